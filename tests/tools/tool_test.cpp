@@ -1,0 +1,68 @@
+// The command-line host as a user runs it.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "support/Scratch.h"
+
+namespace {
+
+struct ToolRun {
+    int status;
+    std::string out;
+};
+
+ToolRun RunTool(const std::string& args)
+{
+    std::string command = std::string(PLMXMLJT_TOOL_PATH) + " " + args + " 2>&1";
+    ToolRun r{-1, {}};
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    int status = pclose(p);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+}  // namespace
+
+TEST(Tool, InfoPrintsThePropertiesInOrder)
+{
+    ToolRun r = RunTool("info");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out,
+              "VERSION=morvane 11.2.2.0 18/07/2022 03:53:50\nFORMAT=JT\nDESCRIPTION=JT Format\n"
+              "FILE_EXTENSIONS=jt\nBUILD_DATE=Jul 18 2022\nPRODUCT_VERSION=11.2.2.0\n");
+}
+
+TEST(Tool, UsageErrorsExitWithTwo)
+{
+    const char* bad[] = {"", "frobnicate", "info extra", "--set novalue info", "--bogus info", "--config /nonexistent info",
+                         "--module /nonexistent/x.so info"};
+    for (const char* args : bad) {
+        ToolRun r = RunTool(args);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_NE(r.out.find("plmxml-jt:"), std::string::npos) << args;
+    }
+    EXPECT_EQ(RunTool("--help").status, 0);
+    EXPECT_NE(RunTool("--version").out.find("plmxml-jt "), std::string::npos);
+}
+
+TEST(Tool, ReadsAConfigFile)
+{
+    auto dir = testsupport::ScratchDir("cfg");
+    std::ofstream((dir / "ok.cfg").string()) << "# comment\nadapters/JT/general/PMIOption=NONE\n\n";
+    EXPECT_EQ(RunTool("--config " + (dir / "ok.cfg").string() + " info").status, 0);
+    std::ofstream((dir / "bad.cfg").string()) << "no equals sign\n";
+    ToolRun r = RunTool("--config " + (dir / "bad.cfg").string() + " info");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.out.find("bad.cfg:1"), std::string::npos);
+}
