@@ -2,7 +2,7 @@
 
 // Helpers of the code-page tests: the result of a map for all 65,536 units, the
 // bytes of a packed code, an independent decoder (the C library's iconv), and
-// unit lists written as in the documentation ("1100-1112 1114").
+// lists of units written as hexadecimal ranges ("1100-1112 1114").
 
 #include <iconv.h>
 

@@ -27,9 +27,8 @@ std::optional<char16_t> KoreanUserDefined(Bytes b)
     return std::nullopt;
 }
 
-// The simplified-Chinese private-use units fill, in order, the two user-defined
-// rows areas, the third user-defined area and then every position code page 936
-// leaves unassigned.
+// The simplified-Chinese private-use units fill, in order, the first, second and
+// third user-defined areas and then every position code page 936 leaves unassigned.
 std::optional<char16_t> ChineseUserDefined(Bytes b)
 {
     static const std::map<std::pair<int, int>, char16_t> positions = [] {

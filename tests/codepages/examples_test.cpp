@@ -95,7 +95,7 @@ TEST(ShiftJisMap, OnlyTheJisCharactersOfLatin1)
               Units("00A2 00A3 00A7 00A8 00AB 00AC 00AF 00B0 00B1 00B4 00B5 00B6 00B7 00B8 00BB 00D7 00F7"));
 }
 
-TEST(ShiftJisMap, NoExtensionsOfTheWindowsCodePage)
+TEST(ShiftJisMap, NoExtensionRowsAndNoUserDefinedArea)
 {
     const Survey s = SurveyOf(MapToShiftJis);
     for (const auto& [code, units] : s.unitsOf) {
@@ -352,7 +352,7 @@ TEST(Gb2312Map, Examples)
         {0x3196, 26697}, {0x4E0A, 26697}, {0xE00D, 22442}, {0xE812, 32471},
         // The private-use codes of rows F8 to FE lie at trail byte D4.
         {0xE2C5, Packed(0xF9D4)}, {0xE323, Packed(0xFAD4)}, {0xE381, Packed(0xFBD4)}, {0xE3DF, Packed(0xFCD4)},
-        {0xE43D, Packed(0xFDD4)}, {0xE49B, Packed(0xFED4)}, {0xE4C5, kNone},
+        {0xE43D, Packed(0xFDD4)}, {0xE49B, Packed(0xFED4)}, {0xE268, kNone}, {0xE4C5, kNone},
         // Best fits onto group-one codes.
         {0x00A2, Packed(0xA1E9)}, {0x00A3, Packed(0xA1EA)}, {0x00AF, Packed(0xA1A5)}, {0x00B4, Packed(0xA1E4)},
         {0x01C1, Packed(0xA1CE)}, {0x203E, Packed(0xA3FE)}, {0x2218, Packed(0xA1E3)}, {0x223C, Packed(0xA1AB)},
