@@ -223,33 +223,18 @@ void OptionValue::SetEnum(const ConfigEnumValue& value)
     text_ = value.GetName(value.Get());
 }
 
-void OptionValue::SetIntList(const Array<int32_t>& items)
+template <class T>
+void OptionValue::SetList(OptionType type, const Array<T>& items)
 {
-    if (type_ != OptionType::IntList) return;
+    if (type_ != type) return;
     payload_ = items;
     RebuildListText();
 }
 
-void OptionValue::SetFloatList(const Array<float>& items)
-{
-    if (type_ != OptionType::FloatList) return;
-    payload_ = items;
-    RebuildListText();
-}
-
-void OptionValue::SetDoubleList(const Array<double>& items)
-{
-    if (type_ != OptionType::DoubleList) return;
-    payload_ = items;
-    RebuildListText();
-}
-
-void OptionValue::SetStringList(const Array<String>& items)
-{
-    if (type_ != OptionType::StringList) return;
-    payload_ = items;
-    RebuildListText();
-}
+void OptionValue::SetIntList(const Array<int32_t>& items) { SetList(OptionType::IntList, items); }
+void OptionValue::SetFloatList(const Array<float>& items) { SetList(OptionType::FloatList, items); }
+void OptionValue::SetDoubleList(const Array<double>& items) { SetList(OptionType::DoubleList, items); }
+void OptionValue::SetStringList(const Array<String>& items) { SetList(OptionType::StringList, items); }
 
 void OptionValue::RebuildListText()
 {

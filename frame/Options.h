@@ -93,6 +93,8 @@ public:
     void SetFromText(const norix_api::String& text);
 
 private:
+    template <class T>
+    void SetList(OptionType type, const norix_api::Array<T>& items);
     void RebuildListText();
 
     using Payload = std::variant<std::monostate, int32_t, float, double, ConfigEnumValue, norix_api::Array<int32_t>,
