@@ -5,16 +5,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
+#include "FreshProcess.h"
 #include "frame/MessageLog.h"
 #include "support/Scratch.h"
 
 using morvane::CurrentMessageLog;
 using morvane::JTBase;
 using morvane::SetupMessageLog;
+using frametest::InFreshProcess;
 using norix_api::Configuration;
 
 namespace {
@@ -32,20 +33,6 @@ Configuration Switch(const char* value)
     Configuration c;
     c.Set("adapters/JT/logging/Switch", value);
     return c;
-}
-
-// Runs the scenario in a new process and fails when any of its expectations failed there.
-template <class Scenario>
-void InFreshProcess(Scenario scenario)
-{
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            dup2(2, 1);  // the parent shows what the child wrote on its error stream
-            scenario();
-            std::exit(testing::Test::HasFailure() ? 1 : 0);
-        },
-        testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
