@@ -324,10 +324,11 @@ void SetupMessageHandler(const norix_api::Configuration* configuration)
     // The host's array holds the debug, information, warning and error reporters in
     // this order; a shorter array sets only what it holds.
     if (callbacks) {
-        void (MessageHandler::*setters[])(MessageCallback) = {
-            &MessageHandler::SetDebugCallback, &MessageHandler::SetInfoCallback, &MessageHandler::SetWarningCallback,
-            &MessageHandler::SetErrorCallback};
-        for (size_t i = 0; i < 4 && i < callbacks->Count(); ++i) (handler->*setters[i])((*callbacks)[i]);
+        const size_t n = callbacks->Count();
+        if (n > 0) handler->SetDebugCallback((*callbacks)[0]);
+        if (n > 1) handler->SetInfoCallback((*callbacks)[1]);
+        if (n > 2) handler->SetWarningCallback((*callbacks)[2]);
+        if (n > 3) handler->SetErrorCallback((*callbacks)[3]);
     }
     if (configuration && configuration->Get("adapters/JT/logging/LogReporting", text) && !text.IsEmpty())
         handler->SetLogReporting(text.ToUtf8().c_str());
