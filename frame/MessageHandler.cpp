@@ -13,6 +13,7 @@
 
 #include "frame/OptionTable.h"
 #include "norix_api/Array.h"
+#include "tervex/TvxInfo.h"
 
 namespace morvane {
 
@@ -215,6 +216,8 @@ void MessageHandler::SetConsoleReporting(const char* words)
 {
     if (!words) return;
     ApplyWords(words, console_);
+    if (std::strstr(words, "none_tvx_off"))
+        for (int code : {1, 16, 256, 4096}) TvxInfo::setFilter(code);
 }
 
 void MessageHandler::SetLogReporting(const char* words)

@@ -4,6 +4,11 @@
 #include <clocale>
 #include <cstdlib>
 #include <string>
+#include <vector>
+
+#include "frame/MessageLog.h"
+#include "jtcore/JtString.h"
+#include "tervex/TvxEntityFactory.h"
 
 namespace morvane {
 
@@ -100,6 +105,50 @@ void ReplaceSigns(String& text)
 }
 
 }  // namespace
+
+bool ToNorixString(const TvxString& in, String& out, bool replaceControls)
+{
+    out = String();
+    if (in.isEmpty()) return false;
+    char16_t* units = nullptr;
+    int count = in.getString(units);
+    std::u16string copy;
+    if (units && count > 0) copy.assign(units, static_cast<size_t>(count));
+    TvxEntityFactory::deleteMemory(units);
+    if (copy.empty()) return false;
+    bool replaced = false;
+    if (replaceControls) {
+        for (char16_t& c : copy) {
+            if (c < 32 && c != 9 && c != 10 && c != 13) {
+                c = 32;
+                replaced = true;
+            }
+        }
+    }
+    out = String(std::move(copy));
+    return replaced;
+}
+
+bool ToTvxStringForExport(const String& text, TvxString& out, JTBase* reporter)
+{
+    out.setString(static_cast<const char16_t*>(nullptr));
+    String work = text;
+    if (!work.IsEmpty() && TargetIsPreV10) {
+        GetPmiLocaleFontId();
+        if (!g_keepSigns) ReplaceSigns(work);
+        // The multibyte form is only the test that an old JT file can hold the text.
+        JtString wide(work.Data(), static_cast<int>(work.Length()));
+        std::vector<char> bytes(4 * work.Length() + 1);
+        if (wide.stringToMbs(bytes.data(), static_cast<int>(bytes.size())) < 0) {
+            if (reporter)
+                reporter->Warning(7, "Export of PMI string with non-locale supported content detected and skipped "
+                                     "due to pre v10 JT File format target.");
+            return false;
+        }
+    }
+    out.setString(work.Data(), static_cast<int>(work.Length()));
+    return true;
+}
 
 const char16_t* PrepareExportText(String& text)
 {

@@ -13,6 +13,7 @@
 #include "FreshProcess.h"
 #include "frame/MessageHandler.h"
 #include "support/Scratch.h"
+#include "tervex/TvxInfo.h"
 
 using frametest::InFreshProcess;
 using morvane::CreateMessageHandler;
@@ -195,6 +196,21 @@ TEST(MessageHandler, ReportingWordsSetTheFlags)
             flags += GetMessageHandler()->LogFlag(kind) ? '1' : '0';
         EXPECT_EQ(flags, c.flags);
     }
+}
+
+TEST(MessageHandler, NoneTvxOffAlsoFiltersTheToolkitsStreams)
+{
+    const int codes[] = {1, 16, 256, 4096};
+    for (int code : codes) TvxInfo::setFilter(code, 0);
+    Configuration config;
+    config.Set("adapters/JT/logging/ConsoleReporting", "none");
+    SetupMessageHandler(&config);
+    for (int code : codes) EXPECT_FALSE(TvxInfo::isFiltered(code)) << code;
+    config.Set("adapters/JT/logging/ConsoleReporting", "none_tvx_off");
+    SetupMessageHandler(&config);
+    for (int code : codes) EXPECT_TRUE(TvxInfo::isFiltered(code)) << code;
+    EXPECT_FALSE(TvxInfo::isFiltered(2));
+    for (int code : codes) TvxInfo::setFilter(code, 0);
 }
 
 TEST(MessageHandler, CallbacksReceiveTheirKindOnly)

@@ -6,9 +6,12 @@
 #include <clocale>
 #include <cstdlib>
 #include <optional>
+#include <sstream>
 #include <string>
 
+#include "frame/MessageLog.h"
 #include "frame/TextConversions.h"
+#include "tervex/testing.h"
 
 using morvane::GetPmiLocaleFontId;
 using morvane::PrepareExportText;
@@ -154,4 +157,94 @@ TEST_F(ExportText, PreparationDoesNotComputeTheLocaleItself)
     String text(kSigns);
     PrepareExportText(text);  // no computation since the reset: signs are replaced
     EXPECT_EQ(text.Units(), u"a <= b >= c");
+}
+
+// ---- Between toolkit and SDK texts ----
+
+TEST(ToNorixString, CopiesAndOptionallyBlanksControls)
+{
+    struct Case {
+        std::u16string in;
+        bool replace;
+        std::u16string out;
+        bool result;
+    };
+    const Case cases[] = {
+        {u"\u0001a\tb\nc\rd\u001f", true, u" a\tb\nc\rd ", true},
+        {u"\u0001a\tb", false, u"\u0001a\tb", false},
+        {u"tab\tonly", true, u"tab\tonly", false},
+        {u"\u65e5\u672c", true, u"\u65e5\u672c", false},
+        {u"", true, u"", false},
+    };
+    long before = tervex::testing::LiveToolkitMemory();
+    for (const Case& c : cases) {
+        String out("stale");
+        EXPECT_EQ(morvane::ToNorixString(TvxString(c.in), out, c.replace), c.result);
+        EXPECT_EQ(out.Units(), c.out);
+    }
+    EXPECT_EQ(tervex::testing::LiveToolkitMemory(), before);  // every toolkit buffer went back
+}
+
+namespace {
+
+// A reporter whose log collects what it writes.
+struct Reporter {
+    std::ostringstream written;
+    morvane::JTMessageLog log{&written};
+    morvane::JTBase base{nullptr, &log};
+};
+
+const char* kSkipped =
+    "Export of PMI string with non-locale supported content detected and skipped due to pre v10 JT File format "
+    "target.\n";
+
+}  // namespace
+
+TEST_F(ExportText, OldTargetsTakeOnlyTextsOfTheLocalesCodePage)
+{
+    const std::u16string japanese = u"\u65e5\u672c \u2265 1";
+    const std::u16string korean = u"\ud55c\uad6d \u2265 1";
+    const std::u16string chinese = u"\u4e2d\u6587 \u2264 1";
+    struct Case {
+        const char* locale;
+        bool preV10;
+        std::u16string text;
+        bool ok;
+        std::u16string out;
+    };
+    const Case cases[] = {
+        {"en_US.ISO-8859-1", true, u"caf\u00e9 \u2265 1", true, u"caf\u00e9 >= 1"},
+        {"en_US.ISO-8859-1", true, japanese, false, u""},
+        {"en_US.ISO-8859-1", false, japanese, true, japanese},
+        {"en_US.UTF-8", true, japanese, true, u"\u65e5\u672c >= 1"},
+        {"ja_JP.SJIS", true, japanese, true, u"\u65e5\u672c >= 1"},
+        {"ja_JP.EUC-JP", true, japanese, true, u"\u65e5\u672c >= 1"},
+        {"ja_JP.SJIS", true, korean, false, u""},
+        {"ko_KR.EUC-KR", true, korean, true, korean},
+        {"ko_KR.UTF-8", true, korean, true, korean},
+        {"zh_CN.GB2312", true, chinese, true, chinese},
+        {"zh_CN.GB2312", true, korean, false, u""},
+        {"zh_CN.UTF-8", true, chinese, true, chinese},
+        {"en_US.ISO-8859-1", true, u"", true, u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        ASSERT_TRUE(UseLocale(c.locale));
+        ResetPmiLocaleFontId();
+        morvane::TargetIsPreV10 = c.preV10;
+        Reporter reporter;
+        TvxString out("stale");
+        EXPECT_EQ(morvane::ToTvxStringForExport(String(c.text), out, &reporter.base), c.ok);
+        EXPECT_EQ(out.units(), c.out);
+        EXPECT_EQ(reporter.written.str(), c.ok ? "" : kSkipped);
+    }
+}
+
+TEST_F(ExportText, ASkippedTextNeedsNoReporter)
+{
+    ASSERT_TRUE(UseLocale("en_US.ISO-8859-1"));
+    morvane::TargetIsPreV10 = true;
+    TvxString out("stale");
+    EXPECT_FALSE(morvane::ToTvxStringForExport(String(u"\u65e5"), out, nullptr));
+    EXPECT_TRUE(out.isEmpty());
 }
