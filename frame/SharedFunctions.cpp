@@ -1,0 +1,213 @@
+#include "frame/SharedFunctions.h"
+
+#include <cerrno>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+#include <vector>
+
+namespace morvane {
+
+using norix_api::String;
+using norix_api::Vector;
+
+// ---- Locale and numbers ----
+
+CLocaleScope::CLocaleScope()
+{
+    if (const char* current = std::setlocale(LC_ALL, nullptr)) savedLocale = current;
+    applied = std::setlocale(LC_ALL, "C") != nullptr;
+}
+
+CLocaleScope::~CLocaleScope()
+{
+    if (!savedLocale.empty()) std::setlocale(LC_ALL, savedLocale.c_str());
+}
+
+bool ParseDoubleStrict(const String& text, double& out)
+{
+    out = 0;
+    if (text.IsEmpty()) return false;
+    CLocaleScope scope;
+    std::string bytes = text.ToUtf8();
+    const char* begin = bytes.c_str();
+    char* end = nullptr;
+    errno = 0;
+    double value = std::strtod(begin, &end);
+    if (errno == ERANGE) return false;
+    if (end == begin || end != begin + bytes.size()) return false;
+    out = value;
+    return true;
+}
+
+String ScaleNumericText(String text, double scale)
+{
+    if (text.IsEmpty()) return text;
+    double value = std::atof(text.ToUtf8().c_str());
+    if (value == 0) return text;
+    if (String::Format("%f", value) != text) return text;
+    return String::Format("%f", value * scale);
+}
+
+// ---- Vectors and quaternions ----
+
+void AxisAngleToQuaternion(double q[4], const Vector& axis, double degrees)
+{
+    double h = degrees * std::numbers::pi / 360.0;
+    Vector a = axis;
+    a.Normalise();  // a zero axis stays as it is
+    double s = std::sin(h);
+    q[0] = std::cos(h);
+    q[1] = s * a.x;
+    q[2] = s * a.y;
+    q[3] = s * a.z;
+}
+
+void QuaternionToTransf(const double q[4], norix_api::Transf& out)
+{
+    const double w = q[0], x = q[1], y = q[2], z = q[3];
+    const double m[16] = {
+        2 * (w * w + x * x - 0.5), 2 * (x * y + w * z),       2 * (x * z - w * y),       0,
+        2 * (x * y - w * z),       2 * (w * w + y * y - 0.5), 2 * (y * z + w * x),       0,
+        2 * (x * z + w * y),       2 * (y * z - w * x),       2 * (w * w + z * z - 0.5), 0,
+        0,                         0,                         0,                         1,
+    };
+    out.FromMatrix4x4(m);
+}
+
+void PerpendicularUnitVector(const double p0[3], const double p1[3], Vector& out)
+{
+    Vector d(p0[0] - p1[0], p0[1] - p1[1], p0[2] - p1[2]);
+    double length = d.Length();
+    if (length == 0) {
+        out = Vector(0, 1, 0);
+        return;
+    }
+    Vector n = d * (1.0 / length);
+    double ax = std::fabs(d.x), ay = std::fabs(d.y), az = std::fabs(d.z);
+    Vector h;
+    if (ax >= ay && ax >= az) h = Vector(0, 1, 0);
+    else if (ay >= ax && ay >= az) h = Vector(-1, 0, 0);
+    else h = Vector(1, 0, 0);
+    out = n.Cross(h);
+    out.Normalise();
+}
+
+void CrossProduct3(const double a[3], const double b[3], double out[3])
+{
+    const double x = a[1] * b[2] - a[2] * b[1];
+    const double y = a[2] * b[0] - a[0] * b[2];
+    const double z = a[0] * b[1] - a[1] * b[0];
+    out[0] = x;
+    out[1] = y;
+    out[2] = z;
+}
+
+void ScaleVector3(const double v[3], double s, double out[3])
+{
+    for (int i = 0; i < 3; ++i) out[i] = s * v[i];
+}
+
+bool DoubleArraysEqual(const double* a, const double* b, int n)
+{
+    if (!a && !b) return true;
+    if (!a || !b) return false;
+    for (int i = 0; i < n; ++i)
+        if (!(std::fabs(a[i] - b[i]) < 1e-8)) return false;
+    return true;
+}
+
+// ---- The class-name table ----
+
+namespace {
+
+struct ClassNameRow {
+    String documentName;
+    int code;
+    String toolkitName;
+};
+
+const std::vector<ClassNameRow>& ClassNameTable()
+{
+    static const std::vector<ClassNameRow> rows = {
+        {"CoordinateSystem", 157, "CoordinateSystem"},
+        {"Line", 155, "ReferenceAxis"},
+        {"Circle", 163, "ReferenceCircle"},
+        {"Plane", 156, "ReferencePlane"},
+        {"Cylinder", 164, "ReferenceCylinder"},
+        {"RefPoint", 154, "ReferencePoint"},
+        {"Point", 154, "ReferencePoint"},
+        {"Dimension", 124, "Dimension"},
+        {"DatumFeatureSymbol", 128, "DatumFeatureSymbol"},
+        {"DatumTarget", 129, "DatumTarget"},
+        {"FeatureControlFrame", 127, "FeatureControlFrame"},
+        {"Locator", 139, "Locator"},
+        {"LineWeld", 131, "LineWeld"},
+        {"MeasurementPoint", 138, "MeasurementPoint"},
+        {"UserDefinedSymbol", 140, "UserDefinedSymbol"},
+        {"Note", 136, "Note"},
+        {"SurfaceFinish", 126, "SurfaceFinish"},
+        {"SpotWeld", 130, "SpotWeld"},
+        {"Section", 159, "Section"},
+        {"FitDesignation", 161, "FitDesignation"},
+        {"ProductView", 148, "ModelView"},
+        {"Folder", 152, "ViewSet"},
+        {"ModelViewList", 149, "ModelViewList"},
+        {"GDEInstanceGroup", 151, "DesignGroup"},
+        {"Ann3DRegion", 158, "Region"},
+        {"Ann3DOrganisation", 135, "Organisation"},
+        {"Chamfer", 167, "Chamfer"},
+        {"Ann3DeMarking", 147, "eMarking"},
+        {"CuttingPlaneSymbol", 145, "CuttingPlaneSymbol"},
+        {"BundleDressingNote", 144, "BundleDressingNote"},
+        {"AttributeNote", 143, "AttributeNote"},
+        {"CoordinateNote", 142, "CoordinateNote"},
+        {"Balloon", 137, "Balloon"},
+        {"PartSpec", 134, "PartSpec"},
+        {"ProcessSpec", 133, "ProcessSpec"},
+        {"MaterialSpec", 132, "MaterialSpec"},
+        {"Fastener", 125, "Fastener"},
+        {"CircleCentre", 141, "CircleCentre"},
+        {"Centerline", 160, "Centerline"},
+    };
+    return rows;
+}
+
+}  // namespace
+
+int MapPmiClassName(const String& name, String& other, bool fromDocumentName)
+{
+    for (const ClassNameRow& row : ClassNameTable()) {
+        if ((fromDocumentName ? row.documentName : row.toolkitName) == name) {
+            other = fromDocumentName ? row.toolkitName : row.documentName;
+            return row.code;
+        }
+    }
+    return 0;
+}
+
+// ---- Units ----
+
+norix_api::Result UnitScale(int unitCode, double& scale)
+{
+    static constexpr double kUnitsPerMetre[] = {
+        1.0,                   // 0 unknown
+        1000000.0,             // 1 micrometres
+        1000.0,                // 2 millimetres
+        100.0,                 // 3 centimetres
+        10.0,                  // 4 decimetres
+        1.0,                   // 5 metres
+        0.001,                 // 6 kilometres
+        39.37007874015748,     // 7 inches
+        3.280839895013124,     // 8 feet
+        1.0936132983377078,    // 9 yards
+        0.000621371192237334,  // 10 miles
+        39370.078740157485,    // 11 mils
+    };
+    scale = 1.0;
+    if (unitCode >= 1 && unitCode <= 11) scale = kUnitsPerMetre[unitCode];
+    return norix_api::Result();
+}
+
+}  // namespace morvane
