@@ -296,6 +296,8 @@ int ReadDelta(int number, unsigned n_bytes, char* bytes)
     return kOk;
 }
 
+int DeltaStoreCapacity() { return g_store.capacity; }
+
 int DeleteDelta(int number)
 {
     DeltaRecord* r = Record(number);

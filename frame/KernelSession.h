@@ -68,5 +68,7 @@ int CloseDelta(int number);
 int WriteDelta(int number, unsigned n_bytes, const char* bytes);
 int ReadDelta(int number, unsigned n_bytes, char* bytes);
 int DeleteDelta(int number);
+// Entries of the rollback store's table (0 before the first session start).
+int DeltaStoreCapacity();
 
 }  // namespace morvane
