@@ -600,8 +600,9 @@ TvxTessAssociation* TvxPart::getTessAssociation(int index) const
 int TvxPart::getJtVersion(int& major, int& minor) const
 {
     if (TVX_REFUSED("getJtVersion")) return 0;
-    major = fJtVersion.set ? fJtVersion.value[0] : 10;
-    minor = fJtVersion.set ? fJtVersion.value[1] : 0;
+    const TvxIntPair& version = fJtVersion.set ? fJtVersion.value : fileJtVersion_;
+    major = version[0];
+    minor = version[1];
     return 1;
 }
 

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -42,15 +43,18 @@ public:
     public:
         virtual ~EntitySink() = default;
         virtual void put(TvxOut& out, const TvxEntity* entity) = 0;
+        // A reference that does not hold its entity (links into the structure).
+        virtual void putWeak(TvxOut& out, const TvxEntity* entity) { put(out, entity); }
         // Kernel bodies go by the tag unless the writer stores them otherwise.
         virtual void putBody(TvxOut& out, int tag) { out.putPod(tag); }
     };
 
-    explicit TvxOut(EntitySink* sink = nullptr) : sink_(sink) {}
+    // A discarding writer only follows references (to gather what a tree refers to).
+    explicit TvxOut(EntitySink* sink = nullptr, bool discard = false) : sink_(sink), discard_(discard) {}
 
     void putBytes(const void* data, size_t n)
     {
-        if (n == 0) return;
+        if (n == 0 || discard_) return;
         const auto* p = static_cast<const unsigned char*>(data);
         bytes_.insert(bytes_.end(), p, p + n);
     }
@@ -60,10 +64,14 @@ public:
         static_assert(std::is_trivially_copyable_v<T>);
         putBytes(&v, sizeof v);
     }
-    void putU8(uint8_t v) { bytes_.push_back(v); }
+    void putU8(uint8_t v)
+    {
+        if (!discard_) bytes_.push_back(v);
+    }
     void putU32(uint32_t v) { putPod(v); }
     void putU64(uint64_t v) { putPod(v); }
     void putEntity(const TvxEntity* entity);
+    void putWeakEntity(const TvxEntity* entity);
     void putKernelBody(int tag)
     {
         if (sink_)
@@ -79,6 +87,7 @@ public:
 private:
     std::vector<unsigned char> bytes_;
     EntitySink* sink_;
+    bool discard_;
 };
 
 // Bytes of one field or object being read; every read is bounded, and the first
@@ -90,6 +99,14 @@ public:
         virtual ~EntitySource() = default;
         // False when the reference is malformed or points nowhere.
         virtual bool get(TvxIn& in, TvxEntity*& entity) = 0;
+        // A reference that does not hold its entity: the source may set it later.
+        virtual bool getWeak(TvxIn& in, std::function<void(TvxEntity*)> set)
+        {
+            TvxEntity* e = nullptr;
+            if (!get(in, e)) return false;
+            set(e);
+            return true;
+        }
         virtual bool getBody(TvxIn& in, int& tag) { return in.getPod(tag); }
     };
 
@@ -123,6 +140,7 @@ public:
         return true;
     }
     bool getEntity(TvxEntity*& entity);
+    bool getWeakEntity(std::function<void(TvxEntity*)> set);
     bool getKernelBody(int& tag) { return source_ ? source_->getBody(*this, tag) : getPod(tag); }
 
     bool fail(const std::string& message);
@@ -159,7 +177,7 @@ public:
     void entity(const TvxEntity* e) { out_ += namer_ ? namer_->name(e) : std::string("?"); }
     // Tags change with every kernel session, so full (comparing) mode leaves them out.
     void kernelBody(int tag) { out_ += full_ ? std::string("<kernel body>") : "<kernel body " + std::to_string(tag) + ">"; }
-    // Arrays are shown whole only in full mode; otherwise their count and a few values.
+    // Number arrays are shown whole only in full mode; otherwise their count and a few values.
     bool full() const { return full_; }
     std::string& out() { return out_; }
 
@@ -268,7 +286,8 @@ struct TvxCodec<std::vector<T>> {
     static void print(TvxPrinter& p, const std::vector<T>& v)
     {
         p.raw("[" + std::to_string(v.size()) + "]");
-        size_t shown = p.full() ? v.size() : std::min<size_t>(v.size(), kBlock ? 6 : 3);
+        // Only number blocks are cut short: every entity a list holds is named.
+        size_t shown = p.full() || !kBlock ? v.size() : std::min<size_t>(v.size(), 6);
         for (size_t i = 0; i < shown; ++i) {
             p.raw(" ");
             TvxCodec<T>::print(p, v[i]);
@@ -303,6 +322,8 @@ struct TvxFieldOps {
     bool (*get)(TvxIn&, void* field);
     void (*print)(TvxPrinter&, const void* field);
     bool (*isSet)(const void* field);
+    // Back to unset, dropping what the field holds.
+    void (*reset)(void* field);
 };
 
 template <class T>
@@ -318,6 +339,7 @@ const TvxFieldOps& TvxFieldOpsOf()
         },
         [](TvxPrinter& p, const void* f) { TvxCodec<T>::print(p, static_cast<const TvxField<T>*>(f)->value); },
         [](const void* f) { return static_cast<const TvxField<T>*>(f)->set; },
+        [](void* f) { *static_cast<TvxField<T>*>(f) = TvxField<T>{}; },
     };
     return ops;
 }

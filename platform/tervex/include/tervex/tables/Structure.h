@@ -181,16 +181,19 @@ private:                                                                        
     TvxTessParams* getTessParams(int index) const;                                       \
     int numTessAssociations() const { return static_cast<int>(fTessAssociations.value.size()); } \
     TvxTessAssociation* getTessAssociation(int index) const;                             \
-    /* The JT version the part was written for (the toolkit's own version when new). */ \
+    /* The JT version the part was written for: the one set, else that of the file it  \
+       was read from, else the toolkit's own (10.0). */                                 \
     int getJtVersion(int& major, int& minor) const;                                      \
     int setJtVersion(int major, int minor);                                              \
+    void setFileJtVersion(int major, int minor) { fileJtVersion_ = {major, minor}; }    \
     /* 1 when topological meshes could come from the B-rep or the XT bodies. */        \
     int canGenerateTopoMeshes() const;                                                   \
     /* Topological meshes with the parameters: this toolkit generates none (0). */     \
     int generateTopoMeshes(TvxEntityList*& meshes, TvxTessParams* params, int fromXTBodies); \
                                                                                          \
 private:                                                                                 \
-    friend class TvxTessAssociation;
+    friend class TvxTessAssociation;                                                     \
+    TvxIntPair fileJtVersion_{10, 0};
 
 #define TVX_FIELDS_TvxInstance(F) F(REF, TvxHierarchy, InstancedNode)
 
