@@ -17,7 +17,7 @@ struct ModuleLifetime {
         // registration node, then the toolkit stop.
         morvane::AtUnload(morvane::StopToolkit);
         morvane::RegisterPlugin();
-        // morvane::AtUnload(morvanejt::DestroyJTCallback);
+        morvane::AtUnload(morvanejt::DestroyJTCallback);
         morvane::AtUnload(morvane::KernelSessionGuard::TeardownAtUnload);
         // The optional signal handler lives in this module: the handlers it replaced
         // go back before the module's code goes away.
