@@ -76,6 +76,16 @@ DeltaRecord* Record(int number)
     return g_store.table[number - 1];
 }
 
+void FreeRecord(DeltaRecord* r)
+{
+    for (DeltaBlock* b = r->first; b;) {
+        DeltaBlock* next = b->next;
+        std::free(b);
+        b = next;
+    }
+    std::free(r);
+}
+
 DeltaBlock* NewBlock()
 {
     auto* b = static_cast<DeltaBlock*>(std::malloc(sizeof(DeltaBlock)));
@@ -163,11 +173,16 @@ void KernelSessionGuard::DestroyStreams()
 
 void KernelSessionGuard::TeardownAtUnload()
 {
-    KernelSessionGuard* guard = g_active;
-    if (!guard) return;
-    g_active = nullptr;
-    guard->RestoreRecorded();
-    guard->DestroyStreams();
+    if (KernelSessionGuard* guard = g_active) {
+        g_active = nullptr;
+        guard->RestoreRecorded();
+        guard->DestroyStreams();
+    }
+    // The rollback data lives for the process, but not beyond the code that serves it.
+    for (std::int32_t i = 0; i < g_store.capacity; ++i)
+        if (g_store.table[i]) FreeRecord(g_store.table[i]);
+    std::free(g_store.table);
+    g_store = DeltaStore{};
 }
 
 // ---- System callbacks
@@ -302,12 +317,7 @@ int DeleteDelta(int number)
 {
     DeltaRecord* r = Record(number);
     if (!r || r->open) return kBadRecord;
-    for (DeltaBlock* b = r->first; b;) {
-        DeltaBlock* next = b->next;
-        std::free(b);
-        b = next;
-    }
-    std::free(r);
+    FreeRecord(r);
     g_store.table[number - 1] = nullptr;
     return kOk;
 }
