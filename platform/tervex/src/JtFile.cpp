@@ -4,6 +4,11 @@
 
 #include "JtFile.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -71,10 +76,11 @@ struct StrongRefs : TvxOut::EntitySink, TvxFieldVisitor {
     {
         if (ops.isSet(f)) ops.put(out, f);
     }
-    static std::vector<TvxEntity*> of(TvxEntity* e)
+    static std::vector<TvxEntity*> of(TvxEntity* e, size_t* bytes = nullptr)
     {
         StrongRefs refs;
         e->visitFields(refs);
+        if (bytes) *bytes += refs.out.discarded();
         return std::move(refs.found);
     }
 };
@@ -118,10 +124,11 @@ std::string RelativeFileName(const std::string& name)
 
 struct PlannedFile {
     std::string rel;
+    size_t estimate = 0;  // bytes of the field values
     std::vector<TvxHierarchy*> roots;
     std::vector<TvxEntity*> objects;
     std::unordered_map<const TvxEntity*, uint32_t> index;
-    std::vector<unsigned char> bytes;
+    std::unique_ptr<TvxOut> out;  // the file's bytes, big blocks left in the entities
 };
 
 class Writer {
@@ -144,7 +151,7 @@ private:
     {
         auto it = fileByName_.find(rel);
         if (it != fileByName_.end()) return it->second;
-        files_.push_back(PlannedFile{rel, {}, {}, {}, {}});
+        files_.push_back(PlannedFile{rel, 0, {}, {}, {}, nullptr});
         fileByName_[rel] = files_.size() - 1;
         return files_.size() - 1;
     }
@@ -203,7 +210,7 @@ private:
         };
         for (TvxHierarchy* root : file.roots) take(root);
         for (size_t next = 0; next < file.objects.size(); ++next) {
-            for (TvxEntity* e : StrongRefs::of(file.objects[next])) {
+            for (TvxEntity* e : StrongRefs::of(file.objects[next], &file.estimate)) {
                 if (file.index.count(e)) continue;
                 if (auto* node = dynamic_cast<TvxHierarchy*>(e)) {
                     auto it = nodeFile_.find(node);
@@ -281,7 +288,21 @@ private:
         std::map<std::string, uint32_t> nameIndex;
         std::vector<std::string> names;
 
-        TvxOut data(&sink);
+        // The object data goes straight into the file (it holds the big blocks); the
+        // tables that it fills follow it.
+        file.out = std::make_unique<TvxOut>(&sink);
+        TvxOut& out = *file.out;
+        out.keepBlocks(true);
+        out.bytes().reserve(kHeaderSize + 64 + file.objects.size() * 64 + std::min<size_t>(file.estimate, 1 << 24));
+        out.putBytes(kMagic, sizeof kMagic);
+        out.putU32(kFormatVersion);
+        out.putU32(0);
+        out.putU32(static_cast<uint32_t>(settings_.jtMajor));
+        out.putU32(static_cast<uint32_t>(settings_.jtMinor));
+        out.putU64(0);
+        out.putU32(kData);
+        size_t dataLengthAt = out.bytes().size(), dataStart = out.size();
+        out.putU64(0);
         struct FieldWriter : TvxFieldVisitor {
             TvxOut& out;
             std::map<std::string, uint32_t>& nameIndex;
@@ -297,20 +318,21 @@ private:
                 auto [it, added] = nameIndex.emplace(name, static_cast<uint32_t>(names.size()));
                 if (added) names.push_back(name);
                 out.putU32(it->second);
-                size_t lengthAt = out.bytes().size();
+                size_t lengthAt = out.bytes().size(), start = out.size();
                 out.putU64(0);
                 ops.put(out, f);
-                Patch64(out.bytes(), lengthAt, out.bytes().size() - lengthAt - 8);
+                Patch64(out.bytes(), lengthAt, out.size() - start - 8);
                 ++count;
             }
         };
         for (TvxEntity* e : file.objects) {
-            size_t countAt = data.bytes().size();
-            data.putU32(0);
-            FieldWriter writer(data, nameIndex, names);
+            size_t countAt = out.bytes().size();
+            out.putU32(0);
+            FieldWriter writer(out, nameIndex, names);
             e->visitFields(writer);
-            Patch32(data.bytes(), countAt, writer.count);
+            Patch32(out.bytes(), countAt, writer.count);
         }
+        Patch64(out.bytes(), dataLengthAt, out.size() - dataStart - 8);
 
         TvxOut body;
         if (!sink.bodies.empty()) {
@@ -342,13 +364,7 @@ private:
         roots.putU32(static_cast<uint32_t>(file.roots.size()));
         for (TvxHierarchy* r : file.roots) roots.putU32(file.index.at(r));
 
-        TvxOut out;
-        out.putBytes(kMagic, sizeof kMagic);
-        out.putU32(kFormatVersion);
-        out.putU32(0);
-        out.putU32(static_cast<uint32_t>(settings_.jtMajor));
-        out.putU32(static_cast<uint32_t>(settings_.jtMinor));
-        out.putU64(0);
+        out.keepBlocks(false);  // the tables below are copied: they do not outlive this call
         auto section = [&](uint32_t tag, const TvxOut& s, bool always) {
             if (!always && s.bytes().empty()) return;
             out.putU32(tag);
@@ -360,11 +376,9 @@ private:
         section(kObjects, objects, true);
         section(kRoots, roots, true);
         section(kBodies, body, false);
-        section(kData, data, true);
         section(kLayers, layers, false);
         section(kFilters, filters, false);
-        Patch64(out.bytes(), 24, out.bytes().size() - kHeaderSize);
-        file.bytes = std::move(out.bytes());
+        Patch64(out.bytes(), 24, out.size() - kHeaderSize);
         return true;
     }
 
@@ -435,7 +449,16 @@ private:
             std::error_code ec;
             fs::create_directories(final.parent_path(), ec);
             FILE* out = std::fopen(tmp.c_str(), "wb");
-            bool ok = out && std::fwrite(file.bytes.data(), 1, file.bytes.size(), out) == file.bytes.size();
+            bool ok = out != nullptr;
+            const std::vector<unsigned char>& bytes = file.out->bytes();
+            size_t done = 0;
+            auto write = [&](const void* p, size_t n) { ok = ok && (n == 0 || std::fwrite(p, 1, n, out) == n); };
+            for (const TvxOut::Block& block : file.out->blocks()) {
+                write(bytes.data() + done, block.at - done);
+                write(block.data, block.size);
+                done = block.at;
+            }
+            write(bytes.data() + done, bytes.size() - done);
             int error = errno;
             if (out && std::fclose(out) != 0) ok = false, error = errno;
             if (out) written.emplace_back(tmp, final);
@@ -445,8 +468,7 @@ private:
                 cleanUp();
                 return false;
             }
-            file.bytes.clear();
-            file.bytes.shrink_to_fit();
+            file.out.reset();
         }
         for (auto& [tmp, final] : written) {
             std::error_code ec;
@@ -517,7 +539,11 @@ public:
     {
         std::error_code ec;
         fs::path dir = fs::current_path(ec);
-        LoadedFile* file = parse(data, size, "<memory buffer>", dir, "<memory buffer>");
+        // An aligned copy, as a mapped file would be.
+        std::vector<uint64_t> aligned((size + 7) / 8 + 1);
+        if (size) std::memcpy(aligned.data(), data, size);
+        LoadedFile* file = parse(reinterpret_cast<const unsigned char*>(aligned.data()), size, "<memory buffer>", dir,
+                                 "<memory buffer>");
         return finish(file);
     }
 
@@ -617,26 +643,33 @@ private:
                                     path.string()));
             return nullptr;
         }
-        std::vector<unsigned char> bytes;
-        FILE* in = std::fopen(path.c_str(), "rb");
-        if (!in) {
+        // The file is mapped, so that its blocks go once from the page cache into the
+        // entities.
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat info {};
+        if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            int error = fd < 0 ? errno : EISDIR;
+            if (fd >= 0) ::close(fd);
             faults_.push_back(Fault(kFaultCannotOpen, 1, "cannot open the JT file \"" + path.string() + "\": " +
+                                                             std::strerror(error),
+                                    path.string()));
+            return nullptr;
+        }
+        size_t size = size_t(info.st_size);
+        void* map = size ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0) : nullptr;
+        ::close(fd);
+        if (map == MAP_FAILED) {
+            faults_.push_back(Fault(kFaultCannotOpen, 1, "cannot read the JT file \"" + path.string() + "\": " +
                                                              std::strerror(errno),
                                     path.string()));
             return nullptr;
         }
-        unsigned char chunk[1 << 16];
-        size_t n;
-        while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-        bool readError = std::ferror(in);
-        std::fclose(in);
-        if (readError) {
-            faults_.push_back(Fault(kFaultCannotOpen, 1, "cannot read the JT file \"" + path.string() + "\"", path.string()));
-            return nullptr;
-        }
+        static const unsigned char none = 0;
+        const unsigned char* bytes = map ? static_cast<const unsigned char*>(map) : &none;
         ++depth_;
-        LoadedFile* file = parse(bytes.data(), bytes.size(), path.string(), path.parent_path(), k);
+        LoadedFile* file = parse(bytes, size, path.string(), path.parent_path(), k);
         --depth_;
+        if (map) ::munmap(map, size);
         return file;
     }
 
@@ -742,7 +775,7 @@ private:
         LoadedFile* raw = file.get();
         byPath_.emplace(k, std::move(file));
         order_.push_back(raw);
-        if (!readData(in(kData), *raw, names)) return nullptr;
+        if (!readData(in(kData), *raw, names, data)) return nullptr;
         if (sections.count(kLayers) && !readLayers(in(kLayers), *raw)) return damaged(name, "its layer table is damaged"), nullptr;
         if (sections.count(kFilters) && !readFilters(in(kFilters), *raw))
             return damaged(name, "its layer filter table is damaged"), nullptr;
@@ -775,7 +808,7 @@ private:
         return true;
     }
 
-    bool readData(TvxIn in, LoadedFile& file, const std::vector<std::string>& names)
+    bool readData(TvxIn in, LoadedFile& file, const std::vector<std::string>& names, const unsigned char* base)
     {
         std::unordered_map<std::string, uint32_t> byName;
         for (uint32_t i = 0; i < names.size(); ++i) byName.emplace(names[i], i);
@@ -807,9 +840,11 @@ private:
                 std::unordered_map<std::string, uint32_t>& byName;
                 std::vector<Record>& records;
                 Source& source;
+                const unsigned char* base;
                 std::string error;
-                FieldReader(std::unordered_map<std::string, uint32_t>& b, std::vector<Record>& r, Source& s)
-                    : byName(b), records(r), source(s)
+                FieldReader(std::unordered_map<std::string, uint32_t>& b, std::vector<Record>& r, Source& s,
+                            const unsigned char* fileStart)
+                    : byName(b), records(r), source(s), base(fileStart)
                 {
                 }
                 void field(const char* name, void* f, const TvxFieldOps& ops) override
@@ -820,7 +855,7 @@ private:
                     for (Record& r : records) {
                         if (r.name != it->second || r.used) continue;
                         r.used = true;
-                        TvxIn field(r.data, r.size, &source);
+                        TvxIn field(r.data, r.size, &source, base);
                         if (!ops.get(field, f))
                             error = std::string("field ") + name + ": " + field.error();
                         else if (field.remaining() != 0)
@@ -829,7 +864,7 @@ private:
                         return;
                     }
                 }
-            } reader(byName, records, source);
+            } reader(byName, records, source, base);
             e->visitFields(reader);
             if (!source.unreadable.empty()) {
                 faults_.push_back(Fault(kFaultCannotOpen, 1,
