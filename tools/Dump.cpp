@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "gxkernel/gx.h"
+#include "jtcore/JtFrustrum.h"
 #include "tervex/Tvx.h"
 #include "tervex/TvxDump.h"
 
@@ -48,6 +50,18 @@ void PrintLayers()
 
 int DumpJtFile(const std::string& path)
 {
+    // Kernel bodies come through the kernel, with the JT core library's file functions
+    // as its callbacks while the file is read.
+    double precision = 0;
+    if (GX_SESSION_ask_precision(&precision) == GX_ERROR_no_session) {
+        GX_SESSION_start_o_t options{1, nullptr, 0, 0};
+        GX_SESSION_start(&options);
+    }
+    GX_SESSION_frustrum_t saved{}, core{};
+    GX_SESSION_ask_frustrum(&saved);
+    core = saved;
+    JtFrustrumStore::fill(core);
+    GX_SESSION_register_frustrum(&core);
     TvxEntityFactory::init();
     int status = 1;
     {
@@ -65,6 +79,7 @@ int DumpJtFile(const std::string& path)
         PrintFaults(faults);
     }
     TvxEntityFactory::fini();
+    GX_SESSION_register_frustrum(&saved);
     return status;
 }
 

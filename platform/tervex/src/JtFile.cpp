@@ -523,10 +523,19 @@ public:
 
     ~Reader()
     {
-        // Whatever the result does not hold goes, also entities that hold each other.
-        for (LoadedFile* file : order_)
+        // Whatever the result does not hold goes, also entities that hold each other,
+        // and the kernel bodies received for them.
+        std::unordered_set<int> keptBodies;
+        for (TvxEntity* e : kept_)
+            if (auto* body = dynamic_cast<TvxXTBody*>(e)) keptBodies.insert(body->getBodyTag());
+        for (LoadedFile* file : order_) {
             for (auto& e : file->objects)
                 if (e && !kept_.count(e.get())) ResetFields(e.get());
+            std::vector<int> dropped;
+            for (int tag : file->bodies)
+                if (!keptBodies.count(tag)) dropped.push_back(tag);
+            TvxDeleteBodies(dropped);
+        }
     }
 
     TvxHierarchy* fromFile(const std::string& path)
