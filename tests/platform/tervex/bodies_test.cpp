@@ -6,31 +6,27 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Session.h"
+#include "FileFixture.h"
 #include "gxkernel/gx.h"
 #include "gxkernel/testing.h"
 #include "jtcore/JtFrustrum.h"
-#include "support/Scratch.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
-class Bodies : public ToolkitTest {
+class Bodies : public FileTest {
 protected:
     void SetUp() override
     {
-        ToolkitTest::SetUp();
+        FileTest::SetUp();
         GX_TEST_reset();
         GX_SESSION_frustrum_t record{};
         JtFrustrumStore::fill(record);
         ASSERT_EQ(GX_TEST_start_host_session(&record, nullptr), 0);
-        dir_ = testsupport::ScratchDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
     }
     void TearDown() override
     {
         GX_TEST_reset();
-        ToolkitTest::TearDown();
+        FileTest::TearDown();
     }
 
     static int Faces(GX_BODY_t body)
@@ -42,39 +38,16 @@ protected:
         return n;
     }
 
-    int Export(TvxUnitHierarchy* node, std::string* faultText = nullptr)
+    // A part "p" in p.jt holding one kernel block.
+    static TvxPart* BlockPart()
     {
-        TvxEntityPtr<TvxCADExporter> exporter(TvxEntityFactory::createCADExporter());
-        exporter->setOutputDirectory(dir_.string().c_str());
-        TvxEntityList* faults = nullptr;
-        int ok = exporter->exportNode(node, faults);
-        TvxEntityPtr<TvxEntityList> hold(faults);
-        if (faultText) *faultText = Messages(faults);
-        return ok;
+        GX_BODY_t block = 0;
+        EXPECT_EQ(GX_BODY_create_solid_block(1, 1, 1, nullptr, &block), 0);
+        TvxPart* part = TvxEntityFactory::createPart("p");
+        part->setFileName("p.jt");
+        part->addXTBody(block);
+        return part;
     }
-
-    TvxEntityPtr<TvxHierarchy> Import(const char* file, std::string* faultText = nullptr)
-    {
-        TvxEntityPtr<TvxCADImporter> importer(TvxEntityFactory::createCADImporter());
-        TvxEntityList* faults = nullptr;
-        TvxEntityPtr<TvxHierarchy> root(importer->importFile((dir_ / file).string().c_str(), faults));
-        TvxEntityPtr<TvxEntityList> hold(faults);
-        if (faultText) *faultText = Messages(faults);
-        return root;
-    }
-
-    static std::string Messages(TvxEntityList* faults)
-    {
-        std::string text;
-        for (int i = 0; faults && i < faults->count(); ++i) {
-            TvxString m;
-            static_cast<TvxFault*>((*faults)[i])->getMessage(m);
-            text += m.toUtf8() + "\n";
-        }
-        return text;
-    }
-
-    fs::path dir_;
 };
 
 }  // namespace
@@ -89,10 +62,10 @@ TEST_F(Bodies, XTBodiesComeBackAsNewBodiesOfTheSameShape)
     ASSERT_EQ(part->addXTBody(block), 1);
     ASSERT_EQ(part->addXTBody(slab), 1);
     std::string faults;
-    ASSERT_EQ(Export(part.get(), &faults), 1) << faults;
+    ASSERT_TRUE(Export(part.get(), &faults)) << faults;
 
     int before = GX_TEST_ask_n_entities();
-    TvxEntityPtr<TvxHierarchy> back = Import("bracket.jt", &faults);
+    TvxEntityPtr<TvxHierarchy> back = Import(dir_ / "bracket.jt", &faults);
     ASSERT_TRUE(back) << faults;
     EXPECT_EQ(tervex::testing::Describe(back.get()), tervex::testing::Describe(part.get()));
     auto* loaded = static_cast<TvxPart*>(back.get());
@@ -112,15 +85,11 @@ TEST_F(Bodies, XTBodiesComeBackAsNewBodiesOfTheSameShape)
 
 TEST_F(Bodies, WithoutTheCoreFileFunctionsNothingIsTransmittedOrWritten)
 {
-    GX_BODY_t block = 0;
-    ASSERT_EQ(GX_BODY_create_solid_block(1, 1, 1, nullptr, &block), 0);
-    TvxEntityPtr<TvxPart> part(TvxEntityFactory::createPart("p"));
-    part->setFileName("p.jt");
-    part->addXTBody(block);
+    TvxEntityPtr<TvxPart> part(BlockPart());
     GX_SESSION_frustrum_t none{};
     ASSERT_EQ(GX_SESSION_register_frustrum(&none), 0);
     std::string faults;
-    EXPECT_EQ(Export(part.get(), &faults), 0);
+    EXPECT_FALSE(Export(part.get(), &faults));
     EXPECT_NE(faults.find("kernel bodies of \"p.jt\" cannot be stored: the kernel's file callbacks are not"),
               std::string::npos)
         << faults;
@@ -129,12 +98,8 @@ TEST_F(Bodies, WithoutTheCoreFileFunctionsNothingIsTransmittedOrWritten)
 
 TEST_F(Bodies, DamagedBodyBytesGiveAFaultAndNoBodiesAreLeft)
 {
-    GX_BODY_t block = 0;
-    ASSERT_EQ(GX_BODY_create_solid_block(1, 1, 1, nullptr, &block), 0);
-    TvxEntityPtr<TvxPart> part(TvxEntityFactory::createPart("p"));
-    part->setFileName("p.jt");
-    part->addXTBody(block);
-    ASSERT_EQ(Export(part.get()), 1);
+    TvxEntityPtr<TvxPart> part(BlockPart());
+    ASSERT_TRUE(Export(part.get()));
 
     // The kernel's text sits in the body section: scramble its middle.
     std::ifstream in(dir_ / "p.jt", std::ios::binary);
@@ -147,7 +112,7 @@ TEST_F(Bodies, DamagedBodyBytesGiveAFaultAndNoBodiesAreLeft)
 
     int before = GX_TEST_ask_n_entities();
     std::string faults;
-    EXPECT_FALSE(Import("p.jt", &faults));
+    EXPECT_FALSE(Import(dir_ / "p.jt", &faults));
     EXPECT_NE(faults.find("the kernel bodies of"), std::string::npos) << faults;
     EXPECT_EQ(GX_TEST_ask_n_entities(), before);
 }
