@@ -38,7 +38,8 @@ constexpr uint32_t Tag(const char (&s)[5])
 }
 
 constexpr uint32_t kNames = Tag("NAME"), kFiles = Tag("FILE"), kObjects = Tag("OBJS"), kRoots = Tag("ROOT"),
-                   kBodies = Tag("BODY"), kData = Tag("DATA"), kLayers = Tag("LAYR"), kFilters = Tag("FILT");
+                   kBodies = Tag("BODY"), kData = Tag("DATA"), kLayers = Tag("LAYR"), kFilters = Tag("FILT"),
+                   kFaces = Tag("FACE");
 
 enum : uint8_t { kRefNull = 0, kRefLocal = 1, kRefExternal = 2 };
 
@@ -64,6 +65,7 @@ void Patch64(std::vector<unsigned char>& bytes, size_t at, uint64_t v) { std::me
 // The entities a field list holds (not the links), in field order.
 struct StrongRefs : TvxOut::EntitySink, TvxFieldVisitor {
     std::vector<TvxEntity*> found;
+    std::vector<int>* bodies = nullptr;  // kernel bodies met, when asked for
     TvxOut out{this, true};
 
     void put(TvxOut&, const TvxEntity* e) override
@@ -71,14 +73,18 @@ struct StrongRefs : TvxOut::EntitySink, TvxFieldVisitor {
         if (e) found.push_back(const_cast<TvxEntity*>(e));
     }
     void putWeak(TvxOut&, const TvxEntity*) override {}
-    void putBody(TvxOut&, int) override {}
+    void putBody(TvxOut&, int tag) override
+    {
+        if (bodies && tag) bodies->push_back(tag);
+    }
     void field(const char*, void* f, const TvxFieldOps& ops) override
     {
         if (ops.isSet(f)) ops.put(out, f);
     }
-    static std::vector<TvxEntity*> of(TvxEntity* e, size_t* bytes = nullptr)
+    static std::vector<TvxEntity*> of(TvxEntity* e, size_t* bytes = nullptr, std::vector<int>* bodies = nullptr)
     {
         StrongRefs refs;
+        refs.bodies = bodies;
         e->visitFields(refs);
         if (bytes) *bytes += refs.out.discarded();
         return std::move(refs.found);
@@ -129,6 +135,12 @@ struct PlannedFile {
     std::vector<TvxEntity*> objects;
     std::unordered_map<const TvxEntity*, uint32_t> index;
     std::unique_ptr<TvxOut> out;  // the file's bytes, big blocks left in the entities
+    struct FaceAttribs {
+        int body;
+        uint32_t face;
+        std::vector<TvxEntity*> attribs;
+    };
+    std::vector<FaceAttribs> faces;  // attributes on the faces of the file's kernel bodies
 };
 
 class Writer {
@@ -151,7 +163,7 @@ private:
     {
         auto it = fileByName_.find(rel);
         if (it != fileByName_.end()) return it->second;
-        files_.push_back(PlannedFile{rel, 0, {}, {}, {}, nullptr});
+        files_.push_back(PlannedFile{rel, 0, {}, {}, {}, nullptr, {}});
         fileByName_[rel] = files_.size() - 1;
         return files_.size() - 1;
     }
@@ -200,24 +212,46 @@ private:
         return true;
     }
 
-    // The objects of one file: its nodes and what they hold, except nodes of other files.
+    // The objects of one file: its nodes and what they hold, except nodes of other files,
+    // and the attributes on the faces of its kernel bodies.
     void gather(size_t f)
     {
         PlannedFile& file = files_[f];
         auto take = [&](TvxEntity* e) {
-            file.index.emplace(e, static_cast<uint32_t>(file.objects.size()));
+            if (!file.index.emplace(e, static_cast<uint32_t>(file.objects.size())).second) return;
             file.objects.push_back(e);
         };
         for (TvxHierarchy* root : file.roots) take(root);
-        for (size_t next = 0; next < file.objects.size(); ++next) {
-            for (TvxEntity* e : StrongRefs::of(file.objects[next], &file.estimate)) {
-                if (file.index.count(e)) continue;
-                if (auto* node = dynamic_cast<TvxHierarchy*>(e)) {
-                    auto it = nodeFile_.find(node);
-                    if (it != nodeFile_.end() && it->second != f) continue;
-                    nodeFile_[node] = f;
+        std::vector<int> bodies;
+        std::unordered_set<int> bodiesSeen;
+        size_t next = 0, bodyNext = 0;
+        while (next < file.objects.size() || bodyNext < bodies.size()) {
+            for (; next < file.objects.size(); ++next) {
+                for (TvxEntity* e : StrongRefs::of(file.objects[next], &file.estimate, &bodies)) {
+                    if (file.index.count(e)) continue;
+                    if (auto* node = dynamic_cast<TvxHierarchy*>(e)) {
+                        auto it = nodeFile_.find(node);
+                        if (it != nodeFile_.end() && it->second != f) continue;
+                        nodeFile_[node] = f;
+                    }
+                    take(e);
                 }
-                take(e);
+            }
+            for (; bodyNext < bodies.size(); ++bodyNext) {
+                int body = bodies[bodyNext];
+                if (!bodiesSeen.insert(body).second) continue;
+                std::vector<int> faces = TvxBodyFaces(body);
+                for (size_t k = 0; k < faces.size(); ++k) {
+                    int n = TvxXTFace::numAttribs(faces[k]);
+                    if (n == 0) continue;
+                    PlannedFile::FaceAttribs record{body, static_cast<uint32_t>(k), {}};
+                    for (int a = 0; a < n; ++a) {
+                        TvxEntity* attrib = TvxXTFace::getAttrib(faces[k], a);
+                        record.attribs.push_back(attrib);
+                        take(attrib);
+                    }
+                    file.faces.push_back(std::move(record));
+                }
             }
         }
     }
@@ -350,6 +384,16 @@ private:
 
         TvxOut layers(&sink), filters(&sink);
         writeLayers(file, layers, filters);
+        TvxOut faces;
+        if (!file.faces.empty()) {
+            faces.putU32(static_cast<uint32_t>(file.faces.size()));
+            for (const auto& record : file.faces) {
+                faces.putU32(static_cast<uint32_t>(sink.bodyIndex.at(record.body)));
+                faces.putU32(record.face);
+                faces.putU32(static_cast<uint32_t>(record.attribs.size()));
+                for (TvxEntity* a : record.attribs) faces.putU32(file.index.at(a));
+            }
+        }
 
         TvxOut head;
         head.putU32(static_cast<uint32_t>(names.size()));
@@ -376,6 +420,7 @@ private:
         section(kObjects, objects, true);
         section(kRoots, roots, true);
         section(kBodies, body, false);
+        section(kFaces, faces, false);
         section(kLayers, layers, false);
         section(kFilters, filters, false);
         Patch64(out.bytes(), 24, out.size() - kHeaderSize);
@@ -410,7 +455,7 @@ private:
         TvxOut fbody;
         for (int i = 0; i < manager->numLayerFilters(); ++i) {
             TvxLayerFilter* filter = manager->getLayerFilter(i);
-            auto it = file.index.find(filter->getNode());
+            auto it = file.index.find(filter->getOwner());
             if (it == file.index.end()) continue;
             ++filterCount;
             fbody.putU32(it->second);
@@ -515,6 +560,12 @@ struct LoadedFile {
     };
     std::vector<LayerRecord> layers;
     std::vector<FilterRecord> filters;
+    struct FaceRecord {
+        uint32_t body;
+        uint32_t face;
+        std::vector<uint32_t> attribs;
+    };
+    std::vector<FaceRecord> faces;
 };
 
 class Reader {
@@ -788,6 +839,8 @@ private:
         if (sections.count(kLayers) && !readLayers(in(kLayers), *raw)) return damaged(name, "its layer table is damaged"), nullptr;
         if (sections.count(kFilters) && !readFilters(in(kFilters), *raw))
             return damaged(name, "its layer filter table is damaged"), nullptr;
+        if (sections.count(kFaces) && !readFaces(in(kFaces), *raw))
+            return damaged(name, "its table of face attributes is damaged"), nullptr;
         return raw;
     }
 
@@ -914,7 +967,6 @@ private:
             LoadedFile::FilterRecord filter;
             uint32_t layers = 0;
             if (!in.getU32(filter.node) || filter.node >= file.objects.size() ||
-                !dynamic_cast<TvxHierarchy*>(file.objects[filter.node].get()) ||
                 !TvxCodec<TvxString>::get(in, filter.name) || !in.getPod(filter.current) || !in.getU32(layers) ||
                 uint64_t(layers) * 4 > in.remaining())
                 return false;
@@ -925,17 +977,36 @@ private:
         return in.remaining() == 0;
     }
 
-    // The root of the entry file, once the whole model is read and checked.
-    TvxHierarchy* finish(LoadedFile* entry)
+    static bool readFaces(TvxIn in, LoadedFile& file)
     {
-        if (!entry) return nullptr;
-        auto* root = static_cast<TvxHierarchy*>(entry->objects[entry->roots.front()].get());
-        // What the root holds, checking that nothing holds itself (a damaged file could
-        // make the tree endless).
+        uint32_t count = 0;
+        if (!in.getU32(count) || uint64_t(count) * 12 > in.remaining()) return false;
+        for (uint32_t i = 0; i < count; ++i) {
+            LoadedFile::FaceRecord record;
+            uint32_t n = 0;
+            if (!in.getU32(record.body) || record.body >= file.bodies.size() || !in.getU32(record.face) ||
+                !in.getU32(n) || uint64_t(n) * 4 > in.remaining())
+                return false;
+            for (uint32_t k = 0; k < n; ++k) {
+                uint32_t a = 0;
+                in.getU32(a);
+                if (a >= file.objects.size() || !dynamic_cast<TvxAttrib*>(file.objects[a].get())) return false;
+                record.attribs.push_back(a);
+            }
+            file.faces.push_back(std::move(record));
+        }
+        return in.remaining() == 0;
+    }
+
+    // Marks what the entity holds as kept; false when entities hold each other in a
+    // circle (a damaged file could make the tree endless).
+    bool keep(TvxEntity* start)
+    {
+        if (kept_.count(start)) return true;
         std::unordered_map<TvxEntity*, int> state;  // 1 being walked, 2 done
         std::vector<std::pair<TvxEntity*, std::vector<TvxEntity*>>> stack;
-        stack.emplace_back(root, StrongRefs::of(root));
-        state[root] = 1;
+        stack.emplace_back(start, StrongRefs::of(start));
+        state[start] = 1;
         while (!stack.empty()) {
             auto& [e, refs] = stack.back();
             if (refs.empty()) {
@@ -946,16 +1017,35 @@ private:
             }
             TvxEntity* next = refs.back();
             refs.pop_back();
+            if (kept_.count(next)) continue;
             int& s = state[next];
-            if (s == 1) {
-                damaged(entry->name, "its entities hold each other in a circle");
-                kept_.clear();
-                return nullptr;
-            }
+            if (s == 1) return false;
             if (s == 0) {
                 s = 1;
                 stack.emplace_back(next, StrongRefs::of(next));
             }
+        }
+        return true;
+    }
+
+    // The root of the entry file, once the whole model is read and checked.
+    TvxHierarchy* finish(LoadedFile* entry)
+    {
+        if (!entry) return nullptr;
+        auto* root = static_cast<TvxHierarchy*>(entry->objects[entry->roots.front()].get());
+        bool ok = keep(root);
+        // The attributes on the faces of kept kernel bodies are kept too.
+        std::unordered_set<int> keptBodies;
+        for (TvxEntity* e : kept_)
+            if (auto* body = dynamic_cast<TvxXTBody*>(e)) keptBodies.insert(body->getBodyTag());
+        for (LoadedFile* file : order_)
+            for (const auto& record : file->faces)
+                if (keptBodies.count(file->bodies[record.body]))
+                    for (uint32_t a : record.attribs) ok = ok && keep(file->objects[a].get());
+        if (!ok) {
+            damaged(entry->name, "its entities hold each other in a circle");
+            kept_.clear();
+            return nullptr;
         }
         // Links keep only what the tree holds.
         for (Pending& p : pending_) {
@@ -972,6 +1062,14 @@ private:
                 e->afterLoad();
                 if (auto* part = dynamic_cast<TvxPart*>(e.get())) part->setFileJtVersion(file->jtMajor, file->jtMinor);
             }
+            for (const auto& record : file->faces) {
+                int body = file->bodies[record.body];
+                if (!keptBodies.count(body)) continue;
+                std::vector<int> faces = TvxBodyFaces(body);
+                if (record.face >= faces.size()) continue;
+                for (uint32_t a : record.attribs)
+                    TvxXTFace::addAttrib(faces[record.face], static_cast<TvxAttrib*>(file->objects[a].get()));
+            }
             if (!manager) continue;
             for (const auto& layer : file->layers) {
                 TvxLayer* l = nullptr;
@@ -980,7 +1078,7 @@ private:
                         l->addEntity(file->objects[m].get());
             }
             for (const auto& filter : file->filters) {
-                auto* node = static_cast<TvxHierarchy*>(file->objects[filter.node].get());
+                TvxEntity* node = file->objects[filter.node].get();
                 if (!kept_.count(node)) continue;
                 TvxLayerFilter* f = manager->getLayerFilter(node, filter.name);
                 if (!f) continue;

@@ -56,3 +56,5 @@ TvxHierarchy* TvxReadJtBuffer(const unsigned char* data, size_t size, const TvxI
 bool TvxTransmitBodies(const std::vector<int>& tags, std::vector<char>& bytes, std::string& error);
 bool TvxReceiveBodies(const std::vector<char>& bytes, size_t count, std::vector<int>& tags, std::string& error);
 void TvxDeleteBodies(const std::vector<int>& tags);
+// The faces of a kernel body, in the kernel's order (none when it has none).
+std::vector<int> TvxBodyFaces(int body);

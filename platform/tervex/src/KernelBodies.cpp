@@ -76,3 +76,13 @@ void TvxDeleteBodies(const std::vector<int>& tags)
 {
     if (!tags.empty()) GX_ENTITY_delete(int(tags.size()), tags.data());
 }
+
+std::vector<int> TvxBodyFaces(int body)
+{
+    int n = 0;
+    GX_FACE_t* faces = nullptr;
+    if (GX_BODY_ask_faces(body, &n, &faces) != GX_ERROR_no_errors) return {};
+    std::vector<int> out(faces, faces + n);
+    GX_MEMORY_free(faces);
+    return out;
+}

@@ -78,12 +78,8 @@ int TvxHierarchy::setMaterial(TvxMaterial* material)
 
 int TvxHierarchy::getMaterial(TvxMaterial*& material) const
 {
-    material = nullptr;
-    int n = numAttribs(kTvxMaterial);
-    TvxAttrib* attrib = nullptr;
-    if (n == 0 || !getAttrib(n - 1, attrib, kTvxMaterial)) return 0;
-    material = static_cast<TvxMaterial*>(attrib);
-    return 1;
+    material = TVX_REFUSED("getMaterial") ? nullptr : TvxLastMaterial(fAttribs.value);
+    return material != nullptr;
 }
 
 int TvxHierarchy::addProperty(TvxProperty* property)

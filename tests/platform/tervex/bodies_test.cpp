@@ -61,6 +61,14 @@ TEST_F(Bodies, XTBodiesComeBackAsNewBodiesOfTheSameShape)
     part->setFileName("bracket.jt");
     ASSERT_EQ(part->addXTBody(block), 1);
     ASSERT_EQ(part->addXTBody(slab), 1);
+    // A texture on the third face of the block, kept with the body.
+    GX_FACE_t* faces = nullptr;
+    int n = 0;
+    ASSERT_EQ(GX_BODY_ask_faces(block, &n, &faces), 0);
+    TvxTexImage* image = TvxEntityFactory::createTexImage(2);
+    image->setName("grain");
+    ASSERT_EQ(TvxXTFace::addAttrib(faces[2], image), 1);
+    GX_MEMORY_free(faces);
     std::string faults;
     ASSERT_TRUE(Export(part.get(), &faults)) << faults;
 
@@ -81,6 +89,14 @@ TEST_F(Bodies, XTBodiesComeBackAsNewBodiesOfTheSameShape)
     EXPECT_EQ(Faces(first), 6);
     EXPECT_EQ(Faces(second), 6);
     EXPECT_EQ(loaded->getXTBody(2), 0);
+
+    ASSERT_EQ(GX_BODY_ask_faces(first, &n, &faces), 0);
+    ASSERT_EQ(n, 6);
+    EXPECT_EQ(TvxXTFace::numAttribs(faces[0]), 0);
+    ASSERT_EQ(TvxXTFace::numAttribs(faces[2]), 1);
+    EXPECT_EQ(tervex::testing::Describe(TvxXTFace::getAttrib(faces[2], 0)), tervex::testing::Describe(image));
+    EXPECT_NE(TvxXTFace::getAttrib(faces[2], 0), image);
+    GX_MEMORY_free(faces);
 }
 
 TEST_F(Bodies, WithoutTheCoreFileFunctionsNothingIsTransmittedOrWritten)
