@@ -29,6 +29,9 @@ constexpr unsigned char kMagic[8] = {'T', 'V', 'X', 'J', 'T', '\r', '\n', 0x1a};
 constexpr uint32_t kFormatVersion = 1;
 constexpr size_t kHeaderSize = 32;
 constexpr int kMaxFileDepth = 64;
+// Entities held through more levels than this are damage (and would take the stack of
+// whoever releases them).
+constexpr size_t kMaxHoldDepth = 2000;
 constexpr uint64_t kMaxObjects = 1u << 26;
 
 constexpr uint32_t Tag(const char (&s)[5])
@@ -803,6 +806,7 @@ private:
         uint32_t count32 = 0;
         if (!objects.getU32(count32) || (count = count32) > kMaxObjects || count * 4 > objects.remaining())
             return damaged(name, "its object table is cut short"), nullptr;
+        if (count * 4 > sections.at(kData).second) return damaged(name, "its object data is cut short"), nullptr;
         file->objects.reserve(size_t(count));
         for (uint64_t i = 0; i < count; ++i) {
             uint32_t code = 0;
@@ -999,7 +1003,7 @@ private:
     }
 
     // Marks what the entity holds as kept; false when entities hold each other in a
-    // circle (a damaged file could make the tree endless).
+    // circle (a damaged file could make the tree endless) or too deep.
     bool keep(TvxEntity* start)
     {
         if (kept_.count(start)) return true;
@@ -1019,7 +1023,7 @@ private:
             refs.pop_back();
             if (kept_.count(next)) continue;
             int& s = state[next];
-            if (s == 1) return false;
+            if (s == 1 || stack.size() >= kMaxHoldDepth) return false;
             if (s == 0) {
                 s = 1;
                 stack.emplace_back(next, StrongRefs::of(next));
@@ -1043,7 +1047,8 @@ private:
                 if (keptBodies.count(file->bodies[record.body]))
                     for (uint32_t a : record.attribs) ok = ok && keep(file->objects[a].get());
         if (!ok) {
-            damaged(entry->name, "its entities hold each other in a circle");
+            damaged(entry->name, "its entities hold each other in a circle or more than " +
+                                     std::to_string(kMaxHoldDepth) + " levels deep");
             kept_.clear();
             return nullptr;
         }
@@ -1124,19 +1129,29 @@ TvxHierarchy* Hand(TvxHierarchy* root, std::unique_ptr<Reader> reader)
     return root;
 }
 
+template <class Read>
+TvxHierarchy* ReadGuarded(const TvxImportSettings& settings, std::vector<TvxFaultInfo>& faults, const std::string& name,
+                          Read read)
+{
+    try {
+        auto reader = std::make_unique<Reader>(settings, faults);
+        TvxHierarchy* root = read(*reader);
+        return Hand(root, std::move(reader));
+    } catch (const std::bad_alloc&) {
+        faults.push_back(Fault(kFaultDamaged, 1, "\"" + name + "\" needs more memory than there is", name));
+        return nullptr;
+    }
+}
+
 }  // namespace
 
 TvxHierarchy* TvxReadJtFile(const std::string& path, const TvxImportSettings& settings, std::vector<TvxFaultInfo>& faults)
 {
-    auto reader = std::make_unique<Reader>(settings, faults);
-    TvxHierarchy* root = reader->fromFile(path);
-    return Hand(root, std::move(reader));
+    return ReadGuarded(settings, faults, path, [&](Reader& r) { return r.fromFile(path); });
 }
 
 TvxHierarchy* TvxReadJtBuffer(const unsigned char* data, size_t size, const TvxImportSettings& settings,
                               std::vector<TvxFaultInfo>& faults)
 {
-    auto reader = std::make_unique<Reader>(settings, faults);
-    TvxHierarchy* root = reader->fromBuffer(data, size);
-    return Hand(root, std::move(reader));
+    return ReadGuarded(settings, faults, "<memory buffer>", [&](Reader& r) { return r.fromBuffer(data, size); });
 }

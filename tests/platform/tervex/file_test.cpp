@@ -219,7 +219,7 @@ TEST_F(Files, DamagedFilesGiveAFaultAndLeaveNothingBehind)
     EXPECT_EQ(faults.rfind("1/1/1 cannot open the JT file", 0), 0u) << faults;
 }
 
-TEST_F(Files, NodesThatHoldEachOtherAreRefusedOnReading)
+TEST_F(Files, NodesThatHoldEachOtherOrNestTooDeepAreRefusedOnReading)
 {
     TvxEntityPtr<TvxAssembly> a(TvxEntityFactory::createAssembly("a"));
     a->setFileName("loop.jt");
@@ -234,6 +234,21 @@ TEST_F(Files, NodesThatHoldEachOtherAreRefusedOnReading)
     EXPECT_FALSE(Import(dir_ / "loop.jt", &faults));
     EXPECT_NE(faults.find("hold each other in a circle"), std::string::npos) << faults;
     EXPECT_EQ(LiveEntities(), live);
+
+    // Releasing a tree goes down its levels: a file may not make it deeper than the
+    // reader allows.
+    TvxEntityPtr<TvxAssembly> deep(TvxEntityFactory::createAssembly("0"));
+    deep->setFileName("deep.jt");
+    TvxAssembly* at = deep.get();
+    for (int i = 1; i < 2100; ++i) {
+        TvxAssembly* next = TvxEntityFactory::createAssembly(std::to_string(i).c_str());
+        at->addChild(next);
+        at = next;
+    }
+    ASSERT_TRUE(Export(deep.get()));
+    EXPECT_FALSE(Import(dir_ / "deep.jt", &faults));
+    EXPECT_NE(faults.find("more than 2000 levels deep"), std::string::npos) << faults;
+    EXPECT_EQ(LiveEntities(), live + 2100);
 }
 
 TEST_F(Files, AFailedExportLeavesNoFileBehind)

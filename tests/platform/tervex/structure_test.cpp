@@ -263,3 +263,41 @@ TEST_F(Structure, LayersForgetEntitiesThatAreDeleted)
     top.reset();
     EXPECT_EQ(layers->numLayerFilters(), 0);
 }
+
+// A class grown from one table line, as the PMI families add them.
+#define TVX_FIELDS_TvxTableProbe(F) \
+    F(VAL, TvxString, Label)        \
+    F(PVAL, double, Height)         \
+    F(XYZ, _, Origin)               \
+    F(LIST, int, Codes)             \
+    F(REF, TvxMaterial, Colour)
+TVX_DEFINE_CLASS(TvxTableProbe, TvxPMIEntity, 9999, TVX_FIELDS_TvxTableProbe, TVX_NONE)
+TvxTableProbe::~TvxTableProbe() = default;
+
+struct MakeProbe : TvxTableProbe {};
+
+TEST_F(Structure, ATableLineGivesAccessorsSetFlagsAndTheReadableForm)
+{
+    TvxEntityPtr<TvxTableProbe> probe(new MakeProbe);
+    double height = 0;
+    EXPECT_FALSE(probe->hasHeight());
+    EXPECT_EQ(probe->getHeight(height), 0);
+    EXPECT_EQ(probe->setHeight(2.5, 1), 1);
+    int visibility = -1;
+    ASSERT_EQ(probe->getHeight(height, visibility), 1);
+    EXPECT_EQ(height, 2.5);
+    EXPECT_EQ(visibility, 1);
+    probe->setOrigin(1, 2, 3);
+    const int codes[3] = {4, 5, 6};
+    probe->setCodes(3, codes);
+    int n = 0, *back = nullptr;
+    ASSERT_EQ(probe->getCodes(n, back), 1);
+    EXPECT_EQ(n, 3);
+    EXPECT_EQ(back[2], 6);
+    TvxEntityFactory::deleteMemory(back);
+    probe->setColour(TvxEntityFactory::createMaterial(0));
+    EXPECT_FALSE(probe->hasLabel());  // unset fields are left out
+    EXPECT_EQ(tervex::testing::Describe(probe.get()),
+              "#1 TvxTableProbe\n  Height: {2.5, 1}\n  Origin: (1 2 3)\n  Codes: [3] 4 5 6\n  Colour: #2\n"
+              "  #2 TvxMaterial\n    InheritanceType: 0\n");
+}

@@ -329,7 +329,8 @@ struct TvxCodec<std::vector<T>> {
             v.resize(static_cast<size_t>(n));
             return in.getBytes(v.data(), v.size() * sizeof(T));
         } else {
-            v.reserve(static_cast<size_t>(n));
+            // A damaged count must not reserve more than the data can fill.
+            v.reserve(static_cast<size_t>(std::min<uint64_t>(n, 4096)));
             for (uint64_t i = 0; i < n; ++i) {
                 v.emplace_back();
                 if (!TvxCodec<T>::get(in, v.back())) return false;
