@@ -62,6 +62,12 @@ TEST_F(Files, ExportThenImportGivesBackEveryField)
     TvxReference link;
     ASSERT_TRUE(material && material->getReference(link, 1));
     EXPECT_EQ(link.getLastLinkNode(), bolt);
+    int kind = 0;
+    TvxPMIReference from, to;
+    ASSERT_TRUE(loaded->getPMIAssociation(0, kind, from, to));
+    EXPECT_EQ(kind, 10);
+    EXPECT_EQ(to.getLastLinkNode(), bolt);
+    EXPECT_EQ(to.getEntityType(), 49);
     int major = 0, minor = 0;
     bolt->getJtVersion(major, minor);
     EXPECT_EQ(major * 10 + minor, 95);

@@ -237,6 +237,35 @@ TEST_F(Structure, ReferencePathsNameTheLinksAndResolveBelowTheRoot)
     EXPECT_EQ(missing.resolve(top.get()), 0);
 }
 
+TEST_F(Structure, PMIEntitiesAndAssociationsOfANode)
+{
+    TvxEntityPtr<TvxAssembly> top(TvxEntityFactory::createAssembly("top"));
+    TvxPart* bolt = TvxEntityFactory::createPart("bolt", 0, 1);
+    top->addChild(bolt);
+    ASSERT_NE(TvxEntityFactory::createPMI(TvxPMIEntity::classTypeID(), top.get()), nullptr);
+    ASSERT_NE(TvxEntityFactory::createPMI(TvxPMIEntity::classTypeID(), top.get()), nullptr);
+    EXPECT_EQ(TvxEntityFactory::createPMI(TvxPart::classTypeID(), top.get()), nullptr);  // no PMI class
+    EXPECT_EQ(top->numPMIEntities(117), 2);
+
+    TvxPMIReference from, to;
+    ASSERT_EQ(to.setPath("bolt.part;0;1:"), 1);
+    to.setEntityId(8);
+    top->addPMIAssociation(11, from, to);
+    int kind = 0;
+    TvxPMIReference a, b;
+    ASSERT_TRUE(top->getPMIAssociation(0, kind, a, b));
+    EXPECT_EQ(b.getLastLinkNode(), nullptr);
+    TvxEntityPtr<TvxReferenceMap> map(TvxEntityFactory::createReferenceMap());
+    ASSERT_TRUE(top->getPMIAssociation(0, kind, a, b, map.get()));
+    EXPECT_EQ(b.getLastLinkNode(), bolt);
+    EXPECT_EQ(b.getEntityId(), 8);
+    EXPECT_TRUE(a.isEmpty());
+    EXPECT_FALSE(top->getPMIAssociation(1, kind, a, b));
+
+    EXPECT_EQ(top->removePMIEntities(117), 2);
+    EXPECT_EQ(top->numPMIEntities(), 0);
+}
+
 TEST_F(Structure, LayersForgetEntitiesThatAreDeleted)
 {
     TvxLayerManager* layers = TvxEntityFactory::getLayerManager();
