@@ -143,7 +143,7 @@ struct Measure {
     }
 };
 
-// The corners of a loop in order, from its edges' vertices.
+// The corners of a loop in order, from its edges' vertices, whichever way each edge runs.
 std::vector<Vec> Corners(const Loop& l)
 {
     std::vector<Vec> out;
@@ -151,11 +151,11 @@ std::vector<Vec> Corners(const Loop& l)
     for (int e : l.edges)
         if (auto* edge = As<Edge>(e)) ends.push_back({edge->v[0], edge->v[1]});
     if (ends.empty()) return out;
+    // Start at the end of the first edge that the second one does not touch.
     int at = ends[0][0];
-    for (std::size_t i = 0; i < ends.size(); ++i) {
-        auto& [a, b] = ends[i];
-        if (a != at && b == at) std::swap(a, b);
-        if (a != at && i + 1 < ends.size() && (ends[i + 1][0] == a || ends[i + 1][1] == a)) std::swap(a, b);
+    if (ends.size() > 1 && (ends[1][0] == at || ends[1][1] == at)) at = ends[0][1];
+    for (auto [a, b] : ends) {
+        if (b == at) std::swap(a, b);
         if (auto* v = As<Vertex>(a))
             if (auto* p = As<PointG>(v->point)) out.push_back(p->pos);
         at = b;
