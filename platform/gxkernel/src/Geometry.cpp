@@ -102,7 +102,8 @@ static bool Periodic(const Curve& c) { return c.cls == GX_CLASS_circle || c.cls 
 static bool InRange(const Curve& c, double a, double b)
 {
     if (!Finite(a) || !Finite(b) || a > b) return false;
-    if (Periodic(c) || c.cls == GX_CLASS_line) return true;
+    if (Periodic(c)) return b - a <= 64 * kPi; // a few turns, not a number of pieces past counting
+    if (c.cls == GX_CLASS_line) return true;
     GX_INTERVAL_t r = c.Interval();
     double slack = 1e-9 * std::max(1.0, r.value[1] - r.value[0]);
     return a >= r.value[0] - slack && b <= r.value[1] + slack;

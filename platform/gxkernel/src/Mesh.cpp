@@ -298,7 +298,8 @@ GX_ERROR_code_t GX_MESH_fix_defects(GX_MESH_t mesh, const GX_MESH_fix_defects_o_
             int uses = edges[facetEdges[3 * i + size_t(k)]].second;
             // Each edge is counted from each of its facets: a share of one.
             if (uses == 1) ++report[size_t(groupOf[i])].n_open_edges;
-            if (uses > 2 && edges[facetEdges[3 * i + size_t(k)]].first == int(i)) ++report[size_t(groupOf[i])].n_defects;
+            if (uses > 2 && edges[facetEdges[3 * i + size_t(k)]].first == int(i))
+                ++report[size_t(groupOf[i])].n_defects;
         }
 
     std::vector<int> out;
@@ -471,7 +472,11 @@ GX_ERROR_code_t GX_BODY_sew_bodies(int n_bodies, const GX_BODY_t* bodies, double
             continue;
         }
         Body* keeper = list[size_t(g[0])];
-        Shell* into = As<Shell>(As<Region>(keeper->regions[0])->shells[0]);
+        Shell* into = nullptr;
+        for (int r : keeper->regions)
+            if (auto* region = As<Region>(r); region && !into)
+                for (int sh : region->shells)
+                    if (!into) into = As<Shell>(sh);
         for (std::size_t k = 1; k < g.size(); ++k) {
             Body* other = list[size_t(g[k])];
             std::vector<int> topology, geometry;

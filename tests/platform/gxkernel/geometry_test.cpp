@@ -169,6 +169,7 @@ TEST_F(Geometry, CircleSamplingKeepsItsChordsAndRunsOverTheGivenArc)
     GX_VECTOR_t* out;
     EXPECT_EQ(GX_CURVE_output_vectors(c, reversed, 0, 0, 0, 0, &n, &out, nullptr), GX_ERROR_bad_value);
     EXPECT_EQ(GX_CURVE_output_vectors(c, arc, 1, 0, 0, 0, &n, &out, nullptr), GX_ERROR_unsupported);
+    EXPECT_EQ(GX_CURVE_output_vectors(c, {{0, 1e12}}, 0, 0, 0.2, 0, &n, &out, nullptr), GX_ERROR_bad_value);
 }
 
 TEST_F(Geometry, BCurveSamplingFollowsTheCurveWithItsParameters)
@@ -396,6 +397,17 @@ TEST_F(Geometry, SelfIntersectionsAreFoundAndCurvesSplitAtThem)
     ASSERT_EQ(GX_CURVE_fix_self_int(pl, &fix, &fixed), 0);
     EXPECT_EQ(fixed.n_fixed_curves, 3);
     GX_CURVE_fix_self_int_r_f(&fixed);
+
+    // A long zigzag that turns back above itself and comes down across its start.
+    std::vector<GX_VECTOR_t> longer;
+    for (int i = 0; i < 6000; ++i) longer.push_back(V(i * 0.001, (i % 2) * 0.0001, 0));
+    for (GX_VECTOR_t p : {V(5.999, 1, 0), V(0.0025, 1, 0), V(0.0025, -1, 0)}) longer.push_back(p);
+    GX_PLINE_t back = 0;
+    ASSERT_EQ(GX_PLINE_create(int(longer.size()), longer.data(), 0, 0, &back), 0);
+    ASSERT_EQ(GX_CURVE_find_self_int(back, &find, &found), 0);
+    ASSERT_EQ(found.n_self_ints, 1);
+    EXPECT_NEAR(found.self_ints[0].position.coord[0], 0.0025, 1e-4);
+    GX_CURVE_self_ints_f(&found);
 
     GX_CIRCLE_t c = Circle(1);
     ASSERT_EQ(GX_CURVE_find_self_int(c, &find, &found), 0);

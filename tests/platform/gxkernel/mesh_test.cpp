@@ -75,8 +75,8 @@ protected:
     Fix FixDefects(GX_MESH_t mesh)
     {
         // The reader's options.
-        GX_MESH_fix_defects_o_t o{2, 0, 1e-8, 0, 1e-8, 0, 1e-8, 0, 1e-8,
-                                  GX_MESH_repair_yes, GX_MESH_split_yes, GX_MESH_orient_keep, 0.2, GX_MESH_report_counts};
+        GX_MESH_fix_defects_o_t o{2, 0, 1e-8, 0, 1e-8, 0, 1e-8, 0, 1e-8, GX_MESH_repair_yes,
+                                  GX_MESH_split_yes, GX_MESH_orient_keep, 0.2, GX_MESH_report_counts};
         Fix f;
         int n = 0;
         GX_MESH_t* meshes = nullptr;

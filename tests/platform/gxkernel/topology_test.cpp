@@ -206,7 +206,8 @@ TEST_F(Topology, AttributeDefinitionsAndAttributes)
     EXPECT_EQ(ClassOf(style), GX_CLASS_attdef);
     ASSERT_EQ(GX_ATTDEF_find("NO/SUCH", &found), 0);
     EXPECT_EQ(found, 0);
-    for (const char* system : {"QDM/TYSA_COLOUR", "QDM/TYSA_TRANSLUCENCY", "QDM/TYSA_COLOUR_2", "QDM/TYSA_TRANSLUCENCY_2"}) {
+    for (const char* system :
+         {"QDM/TYSA_COLOUR", "QDM/TYSA_TRANSLUCENCY", "QDM/TYSA_COLOUR_2", "QDM/TYSA_TRANSLUCENCY_2"}) {
         ASSERT_EQ(GX_ATTDEF_find(system, &found), 0);
         EXPECT_NE(found, 0) << system;
     }
