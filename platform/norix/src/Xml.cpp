@@ -1,0 +1,414 @@
+// PLM XML files: reading a document from XML, writing it back, and resolving
+// references that lead into other PLM XML files.
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "ModelSupport.h"
+#include "ObjectInternal.h"
+#include "norix60/Model.h"
+
+namespace norix_api {
+
+namespace {
+
+constexpr const char* kNamespace = "http://www.plmxml.org/Schemas/PLMXMLSchema";
+constexpr std::size_t kMaxMessages = 100;  // per kind of message in one load
+
+// Gathers the messages of one load, naming the file and the line of each.
+class LoadReport {
+public:
+    LoadReport(std::string file, const std::vector<std::size_t>& lineStarts) : file_(std::move(file)), lineStarts_(lineStarts) {}
+
+    std::uint32_t LineOf(std::ptrdiff_t offset) const
+    {
+        if (offset < 0) return 0;
+        auto it = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), static_cast<std::size_t>(offset));
+        return static_cast<std::uint32_t>(it - lineStarts_.begin());
+    }
+
+    void Add(int code, int severity, std::uint32_t line, const std::string& text)
+    {
+        std::size_t& n = counts_[code];
+        if (n++ < kMaxMessages) result_.AddError(code, severity, String(file_ + ":" + std::to_string(line) + ": " + text));
+        else if (severity > dropped_[code]) dropped_[code] = severity;
+    }
+
+    Result Finish()
+    {
+        for (auto& [code, n] : counts_)
+            if (n > kMaxMessages)
+                result_.AddError(code, dropped_[code],
+                                 String(file_ + ": " + std::to_string(n - kMaxMessages) + " more messages like the ones above"));
+        return result_;
+    }
+
+    const std::string& File() const { return file_; }
+
+private:
+    std::string file_;
+    const std::vector<std::size_t>& lineStarts_;
+    Result result_;
+    std::map<int, std::size_t> counts_;
+    std::map<int, int> dropped_;
+};
+
+bool QuietAttribute(std::string_view name)
+{
+    return name == "xmlns" || name.substr(0, 6) == "xmlns:" || name.substr(0, 4) == "xsi:";
+}
+
+// The id a reference item names in its own document ("#id", or a bare id), or empty
+// for a location text or a URI into another file.
+std::string_view LocalId(const std::string& text)
+{
+    if (text.empty() || text.compare(0, 8, "#PLMXML(") == 0) return {};
+    if (text[0] == '#') return std::string_view(text).substr(1);
+    if (text.find('#') != std::string::npos) return {};
+    return text;
+}
+
+// Builds the objects of one element and its subtree; null when an object cannot be made.
+Object* BuildTree(const pugi::xml_node& top, LoadReport& report, std::vector<Object*>& all, bool& failed)
+{
+    struct Item {
+        pugi::xml_node node;
+        Object* parent;
+    };
+    std::vector<Item> work{{top, nullptr}};
+    Object* root = nullptr;
+    std::set<std::string> reportedElements, reportedAttributes;
+    while (!work.empty()) {
+        Item item = work.back();
+        work.pop_back();
+        const pugi::xml_node& node = item.node;
+        std::string_view name = node.name();
+        std::uint32_t line = report.LineOf(node.offset_debug());
+        const ClassInfo* cls = FindElementClass(name);
+        if (cls && cls->id == norix60::norixClassDocument && item.parent) cls = nullptr;
+        Object* o = cls ? cls->create() : new internal::UnknownElement(std::string(name));
+        if (!o) {
+            report.Add(kErrorNoMemory, 3, line, "cannot create the element " + std::string(name));
+            failed = true;
+            return root;
+        }
+        if (!cls && reportedElements.insert(std::string(name)).second)
+            report.Add(kErrorUnknownElement, 1, line, "the element " + std::string(name) + " is not in the model; it is kept as it is");
+        o->SetSourceLine(line);
+        if (item.parent) item.parent->AppendLoadedElement(o);
+        else root = o;
+        all.push_back(o);
+        const ClassInfo& info = o->GetClassInfo();
+        for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+            std::string_view an = a.name();
+            std::string_view value = a.value();
+            const AttributeInfo* ai = FindAttribute(info, an.data(), an.size());
+            AttributeSlot slot;
+            slot.info = ai;
+            if (!ai) {
+                slot.text.reserve(an.size() + 1 + value.size());
+                slot.text.append(an).push_back('\0');
+                slot.text.append(value);
+                if (!QuietAttribute(an) && cls && reportedAttributes.insert(std::string(name) + "@" + std::string(an)).second)
+                    report.Add(kErrorUnknownElement, 1, line,
+                               "the attribute " + std::string(an) + " of " + std::string(name) + " is not in the model; it is kept as it is");
+            } else if (ai->kind == AttributeKind::URI || ai->kind == AttributeKind::URIs) {
+                slot.refs = std::make_unique<std::vector<RefItem>>();
+                model::ParseRefs(value, ai->kind == AttributeKind::URIs, *slot.refs);
+            } else {
+                slot.text.assign(value);
+                if (!model::ValidText(*ai, value))
+                    report.Add(kErrorBadValue, 1, line,
+                               "the value \"" + std::string(value) + "\" of " + std::string(an) + " does not read as its type; it is kept as text");
+            }
+            o->AppendSlot(std::move(slot));
+        }
+        std::string content;
+        bool hasContent = false;
+        std::size_t firstChild = work.size();
+        for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+            if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) {
+                content += c.value();
+                hasContent = true;
+            } else if (c.type() == pugi::node_element) {
+                work.push_back(Item{c, o});
+            }
+        }
+        std::reverse(work.begin() + static_cast<std::ptrdiff_t>(firstChild), work.end());
+        if (hasContent) o->SetContentText(std::move(content));
+    }
+    return root;
+}
+
+Result LoadImpl(std::vector<char>& buffer, const String& fileName, norix60::Document** document)
+{
+    *document = nullptr;
+    std::string file = fileName.ToUtf8();
+    std::vector<std::size_t> lineStarts{0};
+    for (std::size_t i = 0; i < buffer.size(); ++i)
+        if (buffer[i] == '\n') lineStarts.push_back(i + 1);
+    LoadReport report(file, lineStarts);
+
+    pugi::xml_document xml;
+    unsigned options = pugi::parse_default & ~pugi::parse_wconv_attribute;
+    pugi::xml_parse_result parsed = xml.load_buffer_inplace(buffer.data(), buffer.size(), options, pugi::encoding_auto);
+    if (!parsed) {
+        report.Add(kErrorXml, 3, report.LineOf(parsed.offset), std::string("not well-formed XML: ") + parsed.description());
+        return report.Finish();
+    }
+    pugi::xml_node top = xml.document_element();
+    if (std::string_view(top.name()) != "PLMXML") {
+        report.Add(kErrorNotADocument, 3, report.LineOf(top.offset_debug()),
+                   std::string("the root element is ") + top.name() + ", not PLMXML");
+        return report.Finish();
+    }
+    pugi::xml_attribute ns = top.attribute("xmlns");
+    if (ns && std::string_view(ns.value()) != kNamespace) {
+        report.Add(kErrorNotADocument, 3, report.LineOf(top.offset_debug()),
+                   std::string("the namespace ") + ns.value() + " is not the PLM XML namespace");
+        return report.Finish();
+    }
+
+    std::vector<Object*> all;
+    bool failed = false;
+    Object* root = BuildTree(top, report, all, failed);
+    if (failed) {
+        delete root;
+        return report.Finish();
+    }
+    auto* doc = static_cast<norix60::Document*>(root);
+
+    // The id index, then every reference of the document to an object of it.
+    Object::RootData* data = doc->GetRootData(true);
+    data->ids.clear();
+    data->fileName = fileName;
+    for (Object* o : all) {
+        const std::string* id = o->FindText(&model::kIdAttribute);
+        if (!id) continue;
+        auto [it, inserted] = data->ids.emplace(*id, o);
+        if (!inserted)
+            report.Add(kErrorDuplicateId, 2, o->GetSourceLine(),
+                       "the id \"" + *id + "\" is used before, at line " + std::to_string(it->second->GetSourceLine()));
+    }
+    for (Object* o : all)
+        for (const AttributeSlot& s : o->Slots()) {
+            if (!s.refs) continue;
+            // Lists hold ids and single references URIs; either form is read in both.
+            // A bare text in a single reference that names no element is a file URI.
+            bool list = s.info->kind == AttributeKind::URIs;
+            for (RefItem& item : *s.refs) {
+                std::string_view id = LocalId(item.text);
+                if (id.empty()) continue;
+                auto it = data->ids.find(std::string(id));
+                if (it != data->ids.end()) item.target = WeakObject(it->second);
+                else if (list || item.text[0] == '#')
+                    report.Add(kErrorUnresolved, 2, o->GetSourceLine(),
+                               "the reference \"" + item.text + "\" in " + std::string(s.Name()) + " of " +
+                                   o->GetClassName().ToUtf8() + " leads to no element");
+            }
+        }
+    *document = doc;
+    return report.Finish();
+}
+
+// ---- writing
+
+std::string SlotText(const AttributeSlot& s, bool& write)
+{
+    write = true;
+    if (!s.refs) return std::string(s.Value());
+    bool list = s.info && s.info->kind == AttributeKind::URIs;
+    std::string out;
+    bool any = false;
+    for (const RefItem& item : *s.refs) {
+        if (item.foreign) continue;
+        any = true;
+        std::string t = model::ItemText(item, list);
+        if (t.empty()) continue;
+        if (!out.empty()) out += ' ';
+        out += t;
+    }
+    write = any;
+    return out;
+}
+
+// Builds the XML of the document; maxDepth receives the depth of its deepest element.
+Result BuildXml(const norix60::Document& document, pugi::xml_document& xml, std::size_t& maxDepth)
+{
+    Result r;
+    // Objects referred to without an id get one, so that the reference can be written.
+    std::vector<const Object*> work{&document};
+    while (!work.empty()) {
+        const Object* o = work.back();
+        work.pop_back();
+        for (const AttributeSlot& s : o->Slots())
+            if (s.refs)
+                for (const RefItem& item : *s.refs) {
+                    Object* t = item.target.Get();
+                    if (!t || item.foreign || t->HasId()) continue;
+                    if (t->GetRoot() != &document)
+                        r.AddError(kErrorUnresolved, 1, String(o->GetClassName().ToUtf8() + " refers to an element outside the document"));
+                    t->EnsureId();
+                }
+        for (std::size_t i = o->NumberOfElements(); i-- > 0;) work.push_back(o->GetElement(i));
+    }
+
+    struct Item {
+        const Object* object;
+        pugi::xml_node parent;
+        std::size_t depth;
+    };
+    std::vector<Item> items{{&document, xml, 1}};
+    maxDepth = 0;
+    while (!items.empty()) {
+        Item item = items.back();
+        items.pop_back();
+        const Object* o = item.object;
+        std::string name = o->GetClassInfo().id != 0 ? o->GetClassInfo().elementName : o->GetClassName().ToUtf8();
+        pugi::xml_node e = item.parent.append_child(name.c_str());
+        maxDepth = std::max(maxDepth, item.depth);
+        if (o == &document) {
+            if (!o->HasAttributeValue("xmlns")) e.append_attribute("xmlns") = kNamespace;
+            if (!o->HasAttributeValue("schemaVersion")) e.append_attribute("schemaVersion") = "6";
+        }
+        for (const AttributeSlot& s : o->Slots()) {
+            bool write;
+            std::string text = SlotText(s, write);
+            if (!write) continue;
+            std::string an(s.Name());
+            e.append_attribute(an.c_str()).set_value(text.c_str());
+        }
+        if (o->HasContent()) e.append_child(pugi::node_pcdata).set_value(o->ContentText().c_str());
+        for (std::size_t i = o->NumberOfElements(); i-- > 0;) items.push_back(Item{o->GetElement(i), e, item.depth + 1});
+    }
+    return r;
+}
+
+// Indented output, except for very deep documents, whose indentation would grow with
+// the square of their depth.
+unsigned OutputFormat(std::size_t maxDepth) { return maxDepth <= 64 ? pugi::format_default : pugi::format_raw; }
+
+struct StringWriter : pugi::xml_writer {
+    std::string& out;
+    explicit StringWriter(std::string& o) : out(o) {}
+    void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
+};
+
+std::string Directory(const std::string& file)
+{
+    std::size_t slash = file.find_last_of("/\\");
+    return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
+}
+
+}  // namespace
+
+namespace model {
+
+Result ResolveItem(const Object* from, const RefItem& item, Handle& handle)
+{
+    handle = Handle();
+    if (item.foreign) {
+        handle = *item.foreign;
+        return Result();
+    }
+    if (Object* t = item.target.Get()) {
+        handle = Handle(t);
+        return Result();
+    }
+    const std::string& text = item.text;
+    auto unresolved = [&]() {
+        return Result(kErrorUnresolved, String("the reference \"" + text + "\" leads to no element"));
+    };
+    if (text.empty()) return unresolved();
+    std::size_t hash = text.find('#');
+    if (hash != std::string::npos && text.compare(hash, 8, "#PLMXML(") == 0) return unresolved();
+    std::string id = hash == std::string::npos ? text : text.substr(hash + 1);
+    if (hash == std::string::npos || hash == 0) {
+        Object* o = from->ResolveId(String(std::string_view(id)));
+        if (!o) return unresolved();
+        const_cast<RefItem&>(item).target = WeakObject(o);
+        handle = Handle(o);
+        return Result();
+    }
+    // Another PLM XML file, opened once per document and kept with it.
+    Object* root = from->GetRoot();
+    Object::RootData* data = root->GetRootData(true);
+    std::string path = text.substr(0, hash);
+    if (path[0] != '/') path = Directory(data->fileName.ToUtf8()) + path;
+    auto it = data->external.find(path);
+    if (it == data->external.end()) {
+        norix60::Document* other = nullptr;
+        Result r = norix60::Document::Load(String(std::string_view(path)), &other);
+        if (!other) return r;
+        it = data->external.emplace(path, std::unique_ptr<Object>(other)).first;
+    }
+    Object* o = it->second->ResolveId(String(std::string_view(id)));
+    if (!o) return unresolved();
+    const_cast<RefItem&>(item).target = WeakObject(o);
+    handle = Handle(o);
+    return Result();
+}
+
+}  // namespace model
+}  // namespace norix_api
+
+namespace norix60 {
+
+using norix_api::Result;
+using norix_api::String;
+
+Result Document::Load(const String& fileName, Document** document)
+{
+    *document = nullptr;
+    std::string file = fileName.ToUtf8();
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return Result(norix_api::kErrorFile, String(file + ": cannot be opened"));
+    in.seekg(0, std::ios::end);
+    std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 0);
+    if (size > 0 && !in.read(buffer.data(), size)) return Result(norix_api::kErrorFile, String(file + ": cannot be read"));
+    return norix_api::LoadImpl(buffer, fileName, document);
+}
+
+Result Document::LoadFromBuffer(const char* data, std::size_t size, const String& fileName, Document** document)
+{
+    std::vector<char> buffer(data, data + size);
+    return norix_api::LoadImpl(buffer, fileName, document);
+}
+
+Result Document::SaveToString(std::string& text)
+{
+    text.clear();
+    pugi::xml_document xml;
+    std::size_t depth = 0;
+    Result r = norix_api::BuildXml(*this, xml, depth);
+    norix_api::StringWriter writer(text);
+    xml.save(writer, "  ", norix_api::OutputFormat(depth), pugi::encoding_utf8);
+    return r;
+}
+
+Result Document::Save(const String& fileName)
+{
+    if (norix_api::model::AccessorFails(this, "Save")) return norix_api::model::Refused(this, "Save");
+    pugi::xml_document xml;
+    std::size_t depth = 0;
+    Result r = norix_api::BuildXml(*this, xml, depth);
+    std::string file = fileName.ToUtf8();
+    if (!xml.save_file(file.c_str(), "  ", norix_api::OutputFormat(depth), pugi::encoding_utf8))
+        return Result(norix_api::kErrorFile, String(file + ": cannot be written"));
+    if (GetFileName().IsEmpty()) SetFileName(fileName);
+    return r;
+}
+
+}  // namespace norix60
