@@ -1,0 +1,321 @@
+#pragma once
+
+// Every toolkit object is a TvxEntity. Its class, base class, type code and fields
+// come from the family tables (tervex/tables/); the macros below turn each table
+// line into a class with its accessors, set flags and file serialisation.
+
+#include <cstdint>
+
+#include "tervex/TvxFields.h"
+#include "tervex/TvxTables.h"
+
+class TvxRefCounted;
+
+namespace tvx_detail {
+// Refusals that tests asked for (tervex/testing.h); 0 keeps every call on its fast path.
+TVX_API extern int refusals;
+// True when tests made "Class::operation" refuse for the entity's class or a base class.
+TVX_API bool Refused(const TvxEntity* entity, const char* operation);
+TVX_API bool RefusedCall(const char* className, const char* operation);
+}  // namespace tvx_detail
+
+#define TVX_REFUSED(op) (tvx_detail::refusals != 0 && tvx_detail::Refused(this, op))
+#define TVX_REFUSED_CALL(cls, op) (tvx_detail::refusals != 0 && tvx_detail::RefusedCall(cls, op))
+
+#define TVX_TYPEID_ENUM(Class, Base, Code, Fields, Extras) k##Class = Code,
+
+class TVX_API TvxEntity {
+public:
+    enum TypeID : int {
+        kTvxEntity = 1,
+        kTvxRefCounted = 2,
+        TVX_ALL_CLASSES(TVX_TYPEID_ENUM)
+    };
+
+    virtual ~TvxEntity();
+
+    static TypeID classTypeID() { return kTvxEntity; }
+    virtual TypeID typeID() const { return kTvxEntity; }
+    // The class name, as the toolkit names its types.
+    TvxString typeIDName() const { return TvxString(className()); }
+    virtual const char* className() const { return "TvxEntity"; }
+
+    // Exactly of the class with that type code.
+    bool isOfType(int type) const { return typeID() == type; }
+    // Of that class or of a class derived from it.
+    bool isOfSubType(int type) const;
+
+    // Hands every field of the entity, base classes first, to the visitor.
+    virtual void visitFields(TvxFieldVisitor&) {}
+    // Called once all fields of a loaded entity have been read.
+    virtual void afterLoad() {}
+
+    // The validation version of entities that carry one; 0 when there is none.
+    virtual int getValidationVersion(int& major, int& minor) const
+    {
+        major = minor = 0;
+        return 0;
+    }
+    virtual int setValidationVersion(int, int) { return 0; }
+
+protected:
+    TvxEntity();
+    TvxEntity(const TvxEntity&) = delete;
+    TvxEntity& operator=(const TvxEntity&) = delete;
+
+private:
+    friend class TvxLayer;
+    friend class TvxLayerManager;
+    bool onLayer_ = false;  // the layer manager must forget it when it goes
+};
+
+// Entities that live as long as someone holds a reference. New entities start with
+// no reference: the first holder takes one.
+class TVX_API TvxRefCounted : public TvxEntity {
+public:
+    static TypeID classTypeID() { return kTvxRefCounted; }
+    TypeID typeID() const override { return kTvxRefCounted; }
+    const char* className() const override { return "TvxRefCounted"; }
+
+    void ref() { ++refs_; }
+    // Drops one reference and deletes the entity when none is left.
+    void unref();
+    // Drops one reference, never deleting.
+    void unrefNoDelete()
+    {
+        if (refs_ > 0) --refs_;
+    }
+
+protected:
+    TvxRefCounted() = default;
+    ~TvxRefCounted() override;
+
+private:
+    friend int TvxRefCountOf(const TvxEntity*);
+    int refs_ = 0;
+};
+
+// An owning reference to a toolkit entity.
+template <class T>
+class TvxEntityPtr {
+public:
+    TvxEntityPtr() = default;
+    TvxEntityPtr(T* p) : p_(p)  // NOLINT(google-explicit-constructor)
+    {
+        if (p_) p_->ref();
+    }
+    TvxEntityPtr(const TvxEntityPtr& other) : TvxEntityPtr(other.p_) {}
+    TvxEntityPtr(TvxEntityPtr&& other) noexcept : p_(other.p_) { other.p_ = nullptr; }
+    TvxEntityPtr& operator=(const TvxEntityPtr& other)
+    {
+        reset(other.p_);
+        return *this;
+    }
+    TvxEntityPtr& operator=(TvxEntityPtr&& other) noexcept
+    {
+        if (this != &other) {
+            T* old = p_;
+            p_ = other.p_;
+            other.p_ = nullptr;
+            if (old) old->unref();
+        }
+        return *this;
+    }
+    ~TvxEntityPtr()
+    {
+        if (p_) p_->unref();
+    }
+
+    void reset(T* p = nullptr)
+    {
+        if (p == p_) return;
+        if (p) p->ref();
+        T* old = p_;
+        p_ = p;
+        if (old) old->unref();
+    }
+    T* get() const { return p_; }
+    T* operator->() const { return p_; }
+    T& operator*() const { return *p_; }
+    explicit operator bool() const { return p_ != nullptr; }
+    bool operator==(const TvxEntityPtr& other) const { return p_ == other.p_; }
+
+private:
+    T* p_ = nullptr;
+};
+
+template <class T>
+struct TvxCodec<TvxEntityPtr<T>> {
+    static void put(TvxOut& out, const TvxEntityPtr<T>& v) { out.putEntity(v.get()); }
+    static bool get(TvxIn& in, TvxEntityPtr<T>& v)
+    {
+        TvxEntity* e = nullptr;
+        if (!in.getEntity(e)) return false;
+        T* t = e ? dynamic_cast<T*>(e) : nullptr;
+        if (e && !t) return in.fail("a reference to an entity of the wrong class");
+        v.reset(t);
+        return true;
+    }
+    static void print(TvxPrinter& p, const TvxEntityPtr<T>& v) { p.entity(v.get()); }
+};
+
+// ---- Turning a table line into a class ----
+//
+// A family table line reads CLASS(Class, Base, Code, Fields, Extras): Fields names a
+// macro listing the fields as F(Kind, Type, Name), or TVX_NONE; Extras names a macro
+// with the class's further declarations, or TVX_NONE.
+
+#define TVX_NONE(...)
+
+// Storage types by field kind.
+#define TVX_T_VAL(T) T
+#define TVX_T_XYZ(T) TvxVec3
+#define TVX_T_LIST(T) std::vector<T>
+#define TVX_T_REF(C) TvxEntityPtr<C>
+#define TVX_T_REFS(C) std::vector<TvxEntityPtr<C>>
+#define TVX_T_DATA(T) T
+
+// Accessors by field kind. Setters answer 1 when they took the value; getters answer
+// 1 when the field was set (and tests did not make them fail).
+#define TVX_ACC_VAL(T, Name)                                                  \
+    int set##Name(const T& v)                                                 \
+    {                                                                         \
+        if (TVX_REFUSED("set" #Name)) return 0;                               \
+        f##Name.value = v;                                                    \
+        f##Name.set = true;                                                   \
+        return 1;                                                             \
+    }                                                                         \
+    int get##Name(T& v) const                                                 \
+    {                                                                         \
+        if (!f##Name.set || TVX_REFUSED("get" #Name)) return 0;               \
+        v = f##Name.value;                                                    \
+        return 1;                                                             \
+    }                                                                         \
+    bool has##Name() const { return f##Name.set; }
+
+#define TVX_ACC_XYZ(T, Name)                                                  \
+    int set##Name(double x, double y, double z)                               \
+    {                                                                         \
+        if (TVX_REFUSED("set" #Name)) return 0;                               \
+        f##Name.value = {x, y, z};                                            \
+        f##Name.set = true;                                                   \
+        return 1;                                                             \
+    }                                                                         \
+    int set##Name(const double v[3]) { return set##Name(v[0], v[1], v[2]); }  \
+    int get##Name(double& x, double& y, double& z) const                      \
+    {                                                                         \
+        if (!f##Name.set || TVX_REFUSED("get" #Name)) return 0;               \
+        x = f##Name.value[0];                                                 \
+        y = f##Name.value[1];                                                 \
+        z = f##Name.value[2];                                                 \
+        return 1;                                                             \
+    }                                                                         \
+    int get##Name(double v[3]) const { return get##Name(v[0], v[1], v[2]); } \
+    bool has##Name() const { return f##Name.set; }
+
+#define TVX_ACC_LIST(T, Name)                                                 \
+    int set##Name(int count, const T* values)                                 \
+    {                                                                         \
+        if (count < 0 || (count && !values) || TVX_REFUSED("set" #Name)) return 0; \
+        f##Name.value.assign(values, values + count);                         \
+        f##Name.set = true;                                                   \
+        return 1;                                                             \
+    }                                                                         \
+    /* A copy released with TvxEntityFactory::deleteMemory (null when empty). */ \
+    int get##Name(int& count, T*& values) const                               \
+    {                                                                         \
+        count = 0;                                                            \
+        values = nullptr;                                                     \
+        if (!f##Name.set || TVX_REFUSED("get" #Name)) return 0;               \
+        values = tvx_detail::CopyOut(f##Name.value);                          \
+        count = static_cast<int>(f##Name.value.size());                       \
+        return 1;                                                             \
+    }                                                                         \
+    bool has##Name() const { return f##Name.set; }
+
+#define TVX_ACC_REF(C, Name)                                                  \
+    int set##Name(C* e)                                                       \
+    {                                                                         \
+        if (TVX_REFUSED("set" #Name)) return 0;                               \
+        f##Name.value.reset(e);                                               \
+        f##Name.set = e != nullptr;                                           \
+        return 1;                                                             \
+    }                                                                         \
+    int get##Name(C*& e) const                                                \
+    {                                                                         \
+        e = nullptr;                                                          \
+        if (!f##Name.set || TVX_REFUSED("get" #Name)) return 0;               \
+        e = f##Name.value.get();                                              \
+        return e != nullptr;                                                  \
+    }                                                                         \
+    C* get##Name() const { return f##Name.value.get(); }
+
+#define TVX_ACC_REFS(C, Name)                                                 \
+    int add##Name(C* e)                                                       \
+    {                                                                         \
+        if (!e || TVX_REFUSED("add" #Name)) return 0;                         \
+        f##Name.value.emplace_back(e);                                        \
+        f##Name.set = true;                                                   \
+        return 1;                                                             \
+    }                                                                         \
+    int num##Name##s() const { return static_cast<int>(f##Name.value.size()); } \
+    C* get##Name(int i) const                                                 \
+    {                                                                         \
+        if (i < 0 || i >= num##Name##s() || TVX_REFUSED("get" #Name)) return nullptr; \
+        return f##Name.value[static_cast<size_t>(i)].get();                   \
+    }                                                                         \
+    int get##Name(int i, C*& e) const                                         \
+    {                                                                         \
+        e = get##Name(i);                                                     \
+        return e != nullptr;                                                  \
+    }
+
+// DATA fields have their accessors among the class's further declarations.
+#define TVX_ACC_DATA(T, Name)
+
+#define TVX_FIELD_ACCESSORS(Kind, T, Name) TVX_ACC_##Kind(T, Name)
+#define TVX_FIELD_STORAGE(Kind, T, Name) TvxField<TVX_T_##Kind(T)> f##Name;
+#define TVX_FIELD_VISIT(Kind, T, Name) v.field(#Name, &f##Name, TvxFieldOpsOf<TVX_T_##Kind(T)>());
+
+#define TVX_DEFINE_CLASS(Class, Base, Code, Fields, Extras)                   \
+    class TVX_API Class : public Base {                                       \
+    public:                                                                   \
+        static TypeID classTypeID() { return TypeID(Code); }                  \
+        TypeID typeID() const override { return TypeID(Code); }               \
+        const char* className() const override { return #Class; }             \
+        ~Class() override;                                                    \
+        void visitFields(TvxFieldVisitor& v) override                         \
+        {                                                                     \
+            Base::visitFields(v);                                             \
+            Fields(TVX_FIELD_VISIT)                                           \
+        }                                                                     \
+        Fields(TVX_FIELD_ACCESSORS)                                           \
+                                                                              \
+    protected:                                                                \
+        Class() = default;                                                    \
+        friend struct TvxClassRegistry;                                       \
+        friend class TvxEntityFactory;                                        \
+        Fields(TVX_FIELD_STORAGE)                                             \
+                                                                              \
+    public:                                                                   \
+        Extras()                                                              \
+    };
+
+#define TVX_FORWARD_CLASS(Class, Base, Code, Fields, Extras) class Class;
+
+namespace tvx_detail {
+// Memory the toolkit hands out (released with TvxEntityFactory::deleteMemory).
+TVX_API void* Allocate(size_t bytes);
+template <class T>
+T* CopyOut(const std::vector<T>& v)
+{
+    static_assert(std::is_trivially_copyable_v<T>);
+    if (v.empty()) return nullptr;
+    T* p = static_cast<T*>(Allocate(v.size() * sizeof(T)));
+    if (p) std::memcpy(static_cast<void*>(p), v.data(), v.size() * sizeof(T));
+    return p;
+}
+}  // namespace tvx_detail
+
+// Every table class, declared ahead so that fields may refer to any of them.
+TVX_ALL_CLASSES(TVX_FORWARD_CLASS)

@@ -1,0 +1,329 @@
+#pragma once
+
+// The field machinery behind the entity tables: every field an entity class
+// declares is a TvxField<T>, and one codec per value type writes it to a JT file,
+// reads it back and prints it. Entities hand their fields to a visitor, so the
+// file format, the dump and the comparisons all come from the tables.
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "tervex/TvxString.h"
+
+static_assert(std::endian::native == std::endian::little, "the JT file format is little-endian");
+
+class TvxEntity;
+
+using TvxVec3 = std::array<double, 3>;
+using TvxMatrix = std::array<double, 16>;
+using TvxRGBA = std::array<float, 4>;
+
+// A field of an entity: its value and whether it was ever set.
+template <class T>
+struct TvxField {
+    T value{};
+    bool set = false;
+};
+
+// Bytes of one field or object being written.
+class TVX_API TvxOut {
+public:
+    // Writes a reference to another entity (the exporter decides how).
+    class EntitySink {
+    public:
+        virtual ~EntitySink() = default;
+        virtual void put(TvxOut& out, const TvxEntity* entity) = 0;
+        // Kernel bodies go by the tag unless the writer stores them otherwise.
+        virtual void putBody(TvxOut& out, int tag) { out.putPod(tag); }
+    };
+
+    explicit TvxOut(EntitySink* sink = nullptr) : sink_(sink) {}
+
+    void putBytes(const void* data, size_t n)
+    {
+        if (n == 0) return;
+        const auto* p = static_cast<const unsigned char*>(data);
+        bytes_.insert(bytes_.end(), p, p + n);
+    }
+    template <class T>
+    void putPod(const T& v)
+    {
+        static_assert(std::is_trivially_copyable_v<T>);
+        putBytes(&v, sizeof v);
+    }
+    void putU8(uint8_t v) { bytes_.push_back(v); }
+    void putU32(uint32_t v) { putPod(v); }
+    void putU64(uint64_t v) { putPod(v); }
+    void putEntity(const TvxEntity* entity);
+    void putKernelBody(int tag)
+    {
+        if (sink_)
+            sink_->putBody(*this, tag);
+        else
+            putPod(tag);
+    }
+
+    std::vector<unsigned char>& bytes() { return bytes_; }
+    const std::vector<unsigned char>& bytes() const { return bytes_; }
+    EntitySink* sink() const { return sink_; }
+
+private:
+    std::vector<unsigned char> bytes_;
+    EntitySink* sink_;
+};
+
+// Bytes of one field or object being read; every read is bounded, and the first
+// failure sticks with its message.
+class TVX_API TvxIn {
+public:
+    class EntitySource {
+    public:
+        virtual ~EntitySource() = default;
+        // False when the reference is malformed or points nowhere.
+        virtual bool get(TvxIn& in, TvxEntity*& entity) = 0;
+        virtual bool getBody(TvxIn& in, int& tag) { return in.getPod(tag); }
+    };
+
+    TvxIn(const unsigned char* data, size_t size, EntitySource* source = nullptr)
+        : p_(data), end_(data + size), source_(source)
+    {
+    }
+
+    bool getBytes(void* data, size_t n)
+    {
+        if (!ok_ || remaining() < n) return fail("unexpected end of data");
+        if (n) std::memcpy(data, p_, n);
+        p_ += n;
+        return true;
+    }
+    template <class T>
+    bool getPod(T& v)
+    {
+        static_assert(std::is_trivially_copyable_v<T>);
+        return getBytes(&v, sizeof v);
+    }
+    bool getU8(uint8_t& v) { return getPod(v); }
+    bool getU32(uint32_t& v) { return getPod(v); }
+    bool getU64(uint64_t& v) { return getPod(v); }
+    // A count of elements of the given size that must fit in what is left.
+    bool getCount(uint64_t& n, size_t elementSize);
+    bool skip(size_t n)
+    {
+        if (!ok_ || remaining() < n) return fail("unexpected end of data");
+        p_ += n;
+        return true;
+    }
+    bool getEntity(TvxEntity*& entity);
+    bool getKernelBody(int& tag) { return source_ ? source_->getBody(*this, tag) : getPod(tag); }
+
+    bool fail(const std::string& message);
+    bool ok() const { return ok_; }
+    const std::string& error() const { return error_; }
+    size_t remaining() const { return static_cast<size_t>(end_ - p_); }
+    const unsigned char* cursor() const { return p_; }
+    EntitySource* source() const { return source_; }
+
+private:
+    const unsigned char* p_;
+    const unsigned char* end_;
+    EntitySource* source_;
+    bool ok_ = true;
+    std::string error_;
+};
+
+// The readable form of fields, for the dump and for comparing trees.
+class TVX_API TvxPrinter {
+public:
+    class EntityNamer {
+    public:
+        virtual ~EntityNamer() = default;
+        virtual std::string name(const TvxEntity* entity) = 0;
+    };
+
+    explicit TvxPrinter(EntityNamer* namer, bool full) : namer_(namer), full_(full) {}
+
+    void raw(const std::string& text) { out_ += text; }
+    void number(long long v);
+    void number(unsigned long long v);
+    void number(double v, bool single);
+    void text(const std::u16string& units);
+    void entity(const TvxEntity* e) { out_ += namer_ ? namer_->name(e) : std::string("?"); }
+    // Tags change with every kernel session, so full (comparing) mode leaves them out.
+    void kernelBody(int tag) { out_ += full_ ? std::string("<kernel body>") : "<kernel body " + std::to_string(tag) + ">"; }
+    // Arrays are shown whole only in full mode; otherwise their count and a few values.
+    bool full() const { return full_; }
+    std::string& out() { return out_; }
+
+private:
+    EntityNamer* namer_;
+    bool full_;
+    std::string out_;
+};
+
+// One codec per value type: put, get and print.
+template <class T, class Enable = void>
+struct TvxCodec;
+
+template <class T>
+struct TvxCodec<T, std::enable_if_t<std::is_integral_v<T> || std::is_enum_v<T>>> {
+    static void put(TvxOut& out, const T& v) { out.putPod(v); }
+    static bool get(TvxIn& in, T& v) { return in.getPod(v); }
+    static void print(TvxPrinter& p, const T& v)
+    {
+        if constexpr (std::is_signed_v<T> || std::is_enum_v<T>)
+            p.number(static_cast<long long>(v));
+        else
+            p.number(static_cast<unsigned long long>(v));
+    }
+};
+
+template <class T>
+struct TvxCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+    static void put(TvxOut& out, const T& v) { out.putPod(v); }
+    static bool get(TvxIn& in, T& v) { return in.getPod(v); }
+    static void print(TvxPrinter& p, const T& v) { p.number(static_cast<double>(v), sizeof(T) == 4); }
+};
+
+template <>
+struct TvxCodec<TvxString> {
+    static void put(TvxOut& out, const TvxString& v)
+    {
+        out.putU32(static_cast<uint32_t>(v.units().size()));
+        out.putBytes(v.units().data(), v.units().size() * 2);
+    }
+    static bool get(TvxIn& in, TvxString& v)
+    {
+        uint32_t n = 0;
+        if (!in.getU32(n)) return false;
+        if (in.remaining() / 2 < n) return in.fail("text longer than its block");
+        std::u16string units(n, u'\0');
+        if (!in.getBytes(units.data(), size_t(n) * 2)) return false;
+        v = TvxString(std::move(units));
+        return true;
+    }
+    static void print(TvxPrinter& p, const TvxString& v) { p.text(v.units()); }
+};
+
+template <class T, size_t N>
+struct TvxCodec<std::array<T, N>> {
+    static void put(TvxOut& out, const std::array<T, N>& v)
+    {
+        for (const T& e : v) TvxCodec<T>::put(out, e);
+    }
+    static bool get(TvxIn& in, std::array<T, N>& v)
+    {
+        for (T& e : v)
+            if (!TvxCodec<T>::get(in, e)) return false;
+        return true;
+    }
+    static void print(TvxPrinter& p, const std::array<T, N>& v)
+    {
+        p.raw("(");
+        for (size_t i = 0; i < N; ++i) {
+            if (i) p.raw(" ");
+            TvxCodec<T>::print(p, v[i]);
+        }
+        p.raw(")");
+    }
+};
+
+template <class T>
+struct TvxCodec<std::vector<T>> {
+    static constexpr bool kBlock = std::is_arithmetic_v<T>;
+    static void put(TvxOut& out, const std::vector<T>& v)
+    {
+        out.putU64(v.size());
+        if constexpr (kBlock)
+            out.putBytes(v.data(), v.size() * sizeof(T));  // geometry arrays go as one block
+        else
+            for (const T& e : v) TvxCodec<T>::put(out, e);
+    }
+    static bool get(TvxIn& in, std::vector<T>& v)
+    {
+        uint64_t n = 0;
+        // Every element takes at least one byte, so the count is bounded by the block.
+        if (!in.getCount(n, kBlock ? sizeof(T) : 1)) return false;
+        v.clear();
+        if constexpr (kBlock) {
+            v.resize(static_cast<size_t>(n));
+            return in.getBytes(v.data(), v.size() * sizeof(T));
+        } else {
+            v.reserve(static_cast<size_t>(n));
+            for (uint64_t i = 0; i < n; ++i) {
+                v.emplace_back();
+                if (!TvxCodec<T>::get(in, v.back())) return false;
+            }
+            return true;
+        }
+    }
+    static void print(TvxPrinter& p, const std::vector<T>& v)
+    {
+        p.raw("[" + std::to_string(v.size()) + "]");
+        size_t shown = p.full() ? v.size() : std::min<size_t>(v.size(), kBlock ? 6 : 3);
+        for (size_t i = 0; i < shown; ++i) {
+            p.raw(" ");
+            TvxCodec<T>::print(p, v[i]);
+        }
+        if (shown < v.size()) p.raw(" ...");
+    }
+};
+
+template <class... Ts>
+struct TvxCodec<std::tuple<Ts...>> {
+    static void put(TvxOut& out, const std::tuple<Ts...>& v)
+    {
+        std::apply([&](const Ts&... e) { (TvxCodec<Ts>::put(out, e), ...); }, v);
+    }
+    static bool get(TvxIn& in, std::tuple<Ts...>& v)
+    {
+        return std::apply([&](Ts&... e) { return (TvxCodec<Ts>::get(in, e) && ...); }, v);
+    }
+    static void print(TvxPrinter& p, const std::tuple<Ts...>& v)
+    {
+        p.raw("{");
+        bool first = true;
+        std::apply([&](const Ts&... e) { ((p.raw(first ? "" : ", "), first = false, TvxCodec<Ts>::print(p, e)), ...); },
+                   v);
+        p.raw("}");
+    }
+};
+
+// What the visitors know of one field, independent of its type.
+struct TvxFieldOps {
+    void (*put)(TvxOut&, const void* field);
+    bool (*get)(TvxIn&, void* field);
+    void (*print)(TvxPrinter&, const void* field);
+    bool (*isSet)(const void* field);
+};
+
+template <class T>
+const TvxFieldOps& TvxFieldOpsOf()
+{
+    static constexpr TvxFieldOps ops{
+        [](TvxOut& out, const void* f) { TvxCodec<T>::put(out, static_cast<const TvxField<T>*>(f)->value); },
+        [](TvxIn& in, void* f) {
+            auto* field = static_cast<TvxField<T>*>(f);
+            if (!TvxCodec<T>::get(in, field->value)) return false;
+            field->set = true;
+            return true;
+        },
+        [](TvxPrinter& p, const void* f) { TvxCodec<T>::print(p, static_cast<const TvxField<T>*>(f)->value); },
+        [](const void* f) { return static_cast<const TvxField<T>*>(f)->set; },
+    };
+    return ops;
+}
+
+class TVX_API TvxFieldVisitor {
+public:
+    virtual ~TvxFieldVisitor() = default;
+    virtual void field(const char* name, void* field, const TvxFieldOps& ops) = 0;
+};

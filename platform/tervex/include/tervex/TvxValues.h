@@ -1,0 +1,73 @@
+#pragma once
+
+// Value types of the entity fields. Each is a tuple, array or vector of types the
+// generic codecs know, so that it is written, read and printed without more code.
+
+#include <array>
+#include <cstdint>
+#include <tuple>
+#include <vector>
+
+#include "gxkernel/gx.h"
+#include "tervex/TvxEntity.h"
+
+using TvxUnits = int;  // 0 unknown, 1 micrometres, 2 mm, 3 cm, 4 dm, 5 m, 6 km, 7 in, 8 ft, 9 yd, 10 mi, 11 mil
+
+template <class T>
+using TvxRefList = std::vector<TvxEntityPtr<T>>;
+template <class T>
+using TvxRefLists = std::vector<std::vector<TvxEntityPtr<T>>>;
+
+using TvxRefIdList = std::vector<std::tuple<int32_t, TvxString>>;
+using TvxTextList = std::vector<TvxString>;
+using TvxIntPair = std::array<int32_t, 2>;
+using TvxIntPairList = std::vector<TvxIntPair>;
+using TvxInt3 = std::array<int32_t, 3>;
+using TvxInt4 = std::array<int32_t, 4>;
+using TvxFloat2 = std::array<float, 2>;
+using TvxAsserted = std::tuple<double, int32_t>;
+using TvxAssertedPoint = std::tuple<TvxVec3, int32_t>;
+using TvxInertia = std::array<double, 6>;
+using TvxTextPair = std::array<TvxString, 2>;
+using TvxCentroid = std::tuple<int32_t, TvxVec3>;
+using TvxDate = std::array<int32_t, 7>;  // year, month from 0, day, hour, minute, second, UTC flag
+using TvxFloatParams = std::array<float, 16>;
+using TvxDoubleParams = std::array<double, 8>;
+using TvxColour = std::tuple<TvxRGBA, int32_t>;
+using TvxPixelLevels = std::vector<std::vector<uint8_t>>;
+using TvxHatchLines = std::vector<std::tuple<std::vector<float>, float>>;
+using TvxLineStyle = std::tuple<int32_t, int32_t, float>;
+using TvxStyleWidth = std::tuple<int32_t, float>;
+using TvxFloatLists = std::vector<std::vector<float>>;
+using TvxKeyValueList = std::vector<std::tuple<TvxString, TvxString, int32_t>>;
+// name, value, unit, category, measure, data type, editable, list values
+using TvxGeneralAttribute =
+    std::tuple<TvxString, TvxString, TvxString, TvxString, int32_t, int32_t, int32_t, std::vector<TvxString>>;
+using TvxGeneralAttributes = std::vector<TvxGeneralAttribute>;
+using TvxGeometryRefList = std::vector<std::tuple<int32_t, int32_t, TvxString>>;
+using TvxFaceRefList = std::vector<std::tuple<int32_t, TvxString>>;
+// text, origin, x axis, y axis, parallel to screen, text height
+using TvxLabel = std::tuple<TvxString, TvxVec3, TvxVec3, TvxVec3, int32_t, double>;
+// offsets, points, widths, styles, colour specification, colours, and which of
+// widths (1), styles (2) and colours (4) were given
+using TvxPolylines = std::tuple<std::vector<int32_t>, std::vector<float>, std::vector<int32_t>, std::vector<int32_t>,
+                                int32_t, std::vector<float>, int32_t>;
+using TvxSectionPlane = std::tuple<TvxString, TvxVec3, TvxVec3, TvxVec3>;
+using TvxWeldSymbol = std::tuple<int32_t, double, double, uint32_t>;
+
+struct TvxCrosshatchLineSegment {
+    float dash;
+    float gap;
+};
+
+// A kernel body tag; JT files store the bodies through the kernel's transmit.
+struct TvxKernelBody {
+    GX_BODY_t tag = 0;
+};
+
+template <>
+struct TvxCodec<TvxKernelBody> {
+    static void put(TvxOut& out, const TvxKernelBody& v) { out.putKernelBody(v.tag); }
+    static bool get(TvxIn& in, TvxKernelBody& v) { return in.getKernelBody(v.tag); }
+    static void print(TvxPrinter& p, const TvxKernelBody& v) { p.kernelBody(v.tag); }
+};

@@ -1,0 +1,62 @@
+#pragma once
+
+// The layer manager with its layers and layer filters (one manager per toolkit
+// session; JT files store the layers and filters of their own entities).
+
+#define TVX_CLASSES_LAYERS(CLASS)                                                            \
+    CLASS(TvxLayer, TvxRefCounted, 19, TVX_FIELDS_TvxLayer, TVX_EXTRAS_TvxLayer)            \
+    CLASS(TvxLayerFilter, TvxRefCounted, 20, TVX_FIELDS_TvxLayerFilter, TVX_EXTRAS_TvxLayerFilter) \
+    CLASS(TvxLayerManager, TvxRefCounted, 32, TVX_NONE, TVX_EXTRAS_TvxLayerManager)
+
+// A layer: its number (-1 until set) and the entities on it. An entity leaves its
+// layers when it is deleted.
+#define TVX_FIELDS_TvxLayer(F) F(VAL, int, Number)
+
+#define TVX_EXTRAS_TvxLayer()                                                                \
+    int getNumber() const { return fNumber.set ? fNumber.value : -1; }                      \
+    int addEntity(TvxEntity* entity);                                                        \
+    int removeEntity(TvxEntity* entity);                                                     \
+    /* 1 when the entity is on the layer (the further arguments are not used). */          \
+    int isMember(TvxEntity* entity, int = -1, int = 0) const;                                \
+    int numEntities() const { return static_cast<int>(members_.size()); }                  \
+    TvxEntity* getEntity(int index) const;                                                   \
+                                                                                             \
+private:                                                                                     \
+    friend class TvxLayerManager;                                                            \
+    std::vector<TvxEntity*> members_;
+
+// A named filter of a node: the layers it shows and whether it is the current one.
+#define TVX_FIELDS_TvxLayerFilter(F)            \
+    F(VAL, TvxString, Name)                     \
+    F(VAL, int, Current)                        \
+    F(DATA, std::vector<int32_t>, LayerNumbers)
+
+#define TVX_EXTRAS_TvxLayerFilter()                                                          \
+    TvxHierarchy* getNode() const { return node_; }                                          \
+    int isCurrent() const { return fCurrent.set && fCurrent.value; }                         \
+    int addLayer(TvxLayer* layer);                                                           \
+    int numLayers() const { return static_cast<int>(fLayerNumbers.value.size()); }         \
+    /* The layer of the manager with the filter's i-th number. */                          \
+    TvxLayer* getLayer(int index) const;                                                     \
+                                                                                             \
+private:                                                                                     \
+    friend class TvxLayerManager;                                                            \
+    TvxHierarchy* node_ = nullptr;
+
+#define TVX_EXTRAS_TvxLayerManager()                                                         \
+    int numLayers() const { return static_cast<int>(layers_.size()); }                     \
+    TvxLayer* getLayer(int index) const;                                                     \
+    /* The layer with the number, created when there is none (null for a negative one). */ \
+    TvxLayer* getLayerByNumber(int number);                                                  \
+    TvxLayer* findLayer(int number) const;                                                   \
+    int numLayerFilters() const { return static_cast<int>(filters_.size()); }              \
+    TvxLayerFilter* getLayerFilter(int index) const;                                         \
+    /* The node's filter of that name, created when there is none. */                     \
+    TvxLayerFilter* getLayerFilter(TvxHierarchy* node, const TvxString& name);               \
+    /* Takes a deleted entity off every layer and drops the filters of a deleted node. */  \
+    void forget(const TvxEntity* entity);                                                    \
+    void clear();                                                                            \
+                                                                                             \
+private:                                                                                     \
+    TvxRefList<TvxLayer> layers_;                                                            \
+    TvxRefList<TvxLayerFilter> filters_;

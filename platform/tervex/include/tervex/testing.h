@@ -1,0 +1,41 @@
+#pragma once
+
+// Test hooks of the toolkit stand-in. Only tests include this header.
+
+#include <string>
+#include <vector>
+
+#include "tervex/Tvx.h"
+
+namespace tervex::testing {
+
+// The entity's reference count; -1 for an entity that is not reference counted.
+TVX_API int RefCount(const TvxEntity* entity);
+// Entities constructed and not yet deleted.
+TVX_API long LiveEntities();
+// Blocks the toolkit handed out and nobody gave back with deleteMemory.
+TVX_API long LiveToolkitMemory();
+
+// Makes "Class::operation" refuse: setters take nothing and answer 0, getters answer
+// failure, factory calls ("TvxEntityFactory::createPart") give null, and the importer's
+// and exporter's "TvxCADImporter::importFile", "importBuffer" and
+// "TvxCADExporter::exportNode" fail. A base class name covers its derived classes.
+TVX_API void Refuse(const std::string& operation);
+TVX_API void ClearRefusals();
+
+// Every class of the family tables with its type code.
+struct ClassEntry {
+    std::string name;
+    int code;
+    int base;
+};
+TVX_API std::vector<ClassEntry> Classes();
+
+// The setting calls an importer or exporter received, in order, as "name(arguments)".
+TVX_API std::vector<std::string> Settings(const TvxEntity* importerOrExporter);
+
+// Every field of the entity and of all it refers to, as text (kernel body tags left
+// out). Two trees with the same description hold the same data.
+TVX_API std::string Describe(const TvxEntity* entity);
+
+}  // namespace tervex::testing

@@ -1,0 +1,167 @@
+// Entities, reference counts, the class registry and the test refusals.
+
+#include <algorithm>
+#include <cstdlib>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "Registry.h"
+#include "tervex/Tvx.h"
+#include "tervex/testing.h"
+
+namespace {
+
+long g_liveEntities = 0;
+long g_liveMemory = 0;
+
+std::set<std::string>& Refusals()
+{
+    static std::set<std::string> set;
+    return set;
+}
+
+#define TVX_REGISTRY_ENTRY(Class, Base, Code, Fields, Extras) \
+    {Code, Base::classTypeID(), #Class, []() -> TvxEntity* { return new Class(); }},
+
+}  // namespace
+
+// The key functions of the table classes, so that their tables live here.
+#define TVX_DEFINE_DESTRUCTOR(Class, Base, Code, Fields, Extras) Class::~Class() = default;
+TVX_ALL_CLASSES(TVX_DEFINE_DESTRUCTOR)
+
+struct TvxClassRegistry {
+    static const std::vector<TvxClassInfo>& All()
+    {
+        static const std::vector<TvxClassInfo> classes = {
+            {TvxEntity::kTvxEntity, 0, "TvxEntity", nullptr},
+            {TvxEntity::kTvxRefCounted, TvxEntity::kTvxEntity, "TvxRefCounted", nullptr},
+            TVX_ALL_CLASSES(TVX_REGISTRY_ENTRY)};
+        return classes;
+    }
+};
+
+const std::vector<TvxClassInfo>& TvxClasses() { return TvxClassRegistry::All(); }
+
+const TvxClassInfo* TvxFindClass(int code)
+{
+    // Codes are few and fixed: a sorted copy answers by bisection.
+    static const std::vector<const TvxClassInfo*> byCode = [] {
+        std::vector<const TvxClassInfo*> v;
+        for (const TvxClassInfo& c : TvxClasses()) v.push_back(&c);
+        std::sort(v.begin(), v.end(), [](auto* a, auto* b) { return a->code < b->code; });
+        return v;
+    }();
+    auto it = std::lower_bound(byCode.begin(), byCode.end(), code, [](auto* c, int k) { return c->code < k; });
+    return it != byCode.end() && (*it)->code == code ? *it : nullptr;
+}
+
+TvxEntity* TvxCreateByCode(int code)
+{
+    const TvxClassInfo* info = TvxFindClass(code);
+    return info && info->create ? info->create() : nullptr;
+}
+
+TvxEntity::TvxEntity() { ++g_liveEntities; }
+
+TvxEntity::~TvxEntity()
+{
+    --g_liveEntities;
+    if (onLayer_) TvxForgetOnLayers(this);
+}
+
+bool TvxEntity::isOfSubType(int type) const
+{
+    for (int code = typeID(); code != 0;) {
+        if (code == type) return true;
+        const TvxClassInfo* info = TvxFindClass(code);
+        code = info ? info->base : 0;
+    }
+    return false;
+}
+
+TvxRefCounted::~TvxRefCounted() = default;
+
+void TvxRefCounted::unref()
+{
+    if (refs_ > 1) {
+        --refs_;
+        return;
+    }
+    refs_ = 0;
+    delete this;
+}
+
+int TvxRefCountOf(const TvxEntity* entity)
+{
+    auto* counted = dynamic_cast<const TvxRefCounted*>(entity);
+    return counted ? counted->refs_ : -1;
+}
+
+namespace tvx_detail {
+
+int refusals = 0;
+
+bool RefusedCall(const char* className, const char* operation)
+{
+    return Refusals().count(std::string(className) + "::" + operation) != 0;
+}
+
+bool Refused(const TvxEntity* entity, const char* operation)
+{
+    if (!entity) return false;
+    for (int code = entity->typeID(); code != 0;) {
+        const TvxClassInfo* info = TvxFindClass(code);
+        if (!info) break;
+        if (RefusedCall(info->name, operation)) return true;
+        code = info->base;
+    }
+    return false;
+}
+
+void* Allocate(size_t bytes)
+{
+    // A size header lets the test hooks count what is still handed out.
+    auto* p = static_cast<size_t*>(std::malloc(bytes + sizeof(size_t) * 2));
+    if (!p) return nullptr;
+    p[0] = bytes;
+    ++g_liveMemory;
+    return p + 2;
+}
+
+}  // namespace tvx_detail
+
+void TvxEntityFactory::deleteMemory(void* memory)
+{
+    if (!memory) return;
+    --g_liveMemory;
+    std::free(static_cast<size_t*>(memory) - 2);
+}
+
+namespace tervex::testing {
+
+int RefCount(const TvxEntity* entity) { return TvxRefCountOf(entity); }
+
+long LiveEntities() { return g_liveEntities; }
+
+long LiveToolkitMemory() { return g_liveMemory; }
+
+void Refuse(const std::string& operation)
+{
+    if (Refusals().insert(operation).second) ++tvx_detail::refusals;
+}
+
+void ClearRefusals()
+{
+    Refusals().clear();
+    tvx_detail::refusals = 0;
+}
+
+std::vector<ClassEntry> Classes()
+{
+    std::vector<ClassEntry> classes;
+    for (const TvxClassInfo& c : TvxClasses()) classes.push_back({c.name, c.code, c.base});
+    return classes;
+}
+
+}  // namespace tervex::testing

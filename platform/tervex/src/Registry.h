@@ -1,0 +1,23 @@
+#pragma once
+
+// Inside the toolkit: the class registry and the hooks between its parts.
+
+#include <vector>
+
+#include "tervex/Tvx.h"
+
+struct TvxClassInfo {
+    int code;
+    int base;  // 0 for TvxEntity
+    const char* name;
+    TvxEntity* (*create)();
+};
+
+const std::vector<TvxClassInfo>& TvxClasses();
+const TvxClassInfo* TvxFindClass(int code);
+TvxEntity* TvxCreateByCode(int code);
+int TvxRefCountOf(const TvxEntity* entity);
+// Takes a deleted entity off the layers of the session.
+void TvxForgetOnLayers(const TvxEntity* entity);
+// True while TvxEntityFactory::init is in force.
+bool TvxSessionActive();

@@ -1,0 +1,102 @@
+#include <cstring>
+
+#include "Text.h"
+#include "jtcore/JtString.h"
+#include "tervex/Tvx.h"
+
+std::u16string TvxUtf8To16(std::string_view utf8)
+{
+    // The JT core library reads UTF-8 the same way.
+    return JtString(std::string(utf8).c_str()).units();
+}
+
+std::string TvxUtf16To8(std::u16string_view units)
+{
+    std::string out;
+    out.reserve(units.size());
+    for (size_t i = 0; i < units.size(); ++i) {
+        char32_t c = units[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c < 0xE000) {
+            c = 0xFFFD;
+        }
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+TvxString::TvxString(const char* text) { setString(text); }
+
+TvxString::TvxString(const char16_t* units) { setString(units); }
+
+TvxString::TvxString(const char16_t* units, int length) { setString(units, length); }
+
+void TvxString::setString(const char16_t* units)
+{
+    if (units)
+        units_ = units;
+    else
+        units_.clear();
+}
+
+void TvxString::setString(const char16_t* units, int length)
+{
+    if (units && length > 0)
+        units_.assign(units, units + length);
+    else
+        units_.clear();
+}
+
+void TvxString::setString(const char* text)
+{
+    if (text)
+        units_ = TvxUtf8To16(text);
+    else
+        units_.clear();
+}
+
+char* TvxString::getString() const
+{
+    char* text = nullptr;
+    getString(text);
+    return text;
+}
+
+int TvxString::getString(char*& text) const
+{
+    text = nullptr;
+    if (units_.empty()) return 0;
+    std::string utf8 = TvxUtf16To8(units_);
+    text = static_cast<char*>(tvx_detail::Allocate(utf8.size() + 1));
+    if (!text) return 0;
+    std::memcpy(text, utf8.c_str(), utf8.size() + 1);
+    return static_cast<int>(utf8.size());
+}
+
+int TvxString::getString(char16_t*& units) const
+{
+    units = nullptr;
+    if (units_.empty()) return 0;
+    units = static_cast<char16_t*>(tvx_detail::Allocate((units_.size() + 1) * sizeof(char16_t)));
+    if (!units) return 0;
+    std::memcpy(units, units_.c_str(), (units_.size() + 1) * sizeof(char16_t));
+    return static_cast<int>(units_.size());
+}
+
+std::string TvxString::toUtf8() const { return TvxUtf16To8(units_); }
