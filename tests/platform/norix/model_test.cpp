@@ -602,6 +602,40 @@ TEST(References, AnotherFileIsOpenedRelativeToTheDocument)
     EXPECT_NE(Save(*doc).find("partRef=\"parts.plmxml#bolt\""), std::string::npos);
 }
 
+// ---- the shipped example
+
+TEST(Example, TheBicycleLoadsAndItsWheelFileResolves)
+{
+    std::string dir = PLMXMLJT_EXAMPLES_DIR;
+    Document* d = nullptr;
+    Result r = Document::Load(String(dir + "/bicycle.plmxml"), &d);
+    std::unique_ptr<Document> doc(d);
+    ASSERT_TRUE(r.Ok()) << Messages(r);
+    InstanceGraph* ig = doc->GetProductDef(0)->GetInstanceGraph(0);
+    auto* bike = static_cast<ProductRevisionView*>(static_cast<Instance*>(ig->ResolveRootRef(0))->ResolvePartURI());
+    ASSERT_TRUE(bike && bike->IsAssembly());
+    ASSERT_EQ(bike->NumberOfInstanceRefs(), 4u);
+    auto* front = static_cast<Instance*>(bike->ResolveInstanceRef(2));
+    auto* wheel = static_cast<ProductRevisionView*>(front->ResolvePartURI());
+    EXPECT_EQ(wheel, static_cast<Instance*>(bike->ResolveInstanceRef(3))->ResolvePartURI());
+    auto* frame = static_cast<ProductRevisionView*>(static_cast<Instance*>(bike->ResolveInstanceRef(0))->ResolvePartURI());
+    EXPECT_EQ(static_cast<Material*>(frame->ResolveMaterialRef())->GetName(), String("Steel"));
+    norix_api::Transf m;
+    ASSERT_TRUE(static_cast<Transform*>(static_cast<Instance*>(bike->ResolveInstanceRef(0))->ResolveTransformRef())->GetContent(m).Ok());
+    EXPECT_DOUBLE_EQ(m.At(2, 3), 0.34);
+    // The wheel's external representation is a PLM XML file beside the document.
+    Representation* rep = wheel->GetRepresentation(0);
+    EXPECT_EQ(rep->GetFormat(), eRepresentationFormatTypePLMXML);
+    Document* w = nullptr;
+    ASSERT_TRUE(Document::Load(String(dir + "/" + rep->GetExternalRefURI().ToUtf8()), &w).Ok());
+    std::unique_ptr<Document> wheelDoc(w);
+    EXPECT_DOUBLE_EQ(static_cast<Circle*>(wheelDoc->ResolveId("tyre"))->GetRadius(), 0.34);
+    std::string saved = Save(*doc);
+    Loaded again = Load(saved);
+    ASSERT_TRUE(again.result.Ok()) << Messages(again.result);
+    EXPECT_EQ(Save(*again.doc), saved);
+}
+
 // ---- failure injection
 
 class Failures : public ::testing::Test {
