@@ -437,7 +437,10 @@ void ParseRefs(std::string_view text, bool list, std::vector<RefItem>& items)
         items.push_back(std::move(item));
         return;
     }
-    std::size_t i = 0, n = text.size();
+    std::size_t i = 0, n = text.size(), words = 0;
+    for (std::size_t k = 0; k < n; ++k)
+        if (text[k] != ' ' && (k == 0 || text[k - 1] == ' ')) ++words;
+    items.reserve(items.size() + words);
     while (i < n) {
         while (i < n && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
         std::size_t b = i;

@@ -119,6 +119,12 @@ bool Object::Is(const String& className) const
 
 // ---- identity
 
+std::string_view IdIndex::IdOf(const Object* o)
+{
+    const std::string* t = o->FindText(&kIdAttribute);
+    return t ? std::string_view(*t) : std::string_view();
+}
+
 String Object::GetId() const
 {
     const std::string* t = FindText(&kIdAttribute);
@@ -145,7 +151,7 @@ void Object::RegisterIds(RootData* data)
     while (!work.empty()) {
         Object* o = work.back();
         work.pop_back();
-        if (const std::string* id = o->FindText(&kIdAttribute)) data->ids.emplace(*id, o);
+        if (o->HasId()) data->ids.Insert(o);
         work.insert(work.end(), o->children_.rbegin(), o->children_.rend());
     }
 }
@@ -157,10 +163,7 @@ void Object::UnregisterIds(RootData* data)
     while (!work.empty()) {
         Object* o = work.back();
         work.pop_back();
-        if (const std::string* id = o->FindText(&kIdAttribute)) {
-            auto it = data->ids.find(*id);
-            if (it != data->ids.end() && it->second == o) data->ids.erase(it);
-        }
+        if (o->HasId()) data->ids.Erase(o);
         work.insert(work.end(), o->children_.begin(), o->children_.end());
     }
 }
@@ -171,14 +174,12 @@ Result Object::SetId(const String& id)
     std::string text = id.ToUtf8();
     RootData* data = GetRootData(false);
     if (data && data->indexed) {
-        auto it = data->ids.find(text);
-        if (it != data->ids.end() && it->second != this)
-            return Result(kErrorDuplicateId, String("the id \"") + id + "\" is taken");
-        if (const std::string* old = FindText(&kIdAttribute)) {
-            auto o = data->ids.find(*old);
-            if (o != data->ids.end() && o->second == this) data->ids.erase(o);
-        }
-        data->ids.emplace(text, this);
+        Object* holder = data->ids.Find(text);
+        if (holder && holder != this) return Result(kErrorDuplicateId, String("the id \"") + id + "\" is taken");
+        if (HasId()) data->ids.Erase(this);
+        MakeSlot(&kIdAttribute).text = std::move(text);
+        data->ids.Insert(this);
+        return Result();
     }
     MakeSlot(&kIdAttribute).text = std::move(text);
     return Result();
@@ -191,17 +192,16 @@ String Object::EnsureId()
     std::string candidate;
     do {
         candidate = "id" + std::to_string(data->nextId++);
-    } while (data->ids.count(candidate));
-    data->ids.emplace(candidate, this);
+    } while (data->ids.Contains(candidate));
     MakeSlot(&kIdAttribute).text = candidate;
+    data->ids.Insert(this);
     return String(std::string_view(candidate));
 }
 
 Object* Object::ResolveId(const String& id) const
 {
     RootData* data = const_cast<Object*>(this)->GetRootData(true);
-    auto it = data->ids.find(id.ToUtf8());
-    return it == data->ids.end() ? nullptr : it->second;
+    return data->ids.Find(id.ToUtf8());
 }
 
 // ---- tree
@@ -520,10 +520,7 @@ Result Object::RemoveAttributeValue(const String& name)
     std::string n = name.ToUtf8();
     if (n == "id") {
         if (RootData* data = GetRootData(false))
-            if (const std::string* old = FindText(&kIdAttribute)) {
-                auto it = data->ids.find(*old);
-                if (it != data->ids.end() && it->second == this) data->ids.erase(it);
-            }
+            if (HasId()) data->ids.Erase(this);
     }
     auto it = std::find_if(slots_.begin(), slots_.end(), [&](const AttributeSlot& s) { return s.Name() == n; });
     if (it == slots_.end()) return Result(kErrorNotSet, String("no attribute \"") + name + "\"");

@@ -6,7 +6,8 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -19,11 +20,49 @@ struct Object::Anchor {
     std::uint32_t refs;
 };
 
+// The objects of a tree by id. It holds the objects only and hashes their id texts,
+// so that a large document does not keep a second copy of every id.
+class IdIndex {
+public:
+    static std::string_view IdOf(const Object* o);
+    Object* Find(std::string_view id) const
+    {
+        auto it = set_.find(id);
+        return it == set_.end() ? nullptr : *it;
+    }
+    bool Contains(std::string_view id) const { return set_.find(id) != set_.end(); }
+    // Registers o under its id; the object already registered under it, or o.
+    Object* Insert(Object* o) { return *set_.insert(o).first; }
+    // Takes o out when it is the object registered under its id.
+    void Erase(Object* o)
+    {
+        auto it = set_.find(IdOf(o));
+        if (it != set_.end() && *it == o) set_.erase(it);
+    }
+    void Clear() { set_.clear(); }
+    void Reserve(std::size_t n) { set_.reserve(n); }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view id) const { return std::hash<std::string_view>()(id); }
+        std::size_t operator()(const Object* o) const { return (*this)(IdOf(o)); }
+    };
+    struct Equal {
+        using is_transparent = void;
+        static std::string_view Key(std::string_view id) { return id; }
+        static std::string_view Key(const Object* o) { return IdOf(o); }
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const { return Key(a) == Key(b); }
+    };
+    std::unordered_set<Object*, Hash, Equal> set_;
+};
+
 // What the top object of a tree keeps for the whole tree: the id index, the file
 // the document was read from, and the other documents its references opened.
 struct Object::RootData {
     bool indexed = false;
-    std::unordered_map<std::string, Object*> ids;
+    IdIndex ids;
     std::uint64_t nextId = 1;
     String fileName;
     std::map<std::string, std::unique_ptr<Object>> external;  // by file path

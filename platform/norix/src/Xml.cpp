@@ -109,6 +109,9 @@ Object* BuildTree(const pugi::xml_node& top, LoadReport& report, std::vector<Obj
         else root = o;
         all.push_back(o);
         const ClassInfo& info = o->GetClassInfo();
+        std::size_t attributes = 0;
+        for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) ++attributes;
+        o->ReserveSlots(attributes);
         for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
             std::string_view an = a.name();
             std::string_view value = a.value();
@@ -190,15 +193,16 @@ Result LoadImpl(std::vector<char>& buffer, const String& fileName, norix60::Docu
 
     // The id index, then every reference of the document to an object of it.
     Object::RootData* data = doc->GetRootData(true);
-    data->ids.clear();
+    data->ids.Clear();
+    data->ids.Reserve(all.size());
     data->fileName = fileName;
     for (Object* o : all) {
         const std::string* id = o->FindText(&model::kIdAttribute);
         if (!id) continue;
-        auto [it, inserted] = data->ids.emplace(*id, o);
-        if (!inserted)
+        Object* holder = data->ids.Insert(o);
+        if (holder != o)
             report.Add(kErrorDuplicateId, 2, o->GetSourceLine(),
-                       "the id \"" + *id + "\" is used before, at line " + std::to_string(it->second->GetSourceLine()));
+                       "the id \"" + *id + "\" is used before, at line " + std::to_string(holder->GetSourceLine()));
     }
     for (Object* o : all)
         for (const AttributeSlot& s : o->Slots()) {
@@ -209,8 +213,7 @@ Result LoadImpl(std::vector<char>& buffer, const String& fileName, norix60::Docu
             for (RefItem& item : *s.refs) {
                 std::string_view id = LocalId(item.text);
                 if (id.empty()) continue;
-                auto it = data->ids.find(std::string(id));
-                if (it != data->ids.end()) item.target = WeakObject(it->second);
+                if (Object* target = data->ids.Find(id)) item.target = WeakObject(target);
                 else if (list || item.text[0] == '#')
                     report.Add(kErrorUnresolved, 2, o->GetSourceLine(),
                                "the reference \"" + item.text + "\" in " + std::string(s.Name()) + " of " +

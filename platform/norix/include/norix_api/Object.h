@@ -157,6 +157,7 @@ public:
     void SetContentText(std::string text) { content_ = std::move(text); hasContent_ = true; }
     void AppendLoadedElement(Object* child);  // loader: append without checks
     void AppendSlot(AttributeSlot slot);
+    void ReserveSlots(std::size_t n) { slots_.reserve(n); }
     // Weak anchor of this object, made on first need; references hold it.
     struct Anchor;
     Anchor* GetAnchor();
