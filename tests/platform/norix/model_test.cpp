@@ -341,6 +341,8 @@ const Case kCases[] = {
      }},
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class Documents : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Documents, ReadThroughTheAccessorsAndSurviveSaveAndLoad)
@@ -391,6 +393,8 @@ const Broken kBroken[] = {
      norix_api::kErrorUnresolved, "broken.plmxml:4", true},
     {"duplicate id", Doc("<Instance id=\"a\"/>\n<Instance id=\"a\"/>\n"), norix_api::kErrorDuplicateId, "broken.plmxml:4", true},
 };
+
+void PrintTo(const Broken& b, std::ostream* os) { *os << b.name; }
 
 class BrokenFiles : public ::testing::TestWithParam<Broken> {};
 
@@ -542,6 +546,44 @@ TEST(Building, ElementsMoveAndDeletedTargetsResolveToNothing)
     // An element cannot be moved under itself.
     EXPECT_FALSE(b->SetOwner(b).Ok());
     EXPECT_FALSE(l.doc->SetOwner(b).Ok());
+}
+
+TEST(Building, ReferencesByNameListsAndPaths)
+{
+    Loaded l = Load(Doc("<ProductDef id=\"pd\"><InstanceGraph id=\"ig\">\n"
+                        "<ProductRevisionView id=\"a\" type=\"assembly\" instanceRefs=\"#x y\"/>\n"
+                        "<Instance id=\"x\" name=\"X\"/><Instance id=\"y\"/><Instance id=\"z\" name=\"Z\"/>\n"
+                        "</InstanceGraph></ProductDef>\n"));
+    ASSERT_TRUE(l.result.Ok()) << Messages(l.result);
+    auto* a = static_cast<ProductRevisionView*>(l.doc->ResolveId("a"));
+    // Either form is read; a list is written back as ids, its URIs read as "#id".
+    EXPECT_EQ(a->GetInstanceRef(0), String("#x"));
+    EXPECT_NE(Save(*l.doc).find("instanceRefs=\"x y\""), std::string::npos);
+    // The reader's pattern: take the references out and add them again, last one first.
+    Array<Handle> refs;
+    ASSERT_TRUE(a->ResolveInstanceRefs(refs).Ok());
+    ASSERT_TRUE(a->RemoveInstanceRefs().Ok());
+    EXPECT_EQ(a->NumberOfInstanceRefs(), 0u);
+    ASSERT_TRUE(a->AddInstanceRef(l.doc->ResolveId("z")).Ok());
+    for (const Handle& h : refs) ASSERT_TRUE(a->AddInstanceRef(h).Ok());
+    String text;
+    ASSERT_TRUE(a->GetAttributeValue("instanceRefs", text).Ok());
+    EXPECT_EQ(text, String("z x y"));
+    // By name: a reference attribute set as text resolves like one read from a file.
+    auto* z = static_cast<Instance*>(l.doc->ResolveId("z"));
+    ASSERT_TRUE(z->SetAttributeValue("partRef", "#a").Ok());
+    EXPECT_EQ(z->ResolvePartURI(), a);
+    Array<Handle> resolved;
+    EXPECT_FALSE(a->ResolveAttributeValue("name", resolved).Ok());  // no such attribute
+    // Paths: element steps, descendants and attribute filters.
+    Array<Object*> sel;
+    ASSERT_TRUE(l.doc->SelectElements("ProductDef/InstanceGraph/Instance[@name]", sel).Ok());
+    ASSERT_EQ(sel.Count(), 2u);
+    EXPECT_EQ(sel[1], z);
+    sel.Clear();
+    ASSERT_TRUE(l.doc->SelectElements("//Instance[@name=\"X\"]", sel).Ok());
+    ASSERT_EQ(sel.Count(), 1u);
+    EXPECT_FALSE(l.doc->SelectElements("//Instance[name='X']", sel).Ok());
 }
 
 // ---- classes
