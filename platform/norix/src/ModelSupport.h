@@ -75,6 +75,9 @@ Result ResolveURIs(const Object* object, const AttributeInfo* info, Array<Handle
 std::string ItemText(const RefItem& item, bool bareId);
 // Resolves one item: an object, a foreign handle, or an error.
 Result ResolveItem(const Object* from, const RefItem& item, Handle& handle);
+// Opens another PLM XML file named relative to the document of from (once per document;
+// the document keeps it).
+Result OpenExternalDocument(const Object* from, const std::string& file, Object*& document);
 // Splits a URI list attribute's text into items.
 void ParseRefs(std::string_view text, bool list, std::vector<RefItem>& items);
 

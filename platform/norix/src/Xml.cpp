@@ -317,6 +317,24 @@ std::string Directory(const std::string& file)
 
 namespace model {
 
+Result OpenExternalDocument(const Object* from, const std::string& file, Object*& document)
+{
+    // Another PLM XML file, opened once per document and kept with it.
+    document = nullptr;
+    Object::RootData* data = from->GetRoot()->GetRootData(true);
+    std::string path = file;
+    if (path.empty() || path[0] != '/') path = Directory(data->fileName.ToUtf8()) + path;
+    auto it = data->external.find(path);
+    if (it == data->external.end()) {
+        norix60::Document* other = nullptr;
+        Result r = norix60::Document::Load(String(std::string_view(path)), &other);
+        if (!other) return r;
+        it = data->external.emplace(path, std::unique_ptr<Object>(other)).first;
+    }
+    document = it->second.get();
+    return Result();
+}
+
 Result ResolveItem(const Object* from, const RefItem& item, Handle& handle)
 {
     handle = Handle();
@@ -343,19 +361,10 @@ Result ResolveItem(const Object* from, const RefItem& item, Handle& handle)
         handle = Handle(o);
         return Result();
     }
-    // Another PLM XML file, opened once per document and kept with it.
-    Object* root = from->GetRoot();
-    Object::RootData* data = root->GetRootData(true);
-    std::string path = text.substr(0, hash);
-    if (path[0] != '/') path = Directory(data->fileName.ToUtf8()) + path;
-    auto it = data->external.find(path);
-    if (it == data->external.end()) {
-        norix60::Document* other = nullptr;
-        Result r = norix60::Document::Load(String(std::string_view(path)), &other);
-        if (!other) return r;
-        it = data->external.emplace(path, std::unique_ptr<Object>(other)).first;
-    }
-    Object* o = it->second->ResolveId(String(std::string_view(id)));
+    Object* other = nullptr;
+    Result r = OpenExternalDocument(from, text.substr(0, hash), other);
+    if (!other) return r;
+    Object* o = other->ResolveId(String(std::string_view(id)));
     if (!o) return unresolved();
     const_cast<RefItem&>(item).target = WeakObject(o);
     handle = Handle(o);

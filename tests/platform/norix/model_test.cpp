@@ -668,10 +668,15 @@ TEST(Example, TheBicycleLoadsAndItsWheelFileResolves)
     // The wheel's external representation is a PLM XML file beside the document.
     Representation* rep = wheel->GetRepresentation(0);
     EXPECT_EQ(rep->GetFormat(), eRepresentationFormatTypePLMXML);
-    Document* w = nullptr;
-    ASSERT_TRUE(Document::Load(String(dir + "/" + rep->GetExternalRefURI().ToUtf8()), &w).Ok());
-    std::unique_ptr<Document> wheelDoc(w);
+    Array<Handle> content;
+    ASSERT_TRUE(rep->ResolveExternalRef(content).Ok());
+    ASSERT_EQ(content.Count(), 1u);
+    Object* wheelDoc = content[0].GetObject();
+    ASSERT_NE(wheelDoc, nullptr);
     EXPECT_DOUBLE_EQ(static_cast<Circle*>(wheelDoc->ResolveId("tyre"))->GetRadius(), 0.34);
+    norix_api::Reference location;
+    ASSERT_TRUE(rep->GetAttributeValue("location", location).Ok());
+    EXPECT_EQ(location.GetHandles().Count(), 1u);
     std::string saved = Save(*doc);
     Loaded again = Load(saved);
     ASSERT_TRUE(again.result.Ok()) << Messages(again.result);
