@@ -1,10 +1,11 @@
-// PLM XML files: reading a document from XML, writing it back, and resolving
+// PLM XML files: reading a document with pugixml, writing it back, and resolving
 // references that lead into other PLM XML files.
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -84,14 +85,21 @@ Object* BuildTree(const pugi::xml_node& top, LoadReport& report, std::vector<Obj
     struct Item {
         pugi::xml_node node;
         Object* parent;
+        bool done;  // its subtree is converted: the parse tree can let it go
     };
-    std::vector<Item> work{{top, nullptr}};
+    std::vector<Item> work{{top, nullptr, false}};
     Object* root = nullptr;
     std::set<std::string> reportedElements, reportedAttributes;
     while (!work.empty()) {
         Item item = work.back();
         work.pop_back();
         const pugi::xml_node& node = item.node;
+        if (item.done) {
+            // Freed in document order, the parse tree's pages go back while the objects
+            // grow, so that the two do not both hold the whole document at once.
+            if (node != top) node.parent().remove_child(node);
+            continue;
+        }
         std::string_view name = node.name();
         std::uint32_t line = report.LineOf(node.offset_debug());
         const ClassInfo* cls = FindElementClass(name);
@@ -138,13 +146,14 @@ Object* BuildTree(const pugi::xml_node& top, LoadReport& report, std::vector<Obj
         }
         std::string content;
         bool hasContent = false;
+        work.push_back(Item{node, nullptr, true});
         std::size_t firstChild = work.size();
         for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
             if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) {
                 content += c.value();
                 hasContent = true;
             } else if (c.type() == pugi::node_element) {
-                work.push_back(Item{c, o});
+                work.push_back(Item{c, o, false});
             }
         }
         std::reverse(work.begin() + static_cast<std::ptrdiff_t>(firstChild), work.end());
@@ -245,11 +254,10 @@ std::string SlotText(const AttributeSlot& s, bool& write)
     return out;
 }
 
-// Builds the XML of the document; maxDepth receives the depth of its deepest element.
-Result BuildXml(const norix60::Document& document, pugi::xml_document& xml, std::size_t& maxDepth)
+// Objects referred to without an id get one, so that the reference can be written.
+Result AssignReferencedIds(const norix60::Document& document)
 {
     Result r;
-    // Objects referred to without an id get one, so that the reference can be written.
     std::vector<const Object*> work{&document};
     while (!work.empty()) {
         const Object* o = work.back();
@@ -265,47 +273,122 @@ Result BuildXml(const norix60::Document& document, pugi::xml_document& xml, std:
                 }
         for (std::size_t i = o->NumberOfElements(); i-- > 0;) work.push_back(o->GetElement(i));
     }
+    return r;
+}
 
+// Writes XML as it goes, so that a save holds no second copy of the document. The
+// escaping is pugixml's: markup characters, and in attributes every control character,
+// become references, so that reading gives the same text back.
+class XmlWriter {
+public:
+    explicit XmlWriter(std::function<bool(const char*, std::size_t)> sink) : sink_(std::move(sink)) {}
+
+    void Put(std::string_view text)
+    {
+        buffer_.append(text);
+        if (buffer_.size() >= (1u << 20)) Flush();
+    }
+    void Escaped(std::string_view text, bool attribute)
+    {
+        std::size_t from = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            unsigned char c = static_cast<unsigned char>(text[i]);
+            const char* ref = nullptr;
+            char numeric[8];
+            if (c == '&') ref = "&amp;";
+            else if (c == '<') ref = "&lt;";
+            else if (c == '>') ref = "&gt;";
+            else if (c == '"' && attribute) ref = "&quot;";
+            else if (c < 32 && (attribute || (c != '\t' && c != '\n'))) {
+                std::snprintf(numeric, sizeof numeric, "&#%d;", c);
+                ref = numeric;
+            }
+            if (!ref) continue;
+            Put(text.substr(from, i - from));
+            Put(ref);
+            from = i + 1;
+        }
+        Put(text.substr(from));
+    }
+    bool Flush()
+    {
+        if (!buffer_.empty() && !sink_(buffer_.data(), buffer_.size())) ok_ = false;
+        buffer_.clear();
+        return ok_;
+    }
+
+private:
+    std::function<bool(const char*, std::size_t)> sink_;
+    std::string buffer_;
+    bool ok_ = true;
+};
+
+std::string ElementName(const Object* o)
+{
+    return o->GetClassInfo().id != 0 ? o->GetClassInfo().elementName : o->GetClassName().ToUtf8();
+}
+
+// Indented by two spaces a level, up to 64 levels: deeper documents would otherwise grow
+// with the square of their depth. An element with text keeps its inside unindented, since
+// white space there would become part of its text.
+constexpr std::size_t kMaxIndent = 64;
+
+Result WriteXml(const norix60::Document& document, XmlWriter& out)
+{
+    Result r = AssignReferencedIds(document);
+    out.Put("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n");
     struct Item {
         const Object* object;
-        pugi::xml_node parent;
         std::size_t depth;
+        bool close;
+        bool raw;  // inside an element with text: no white space may be added
     };
-    std::vector<Item> items{{&document, xml, 1}};
-    maxDepth = 0;
-    while (!items.empty()) {
-        Item item = items.back();
-        items.pop_back();
+    std::vector<Item> work{{&document, 0, false, false}};
+    while (!work.empty()) {
+        Item item = work.back();
+        work.pop_back();
         const Object* o = item.object;
-        std::string name = o->GetClassInfo().id != 0 ? o->GetClassInfo().elementName : o->GetClassName().ToUtf8();
-        pugi::xml_node e = item.parent.append_child(name.c_str());
-        maxDepth = std::max(maxDepth, item.depth);
+        std::string name = ElementName(o);
+        std::string indent = item.raw ? std::string() : std::string(2 * std::min(item.depth, kMaxIndent), ' ');
+        if (item.close) {
+            if (o->NumberOfElements() && !item.raw && !o->HasContent()) out.Put(indent);
+            out.Put("</");
+            out.Put(name);
+            out.Put(item.raw ? ">" : ">\n");
+            continue;
+        }
+        out.Put(indent);
+        out.Put("<");
+        out.Put(name);
+        auto attribute = [&](std::string_view n, std::string_view v) {
+            out.Put(" ");
+            out.Put(n);
+            out.Put("=\"");
+            out.Escaped(v, true);
+            out.Put("\"");
+        };
         if (o == &document) {
-            if (!o->HasAttributeValue("xmlns")) e.append_attribute("xmlns") = kNamespace;
-            if (!o->HasAttributeValue("schemaVersion")) e.append_attribute("schemaVersion") = "6";
+            if (!o->HasAttributeValue("xmlns")) attribute("xmlns", kNamespace);
+            if (!o->HasAttributeValue("schemaVersion")) attribute("schemaVersion", "6");
         }
         for (const AttributeSlot& s : o->Slots()) {
             bool write;
             std::string text = SlotText(s, write);
-            if (!write) continue;
-            std::string an(s.Name());
-            e.append_attribute(an.c_str()).set_value(text.c_str());
+            if (write) attribute(s.Name(), text);
         }
-        if (o->HasContent()) e.append_child(pugi::node_pcdata).set_value(o->ContentText().c_str());
-        for (std::size_t i = o->NumberOfElements(); i-- > 0;) items.push_back(Item{o->GetElement(i), e, item.depth + 1});
+        if (!o->HasContent() && o->NumberOfElements() == 0) {
+            out.Put(item.raw ? "/>" : "/>\n");
+            continue;
+        }
+        out.Put(">");
+        bool raw = item.raw || o->HasContent();
+        if (o->HasContent()) out.Escaped(o->ContentText(), false);
+        else if (!raw) out.Put("\n");
+        work.push_back(Item{o, item.depth, true, item.raw});
+        for (std::size_t i = o->NumberOfElements(); i-- > 0;) work.push_back(Item{o->GetElement(i), item.depth + 1, false, raw});
     }
     return r;
 }
-
-// Indented output, except for very deep documents, whose indentation would grow with
-// the square of their depth.
-unsigned OutputFormat(std::size_t maxDepth) { return maxDepth <= 64 ? pugi::format_default : pugi::format_raw; }
-
-struct StringWriter : pugi::xml_writer {
-    std::string& out;
-    explicit StringWriter(std::string& o) : out(o) {}
-    void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
-};
 
 std::string Directory(const std::string& file)
 {
@@ -402,23 +485,28 @@ Result Document::LoadFromBuffer(const char* data, std::size_t size, const String
 Result Document::SaveToString(std::string& text)
 {
     text.clear();
-    pugi::xml_document xml;
-    std::size_t depth = 0;
-    Result r = norix_api::BuildXml(*this, xml, depth);
-    norix_api::StringWriter writer(text);
-    xml.save(writer, "  ", norix_api::OutputFormat(depth), pugi::encoding_utf8);
+    norix_api::XmlWriter writer([&](const char* data, std::size_t size) {
+        text.append(data, size);
+        return true;
+    });
+    Result r = norix_api::WriteXml(*this, writer);
+    writer.Flush();
     return r;
 }
 
 Result Document::Save(const String& fileName)
 {
     if (norix_api::model::AccessorFails(this, "Save")) return norix_api::model::Refused(this, "Save");
-    pugi::xml_document xml;
-    std::size_t depth = 0;
-    Result r = norix_api::BuildXml(*this, xml, depth);
     std::string file = fileName.ToUtf8();
-    if (!xml.save_file(file.c_str(), "  ", norix_api::OutputFormat(depth), pugi::encoding_utf8))
+    std::FILE* f = std::fopen(file.c_str(), "wb");
+    if (!f) return Result(norix_api::kErrorFile, String(file + ": cannot be written"));
+    norix_api::XmlWriter writer([&](const char* data, std::size_t size) { return std::fwrite(data, 1, size, f) == size; });
+    Result r = norix_api::WriteXml(*this, writer);
+    bool written = writer.Flush();
+    if (std::fclose(f) != 0 || !written) {
+        std::remove(file.c_str());
         return Result(norix_api::kErrorFile, String(file + ": cannot be written"));
+    }
     if (GetFileName().IsEmpty()) SetFileName(fileName);
     return r;
 }

@@ -548,6 +548,24 @@ TEST(Building, ElementsMoveAndDeletedTargetsResolveToNothing)
     EXPECT_FALSE(l.doc->SetOwner(b).Ok());
 }
 
+TEST(Building, TextsWithMarkupAndControlCharactersComeBackUnchanged)
+{
+    Document doc;
+    const String name("a\"b<c>&d\n\te\r'f \xc3\xa9 \xe2\x89\xa4");
+    const String content("x<&>\r\ny\tz");
+    auto* view = new ProductRevisionView(&doc);
+    ASSERT_TRUE(view->SetName(name).Ok());
+    auto* item = new Ann3DTextItem(view);
+    ASSERT_TRUE(item->SetContent(content).Ok());
+    Loaded back = Load(Save(doc));
+    ASSERT_TRUE(back.result.Ok()) << Messages(back.result);
+    auto* v = First<ProductRevisionView>(back.doc.get(), "ProductRevisionView");
+    EXPECT_EQ(v->GetName(), name);
+    String c;
+    ASSERT_TRUE(v->GetElement(0)->GetContent(c).Ok());
+    EXPECT_EQ(c, content);
+}
+
 TEST(Building, ReferencesByNameListsAndPaths)
 {
     Loaded l = Load(Doc("<ProductDef id=\"pd\"><InstanceGraph id=\"ig\">\n"
