@@ -464,6 +464,7 @@ Result Object::SetAttributeValue(const String& name, const String& value)
     std::string n = name.ToUtf8();
     if (n.empty()) return Result(kErrorRefused, "an attribute needs a name");
     const AttributeInfo* info = FindAttribute(GetClassInfo(), n.data(), n.size());
+    if (info == &kIdAttribute) return SetId(value);
     std::string text = value.ToUtf8();
     if (info) {
         AttributeSlot& s = MakeSlot(info);
@@ -471,8 +472,6 @@ Result Object::SetAttributeValue(const String& name, const String& value)
             s.text.clear();
             s.refs = std::make_unique<std::vector<RefItem>>();
             model::ParseRefs(text, info->kind == AttributeKind::URIs, *s.refs);
-        } else if (info == &kIdAttribute) {
-            return SetId(value);
         } else {
             s.text = std::move(text);
         }

@@ -591,6 +591,13 @@ TEST(Building, ReferencesByNameListsAndPaths)
     auto* z = static_cast<Instance*>(l.doc->ResolveId("z"));
     ASSERT_TRUE(z->SetAttributeValue("partRef", "#a").Ok());
     EXPECT_EQ(z->ResolvePartURI(), a);
+    // An id that another element holds is refused and changes nothing.
+    EXPECT_FALSE(z->SetAttributeValue("id", "x").Ok());
+    EXPECT_EQ(z->GetId(), String("z"));
+    EXPECT_EQ(l.doc->ResolveId("z"), z);
+    ASSERT_TRUE(z->SetAttributeValue("id", "zz").Ok());
+    EXPECT_EQ(l.doc->ResolveId("zz"), z);
+    EXPECT_EQ(l.doc->ResolveId("z"), nullptr);
     Array<Handle> resolved;
     EXPECT_FALSE(a->ResolveAttributeValue("name", resolved).Ok());  // no such attribute
     // Paths: element steps, descendants and attribute filters.
