@@ -3,11 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <fstream>
+#include <map>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "gxkernel/gx.h"
+#include "gxkernel/testing.h"
 #include "norix60/Model.h"
 #include "norix_api/Errors.h"
 #include "norix_api/testing.h"
@@ -706,6 +711,104 @@ TEST(Example, TheBicycleLoadsAndItsWheelFileResolves)
     Loaded again = Load(saved);
     ASSERT_TRUE(again.result.Ok()) << Messages(again.result);
     EXPECT_EQ(Save(*again.doc), saved);
+}
+
+// ---- external XT files, received into the kernel stand-in
+
+// A kernel session whose file callbacks read and write real files.
+struct FileHost {
+    static std::map<int, std::FILE*>& Streams()
+    {
+        static std::map<int, std::FILE*> streams;
+        return streams;
+    }
+    static void Open(const char* name, const int* length, const char* mode, int* stream, int* status)
+    {
+        std::FILE* f = std::fopen(std::string(name, static_cast<std::size_t>(*length)).c_str(), mode);
+        if (!f) {
+            *status = 2;
+            return;
+        }
+        *stream = static_cast<int>(Streams().size()) + 1;
+        Streams()[*stream] = f;
+        *status = 0;
+    }
+    static void OpenRead(const int*, const int*, const char* name, const int* length, const int*, int* stream, int* status)
+    {
+        Open(name, length, "rb", stream, status);
+    }
+    static void OpenWrite(const int*, const int*, const char* name, const int* length, const char*, const int*, int* stream,
+                          int* status)
+    {
+        Open(name, length, "wb", stream, status);
+    }
+    static void Close(const int*, const int* stream, const int*, int* status)
+    {
+        std::fclose(Streams()[*stream]);
+        Streams().erase(*stream);
+        *status = 0;
+    }
+    static void Read(const int*, const int* stream, const int* max, char* buffer, int* count, int* status)
+    {
+        *count = static_cast<int>(std::fread(buffer, 1, static_cast<std::size_t>(*max), Streams()[*stream]));
+        *status = *count ? 0 : GX_FILE_status_nothing_read;
+    }
+    static void Write(const int*, const int* stream, const int* count, const char* bytes, int* status)
+    {
+        *status = std::fwrite(bytes, 1, static_cast<std::size_t>(*count), Streams()[*stream]) == static_cast<std::size_t>(*count) ? 0 : 12;
+    }
+    static void Start()
+    {
+        GX_TEST_reset();
+        GX_SESSION_frustrum_t record{};
+        record.open_read = OpenRead;
+        record.open_write = OpenWrite;
+        record.close = Close;
+        record.read = Read;
+        record.write = Write;
+        ASSERT_EQ(GX_TEST_start_host_session(&record, nullptr), 0);
+    }
+};
+
+TEST(ExternalFiles, AnXTRepresentationIsReceivedIntoTheKernel)
+{
+    FileHost::Start();
+    GX_POINT_sf_t p{{{0.01, 0, 0}}};
+    GX_POINT_t point = 0;
+    GX_BODY_t body = 0;
+    ASSERT_EQ(GX_POINT_create(&p, &point), 0);
+    ASSERT_EQ(GX_POINT_make_minimum_body(point, &body), 0);
+    auto dir = testsupport::ScratchDir("xt");
+    std::filesystem::create_directories(dir / "parts");
+    GX_PART_transmit_o_t options{GX_format_text};
+    ASSERT_EQ(GX_PART_transmit(1, &body, (dir / "parts" / "pin.xt").string().c_str(), &options), 0);
+    std::ofstream(dir / "pin.plmxml") << Doc("<ProductRevisionView id=\"p\" type=\"solid\">\n"
+                                             "<Representation id=\"r\" format=\"XT\" location=\"parts/pin.xt\"/>\n"
+                                             "<Representation id=\"gone\" format=\"XT\" location=\"parts/none.xt\"/>\n"
+                                             "</ProductRevisionView>\n");
+    Document* d = nullptr;
+    ASSERT_TRUE(Document::Load(String((dir / "pin.plmxml").string()), &d).Ok());
+    std::unique_ptr<Document> doc(d);
+    auto* rep = static_cast<Representation*>(doc->ResolveId("r"));
+    Array<Handle> bodies;
+    ASSERT_TRUE(rep->ResolveExternalRef(bodies).Ok());
+    ASSERT_EQ(bodies.Count(), 1u);
+    EXPECT_EQ(bodies[0].GetType(), String("XT"));
+    auto tag = static_cast<GX_BODY_t>(reinterpret_cast<std::uintptr_t>(bodies[0].GetData()));
+    GX_CLASS_t cls = 0;
+    ASSERT_EQ(GX_ENTITY_ask_class(tag, &cls), 0);
+    EXPECT_EQ(cls, GX_CLASS_body);
+    EXPECT_NE(tag, body);  // a body of its own, received from the file
+    // The bodies stay beside the location; asking again receives nothing new.
+    EXPECT_EQ(rep->NumberOfHandles(), 1u);
+    Array<Handle> again;
+    ASSERT_TRUE(rep->ResolveExternalRef(again).Ok());
+    EXPECT_TRUE(again == bodies);
+    Array<Handle> none;
+    Result r = static_cast<Representation*>(doc->ResolveId("gone"))->ResolveExternalRef(none);
+    EXPECT_NE(r.FindCode(norix_api::kErrorFile), nullptr);
+    EXPECT_TRUE(none.IsEmpty());
+    GX_TEST_reset();
 }
 
 // ---- failure injection
