@@ -4,6 +4,11 @@
 
 #include "JtFile.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +29,9 @@ constexpr unsigned char kMagic[8] = {'T', 'V', 'X', 'J', 'T', '\r', '\n', 0x1a};
 constexpr uint32_t kFormatVersion = 1;
 constexpr size_t kHeaderSize = 32;
 constexpr int kMaxFileDepth = 64;
+// Entities held through more levels than this are damage (and would take the stack of
+// whoever releases them).
+constexpr size_t kMaxHoldDepth = 2000;
 constexpr uint64_t kMaxObjects = 1u << 26;
 
 constexpr uint32_t Tag(const char (&s)[5])
@@ -33,7 +41,8 @@ constexpr uint32_t Tag(const char (&s)[5])
 }
 
 constexpr uint32_t kNames = Tag("NAME"), kFiles = Tag("FILE"), kObjects = Tag("OBJS"), kRoots = Tag("ROOT"),
-                   kBodies = Tag("BODY"), kData = Tag("DATA"), kLayers = Tag("LAYR"), kFilters = Tag("FILT");
+                   kBodies = Tag("BODY"), kData = Tag("DATA"), kLayers = Tag("LAYR"), kFilters = Tag("FILT"),
+                   kFaces = Tag("FACE");
 
 enum : uint8_t { kRefNull = 0, kRefLocal = 1, kRefExternal = 2 };
 
@@ -59,6 +68,7 @@ void Patch64(std::vector<unsigned char>& bytes, size_t at, uint64_t v) { std::me
 // The entities a field list holds (not the links), in field order.
 struct StrongRefs : TvxOut::EntitySink, TvxFieldVisitor {
     std::vector<TvxEntity*> found;
+    std::vector<int>* bodies = nullptr;  // kernel bodies met, when asked for
     TvxOut out{this, true};
 
     void put(TvxOut&, const TvxEntity* e) override
@@ -66,15 +76,20 @@ struct StrongRefs : TvxOut::EntitySink, TvxFieldVisitor {
         if (e) found.push_back(const_cast<TvxEntity*>(e));
     }
     void putWeak(TvxOut&, const TvxEntity*) override {}
-    void putBody(TvxOut&, int) override {}
+    void putBody(TvxOut&, int tag) override
+    {
+        if (bodies && tag) bodies->push_back(tag);
+    }
     void field(const char*, void* f, const TvxFieldOps& ops) override
     {
         if (ops.isSet(f)) ops.put(out, f);
     }
-    static std::vector<TvxEntity*> of(TvxEntity* e)
+    static std::vector<TvxEntity*> of(TvxEntity* e, size_t* bytes = nullptr, std::vector<int>* bodies = nullptr)
     {
         StrongRefs refs;
+        refs.bodies = bodies;
         e->visitFields(refs);
+        if (bytes) *bytes += refs.out.discarded();
         return std::move(refs.found);
     }
 };
@@ -118,10 +133,17 @@ std::string RelativeFileName(const std::string& name)
 
 struct PlannedFile {
     std::string rel;
+    size_t estimate = 0;  // bytes of the field values
     std::vector<TvxHierarchy*> roots;
     std::vector<TvxEntity*> objects;
     std::unordered_map<const TvxEntity*, uint32_t> index;
-    std::vector<unsigned char> bytes;
+    std::unique_ptr<TvxOut> out;  // the file's bytes, big blocks left in the entities
+    struct FaceAttribs {
+        int body;
+        uint32_t face;
+        std::vector<TvxEntity*> attribs;
+    };
+    std::vector<FaceAttribs> faces;  // attributes on the faces of the file's kernel bodies
 };
 
 class Writer {
@@ -144,7 +166,7 @@ private:
     {
         auto it = fileByName_.find(rel);
         if (it != fileByName_.end()) return it->second;
-        files_.push_back(PlannedFile{rel, {}, {}, {}, {}});
+        files_.push_back(PlannedFile{rel, 0, {}, {}, {}, nullptr, {}});
         fileByName_[rel] = files_.size() - 1;
         return files_.size() - 1;
     }
@@ -193,24 +215,46 @@ private:
         return true;
     }
 
-    // The objects of one file: its nodes and what they hold, except nodes of other files.
+    // The objects of one file: its nodes and what they hold, except nodes of other files,
+    // and the attributes on the faces of its kernel bodies.
     void gather(size_t f)
     {
         PlannedFile& file = files_[f];
         auto take = [&](TvxEntity* e) {
-            file.index.emplace(e, static_cast<uint32_t>(file.objects.size()));
+            if (!file.index.emplace(e, static_cast<uint32_t>(file.objects.size())).second) return;
             file.objects.push_back(e);
         };
         for (TvxHierarchy* root : file.roots) take(root);
-        for (size_t next = 0; next < file.objects.size(); ++next) {
-            for (TvxEntity* e : StrongRefs::of(file.objects[next])) {
-                if (file.index.count(e)) continue;
-                if (auto* node = dynamic_cast<TvxHierarchy*>(e)) {
-                    auto it = nodeFile_.find(node);
-                    if (it != nodeFile_.end() && it->second != f) continue;
-                    nodeFile_[node] = f;
+        std::vector<int> bodies;
+        std::unordered_set<int> bodiesSeen;
+        size_t next = 0, bodyNext = 0;
+        while (next < file.objects.size() || bodyNext < bodies.size()) {
+            for (; next < file.objects.size(); ++next) {
+                for (TvxEntity* e : StrongRefs::of(file.objects[next], &file.estimate, &bodies)) {
+                    if (file.index.count(e)) continue;
+                    if (auto* node = dynamic_cast<TvxHierarchy*>(e)) {
+                        auto it = nodeFile_.find(node);
+                        if (it != nodeFile_.end() && it->second != f) continue;
+                        nodeFile_[node] = f;
+                    }
+                    take(e);
                 }
-                take(e);
+            }
+            for (; bodyNext < bodies.size(); ++bodyNext) {
+                int body = bodies[bodyNext];
+                if (!bodiesSeen.insert(body).second) continue;
+                std::vector<int> faces = TvxBodyFaces(body);
+                for (size_t k = 0; k < faces.size(); ++k) {
+                    int n = TvxXTFace::numAttribs(faces[k]);
+                    if (n == 0) continue;
+                    PlannedFile::FaceAttribs record{body, static_cast<uint32_t>(k), {}};
+                    for (int a = 0; a < n; ++a) {
+                        TvxEntity* attrib = TvxXTFace::getAttrib(faces[k], a);
+                        record.attribs.push_back(attrib);
+                        take(attrib);
+                    }
+                    file.faces.push_back(std::move(record));
+                }
             }
         }
     }
@@ -281,7 +325,21 @@ private:
         std::map<std::string, uint32_t> nameIndex;
         std::vector<std::string> names;
 
-        TvxOut data(&sink);
+        // The object data goes straight into the file (it holds the big blocks); the
+        // tables that it fills follow it.
+        file.out = std::make_unique<TvxOut>(&sink);
+        TvxOut& out = *file.out;
+        out.keepBlocks(true);
+        out.bytes().reserve(kHeaderSize + 64 + file.objects.size() * 64 + std::min<size_t>(file.estimate, 1 << 24));
+        out.putBytes(kMagic, sizeof kMagic);
+        out.putU32(kFormatVersion);
+        out.putU32(0);
+        out.putU32(static_cast<uint32_t>(settings_.jtMajor));
+        out.putU32(static_cast<uint32_t>(settings_.jtMinor));
+        out.putU64(0);
+        out.putU32(kData);
+        size_t dataLengthAt = out.bytes().size(), dataStart = out.size();
+        out.putU64(0);
         struct FieldWriter : TvxFieldVisitor {
             TvxOut& out;
             std::map<std::string, uint32_t>& nameIndex;
@@ -297,20 +355,21 @@ private:
                 auto [it, added] = nameIndex.emplace(name, static_cast<uint32_t>(names.size()));
                 if (added) names.push_back(name);
                 out.putU32(it->second);
-                size_t lengthAt = out.bytes().size();
+                size_t lengthAt = out.bytes().size(), start = out.size();
                 out.putU64(0);
                 ops.put(out, f);
-                Patch64(out.bytes(), lengthAt, out.bytes().size() - lengthAt - 8);
+                Patch64(out.bytes(), lengthAt, out.size() - start - 8);
                 ++count;
             }
         };
         for (TvxEntity* e : file.objects) {
-            size_t countAt = data.bytes().size();
-            data.putU32(0);
-            FieldWriter writer(data, nameIndex, names);
+            size_t countAt = out.bytes().size();
+            out.putU32(0);
+            FieldWriter writer(out, nameIndex, names);
             e->visitFields(writer);
-            Patch32(data.bytes(), countAt, writer.count);
+            Patch32(out.bytes(), countAt, writer.count);
         }
+        Patch64(out.bytes(), dataLengthAt, out.size() - dataStart - 8);
 
         TvxOut body;
         if (!sink.bodies.empty()) {
@@ -328,6 +387,16 @@ private:
 
         TvxOut layers(&sink), filters(&sink);
         writeLayers(file, layers, filters);
+        TvxOut faces;
+        if (!file.faces.empty()) {
+            faces.putU32(static_cast<uint32_t>(file.faces.size()));
+            for (const auto& record : file.faces) {
+                faces.putU32(static_cast<uint32_t>(sink.bodyIndex.at(record.body)));
+                faces.putU32(record.face);
+                faces.putU32(static_cast<uint32_t>(record.attribs.size()));
+                for (TvxEntity* a : record.attribs) faces.putU32(file.index.at(a));
+            }
+        }
 
         TvxOut head;
         head.putU32(static_cast<uint32_t>(names.size()));
@@ -342,13 +411,7 @@ private:
         roots.putU32(static_cast<uint32_t>(file.roots.size()));
         for (TvxHierarchy* r : file.roots) roots.putU32(file.index.at(r));
 
-        TvxOut out;
-        out.putBytes(kMagic, sizeof kMagic);
-        out.putU32(kFormatVersion);
-        out.putU32(0);
-        out.putU32(static_cast<uint32_t>(settings_.jtMajor));
-        out.putU32(static_cast<uint32_t>(settings_.jtMinor));
-        out.putU64(0);
+        out.keepBlocks(false);  // the tables below are copied: they do not outlive this call
         auto section = [&](uint32_t tag, const TvxOut& s, bool always) {
             if (!always && s.bytes().empty()) return;
             out.putU32(tag);
@@ -360,11 +423,10 @@ private:
         section(kObjects, objects, true);
         section(kRoots, roots, true);
         section(kBodies, body, false);
-        section(kData, data, true);
+        section(kFaces, faces, false);
         section(kLayers, layers, false);
         section(kFilters, filters, false);
-        Patch64(out.bytes(), 24, out.bytes().size() - kHeaderSize);
-        file.bytes = std::move(out.bytes());
+        Patch64(out.bytes(), 24, out.size() - kHeaderSize);
         return true;
     }
 
@@ -396,7 +458,7 @@ private:
         TvxOut fbody;
         for (int i = 0; i < manager->numLayerFilters(); ++i) {
             TvxLayerFilter* filter = manager->getLayerFilter(i);
-            auto it = file.index.find(filter->getNode());
+            auto it = file.index.find(filter->getOwner());
             if (it == file.index.end()) continue;
             ++filterCount;
             fbody.putU32(it->second);
@@ -435,7 +497,16 @@ private:
             std::error_code ec;
             fs::create_directories(final.parent_path(), ec);
             FILE* out = std::fopen(tmp.c_str(), "wb");
-            bool ok = out && std::fwrite(file.bytes.data(), 1, file.bytes.size(), out) == file.bytes.size();
+            bool ok = out != nullptr;
+            const std::vector<unsigned char>& bytes = file.out->bytes();
+            size_t done = 0;
+            auto write = [&](const void* p, size_t n) { ok = ok && (n == 0 || std::fwrite(p, 1, n, out) == n); };
+            for (const TvxOut::Block& block : file.out->blocks()) {
+                write(bytes.data() + done, block.at - done);
+                write(block.data, block.size);
+                done = block.at;
+            }
+            write(bytes.data() + done, bytes.size() - done);
             int error = errno;
             if (out && std::fclose(out) != 0) ok = false, error = errno;
             if (out) written.emplace_back(tmp, final);
@@ -445,8 +516,7 @@ private:
                 cleanUp();
                 return false;
             }
-            file.bytes.clear();
-            file.bytes.shrink_to_fit();
+            file.out.reset();
         }
         for (auto& [tmp, final] : written) {
             std::error_code ec;
@@ -493,6 +563,12 @@ struct LoadedFile {
     };
     std::vector<LayerRecord> layers;
     std::vector<FilterRecord> filters;
+    struct FaceRecord {
+        uint32_t body;
+        uint32_t face;
+        std::vector<uint32_t> attribs;
+    };
+    std::vector<FaceRecord> faces;
 };
 
 class Reader {
@@ -501,10 +577,19 @@ public:
 
     ~Reader()
     {
-        // Whatever the result does not hold goes, also entities that hold each other.
-        for (LoadedFile* file : order_)
+        // Whatever the result does not hold goes, also entities that hold each other,
+        // and the kernel bodies received for them.
+        std::unordered_set<int> keptBodies;
+        for (TvxEntity* e : kept_)
+            if (auto* body = dynamic_cast<TvxXTBody*>(e)) keptBodies.insert(body->getBodyTag());
+        for (LoadedFile* file : order_) {
             for (auto& e : file->objects)
                 if (e && !kept_.count(e.get())) ResetFields(e.get());
+            std::vector<int> dropped;
+            for (int tag : file->bodies)
+                if (!keptBodies.count(tag)) dropped.push_back(tag);
+            TvxDeleteBodies(dropped);
+        }
     }
 
     TvxHierarchy* fromFile(const std::string& path)
@@ -517,7 +602,11 @@ public:
     {
         std::error_code ec;
         fs::path dir = fs::current_path(ec);
-        LoadedFile* file = parse(data, size, "<memory buffer>", dir, "<memory buffer>");
+        // An aligned copy, as a mapped file would be.
+        std::vector<uint64_t> aligned((size + 7) / 8 + 1);
+        if (size) std::memcpy(aligned.data(), data, size);
+        LoadedFile* file = parse(reinterpret_cast<const unsigned char*>(aligned.data()), size, "<memory buffer>", dir,
+                                 "<memory buffer>");
         return finish(file);
     }
 
@@ -617,26 +706,33 @@ private:
                                     path.string()));
             return nullptr;
         }
-        std::vector<unsigned char> bytes;
-        FILE* in = std::fopen(path.c_str(), "rb");
-        if (!in) {
+        // The file is mapped, so that its blocks go once from the page cache into the
+        // entities.
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat info {};
+        if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            int error = fd < 0 ? errno : EISDIR;
+            if (fd >= 0) ::close(fd);
             faults_.push_back(Fault(kFaultCannotOpen, 1, "cannot open the JT file \"" + path.string() + "\": " +
+                                                             std::strerror(error),
+                                    path.string()));
+            return nullptr;
+        }
+        size_t size = size_t(info.st_size);
+        void* map = size ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0) : nullptr;
+        ::close(fd);
+        if (map == MAP_FAILED) {
+            faults_.push_back(Fault(kFaultCannotOpen, 1, "cannot read the JT file \"" + path.string() + "\": " +
                                                              std::strerror(errno),
                                     path.string()));
             return nullptr;
         }
-        unsigned char chunk[1 << 16];
-        size_t n;
-        while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-        bool readError = std::ferror(in);
-        std::fclose(in);
-        if (readError) {
-            faults_.push_back(Fault(kFaultCannotOpen, 1, "cannot read the JT file \"" + path.string() + "\"", path.string()));
-            return nullptr;
-        }
+        static const unsigned char none = 0;
+        const unsigned char* bytes = map ? static_cast<const unsigned char*>(map) : &none;
         ++depth_;
-        LoadedFile* file = parse(bytes.data(), bytes.size(), path.string(), path.parent_path(), k);
+        LoadedFile* file = parse(bytes, size, path.string(), path.parent_path(), k);
         --depth_;
+        if (map) ::munmap(map, size);
         return file;
     }
 
@@ -710,6 +806,7 @@ private:
         uint32_t count32 = 0;
         if (!objects.getU32(count32) || (count = count32) > kMaxObjects || count * 4 > objects.remaining())
             return damaged(name, "its object table is cut short"), nullptr;
+        if (count * 4 > sections.at(kData).second) return damaged(name, "its object data is cut short"), nullptr;
         file->objects.reserve(size_t(count));
         for (uint64_t i = 0; i < count; ++i) {
             uint32_t code = 0;
@@ -742,10 +839,12 @@ private:
         LoadedFile* raw = file.get();
         byPath_.emplace(k, std::move(file));
         order_.push_back(raw);
-        if (!readData(in(kData), *raw, names)) return nullptr;
+        if (!readData(in(kData), *raw, names, data)) return nullptr;
         if (sections.count(kLayers) && !readLayers(in(kLayers), *raw)) return damaged(name, "its layer table is damaged"), nullptr;
         if (sections.count(kFilters) && !readFilters(in(kFilters), *raw))
             return damaged(name, "its layer filter table is damaged"), nullptr;
+        if (sections.count(kFaces) && !readFaces(in(kFaces), *raw))
+            return damaged(name, "its table of face attributes is damaged"), nullptr;
         return raw;
     }
 
@@ -775,7 +874,7 @@ private:
         return true;
     }
 
-    bool readData(TvxIn in, LoadedFile& file, const std::vector<std::string>& names)
+    bool readData(TvxIn in, LoadedFile& file, const std::vector<std::string>& names, const unsigned char* base)
     {
         std::unordered_map<std::string, uint32_t> byName;
         for (uint32_t i = 0; i < names.size(); ++i) byName.emplace(names[i], i);
@@ -807,9 +906,11 @@ private:
                 std::unordered_map<std::string, uint32_t>& byName;
                 std::vector<Record>& records;
                 Source& source;
+                const unsigned char* base;
                 std::string error;
-                FieldReader(std::unordered_map<std::string, uint32_t>& b, std::vector<Record>& r, Source& s)
-                    : byName(b), records(r), source(s)
+                FieldReader(std::unordered_map<std::string, uint32_t>& b, std::vector<Record>& r, Source& s,
+                            const unsigned char* fileStart)
+                    : byName(b), records(r), source(s), base(fileStart)
                 {
                 }
                 void field(const char* name, void* f, const TvxFieldOps& ops) override
@@ -820,7 +921,7 @@ private:
                     for (Record& r : records) {
                         if (r.name != it->second || r.used) continue;
                         r.used = true;
-                        TvxIn field(r.data, r.size, &source);
+                        TvxIn field(r.data, r.size, &source, base);
                         if (!ops.get(field, f))
                             error = std::string("field ") + name + ": " + field.error();
                         else if (field.remaining() != 0)
@@ -829,7 +930,7 @@ private:
                         return;
                     }
                 }
-            } reader(byName, records, source);
+            } reader(byName, records, source, base);
             e->visitFields(reader);
             if (!source.unreadable.empty()) {
                 faults_.push_back(Fault(kFaultCannotOpen, 1,
@@ -870,7 +971,6 @@ private:
             LoadedFile::FilterRecord filter;
             uint32_t layers = 0;
             if (!in.getU32(filter.node) || filter.node >= file.objects.size() ||
-                !dynamic_cast<TvxHierarchy*>(file.objects[filter.node].get()) ||
                 !TvxCodec<TvxString>::get(in, filter.name) || !in.getPod(filter.current) || !in.getU32(layers) ||
                 uint64_t(layers) * 4 > in.remaining())
                 return false;
@@ -881,17 +981,36 @@ private:
         return in.remaining() == 0;
     }
 
-    // The root of the entry file, once the whole model is read and checked.
-    TvxHierarchy* finish(LoadedFile* entry)
+    static bool readFaces(TvxIn in, LoadedFile& file)
     {
-        if (!entry) return nullptr;
-        auto* root = static_cast<TvxHierarchy*>(entry->objects[entry->roots.front()].get());
-        // What the root holds, checking that nothing holds itself (a damaged file could
-        // make the tree endless).
+        uint32_t count = 0;
+        if (!in.getU32(count) || uint64_t(count) * 12 > in.remaining()) return false;
+        for (uint32_t i = 0; i < count; ++i) {
+            LoadedFile::FaceRecord record;
+            uint32_t n = 0;
+            if (!in.getU32(record.body) || record.body >= file.bodies.size() || !in.getU32(record.face) ||
+                !in.getU32(n) || uint64_t(n) * 4 > in.remaining())
+                return false;
+            for (uint32_t k = 0; k < n; ++k) {
+                uint32_t a = 0;
+                in.getU32(a);
+                if (a >= file.objects.size() || !dynamic_cast<TvxAttrib*>(file.objects[a].get())) return false;
+                record.attribs.push_back(a);
+            }
+            file.faces.push_back(std::move(record));
+        }
+        return in.remaining() == 0;
+    }
+
+    // Marks what the entity holds as kept; false when entities hold each other in a
+    // circle (a damaged file could make the tree endless) or too deep.
+    bool keep(TvxEntity* start)
+    {
+        if (kept_.count(start)) return true;
         std::unordered_map<TvxEntity*, int> state;  // 1 being walked, 2 done
         std::vector<std::pair<TvxEntity*, std::vector<TvxEntity*>>> stack;
-        stack.emplace_back(root, StrongRefs::of(root));
-        state[root] = 1;
+        stack.emplace_back(start, StrongRefs::of(start));
+        state[start] = 1;
         while (!stack.empty()) {
             auto& [e, refs] = stack.back();
             if (refs.empty()) {
@@ -902,16 +1021,36 @@ private:
             }
             TvxEntity* next = refs.back();
             refs.pop_back();
+            if (kept_.count(next)) continue;
             int& s = state[next];
-            if (s == 1) {
-                damaged(entry->name, "its entities hold each other in a circle");
-                kept_.clear();
-                return nullptr;
-            }
+            if (s == 1 || stack.size() >= kMaxHoldDepth) return false;
             if (s == 0) {
                 s = 1;
                 stack.emplace_back(next, StrongRefs::of(next));
             }
+        }
+        return true;
+    }
+
+    // The root of the entry file, once the whole model is read and checked.
+    TvxHierarchy* finish(LoadedFile* entry)
+    {
+        if (!entry) return nullptr;
+        auto* root = static_cast<TvxHierarchy*>(entry->objects[entry->roots.front()].get());
+        bool ok = keep(root);
+        // The attributes on the faces of kept kernel bodies are kept too.
+        std::unordered_set<int> keptBodies;
+        for (TvxEntity* e : kept_)
+            if (auto* body = dynamic_cast<TvxXTBody*>(e)) keptBodies.insert(body->getBodyTag());
+        for (LoadedFile* file : order_)
+            for (const auto& record : file->faces)
+                if (keptBodies.count(file->bodies[record.body]))
+                    for (uint32_t a : record.attribs) ok = ok && keep(file->objects[a].get());
+        if (!ok) {
+            damaged(entry->name, "its entities hold each other in a circle or more than " +
+                                     std::to_string(kMaxHoldDepth) + " levels deep");
+            kept_.clear();
+            return nullptr;
         }
         // Links keep only what the tree holds.
         for (Pending& p : pending_) {
@@ -928,6 +1067,14 @@ private:
                 e->afterLoad();
                 if (auto* part = dynamic_cast<TvxPart*>(e.get())) part->setFileJtVersion(file->jtMajor, file->jtMinor);
             }
+            for (const auto& record : file->faces) {
+                int body = file->bodies[record.body];
+                if (!keptBodies.count(body)) continue;
+                std::vector<int> faces = TvxBodyFaces(body);
+                if (record.face >= faces.size()) continue;
+                for (uint32_t a : record.attribs)
+                    TvxXTFace::addAttrib(faces[record.face], static_cast<TvxAttrib*>(file->objects[a].get()));
+            }
             if (!manager) continue;
             for (const auto& layer : file->layers) {
                 TvxLayer* l = nullptr;
@@ -936,7 +1083,7 @@ private:
                         l->addEntity(file->objects[m].get());
             }
             for (const auto& filter : file->filters) {
-                auto* node = static_cast<TvxHierarchy*>(file->objects[filter.node].get());
+                TvxEntity* node = file->objects[filter.node].get();
                 if (!kept_.count(node)) continue;
                 TvxLayerFilter* f = manager->getLayerFilter(node, filter.name);
                 if (!f) continue;
@@ -982,19 +1129,29 @@ TvxHierarchy* Hand(TvxHierarchy* root, std::unique_ptr<Reader> reader)
     return root;
 }
 
+template <class Read>
+TvxHierarchy* ReadGuarded(const TvxImportSettings& settings, std::vector<TvxFaultInfo>& faults, const std::string& name,
+                          Read read)
+{
+    try {
+        auto reader = std::make_unique<Reader>(settings, faults);
+        TvxHierarchy* root = read(*reader);
+        return Hand(root, std::move(reader));
+    } catch (const std::bad_alloc&) {
+        faults.push_back(Fault(kFaultDamaged, 1, "\"" + name + "\" needs more memory than there is", name));
+        return nullptr;
+    }
+}
+
 }  // namespace
 
 TvxHierarchy* TvxReadJtFile(const std::string& path, const TvxImportSettings& settings, std::vector<TvxFaultInfo>& faults)
 {
-    auto reader = std::make_unique<Reader>(settings, faults);
-    TvxHierarchy* root = reader->fromFile(path);
-    return Hand(root, std::move(reader));
+    return ReadGuarded(settings, faults, path, [&](Reader& r) { return r.fromFile(path); });
 }
 
 TvxHierarchy* TvxReadJtBuffer(const unsigned char* data, size_t size, const TvxImportSettings& settings,
                               std::vector<TvxFaultInfo>& faults)
 {
-    auto reader = std::make_unique<Reader>(settings, faults);
-    TvxHierarchy* root = reader->fromBuffer(data, size);
-    return Hand(root, std::move(reader));
+    return ReadGuarded(settings, faults, "<memory buffer>", [&](Reader& r) { return r.fromBuffer(data, size); });
 }

@@ -55,3 +55,6 @@ TvxHierarchy* TvxReadJtBuffer(const unsigned char* data, size_t size, const TvxI
 // Kernel bodies through the kernel's transmit and receive (KernelBodies.cpp).
 bool TvxTransmitBodies(const std::vector<int>& tags, std::vector<char>& bytes, std::string& error);
 bool TvxReceiveBodies(const std::vector<char>& bytes, size_t count, std::vector<int>& tags, std::string& error);
+void TvxDeleteBodies(const std::vector<int>& tags);
+// The faces of a kernel body, in the kernel's order (none when it has none).
+std::vector<int> TvxBodyFaces(int body);

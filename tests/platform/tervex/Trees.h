@@ -225,6 +225,15 @@ inline TvxAssembly* RichTree()
     top->addChild(bolt);
     top->addChild(sub);
     top->addChild(inside);
+
+    // A PMI association from the entity of the assembly to a face of the bolt.
+    TvxPMIReference from, to;
+    from.setEntityId(5);
+    from.setEntityType(117);
+    to.addLink()->setNode(bolt);
+    to.setEntityId(3);
+    to.setEntityType(49);
+    top->addPMIAssociation(10, from, to);
     return top;
 }
 

@@ -9,79 +9,16 @@
 #include <set>
 #include <sstream>
 
-#include "Session.h"
+#include "FileFixture.h"
 #include "Trees.h"
-#include "support/Scratch.h"
 #include "tervex/TvxDump.h"
 
-namespace fs = std::filesystem;
 using tervex::testing::Describe;
 using tervex::testing::LiveEntities;
 
 namespace {
 
-class Files : public ToolkitTest {
-protected:
-    void SetUp() override
-    {
-        ToolkitTest::SetUp();
-        dir_ = testsupport::ScratchDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    }
-
-    // Exports the tree into the scratch folder; faults, when any, become the text.
-    bool Export(TvxUnitHierarchy* node, std::string* faults = nullptr, int fileFormat = 8)
-    {
-        TvxEntityPtr<TvxCADExporter> exporter(TvxEntityFactory::createCADExporter());
-        exporter->setOption(fileFormat);
-        exporter->setOutputDirectory(dir_.string().c_str());
-        TvxEntityList* list = nullptr;
-        int ok = exporter->exportNode(node, list);
-        TvxEntityPtr<TvxEntityList> hold(list);
-        if (faults) *faults = FaultText(list);
-        return ok == 1;
-    }
-
-    // The imported root (held), and the faults as text.
-    TvxEntityPtr<TvxHierarchy> Import(const fs::path& file, std::string* faults = nullptr, int fileLoadOption = 0)
-    {
-        TvxEntityPtr<TvxCADImporter> importer(TvxEntityFactory::createCADImporter());
-        importer->setFileLoadOption(fileLoadOption);
-        TvxEntityList* list = nullptr;
-        TvxEntityPtr<TvxHierarchy> root(importer->importFile(file.string().c_str(), list));
-        TvxEntityPtr<TvxEntityList> hold(list);
-        if (faults) *faults = FaultText(list);
-        return root;
-    }
-
-    static std::string FaultText(TvxEntityList* list)
-    {
-        std::string text;
-        for (int i = 0; list && i < list->count(); ++i) {
-            auto* fault = dynamic_cast<TvxFault*>((*list)[i]);
-            if (!fault) continue;
-            int code = 0, severity = 0, category = 0;
-            TvxString message, context;
-            fault->getCode(code);
-            fault->getSeverity(severity);
-            fault->getCategory(category);
-            fault->getMessage(message);
-            fault->getContext(context);
-            text += std::to_string(code) + "/" + std::to_string(severity) + "/" + std::to_string(category) + " " +
-                    message.toUtf8() + " [" + context.toUtf8() + "]\n";
-        }
-        return text;
-    }
-
-    std::set<std::string> FilesOnDisk() const
-    {
-        std::set<std::string> names;
-        for (auto& e : fs::recursive_directory_iterator(dir_))
-            if (e.is_regular_file()) names.insert(fs::relative(e.path(), dir_).generic_string());
-        return names;
-    }
-
-    fs::path dir_;
-};
+using Files = FileTest;
 
 std::vector<unsigned char> ReadAll(const fs::path& file)
 {
@@ -125,6 +62,12 @@ TEST_F(Files, ExportThenImportGivesBackEveryField)
     TvxReference link;
     ASSERT_TRUE(material && material->getReference(link, 1));
     EXPECT_EQ(link.getLastLinkNode(), bolt);
+    int kind = 0;
+    TvxPMIReference from, to;
+    ASSERT_TRUE(loaded->getPMIAssociation(0, kind, from, to));
+    EXPECT_EQ(kind, 10);
+    EXPECT_EQ(to.getLastLinkNode(), bolt);
+    EXPECT_EQ(to.getEntityType(), 49);
     int major = 0, minor = 0;
     bolt->getJtVersion(major, minor);
     EXPECT_EQ(major * 10 + minor, 95);
@@ -282,7 +225,7 @@ TEST_F(Files, DamagedFilesGiveAFaultAndLeaveNothingBehind)
     EXPECT_EQ(faults.rfind("1/1/1 cannot open the JT file", 0), 0u) << faults;
 }
 
-TEST_F(Files, NodesThatHoldEachOtherAreRefusedOnReading)
+TEST_F(Files, NodesThatHoldEachOtherOrNestTooDeepAreRefusedOnReading)
 {
     TvxEntityPtr<TvxAssembly> a(TvxEntityFactory::createAssembly("a"));
     a->setFileName("loop.jt");
@@ -297,6 +240,21 @@ TEST_F(Files, NodesThatHoldEachOtherAreRefusedOnReading)
     EXPECT_FALSE(Import(dir_ / "loop.jt", &faults));
     EXPECT_NE(faults.find("hold each other in a circle"), std::string::npos) << faults;
     EXPECT_EQ(LiveEntities(), live);
+
+    // Releasing a tree goes down its levels: a file may not make it deeper than the
+    // reader allows.
+    TvxEntityPtr<TvxAssembly> deep(TvxEntityFactory::createAssembly("0"));
+    deep->setFileName("deep.jt");
+    TvxAssembly* at = deep.get();
+    for (int i = 1; i < 2100; ++i) {
+        TvxAssembly* next = TvxEntityFactory::createAssembly(std::to_string(i).c_str());
+        at->addChild(next);
+        at = next;
+    }
+    ASSERT_TRUE(Export(deep.get()));
+    EXPECT_FALSE(Import(dir_ / "deep.jt", &faults));
+    EXPECT_NE(faults.find("more than 2000 levels deep"), std::string::npos) << faults;
+    EXPECT_EQ(LiveEntities(), live + 2100);
 }
 
 TEST_F(Files, AFailedExportLeavesNoFileBehind)

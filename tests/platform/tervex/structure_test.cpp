@@ -237,6 +237,35 @@ TEST_F(Structure, ReferencePathsNameTheLinksAndResolveBelowTheRoot)
     EXPECT_EQ(missing.resolve(top.get()), 0);
 }
 
+TEST_F(Structure, PMIEntitiesAndAssociationsOfANode)
+{
+    TvxEntityPtr<TvxAssembly> top(TvxEntityFactory::createAssembly("top"));
+    TvxPart* bolt = TvxEntityFactory::createPart("bolt", 0, 1);
+    top->addChild(bolt);
+    ASSERT_NE(TvxEntityFactory::createPMI(TvxPMIEntity::classTypeID(), top.get()), nullptr);
+    ASSERT_NE(TvxEntityFactory::createPMI(TvxPMIEntity::classTypeID(), top.get()), nullptr);
+    EXPECT_EQ(TvxEntityFactory::createPMI(TvxPart::classTypeID(), top.get()), nullptr);  // no PMI class
+    EXPECT_EQ(top->numPMIEntities(117), 2);
+
+    TvxPMIReference from, to;
+    ASSERT_EQ(to.setPath("bolt.part;0;1:"), 1);
+    to.setEntityId(8);
+    top->addPMIAssociation(11, from, to);
+    int kind = 0;
+    TvxPMIReference a, b;
+    ASSERT_TRUE(top->getPMIAssociation(0, kind, a, b));
+    EXPECT_EQ(b.getLastLinkNode(), nullptr);
+    TvxEntityPtr<TvxReferenceMap> map(TvxEntityFactory::createReferenceMap());
+    ASSERT_TRUE(top->getPMIAssociation(0, kind, a, b, map.get()));
+    EXPECT_EQ(b.getLastLinkNode(), bolt);
+    EXPECT_EQ(b.getEntityId(), 8);
+    EXPECT_TRUE(a.isEmpty());
+    EXPECT_FALSE(top->getPMIAssociation(1, kind, a, b));
+
+    EXPECT_EQ(top->removePMIEntities(117), 2);
+    EXPECT_EQ(top->numPMIEntities(), 0);
+}
+
 TEST_F(Structure, LayersForgetEntitiesThatAreDeleted)
 {
     TvxLayerManager* layers = TvxEntityFactory::getLayerManager();
@@ -262,4 +291,42 @@ TEST_F(Structure, LayersForgetEntitiesThatAreDeleted)
     EXPECT_EQ(layer->numEntities(), 0);
     top.reset();
     EXPECT_EQ(layers->numLayerFilters(), 0);
+}
+
+// A class grown from one table line, as the PMI families add them.
+#define TVX_FIELDS_TvxTableProbe(F) \
+    F(VAL, TvxString, Label)        \
+    F(PVAL, double, Height)         \
+    F(XYZ, _, Origin)               \
+    F(LIST, int, Codes)             \
+    F(REF, TvxMaterial, Colour)
+TVX_DEFINE_CLASS(TvxTableProbe, TvxPMIEntity, 9999, TVX_FIELDS_TvxTableProbe, TVX_NONE)
+TvxTableProbe::~TvxTableProbe() = default;
+
+struct MakeProbe : TvxTableProbe {};
+
+TEST_F(Structure, ATableLineGivesAccessorsSetFlagsAndTheReadableForm)
+{
+    TvxEntityPtr<TvxTableProbe> probe(new MakeProbe);
+    double height = 0;
+    EXPECT_FALSE(probe->hasHeight());
+    EXPECT_EQ(probe->getHeight(height), 0);
+    EXPECT_EQ(probe->setHeight(2.5, 1), 1);
+    int visibility = -1;
+    ASSERT_EQ(probe->getHeight(height, visibility), 1);
+    EXPECT_EQ(height, 2.5);
+    EXPECT_EQ(visibility, 1);
+    probe->setOrigin(1, 2, 3);
+    const int codes[3] = {4, 5, 6};
+    probe->setCodes(3, codes);
+    int n = 0, *back = nullptr;
+    ASSERT_EQ(probe->getCodes(n, back), 1);
+    EXPECT_EQ(n, 3);
+    EXPECT_EQ(back[2], 6);
+    TvxEntityFactory::deleteMemory(back);
+    probe->setColour(TvxEntityFactory::createMaterial(0));
+    EXPECT_FALSE(probe->hasLabel());  // unset fields are left out
+    EXPECT_EQ(tervex::testing::Describe(probe.get()),
+              "#1 TvxTableProbe\n  Height: {2.5, 1}\n  Origin: (1 2 3)\n  Codes: [3] 4 5 6\n  Colour: #2\n"
+              "  #2 TvxMaterial\n    InheritanceType: 0\n");
 }

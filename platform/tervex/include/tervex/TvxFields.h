@@ -54,7 +54,17 @@ public:
 
     void putBytes(const void* data, size_t n)
     {
-        if (n == 0 || discard_) return;
+        if (discard_) {
+            discarded_ += n;
+            return;
+        }
+        if (n == 0) return;
+        if (keepBlocks_ && n >= kBlockSize) {
+            // Big blocks stay where they are and are written from there.
+            blocks_.push_back(Block{bytes_.size(), data, n});
+            blockBytes_ += n;
+            return;
+        }
         const auto* p = static_cast<const unsigned char*>(data);
         bytes_.insert(bytes_.end(), p, p + n);
     }
@@ -64,9 +74,19 @@ public:
         static_assert(std::is_trivially_copyable_v<T>);
         putBytes(&v, sizeof v);
     }
+    // Pads with zeros to a multiple of the alignment from the start of the output, so
+    // that a block read from a mapped file can be taken as it lies.
+    void align(size_t alignment)
+    {
+        static constexpr unsigned char zeros[8] = {};
+        putBytes(zeros, (alignment - size() % alignment) % alignment);
+    }
     void putU8(uint8_t v)
     {
-        if (!discard_) bytes_.push_back(v);
+        if (discard_)
+            ++discarded_;
+        else
+            bytes_.push_back(v);
     }
     void putU32(uint32_t v) { putPod(v); }
     void putU64(uint64_t v) { putPod(v); }
@@ -80,14 +100,35 @@ public:
             putPod(tag);
     }
 
+    // The bytes written here; with kept blocks, the blocks go in between them.
     std::vector<unsigned char>& bytes() { return bytes_; }
     const std::vector<unsigned char>& bytes() const { return bytes_; }
+    // Everything written, kept blocks included.
+    size_t size() const { return bytes_.size() + blockBytes_; }
+
+    // A big block that is written from the caller's memory, before bytes()[at].
+    struct Block {
+        size_t at;
+        const void* data;
+        size_t size;
+    };
+    static constexpr size_t kBlockSize = 1 << 16;
+    // From now on, blocks of kBlockSize bytes or more are not copied: they must stay
+    // alive until the bytes are written out.
+    void keepBlocks(bool keep) { keepBlocks_ = keep; }
+    const std::vector<Block>& blocks() const { return blocks_; }
     EntitySink* sink() const { return sink_; }
+    // What a discarding writer would have written.
+    size_t discarded() const { return discarded_; }
 
 private:
     std::vector<unsigned char> bytes_;
     EntitySink* sink_;
     bool discard_;
+    size_t discarded_ = 0;
+    bool keepBlocks_ = false;
+    std::vector<Block> blocks_;
+    size_t blockBytes_ = 0;
 };
 
 // Bytes of one field or object being read; every read is bounded, and the first
@@ -110,8 +151,9 @@ public:
         virtual bool getBody(TvxIn& in, int& tag) { return in.getPod(tag); }
     };
 
-    TvxIn(const unsigned char* data, size_t size, EntitySource* source = nullptr)
-        : p_(data), end_(data + size), source_(source)
+    // base is where the whole file starts (for the alignment of blocks).
+    TvxIn(const unsigned char* data, size_t size, EntitySource* source = nullptr, const unsigned char* base = nullptr)
+        : p_(data), end_(data + size), base_(base ? base : data), source_(source)
     {
     }
 
@@ -139,6 +181,7 @@ public:
         p_ += n;
         return true;
     }
+    bool align(size_t alignment) { return skip((alignment - size_t(p_ - base_) % alignment) % alignment); }
     bool getEntity(TvxEntity*& entity);
     bool getWeakEntity(std::function<void(TvxEntity*)> set);
     bool getKernelBody(int& tag) { return source_ ? source_->getBody(*this, tag) : getPod(tag); }
@@ -153,6 +196,7 @@ public:
 private:
     const unsigned char* p_;
     const unsigned char* end_;
+    const unsigned char* base_;
     EntitySource* source_;
     bool ok_ = true;
     std::string error_;
@@ -260,10 +304,13 @@ struct TvxCodec<std::vector<T>> {
     static void put(TvxOut& out, const std::vector<T>& v)
     {
         out.putU64(v.size());
-        if constexpr (kBlock)
-            out.putBytes(v.data(), v.size() * sizeof(T));  // geometry arrays go as one block
-        else
+        if constexpr (kBlock) {
+            // Geometry arrays go as one block, aligned in the file.
+            out.align(sizeof(T));
+            out.putBytes(v.data(), v.size() * sizeof(T));
+        } else {
             for (const T& e : v) TvxCodec<T>::put(out, e);
+        }
     }
     static bool get(TvxIn& in, std::vector<T>& v)
     {
@@ -272,10 +319,18 @@ struct TvxCodec<std::vector<T>> {
         if (!in.getCount(n, kBlock ? sizeof(T) : 1)) return false;
         v.clear();
         if constexpr (kBlock) {
+            if (!in.align(sizeof(T)) || in.remaining() / sizeof(T) < n) return in.fail("an array longer than its block");
+            const unsigned char* at = in.cursor();
+            if (reinterpret_cast<uintptr_t>(at) % alignof(T) == 0) {
+                const T* first = reinterpret_cast<const T*>(at);
+                v.assign(first, first + n);
+                return in.skip(size_t(n) * sizeof(T));
+            }
             v.resize(static_cast<size_t>(n));
             return in.getBytes(v.data(), v.size() * sizeof(T));
         } else {
-            v.reserve(static_cast<size_t>(n));
+            // A damaged count must not reserve more than the data can fill.
+            v.reserve(static_cast<size_t>(std::min<uint64_t>(n, 4096)));
             for (uint64_t i = 0; i < n; ++i) {
                 v.emplace_back();
                 if (!TvxCodec<T>::get(in, v.back())) return false;

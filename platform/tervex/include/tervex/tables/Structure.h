@@ -100,6 +100,7 @@ private:                                                                        
     F(DATA, TvxIntPair, ChildInstanceCount)        \
     F(DATA, TvxCentroid, NotionalSolidCentroid)    \
     F(DATA, TvxRefList<TvxPMIEntity>, PMIEntities) \
+    F(DATA, TvxPMIAssociations, PMIAssociations)   \
     F(VAL, int, PMIDataManager)
 
 #define TVX_EXTRAS_TvxUnitHierarchy()                                                   \
@@ -130,7 +131,15 @@ private:                                                                        
     /* Entities of that type code or a type derived from it. */                        \
     int numPMIEntities(int type) const;                                                 \
     TvxPMIEntity* getPMIEntity(int index) const;                                        \
-    int removePMIEntity(TvxPMIEntity* entity);
+    int removePMIEntity(TvxPMIEntity* entity);                                          \
+    /* Removes the entities of the type code (or derived); returns how many. */       \
+    int removePMIEntities(int type);                                                    \
+    /* PMI associations: a kind and two end references. */                            \
+    int addPMIAssociation(int kind, const TvxPMIReference& first, const TvxPMIReference& second); \
+    int numPMIAssociations() const { return static_cast<int>(fPMIAssociations.value.size()); } \
+    /* With a reference map, the ends' links are resolved from this node first. */    \
+    int getPMIAssociation(int index, int& kind, TvxPMIReference& first, TvxPMIReference& second, \
+                          TvxReferenceMap* map = nullptr) const;
 
 #define TVX_FIELDS_TvxAssembly(F) F(DATA, TvxRefList<TvxHierarchy>, Children)
 
