@@ -4,6 +4,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 #include <numbers>
 #include <vector>
 
@@ -116,6 +117,69 @@ bool DoubleArraysEqual(const double* a, const double* b, int n)
     for (int i = 0; i < n; ++i)
         if (!(std::fabs(a[i] - b[i]) < 1e-8)) return false;
     return true;
+}
+
+int TransformPointsToFrame(norix_api::Array<double>& xyz, const Vector& origin, const Vector& dirA, const Vector& dirB,
+                           const Vector& dirC)
+{
+    GX_TRANSF_sf_t sf = {{{dirA.x, dirA.y, dirA.z, 0}, {dirB.x, dirB.y, dirB.z, 0}, {dirC.x, dirC.y, dirC.z, 0}, {0, 0, 0, 1}}};
+    GX_TRANSF_t transf = GX_ENTITY_null;
+    if (GX_TRANSF_create(&sf, &transf) != GX_ERROR_no_errors) return 0;
+    for (size_t i = 0; i + 3 <= xyz.Count(); i += 3) {
+        GX_VECTOR_t v = {{xyz[i] - origin.x, xyz[i + 1] - origin.y, xyz[i + 2] - origin.z}};
+        GX_VECTOR_t result;
+        if (GX_VECTOR_transform(v, transf, &result) != GX_ERROR_no_errors) continue;
+        for (int k = 0; k < 3; ++k) xyz[i + k] = result.coord[k];
+    }
+    GX_ENTITY_delete(1, &transf);
+    return 0;
+}
+
+// ---- Kernel attribute definitions ----
+
+namespace {
+
+struct AttdefField {
+    const char* name;
+    int type;
+};
+
+GX_ATTDEF_t FindOrCreateAttdef(const char* name, std::initializer_list<GX_CLASS_t> owners,
+                               std::initializer_list<AttdefField> fields)
+{
+    GX_ATTDEF_t attdef = GX_ENTITY_null;
+    if (GX_ATTDEF_find(name, &attdef) == GX_ERROR_no_errors && attdef != GX_ENTITY_null) return attdef;
+    std::vector<int> types;
+    std::vector<const char*> names;
+    for (const AttdefField& f : fields) {
+        types.push_back(f.type);
+        names.push_back(f.name);
+    }
+    GX_ATTDEF_sf_t sf{};
+    sf.name = name;
+    sf.attdef_class = 5806;
+    sf.n_owner_types = static_cast<int>(owners.size());
+    sf.owner_types = owners.begin();
+    sf.n_fields = static_cast<int>(types.size());
+    sf.field_types = types.data();
+    sf.field_names = names.data();
+    attdef = GX_ENTITY_null;
+    if (GX_ATTDEF_create_2(&sf, &attdef) != GX_ERROR_no_errors) return GX_ENTITY_null;
+    return attdef;
+}
+
+}  // namespace
+
+GX_ATTDEF_t GetDrawStyleAttdef()
+{
+    return FindOrCreateAttdef("TRANSLATOR/DRAW_STYLE", {5002, 2501, 5001}, {{"style", 5903}, {"width", 5902}});
+}
+
+GX_ATTDEF_t GetFgidAttdef() { return FindOrCreateAttdef("TRANSLATOR/FGID", {5004, 5002, 2501, 5001}, {{"group id", 5901}}); }
+
+GX_ATTDEF_t GetVisibilityAttdef()
+{
+    return FindOrCreateAttdef("TRANSLATOR/VISIBILITY", {5002, 2501, 5001}, {{"visible", 5901}});
 }
 
 // ---- The class-name table ----
