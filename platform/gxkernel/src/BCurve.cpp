@@ -377,7 +377,11 @@ GX_ERROR_code_t GX_BCURVE_ask(GX_BCURVE_t bcurve, GX_BCURVE_sf_t* sf)
     out.is_closed = b->closed;
     out.self_intersecting = b->selfInt;
     int n;
-    GX_CHECK(Arrays().Add(b->cp, &out.n_vertices, &out.vertex).Add(mults, &n, &out.knot_mult).Add(values, &out.n_knots, &out.knot).Done());
+    GX_CHECK(Arrays()
+                 .Add(b->cp, &out.n_vertices, &out.vertex)
+                 .Add(mults, &n, &out.knot_mult)
+                 .Add(values, &out.n_knots, &out.knot)
+                 .Done());
     out.n_vertices /= b->dim;
     *sf = out;
     return 0;
@@ -460,7 +464,8 @@ GX_ERROR_code_t GX_CURVE_make_bcurve(GX_CURVE_t curve, GX_INTERVAL_t interval, G
     const Curve* c;
     GX_CHECK(CurveArg(curve, c));
     double a = interval.value[0], b = interval.value[1];
-    if (!Finite(a) || !Finite(b) || !(a < b) || !Finite(tolerance) || tolerance < 0) return call.Fail(GX_ERROR_bad_value);
+    if (!Finite(a) || !Finite(b) || !(a < b) || !Finite(tolerance) || tolerance < 0)
+        return call.Fail(GX_ERROR_bad_value);
     std::unique_ptr<BCurve> out;
     if (auto* l = dynamic_cast<const Line*>(c)) {
         Vec p0, p1;

@@ -102,7 +102,8 @@ static bool Periodic(const Curve& c) { return c.cls == GX_CLASS_circle || c.cls 
 static bool InRange(const Curve& c, double a, double b)
 {
     if (!Finite(a) || !Finite(b) || a > b) return false;
-    if (Periodic(c) || c.cls == GX_CLASS_line) return true;
+    if (Periodic(c)) return b - a <= 64 * kPi; // a few turns, not a number of pieces past counting
+    if (c.cls == GX_CLASS_line) return true;
     GX_INTERVAL_t r = c.Interval();
     double slack = 1e-9 * std::max(1.0, r.value[1] - r.value[0]);
     return a >= r.value[0] - slack && b <= r.value[1] + slack;
@@ -142,50 +143,45 @@ void Sample(const Curve& c, double a, double b, double chordTol, double maxChord
 {
     if (chordTol <= 0 && maxChord <= 0 && angleTol <= 0) angleTol = 0.1;
     const std::size_t kMaxPoints = std::size_t(1) << 20;
-    auto accept = [&](const Vec& p0, const Vec& d0, const Vec& p1, const Vec& d1, const Vec& pm) {
+    // The turn at the middle of a piece is half the turn of a circular arc over it;
+    // half-chords need no derivatives, which jump at the knots of a B-curve.
+    auto accept = [&](const Vec& p0, const Vec& p1, const Vec& pm) {
         Vec chord = p1 - p0;
-        double len = Length(chord);
-        if (maxChord > 0 && len > maxChord) return false;
-        if (chordTol > 0) {
-            Vec mid = (p0 + p1) * 0.5;
-            if (Length(pm - mid) > chordTol) return false;
-        }
+        if (maxChord > 0 && Length(chord) > maxChord) return false;
+        if (chordTol > 0 && Length(pm - (p0 + p1) * 0.5) > chordTol) return false;
         if (angleTol > 0) {
-            double l0 = Length(d0), l1 = Length(d1);
-            if (l0 > 0 && l1 > 0) {
-                double cosine = std::clamp(Dot(d0, d1) / (l0 * l1), -1.0, 1.0);
-                if (std::acos(cosine) > angleTol) return false;
+            Vec u = pm - p0, v = p1 - pm;
+            double lu = Length(u), lv = Length(v);
+            if (lu > 0 && lv > 0) {
+                double cosine = std::clamp(Dot(u, v) / (lu * lv), -1.0, 1.0);
+                if (2 * std::acos(cosine) > angleTol) return false;
             }
-            // A piece that folds back on itself bends even with equal end tangents.
-            Vec m0 = pm - p0;
-            if (len > 0 && Dot(m0, chord) < 0) return false;
         }
         return true;
     };
-    std::function<void(double, const Vec&, const Vec&, double, const Vec&, const Vec&, int)> refine =
-        [&](double t0, const Vec& p0, const Vec& d0, double t1, const Vec& p1, const Vec& d1, int depth) {
+    std::function<void(double, const Vec&, double, const Vec&, int)> refine =
+        [&](double t0, const Vec& p0, double t1, const Vec& p1, int depth) {
             double tm = (t0 + t1) / 2;
-            Vec pm, dm;
-            c.Eval(tm, pm, &dm);
-            if (depth < 20 && pts.size() < kMaxPoints && !accept(p0, d0, p1, d1, pm)) {
-                refine(t0, p0, d0, tm, pm, dm, depth + 1);
-                refine(tm, pm, dm, t1, p1, d1, depth + 1);
+            Vec pm;
+            c.Eval(tm, pm, nullptr);
+            if (depth < 20 && pts.size() < kMaxPoints && !accept(p0, p1, pm)) {
+                refine(t0, p0, tm, pm, depth + 1);
+                refine(tm, pm, t1, p1, depth + 1);
                 return;
             }
             pts.push_back(p1);
             params.push_back(t1);
         };
     std::vector<double> t = Breaks(c, a, b);
-    Vec p0, d0;
-    c.Eval(t[0], p0, &d0);
+    Vec p0;
+    c.Eval(t[0], p0, nullptr);
     pts.push_back(p0);
     params.push_back(t[0]);
     for (std::size_t i = 1; i < t.size(); ++i) {
-        Vec p1, d1;
-        c.Eval(t[i], p1, &d1);
-        refine(t[i - 1], p0, d0, t[i], p1, d1, 0);
+        Vec p1;
+        c.Eval(t[i], p1, nullptr);
+        refine(t[i - 1], p0, t[i], p1, 0);
         p0 = p1;
-        d0 = d1;
     }
 }
 

@@ -143,7 +143,7 @@ struct Measure {
     }
 };
 
-// The corners of a loop in order, from its edges' vertices.
+// The corners of a loop in order, from its edges' vertices, whichever way each edge runs.
 std::vector<Vec> Corners(const Loop& l)
 {
     std::vector<Vec> out;
@@ -151,11 +151,11 @@ std::vector<Vec> Corners(const Loop& l)
     for (int e : l.edges)
         if (auto* edge = As<Edge>(e)) ends.push_back({edge->v[0], edge->v[1]});
     if (ends.empty()) return out;
+    // Start at the end of the first edge that the second one does not touch.
     int at = ends[0][0];
-    for (std::size_t i = 0; i < ends.size(); ++i) {
-        auto& [a, b] = ends[i];
-        if (a != at && b == at) std::swap(a, b);
-        if (a != at && i + 1 < ends.size() && (ends[i + 1][0] == a || ends[i + 1][1] == a)) std::swap(a, b);
+    if (ends.size() > 1 && (ends[1][0] == at || ends[1][1] == at)) at = ends[0][1];
+    for (auto [a, b] : ends) {
+        if (b == at) std::swap(a, b);
         if (auto* v = As<Vertex>(a))
             if (auto* p = As<PointG>(v->point)) out.push_back(p->pos);
         at = b;
@@ -298,7 +298,8 @@ GX_ERROR_code_t GX_MESH_fix_defects(GX_MESH_t mesh, const GX_MESH_fix_defects_o_
             int uses = edges[facetEdges[3 * i + size_t(k)]].second;
             // Each edge is counted from each of its facets: a share of one.
             if (uses == 1) ++report[size_t(groupOf[i])].n_open_edges;
-            if (uses > 2 && edges[facetEdges[3 * i + size_t(k)]].first == int(i)) ++report[size_t(groupOf[i])].n_defects;
+            if (uses > 2 && edges[facetEdges[3 * i + size_t(k)]].first == int(i))
+                ++report[size_t(groupOf[i])].n_defects;
         }
 
     std::vector<int> out;
@@ -471,7 +472,11 @@ GX_ERROR_code_t GX_BODY_sew_bodies(int n_bodies, const GX_BODY_t* bodies, double
             continue;
         }
         Body* keeper = list[size_t(g[0])];
-        Shell* into = As<Shell>(As<Region>(keeper->regions[0])->shells[0]);
+        Shell* into = nullptr;
+        for (int r : keeper->regions)
+            if (auto* region = As<Region>(r); region && !into)
+                for (int sh : region->shells)
+                    if (!into) into = As<Shell>(sh);
         for (std::size_t k = 1; k < g.size(); ++k) {
             Body* other = list[size_t(g[k])];
             std::vector<int> topology, geometry;

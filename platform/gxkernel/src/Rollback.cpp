@@ -247,7 +247,8 @@ GX_ERROR_code_t GX_PMARK_goto_2(GX_PMARK_t pmark, const GX_PMARK_goto_o_t* optio
     Pmark* m;
     if (GX_ERROR_code_t e = Get(pmark, m)) return call.Fail(e, pmark);
     auto* p = As<Partition>(m->partition);
-    if (!p) return call.Fail(GX_ERROR_bad_value, pmark);
+    auto at = p ? std::find(p->marks.begin(), p->marks.end(), pmark) : std::vector<int>::iterator();
+    if (!p || at == p->marks.end()) return call.Fail(GX_ERROR_bad_value, pmark);
     std::string then;
     GX_CHECK(Load(*m, then));
     std::string now = WritePartition(p->tag);
@@ -265,7 +266,7 @@ GX_ERROR_code_t GX_PMARK_goto_2(GX_PMARK_t pmark, const GX_PMARK_goto_o_t* optio
     std::vector<int> bodies;
     if (ReadText(then, Numbering::Tags, p->tag, bodies)) return call.Fail(GX_ERROR_rollback_failed);
     // The later marks go.
-    auto at = std::find(p->marks.begin(), p->marks.end(), pmark);
+    at = std::find(p->marks.begin(), p->marks.end(), pmark);
     for (auto it = at + 1; it != p->marks.end(); ++it) {
         if (auto* later = As<Pmark>(*it)) Forget(*later);
         S().entities.erase(*it);

@@ -61,23 +61,36 @@ std::vector<Crossing> Crossings(const Curve& c, double tol)
     } else {
         return {}; // lines and conics do not cross themselves
     }
-    std::size_t n = std::min<std::size_t>(pts.size(), 4000);
+    std::size_t n = pts.size();
     bool closed = n > 2 && Length(pts[0] - pts[n - 1]) <= tol;
-    std::vector<Crossing> out;
-    for (std::size_t i = 0; i + 1 < n; ++i)
-        for (std::size_t j = i + 2; j + 1 < n; ++j) {
-            if (closed && i == 0 && j + 2 == n) continue; // the closing neighbours
-            double s, u;
-            if (SegmentGap(pts[i], pts[i + 1], pts[j], pts[j + 1], s, u) > tol) continue;
-            Crossing x{pts[i] + (pts[i + 1] - pts[i]) * s, ts[i] + (ts[i + 1] - ts[i]) * s,
-                       ts[j] + (ts[j + 1] - ts[j]) * u};
-            // A crossing at a polygon corner shows on neighbouring pairs: keep it once.
-            bool again = false;
-            for (const Crossing& y : out)
-                if (Length(y.at - x.at) <= 2 * tol && std::fabs(y.t0 - x.t0) < (ts[i + 1] - ts[i]) * 2 + 1e-12)
-                    again = true;
-            if (!again) out.push_back(x);
+    // Segments in order of their lowest x, so that each meets only those whose x ranges overlap.
+    std::vector<std::size_t> order(n - 1);
+    for (std::size_t i = 0; i + 1 < n; ++i) order[i] = i;
+    auto lo = [&](std::size_t i) { return std::min(pts[i][0], pts[i + 1][0]) - tol; };
+    auto hi = [&](std::size_t i) { return std::max(pts[i][0], pts[i + 1][0]) + tol; };
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return lo(a) < lo(b) || (lo(a) == lo(b) && a < b); });
+    std::vector<std::pair<std::size_t, std::size_t>> pairs;
+    for (std::size_t k = 0; k < order.size(); ++k)
+        for (std::size_t m = k + 1; m < order.size() && lo(order[m]) <= hi(order[k]); ++m) {
+            std::size_t i = std::min(order[k], order[m]), j = std::max(order[k], order[m]);
+            if (j < i + 2 || (closed && i == 0 && j + 2 == n)) continue; // neighbours, and the closing ones
+            pairs.emplace_back(i, j);
         }
+    std::sort(pairs.begin(), pairs.end());
+    std::vector<Crossing> out;
+    for (auto [i, j] : pairs) {
+        double s, u;
+        if (SegmentGap(pts[i], pts[i + 1], pts[j], pts[j + 1], s, u) > tol) continue;
+        Crossing x{pts[i] + (pts[i + 1] - pts[i]) * s, ts[i] + (ts[i + 1] - ts[i]) * s,
+                   ts[j] + (ts[j + 1] - ts[j]) * u};
+        // A crossing at a polygon corner shows on neighbouring pairs: keep it once.
+        bool again = false;
+        for (const Crossing& y : out)
+            if (Length(y.at - x.at) <= 2 * tol && std::fabs(y.t0 - x.t0) < (ts[i + 1] - ts[i]) * 2 + 1e-12)
+                again = true;
+        if (!again) out.push_back(x);
+    }
     return out;
 }
 

@@ -71,7 +71,10 @@ GX_ERROR_code_t GX_TEST_files_callback(int which, int* status)
 {
     if (!status) return GX_ERROR_null_argument;
     const GX_SESSION_frustrum_t& f = S().frustrum;
-    GX_FILES_start_f_t fn = which == 0 ? f.start_files : which == 1 ? f.abort_files : which == 2 ? f.stop_files : nullptr;
+    GX_FILES_start_f_t fn = which == 0   ? f.start_files
+                            : which == 1 ? f.abort_files
+                            : which == 2 ? f.stop_files
+                                         : nullptr;
     if (!fn) return GX_ERROR_not_registered;
     *status = 0;
     fn(status);

@@ -215,6 +215,13 @@ inline Host& Host::Get()
     return host;
 }
 
+// Triangle strips over one vertex list, for the facet supply.
+struct Strips {
+    std::vector<double> positions, normals;
+    std::vector<std::vector<int>> strips;
+    int next = 0;
+};
+
 // A fresh kernel session with the host's callbacks; at the end every array the
 // kernel handed out must have come back.
 class KernelTest : public ::testing::Test {
@@ -223,6 +230,7 @@ protected:
     {
         GX_TEST_reset();
         Host::Get() = Host{};
+        liveArrays_ = GX_TEST_ask_live_arrays();
         GX_SESSION_frustrum_t record = Host::Record();
         ASSERT_EQ(GX_SESSION_register_frustrum(&record), 0);
         GX_DELTA_frustrum_t deltas = Host::Deltas();
@@ -233,11 +241,12 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_EQ(GX_TEST_ask_live_arrays(), 0) << "arrays not freed";
+        EXPECT_EQ(GX_TEST_ask_live_arrays(), liveArrays_) << "arrays not freed";
         GX_TEST_reset();
         EXPECT_EQ(Host::Get().liveBytes, 0);
     }
     virtual bool Start() const { return true; }
+    int liveArrays_ = 0;
 
     // The tags of a returned array, freed.
     static std::vector<int> Take(int n, int* tags)
@@ -274,11 +283,6 @@ protected:
         return b;
     }
     // A mesh from triangle strips over one vertex list, through the facet supply.
-    struct Strips {
-        std::vector<double> positions, normals;
-        std::vector<std::vector<int>> strips;
-        int next = 0;
-    };
     static void Supply(void* context, GX_MESH_facet_data_t* record, int* status)
     {
         auto* s = static_cast<Strips*>(context);
