@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "Dump.h"
 #include "Options.h"
 #include "norix_api/Host.h"
 
@@ -16,6 +17,7 @@ constexpr const char* kUsage =
     "\n"
     "commands:\n"
     "  info                  load the adapter and print its properties\n"
+    "  dump FILE.jt          list what a JT file holds (tree, properties, shapes, faults)\n"
     "\n"
     "options:\n"
     "  --set KEY=VALUE       set a configuration key (repeatable)\n"
@@ -67,10 +69,11 @@ int main(int argc, char** argv)
     struct Command {
         const char* name;
         size_t arguments;
-        int (*run)(norix_api::PluginHost&);
+        int (*run)(norix_api::PluginHost&, const plmxmljt::CommandLine&);
     };
     static const Command kCommands[] = {
-        {"info", 0, [](norix_api::PluginHost& h) { return Info(h); }},
+        {"info", 0, [](norix_api::PluginHost& h, const plmxmljt::CommandLine&) { return Info(h); }},
+        {"dump", 1, [](norix_api::PluginHost&, const plmxmljt::CommandLine& c) { return plmxmljt::DumpJtFile(c.arguments[0]); }},
     };
     const Command* command = nullptr;
     for (const Command& c : kCommands)
@@ -94,5 +97,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "plmxml-jt: %s registers no adapter \"JT\"\n", module.c_str());
         return 2;
     }
-    return command->run(host);
+    return command->run(host, cl);
 }

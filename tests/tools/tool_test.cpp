@@ -10,6 +10,10 @@
 #include <string>
 
 #include "support/Scratch.h"
+#include "gxkernel/gx.h"
+#include "gxkernel/testing.h"
+#include "jtcore/JtFrustrum.h"
+#include "tervex/Tvx.h"
 
 namespace {
 
@@ -65,4 +69,48 @@ TEST(Tool, ReadsAConfigFile)
     ToolRun r = RunTool("--config " + (dir / "bad.cfg").string() + " info");
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.out.find("bad.cfg:1"), std::string::npos);
+}
+
+TEST(ToolDump, ListsTheTreeOfAFileAndItsFaults)
+{
+    auto dir = testsupport::ScratchDir("dump");
+    ASSERT_EQ(TvxEntityFactory::init(), 1);
+    GX_SESSION_frustrum_t record{};
+    JtFrustrumStore::fill(record);
+    ASSERT_EQ(GX_TEST_start_host_session(&record, nullptr), 0);
+    {
+        TvxEntityPtr<TvxAssembly> top(TvxEntityFactory::createAssembly("gearbox"));
+        top->setFileName("gearbox.jt");
+        TvxPart* shaft = TvxEntityFactory::createPart("shaft");
+        shaft->setFileName("gearbox/shaft.jt");
+        TvxTriStripSet* strips = TvxEntityFactory::createTriStripSet();
+        const float v[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+        strips->addPrimitive(v, 3, nullptr, 0, nullptr, 0, nullptr, 0, 1);
+        shaft->addShape(strips, 0);
+        shaft->addProperty(TvxEntityFactory::createProperty("Material", "steel"));
+        GX_BODY_t body = 0;
+        ASSERT_EQ(GX_BODY_create_solid_block(0.1, 0.1, 1, nullptr, &body), 0);
+        shaft->addXTBody(body);
+        top->addChild(shaft);
+        TvxEntityPtr<TvxCADExporter> exporter(TvxEntityFactory::createCADExporter());
+        exporter->setOutputDirectory(dir.string().c_str());
+        ASSERT_EQ(exporter->exportNode(top.get()), 1);
+    }
+    TvxEntityFactory::fini();
+    GX_TEST_reset();
+
+    ToolRun r = RunTool("dump '" + (dir / "gearbox.jt").string() + "'");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("#1 TvxAssembly\n  Name: \"gearbox\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  #2 TvxPart\n    Name: \"shaft\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("TextValue: \"steel\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Vertices: [9] 0 0 0 1 0 0 ..."), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("TvxXTBody\n      Body: <kernel body "), std::string::npos) << r.out;
+
+    std::ofstream(dir / "bad.jt") << "not a JT file";
+    r = RunTool("dump '" + (dir / "bad.jt").string() + "'");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("fault 2 (severity 1): \"" + (dir / "bad.jt").string() + "\" is not a JT file"),
+              std::string::npos)
+        << r.out;
 }

@@ -74,7 +74,6 @@ Exception::Exception(int code, const String& message) : code_(code), message_(me
 
 Exception::~Exception() = default;
 
-Object::~Object() = default;
 
 // ---- Configuration
 

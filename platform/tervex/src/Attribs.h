@@ -31,6 +31,13 @@ inline int TvxAttribRemove(TvxRefList<TvxAttrib>& list, int type)
     return 0;
 }
 
+// The last material among the attributes.
+inline TvxMaterial* TvxLastMaterial(const TvxRefList<TvxAttrib>& list)
+{
+    int n = TvxAttribCount(list, TvxEntity::kTvxMaterial);
+    return n ? static_cast<TvxMaterial*>(TvxAttribAt(list, n - 1, TvxEntity::kTvxMaterial)) : nullptr;
+}
+
 #define TVX_ATTRIB_OWNER_IMPL(Class)                                                           \
     int Class::addAttrib(TvxAttrib* attrib)                                                    \
     {                                                                                          \

@@ -281,6 +281,14 @@ int TvxCrosshatchGroup::addLine(int count, const TvxCrosshatchLineSegment* segme
     return 1;
 }
 
+int TvxCrosshatchGroup::addLine(int count, const float* pairs, float offset)
+{
+    if (count < 0 || (count > 0 && !pairs)) return 0;
+    std::vector<TvxCrosshatchLineSegment> segments(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) segments[size_t(i)] = {pairs[2 * i], pairs[2 * i + 1]};
+    return addLine(count, segments.data(), offset);
+}
+
 int TvxCrosshatchGroup::getLine(int index, int& count, TvxCrosshatchLineSegment*& segments, float& offset) const
 {
     count = 0;

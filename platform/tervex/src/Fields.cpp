@@ -15,6 +15,21 @@ void TvxOut::putEntity(const TvxEntity* entity)
     }
 }
 
+void TvxOut::putWeakEntity(const TvxEntity* entity)
+{
+    if (sink_)
+        sink_->putWeak(*this, entity);
+    else
+        putU8(entity ? 1 : 0);
+}
+
+bool TvxIn::getWeakEntity(std::function<void(TvxEntity*)> set)
+{
+    if (!ok_) return false;
+    if (!source_) return fail("a reference to another entity where none can be read");
+    return source_->getWeak(*this, std::move(set));
+}
+
 bool TvxIn::getCount(uint64_t& n, size_t elementSize)
 {
     if (!getU64(n)) return false;

@@ -223,6 +223,12 @@ int TvxShape::getVertices(float*& vertices, int& numVertices, float*& normals, i
     return 1;
 }
 
+int TvxShape::getMaterial(TvxMaterial*& material) const
+{
+    material = TVX_REFUSED("getMaterial") ? nullptr : TvxLastMaterial(fAttribs.value);
+    return material != nullptr;
+}
+
 int TvxShape::setBindings(int normal, int colour, int texture)
 {
     fBindings.value = TvxInt3{normal, colour, texture};

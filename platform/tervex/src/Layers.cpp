@@ -75,18 +75,20 @@ TvxLayerFilter* TvxLayerManager::getLayerFilter(int index) const
     return index >= 0 && size_t(index) < filters_.size() ? filters_[size_t(index)].get() : nullptr;
 }
 
-TvxLayerFilter* TvxLayerManager::getLayerFilter(TvxHierarchy* node, const TvxString& name)
+TvxHierarchy* TvxLayerFilter::getNode() const { return dynamic_cast<TvxHierarchy*>(owner_); }
+
+TvxLayerFilter* TvxLayerManager::getLayerFilter(TvxEntity* node, const TvxString& name)
 {
     if (!node || TVX_REFUSED("getLayerFilter")) return nullptr;
     for (const auto& filter : filters_) {
         TvxString n;
         filter->getName(n);
-        if (filter->node_ == node && n == name) return filter.get();
+        if (filter->owner_ == node && n == name) return filter.get();
     }
     auto* filter = TvxEntityFactory::create<TvxLayerFilter>();
     if (!filter) return nullptr;
     filter->setName(name);
-    filter->node_ = node;
+    filter->owner_ = node;
     filters_.emplace_back(filter);
     node->onLayer_ = true;  // the filter goes when its node goes
     return filter;
@@ -95,7 +97,7 @@ TvxLayerFilter* TvxLayerManager::getLayerFilter(TvxHierarchy* node, const TvxStr
 void TvxLayerManager::forget(const TvxEntity* entity)
 {
     for (auto& layer : layers_) layer->removeEntity(const_cast<TvxEntity*>(entity));
-    filters_.erase(std::remove_if(filters_.begin(), filters_.end(), [&](const auto& f) { return f->node_ == entity; }),
+    filters_.erase(std::remove_if(filters_.begin(), filters_.end(), [&](const auto& f) { return f->owner_ == entity; }),
                    filters_.end());
 }
 

@@ -171,7 +171,7 @@ void TvxCodec<TvxReference>::put(TvxOut& out, const TvxReference& v)
 {
     out.putU32(static_cast<uint32_t>(v.links_.size()));
     for (const auto& link : v.links_) {
-        out.putEntity(link->node_);
+        out.putWeakEntity(link->node_);
         out.putU32(static_cast<uint32_t>(link->ids_.size()));
         for (const auto& [kind, id] : link->ids_) {
             out.putPod(kind);
@@ -188,9 +188,8 @@ bool TvxCodec<TvxReference>::get(TvxIn& in, TvxReference& v)
     v.links_.clear();
     for (uint32_t i = 0; i < n; ++i) {
         auto link = std::make_unique<TvxReferenceLink>();
-        TvxEntity* node = nullptr;
-        if (!in.getEntity(node)) return false;
-        if (node && !(link->node_ = dynamic_cast<TvxHierarchy*>(node))) return in.fail("a link to an entity that is no node");
+        TvxReferenceLink* target = link.get();
+        if (!in.getWeakEntity([target](TvxEntity* e) { target->node_ = dynamic_cast<TvxHierarchy*>(e); })) return false;
         uint32_t ids = 0;
         if (!in.getU32(ids)) return false;
         if (ids > in.remaining()) return in.fail("more link ids than the block can hold");

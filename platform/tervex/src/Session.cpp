@@ -20,6 +20,7 @@ struct Session {
     TvxEntityPtr<TvxLayerManager> layers;
     TvxEntityPtr<TvxXTSharingManager> sharing;
     TvxUnits xtUnits = 0;
+    std::map<int, TvxRefList<TvxAttrib>> faceAttribs;
 
     Session() { resetOptions(); }
     void resetOptions()
@@ -63,6 +64,7 @@ int TvxEntityFactory::fini()
     if (s.layers) s.layers->clear();
     s.layers.reset();
     s.sharing.reset();
+    s.faceAttribs.clear();
     s.resetOptions();
     s.xtUnits = 0;
     return 1;
@@ -129,4 +131,31 @@ void TvxInfo::post(int code, const char* text)
     if (!stream || isFiltered(code) || !text) return;
     *stream << text;
     stream->flush();
+}
+
+int TvxXTFace::addAttrib(GX_ENTITY_t face, TvxAttrib* attrib)
+{
+    if (face == GX_ENTITY_null || !attrib || !TvxSessionActive() || TVX_REFUSED_CALL("TvxXTFace", "addAttrib")) return 0;
+    S().faceAttribs[face].emplace_back(attrib);
+    return 1;
+}
+
+int TvxXTFace::numAttribs(GX_ENTITY_t face)
+{
+    auto it = S().faceAttribs.find(face);
+    return it == S().faceAttribs.end() ? 0 : static_cast<int>(it->second.size());
+}
+
+TvxAttrib* TvxXTFace::getAttrib(GX_ENTITY_t face, int index)
+{
+    auto it = S().faceAttribs.find(face);
+    if (it == S().faceAttribs.end() || index < 0 || size_t(index) >= it->second.size()) return nullptr;
+    return it->second[size_t(index)].get();
+}
+
+int _TvxUnitHierarchy::__addPMIDataManager(TvxUnitHierarchy* node, bool create)
+{
+    if (!node) return 0;
+    if (create && !node->hasPMIDataManager()) node->setPMIDataManager(1);
+    return node->hasPMIDataManager() ? 1 : 0;
 }

@@ -78,12 +78,8 @@ int TvxHierarchy::setMaterial(TvxMaterial* material)
 
 int TvxHierarchy::getMaterial(TvxMaterial*& material) const
 {
-    material = nullptr;
-    int n = numAttribs(kTvxMaterial);
-    TvxAttrib* attrib = nullptr;
-    if (n == 0 || !getAttrib(n - 1, attrib, kTvxMaterial)) return 0;
-    material = static_cast<TvxMaterial*>(attrib);
-    return 1;
+    material = TVX_REFUSED("getMaterial") ? nullptr : TvxLastMaterial(fAttribs.value);
+    return material != nullptr;
 }
 
 int TvxHierarchy::addProperty(TvxProperty* property)
@@ -414,6 +410,39 @@ int TvxUnitHierarchy::removePMIEntity(TvxPMIEntity* entity)
     return 1;
 }
 
+int TvxUnitHierarchy::removePMIEntities(int type)
+{
+    auto& list = fPMIEntities.value;
+    size_t before = list.size();
+    list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& e) { return e && e->isOfSubType(type); }),
+               list.end());
+    return static_cast<int>(before - list.size());
+}
+
+int TvxUnitHierarchy::addPMIAssociation(int kind, const TvxPMIReference& first, const TvxPMIReference& second)
+{
+    if (TVX_REFUSED("addPMIAssociation")) return 0;
+    fPMIAssociations.value.emplace_back(kind, first, second);
+    fPMIAssociations.set = true;
+    return 1;
+}
+
+int TvxUnitHierarchy::getPMIAssociation(int index, int& kind, TvxPMIReference& first, TvxPMIReference& second,
+                                        TvxReferenceMap* map) const
+{
+    if (index < 0 || index >= numPMIAssociations() || TVX_REFUSED("getPMIAssociation")) return 0;
+    const auto& a = fPMIAssociations.value[size_t(index)];
+    kind = std::get<0>(a);
+    first = std::get<1>(a);
+    second = std::get<2>(a);
+    if (map) {
+        auto* self = const_cast<TvxUnitHierarchy*>(this);
+        if (first.numLinks() && !first.getLastLinkNode()) first.resolve(self, map);
+        if (second.numLinks() && !second.getLastLinkNode()) second.resolve(self, map);
+    }
+    return 1;
+}
+
 // ---- TvxAssembly ----
 
 int TvxAssembly::addChild(TvxHierarchy* child)
@@ -600,8 +629,9 @@ TvxTessAssociation* TvxPart::getTessAssociation(int index) const
 int TvxPart::getJtVersion(int& major, int& minor) const
 {
     if (TVX_REFUSED("getJtVersion")) return 0;
-    major = fJtVersion.set ? fJtVersion.value[0] : 10;
-    minor = fJtVersion.set ? fJtVersion.value[1] : 0;
+    const TvxIntPair& version = fJtVersion.set ? fJtVersion.value : fileJtVersion_;
+    major = version[0];
+    minor = version[1];
     return 1;
 }
 

@@ -39,12 +39,12 @@ JT_API void erase(const std::string& name);
 JT_API void fill(GX_SESSION_frustrum_t& record);
 }  // namespace JtFrustrumStore
 
-// File status codes the functions report (0 success).
+// File status codes the functions report (0 success; the end of a file is the
+// kernel's GX_FILE_status_nothing_read).
 enum {
     JT_FRUSTRUM_ok = 0,
     JT_FRUSTRUM_not_found = 1,
     JT_FRUSTRUM_bad_stream = 2,
-    JT_FRUSTRUM_end_of_file = 3,
-    JT_FRUSTRUM_exists = 4,
+    JT_FRUSTRUM_end_of_file = GX_FILE_status_nothing_read,
     JT_FRUSTRUM_bad_argument = 5
 };

@@ -1,13 +1,244 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "norix_api/Array.h"
+#include "norix_api/Configuration.h"
 #include "norix_api/Export.h"
+#include "norix_api/Geometry.h"
+#include "norix_api/Handle.h"
+#include "norix_api/Reference.h"
+#include "norix_api/Result.h"
+#include "norix_api/String.h"
 
 namespace norix_api {
 
-// Base of every SDK object of the document model.
+class Object;
+struct AttributeInfo;
+struct ClassInfo;
+struct EnumInfo;
+
+// Numbers of the model's classes (the norix60 norixClass... constants).
+using ClassId = int;
+
+// How an attribute's text is read and written.
+enum class AttributeKind : std::uint8_t { String, Int, Double, Bool, Enum, Vector, Doubles, Ints, URI, URIs };
+
+// One attribute of the model's description: its XML name, kind and class.
+struct NORIX_API AttributeInfo {
+    const char* xmlName;
+    AttributeKind kind;
+    const EnumInfo* enumInfo;  // Enum kind only
+    const ClassInfo* owner;
+};
+
+// One class of the model's description.
+struct NORIX_API ClassInfo {
+    const char* name;         // class name
+    const char* elementName;  // XML element name (the class name, "PLMXML" for the document)
+    ClassId id;
+    const ClassInfo* (*base)();               // null for the model's root
+    Object* (*create)();                      // a new object of the class
+    const AttributeInfo* const* attributes;   // declared by this class, null-terminated
+};
+
+struct AttributeSlot;
+
+// Base of every object of the document model. Objects form a tree: each has an owner
+// (its XML parent element) and owns its elements (children) in document order.
+// Attributes are kept as their XML text and read through the model's typed accessors
+// or by XML name; reference attributes also hold what they point to.
 class NORIX_API Object {
 public:
+    struct NoOwnerTag {};
+    static constexpr NoOwnerTag kNoOwner{};
+
     virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    // The SDK's allocator: null when no memory is to be had or a test asked creation to fail.
+    static void* operator new(std::size_t size) noexcept;
+    static void operator delete(void* pointer) noexcept;
+    // The allocation of a new object of class id, which tests can make fail.
+    static void* Allocate(std::size_t size, ClassId id) noexcept;
+
+    // ---- class
+    virtual const ClassInfo& GetClassInfo() const;
+    static const ClassInfo* StaticClassInfo();
+    ClassId GetClassId() const { return GetClassInfo().id; }
+    // The element name: the class name, or the name read for an element the model does not know.
+    virtual String GetClassName() const;
+    // True for the class or one of its subclasses.
+    bool Is(ClassId id) const;
+    // True for exactly that class.
+    bool IsExactly(ClassId id) const { return GetClassId() == id; }
+    // Is by class name (the class or a subclass); false for a name the model does not know.
+    bool Is(const String& className) const;
+
+    // ---- identity
+    String GetId() const;
+    bool HasId() const;
+    Result SetId(const String& id);
+    // Gives the object an id unique in its document when it has none; returns the id.
+    String EnsureId();
+    // The object of that id in this object's document (the tree of its root), or null.
+    Object* ResolveId(const String& id) const;
+
+    // ---- tree
+    Object* GetOwner() const { return owner_; }
+    // Moves the object under owner (appended last). Null detaches it.
+    Result SetOwner(Object* owner);
+    // The top of the tree the object is in (itself when it has no owner).
+    Object* GetRoot() const;
+    // Appends child (moving it out of its present owner).
+    Result AddElement(Object* child);
+    // Inserts child before position pos (appends when pos is past the end).
+    Result InsertElement(std::size_t pos, Object* child);
+    // Detaches child and gives it to the caller, who then owns it.
+    Result DetachElement(Object* child);
+    // Detaches and deletes child.
+    Result RemoveElement(Object* child);
+    std::size_t NumberOfElements() const { return children_.size(); }
+    Object* GetElement(std::size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
+    Array<Object*> GetElements() const;
+    // Every element below this object (not the object itself) whose class is className
+    // or a subclass of it, in document order.
+    Array<Object*> GetElementsByClass(const String& className) const;
+    // A small path language: "//Class" (descendants), "Class" (elements), "/" steps,
+    // and filters [@attribute='value'] or [@attribute] on each step.
+    Result SelectElements(const String& path, Array<Object*>& out) const;
+
+    // ---- attributes by XML name
+    bool HasAttributeValue(const String& name) const;
+    Result GetAttributeValue(const String& name, String& value) const;
+    // A reference attribute's URIs and handles; a plain attribute gives its text as one URI.
+    Result GetAttributeValue(const String& name, Reference& value) const;
+    Result SetAttributeValue(const String& name, const String& value);
+    Result SetAttributeValue(const String& name, const Reference& value);
+    Result RemoveAttributeValue(const String& name);
+    // Each URI of the attribute resolved into a handle, in order.
+    Result ResolveAttributeValue(const String& name, Array<Handle>& out, const Configuration* config = nullptr) const;
+    // XML names of the attributes the object holds, in the order they were set or read.
+    Array<String> GetAttributeNames() const;
+
+    // ---- content (the element's text)
+    bool HasContent() const { return hasContent_; }
+    Result GetContent(String& content) const;
+    Result SetContent(const String& content);
+    // A transform's content: sixteen numbers, the matrix column by column.
+    Result GetContent(Transf& transf) const;
+    Result SetContent(const Transf& transf);
+    // Content read as numbers separated by white space.
+    Result GetContent(Array<double>& numbers) const;
+    Result SetContent(const Array<double>& numbers);
+    Result RemoveContent();
+
+    // ---- used by the generated accessors and the XML reader and writer
+    const AttributeSlot* FindSlot(const AttributeInfo* info) const;
+    AttributeSlot* FindSlot(const AttributeInfo* info);
+    AttributeSlot& MakeSlot(const AttributeInfo* info);
+    void EraseSlot(const AttributeInfo* info);
+    const std::string* FindText(const AttributeInfo* info) const;
+    Result SetText(const AttributeInfo* info, std::string text, const char* accessor);
+    // The i-th element that is a cls (or subclass); the count of such elements.
+    Object* FindElement(ClassId cls, std::size_t i) const;
+    std::size_t CountElements(ClassId cls) const;
+    Array<Object*> CollectElements(ClassId cls) const;
+    // Replaces the first element of the class by child (or removes it when child is null).
+    Result ReplaceElement(ClassId cls, Object* child);
+    const std::vector<AttributeSlot>& Slots() const { return slots_; }
+    const std::string& ContentText() const { return content_; }
+    void SetContentText(std::string text) { content_ = std::move(text); hasContent_ = true; }
+    void AppendLoadedElement(Object* child);  // loader: append without checks
+    void AppendSlot(AttributeSlot slot);
+    void ReserveSlots(std::size_t n) { slots_.reserve(n); }
+    // Weak anchor of this object, made on first need; references hold it.
+    struct Anchor;
+    Anchor* GetAnchor();
+    struct RootData;
+    struct ElementCache;
+    RootData* GetRootData(bool create);
+    // Location of the element in the file it was read from (0 when not read from a file).
+    std::uint32_t GetSourceLine() const { return sourceLine_; }
+    void SetSourceLine(std::uint32_t line) { sourceLine_ = line; }
+
+protected:
+    explicit Object(NoOwnerTag) {}
+    // Attaches to owner at the end of construction, when the object's class is known.
+    void AttachTo(Object* owner);
+
+private:
+    void Unlink();  // removes from the owner's element list, keeps the subtree
+    void RegisterIds(RootData* data);
+    void UnregisterIds(RootData* data);
+    void InvalidateCache();
+
+    Object* owner_ = nullptr;
+    std::vector<Object*> children_;
+    std::vector<AttributeSlot> slots_;
+    std::string content_;
+    bool hasContent_ = false;
+    std::uint32_t sourceLine_ = 0;
+    Anchor* anchor_ = nullptr;
+    RootData* rootData_ = nullptr;
+    mutable struct ElementCache* cache_ = nullptr;
 };
+
+// A reference to an object that becomes null when the object is destroyed.
+class NORIX_API WeakObject {
+public:
+    WeakObject() = default;
+    explicit WeakObject(Object* object);
+    WeakObject(const WeakObject& other);
+    WeakObject& operator=(const WeakObject& other);
+    ~WeakObject();
+    Object* Get() const;
+
+private:
+    Object::Anchor* anchor_ = nullptr;
+};
+
+// One URI of a reference attribute: its text, the object it was resolved to (kept as a
+// weak reference) or a foreign handle that lives in memory only.
+struct NORIX_API RefItem {
+    std::string text;
+    WeakObject target;
+    std::unique_ptr<Handle> foreign;
+
+    RefItem() = default;
+    RefItem(RefItem&&) noexcept = default;
+    RefItem& operator=(RefItem&&) noexcept = default;
+};
+
+// An attribute kept in an object. A described attribute has its info; one the model
+// does not describe has none and keeps its name and text as name, a zero byte, text,
+// so that a save writes it back unchanged.
+struct NORIX_API AttributeSlot {
+    const AttributeInfo* info = nullptr;
+    std::string text;
+    std::unique_ptr<std::vector<RefItem>> refs;  // reference attributes only
+
+    AttributeSlot() = default;
+    AttributeSlot(AttributeSlot&&) noexcept = default;
+    AttributeSlot& operator=(AttributeSlot&&) noexcept = default;
+    std::string_view Name() const;   // XML name
+    std::string_view Value() const;  // text of a plain or undescribed attribute
+};
+
+// The model's description of classes, for the XML reader and writer and for tests.
+NORIX_API const ClassInfo* FindClass(const String& name);
+NORIX_API const ClassInfo* FindClass(const char* name);
+NORIX_API const ClassInfo* GetClass(ClassId id);
+// The class of an XML element name ("PLMXML" for the document), or null.
+NORIX_API const ClassInfo* FindElementClass(std::string_view elementName);
+NORIX_API std::size_t ClassCount();
+// The attribute of XML name name of class cls or one of its bases, or null.
+NORIX_API const AttributeInfo* FindAttribute(const ClassInfo& cls, const char* name, std::size_t length);
 
 }  // namespace norix_api

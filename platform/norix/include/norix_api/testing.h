@@ -25,4 +25,16 @@ NORIX_API int LastBaseOperation();
 // Called by the base adapter's destructor with the adapter being destroyed; null stops it.
 NORIX_API void SetAdapterDestroyHook(void (*hook)(Adapter*));
 
+// Failure injection in the document model. The next count creations of objects of the
+// class (after skip successful ones) fail: new gives null, the Add... accessors give
+// null and the XML reader reports an error. count -1 fails them all.
+NORIX_API void FailCreation(const char* className, int skip = 0, int count = 1);
+// Calls of an accessor by its name ("SetName", "AddInstance", "ResolvePartURI",
+// "SetAttributeValue", "AddElement", "Save", ...) fail with kErrorRefused (null for an
+// accessor that creates an element). With a class name only objects of that class or a
+// subclass fail. skip calls succeed first; count -1 fails all later ones.
+NORIX_API void FailAccessor(const char* accessor, const char* className = nullptr, int skip = 0, int count = -1);
+// Ends every failure asked for above.
+NORIX_API void ClearFailures();
+
 }  // namespace norix_api::testing

@@ -174,6 +174,7 @@ struct TvxCodec<TvxEntityPtr<T>> {
 #define TVX_T_REF(C) TvxEntityPtr<C>
 #define TVX_T_REFS(C) std::vector<TvxEntityPtr<C>>
 #define TVX_T_DATA(T) T
+#define TVX_T_PVAL(T) std::tuple<T, int32_t>
 
 // Accessors by field kind. Setters answer 1 when they took the value; getters answer
 // 1 when the field was set (and tests did not make them fail).
@@ -189,6 +190,29 @@ struct TvxCodec<TvxEntityPtr<T>> {
     {                                                                         \
         if (!f##Name.set || TVX_REFUSED("get" #Name)) return 0;               \
         v = f##Name.value;                                                    \
+        return 1;                                                             \
+    }                                                                         \
+    bool has##Name() const { return f##Name.set; }
+
+// PMI setters take a property visibility (0 or 1) after their value.
+#define TVX_ACC_PVAL(T, Name)                                                 \
+    int set##Name(const T& v, int visibility)                                 \
+    {                                                                         \
+        if (TVX_REFUSED("set" #Name)) return 0;                               \
+        f##Name.value = {v, visibility};                                      \
+        f##Name.set = true;                                                   \
+        return 1;                                                             \
+    }                                                                         \
+    int get##Name(T& v) const                                                 \
+    {                                                                         \
+        if (!f##Name.set || TVX_REFUSED("get" #Name)) return 0;               \
+        v = std::get<0>(f##Name.value);                                       \
+        return 1;                                                             \
+    }                                                                         \
+    int get##Name(T& v, int& visibility) const                                \
+    {                                                                         \
+        if (!get##Name(v)) return 0;                                          \
+        visibility = std::get<1>(f##Name.value);                              \
         return 1;                                                             \
     }                                                                         \
     bool has##Name() const { return f##Name.set; }

@@ -88,3 +88,19 @@ public:
     static TvxUnits getUnits();
     static TvxXTBody* createXTBody(GX_BODY_t body);
 };
+
+// Attributes (textures, materials) on the faces of kernel bodies, by the kernel's
+// face tag. JT files keep them with the bodies.
+class TVX_API TvxXTFace {
+public:
+    static int addAttrib(GX_ENTITY_t face, TvxAttrib* attrib);
+    static int numAttribs(GX_ENTITY_t face);
+    static TvxAttrib* getAttrib(GX_ENTITY_t face, int index);
+};
+
+// The PMI data of a unit hierarchy.
+class TVX_API _TvxUnitHierarchy {
+public:
+    // Gives the node its (empty) PMI data manager; 1 when the node has one afterwards.
+    static int __addPMIDataManager(TvxUnitHierarchy* node, bool create);
+};

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -42,15 +43,28 @@ public:
     public:
         virtual ~EntitySink() = default;
         virtual void put(TvxOut& out, const TvxEntity* entity) = 0;
+        // A reference that does not hold its entity (links into the structure).
+        virtual void putWeak(TvxOut& out, const TvxEntity* entity) { put(out, entity); }
         // Kernel bodies go by the tag unless the writer stores them otherwise.
         virtual void putBody(TvxOut& out, int tag) { out.putPod(tag); }
     };
 
-    explicit TvxOut(EntitySink* sink = nullptr) : sink_(sink) {}
+    // A discarding writer only follows references (to gather what a tree refers to).
+    explicit TvxOut(EntitySink* sink = nullptr, bool discard = false) : sink_(sink), discard_(discard) {}
 
     void putBytes(const void* data, size_t n)
     {
+        if (discard_) {
+            discarded_ += n;
+            return;
+        }
         if (n == 0) return;
+        if (keepBlocks_ && n >= kBlockSize) {
+            // Big blocks stay where they are and are written from there.
+            blocks_.push_back(Block{bytes_.size(), data, n});
+            blockBytes_ += n;
+            return;
+        }
         const auto* p = static_cast<const unsigned char*>(data);
         bytes_.insert(bytes_.end(), p, p + n);
     }
@@ -60,10 +74,24 @@ public:
         static_assert(std::is_trivially_copyable_v<T>);
         putBytes(&v, sizeof v);
     }
-    void putU8(uint8_t v) { bytes_.push_back(v); }
+    // Pads with zeros to a multiple of the alignment from the start of the output, so
+    // that a block read from a mapped file can be taken as it lies.
+    void align(size_t alignment)
+    {
+        static constexpr unsigned char zeros[8] = {};
+        putBytes(zeros, (alignment - size() % alignment) % alignment);
+    }
+    void putU8(uint8_t v)
+    {
+        if (discard_)
+            ++discarded_;
+        else
+            bytes_.push_back(v);
+    }
     void putU32(uint32_t v) { putPod(v); }
     void putU64(uint64_t v) { putPod(v); }
     void putEntity(const TvxEntity* entity);
+    void putWeakEntity(const TvxEntity* entity);
     void putKernelBody(int tag)
     {
         if (sink_)
@@ -72,13 +100,35 @@ public:
             putPod(tag);
     }
 
+    // The bytes written here; with kept blocks, the blocks go in between them.
     std::vector<unsigned char>& bytes() { return bytes_; }
     const std::vector<unsigned char>& bytes() const { return bytes_; }
+    // Everything written, kept blocks included.
+    size_t size() const { return bytes_.size() + blockBytes_; }
+
+    // A big block that is written from the caller's memory, before bytes()[at].
+    struct Block {
+        size_t at;
+        const void* data;
+        size_t size;
+    };
+    static constexpr size_t kBlockSize = 1 << 16;
+    // From now on, blocks of kBlockSize bytes or more are not copied: they must stay
+    // alive until the bytes are written out.
+    void keepBlocks(bool keep) { keepBlocks_ = keep; }
+    const std::vector<Block>& blocks() const { return blocks_; }
     EntitySink* sink() const { return sink_; }
+    // What a discarding writer would have written.
+    size_t discarded() const { return discarded_; }
 
 private:
     std::vector<unsigned char> bytes_;
     EntitySink* sink_;
+    bool discard_;
+    size_t discarded_ = 0;
+    bool keepBlocks_ = false;
+    std::vector<Block> blocks_;
+    size_t blockBytes_ = 0;
 };
 
 // Bytes of one field or object being read; every read is bounded, and the first
@@ -90,11 +140,20 @@ public:
         virtual ~EntitySource() = default;
         // False when the reference is malformed or points nowhere.
         virtual bool get(TvxIn& in, TvxEntity*& entity) = 0;
+        // A reference that does not hold its entity: the source may set it later.
+        virtual bool getWeak(TvxIn& in, std::function<void(TvxEntity*)> set)
+        {
+            TvxEntity* e = nullptr;
+            if (!get(in, e)) return false;
+            set(e);
+            return true;
+        }
         virtual bool getBody(TvxIn& in, int& tag) { return in.getPod(tag); }
     };
 
-    TvxIn(const unsigned char* data, size_t size, EntitySource* source = nullptr)
-        : p_(data), end_(data + size), source_(source)
+    // base is where the whole file starts (for the alignment of blocks).
+    TvxIn(const unsigned char* data, size_t size, EntitySource* source = nullptr, const unsigned char* base = nullptr)
+        : p_(data), end_(data + size), base_(base ? base : data), source_(source)
     {
     }
 
@@ -122,7 +181,9 @@ public:
         p_ += n;
         return true;
     }
+    bool align(size_t alignment) { return skip((alignment - size_t(p_ - base_) % alignment) % alignment); }
     bool getEntity(TvxEntity*& entity);
+    bool getWeakEntity(std::function<void(TvxEntity*)> set);
     bool getKernelBody(int& tag) { return source_ ? source_->getBody(*this, tag) : getPod(tag); }
 
     bool fail(const std::string& message);
@@ -135,6 +196,7 @@ public:
 private:
     const unsigned char* p_;
     const unsigned char* end_;
+    const unsigned char* base_;
     EntitySource* source_;
     bool ok_ = true;
     std::string error_;
@@ -159,7 +221,7 @@ public:
     void entity(const TvxEntity* e) { out_ += namer_ ? namer_->name(e) : std::string("?"); }
     // Tags change with every kernel session, so full (comparing) mode leaves them out.
     void kernelBody(int tag) { out_ += full_ ? std::string("<kernel body>") : "<kernel body " + std::to_string(tag) + ">"; }
-    // Arrays are shown whole only in full mode; otherwise their count and a few values.
+    // Number arrays are shown whole only in full mode; otherwise their count and a few values.
     bool full() const { return full_; }
     std::string& out() { return out_; }
 
@@ -242,10 +304,13 @@ struct TvxCodec<std::vector<T>> {
     static void put(TvxOut& out, const std::vector<T>& v)
     {
         out.putU64(v.size());
-        if constexpr (kBlock)
-            out.putBytes(v.data(), v.size() * sizeof(T));  // geometry arrays go as one block
-        else
+        if constexpr (kBlock) {
+            // Geometry arrays go as one block, aligned in the file.
+            out.align(sizeof(T));
+            out.putBytes(v.data(), v.size() * sizeof(T));
+        } else {
             for (const T& e : v) TvxCodec<T>::put(out, e);
+        }
     }
     static bool get(TvxIn& in, std::vector<T>& v)
     {
@@ -254,10 +319,18 @@ struct TvxCodec<std::vector<T>> {
         if (!in.getCount(n, kBlock ? sizeof(T) : 1)) return false;
         v.clear();
         if constexpr (kBlock) {
+            if (!in.align(sizeof(T)) || in.remaining() / sizeof(T) < n) return in.fail("an array longer than its block");
+            const unsigned char* at = in.cursor();
+            if (reinterpret_cast<uintptr_t>(at) % alignof(T) == 0) {
+                const T* first = reinterpret_cast<const T*>(at);
+                v.assign(first, first + n);
+                return in.skip(size_t(n) * sizeof(T));
+            }
             v.resize(static_cast<size_t>(n));
             return in.getBytes(v.data(), v.size() * sizeof(T));
         } else {
-            v.reserve(static_cast<size_t>(n));
+            // A damaged count must not reserve more than the data can fill.
+            v.reserve(static_cast<size_t>(std::min<uint64_t>(n, 4096)));
             for (uint64_t i = 0; i < n; ++i) {
                 v.emplace_back();
                 if (!TvxCodec<T>::get(in, v.back())) return false;
@@ -268,7 +341,8 @@ struct TvxCodec<std::vector<T>> {
     static void print(TvxPrinter& p, const std::vector<T>& v)
     {
         p.raw("[" + std::to_string(v.size()) + "]");
-        size_t shown = p.full() ? v.size() : std::min<size_t>(v.size(), kBlock ? 6 : 3);
+        // Only number blocks are cut short: every entity a list holds is named.
+        size_t shown = p.full() || !kBlock ? v.size() : std::min<size_t>(v.size(), 6);
         for (size_t i = 0; i < shown; ++i) {
             p.raw(" ");
             TvxCodec<T>::print(p, v[i]);
@@ -303,6 +377,8 @@ struct TvxFieldOps {
     bool (*get)(TvxIn&, void* field);
     void (*print)(TvxPrinter&, const void* field);
     bool (*isSet)(const void* field);
+    // Back to unset, dropping what the field holds.
+    void (*reset)(void* field);
 };
 
 template <class T>
@@ -318,6 +394,7 @@ const TvxFieldOps& TvxFieldOpsOf()
         },
         [](TvxPrinter& p, const void* f) { TvxCodec<T>::print(p, static_cast<const TvxField<T>*>(f)->value); },
         [](const void* f) { return static_cast<const TvxField<T>*>(f)->set; },
+        [](void* f) { *static_cast<TvxField<T>*>(f) = TvxField<T>{}; },
     };
     return ops;
 }

@@ -10,6 +10,7 @@
 
 #include "gxkernel/gx.h"
 #include "tervex/TvxEntity.h"
+#include "tervex/TvxReference.h"
 
 using TvxUnits = int;  // 0 unknown, 1 micrometres, 2 mm, 3 cm, 4 dm, 5 m, 6 km, 7 in, 8 ft, 9 yd, 10 mi, 11 mil
 
@@ -54,6 +55,7 @@ using TvxPolylines = std::tuple<std::vector<int32_t>, std::vector<float>, std::v
                                 int32_t, std::vector<float>, int32_t>;
 using TvxSectionPlane = std::tuple<TvxString, TvxVec3, TvxVec3, TvxVec3>;
 using TvxWeldSymbol = std::tuple<int32_t, double, double, uint32_t>;
+using TvxPMIAssociations = std::vector<std::tuple<int32_t, TvxPMIReference, TvxPMIReference>>;
 
 struct TvxCrosshatchLineSegment {
     float dash;

@@ -124,6 +124,8 @@
 
 #define TVX_EXTRAS_TvxCrosshatchGroup()                                                   \
     int addLine(int count, const TvxCrosshatchLineSegment* segments, float offset);       \
+    /* The same with the segments as dash, gap, dash, gap... */                           \
+    int addLine(int count, const float* pairs, float offset);                             \
     int numLines() const { return static_cast<int>(fLines.value.size()); }               \
     /* The segments are a copy released with TvxEntityFactory::deleteMemory. */          \
     int getLine(int index, int& count, TvxCrosshatchLineSegment*& segments, float& offset) const;

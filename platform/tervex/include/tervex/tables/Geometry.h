@@ -147,6 +147,8 @@
     int getVertices(float*& vertices, int& numVertices, float*& normals, int& numNormals,  \
                     float*& colours, int& numColours, float*& texCoords, int& numTexCoords, \
                     int texChannel = 0) const;                                             \
+    /* The last material attribute. */                                                    \
+    int getMaterial(TvxMaterial*& material) const;                                         \
     int setBindings(int normal, int colour, int texture);                                  \
     int getBindings(int& normal, int& colour, int& texture) const;                         \
     TVX_ATTRIB_OWNER_EXTRAS

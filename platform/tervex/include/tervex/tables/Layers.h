@@ -25,14 +25,17 @@ private:                                                                        
     friend class TvxLayerManager;                                                            \
     std::vector<TvxEntity*> members_;
 
-// A named filter of a node: the layers it shows and whether it is the current one.
+// A named filter of an entity (a node, or a PMI entity): the layers it shows and whether
+// it is the current one.
 #define TVX_FIELDS_TvxLayerFilter(F)            \
     F(VAL, TvxString, Name)                     \
     F(VAL, int, Current)                        \
     F(DATA, std::vector<int32_t>, LayerNumbers)
 
 #define TVX_EXTRAS_TvxLayerFilter()                                                          \
-    TvxHierarchy* getNode() const { return node_; }                                          \
+    /* The owning entity, and the same as a node (null when it is none). */                \
+    TvxEntity* getOwner() const { return owner_; }                                           \
+    TvxHierarchy* getNode() const;                                                           \
     int isCurrent() const { return fCurrent.set && fCurrent.value; }                         \
     int addLayer(TvxLayer* layer);                                                           \
     int numLayers() const { return static_cast<int>(fLayerNumbers.value.size()); }         \
@@ -41,7 +44,7 @@ private:                                                                        
                                                                                              \
 private:                                                                                     \
     friend class TvxLayerManager;                                                            \
-    TvxHierarchy* node_ = nullptr;
+    TvxEntity* owner_ = nullptr;
 
 #define TVX_EXTRAS_TvxLayerManager()                                                         \
     int numLayers() const { return static_cast<int>(layers_.size()); }                     \
@@ -51,8 +54,8 @@ private:                                                                        
     TvxLayer* findLayer(int number) const;                                                   \
     int numLayerFilters() const { return static_cast<int>(filters_.size()); }              \
     TvxLayerFilter* getLayerFilter(int index) const;                                         \
-    /* The node's filter of that name, created when there is none. */                     \
-    TvxLayerFilter* getLayerFilter(TvxHierarchy* node, const TvxString& name);               \
+    /* The entity's filter of that name, created when there is none. */                   \
+    TvxLayerFilter* getLayerFilter(TvxEntity* owner, const TvxString& name);                 \
     /* Takes a deleted entity off every layer and drops the filters of a deleted node. */  \
     void forget(const TvxEntity* entity);                                                    \
     void clear();                                                                            \

@@ -100,6 +100,7 @@ private:                                                                        
     F(DATA, TvxIntPair, ChildInstanceCount)        \
     F(DATA, TvxCentroid, NotionalSolidCentroid)    \
     F(DATA, TvxRefList<TvxPMIEntity>, PMIEntities) \
+    F(DATA, TvxPMIAssociations, PMIAssociations)   \
     F(VAL, int, PMIDataManager)
 
 #define TVX_EXTRAS_TvxUnitHierarchy()                                                   \
@@ -130,7 +131,15 @@ private:                                                                        
     /* Entities of that type code or a type derived from it. */                        \
     int numPMIEntities(int type) const;                                                 \
     TvxPMIEntity* getPMIEntity(int index) const;                                        \
-    int removePMIEntity(TvxPMIEntity* entity);
+    int removePMIEntity(TvxPMIEntity* entity);                                          \
+    /* Removes the entities of the type code (or derived); returns how many. */       \
+    int removePMIEntities(int type);                                                    \
+    /* PMI associations: a kind and two end references. */                            \
+    int addPMIAssociation(int kind, const TvxPMIReference& first, const TvxPMIReference& second); \
+    int numPMIAssociations() const { return static_cast<int>(fPMIAssociations.value.size()); } \
+    /* With a reference map, the ends' links are resolved from this node first. */    \
+    int getPMIAssociation(int index, int& kind, TvxPMIReference& first, TvxPMIReference& second, \
+                          TvxReferenceMap* map = nullptr) const;
 
 #define TVX_FIELDS_TvxAssembly(F) F(DATA, TvxRefList<TvxHierarchy>, Children)
 
@@ -181,16 +190,19 @@ private:                                                                        
     TvxTessParams* getTessParams(int index) const;                                       \
     int numTessAssociations() const { return static_cast<int>(fTessAssociations.value.size()); } \
     TvxTessAssociation* getTessAssociation(int index) const;                             \
-    /* The JT version the part was written for (the toolkit's own version when new). */ \
+    /* The JT version the part was written for: the one set, else that of the file it  \
+       was read from, else the toolkit's own (10.0). */                                 \
     int getJtVersion(int& major, int& minor) const;                                      \
     int setJtVersion(int major, int minor);                                              \
+    void setFileJtVersion(int major, int minor) { fileJtVersion_ = {major, minor}; }    \
     /* 1 when topological meshes could come from the B-rep or the XT bodies. */        \
     int canGenerateTopoMeshes() const;                                                   \
     /* Topological meshes with the parameters: this toolkit generates none (0). */     \
     int generateTopoMeshes(TvxEntityList*& meshes, TvxTessParams* params, int fromXTBodies); \
                                                                                          \
 private:                                                                                 \
-    friend class TvxTessAssociation;
+    friend class TvxTessAssociation;                                                     \
+    TvxIntPair fileJtVersion_{10, 0};
 
 #define TVX_FIELDS_TvxInstance(F) F(REF, TvxHierarchy, InstancedNode)
 

@@ -1,0 +1,171 @@
+// Our JT files: export and import of a part with 1,000,000 triangles and of a
+// 10,000-node assembly, beside one plain fwrite and fread of the same triangle bytes
+// (the floor).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tervex/Tvx.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kTriangles = 1000000;
+constexpr int kNodes = 10000;
+
+fs::path Folder()
+{
+    static fs::path dir = [] {
+        fs::path d = fs::temp_directory_path() / ("tervex-bench-" + std::to_string(::getpid()));
+        fs::create_directories(d);
+        return d;
+    }();
+    return dir;
+}
+
+struct Session {
+    Session()
+    {
+        Folder();  // made first, so that it outlives the session
+        TvxEntityFactory::init();
+    }
+    ~Session()
+    {
+        TvxEntityFactory::fini();
+        std::error_code ignore;
+        fs::remove_all(Folder(), ignore);
+    }
+};
+Session& TheSession()
+{
+    static Session s;
+    return s;
+}
+
+// The vertex and normal floats of the triangles, as the writer hands them over.
+const std::vector<float>& TriangleFloats()
+{
+    static std::vector<float> floats = [] {
+        std::vector<float> f;
+        f.reserve(size_t(kTriangles) * 18);
+        for (int t = 0; t < kTriangles; ++t) {
+            float x = float(t % 1000), y = float(t / 1000);
+            const float tri[18] = {x, y, 0, x + 1, y, 0, x, y + 1, 0.5f, 0, 0, 1, 0, 0, 1, 0, 0.6f, 0.8f};
+            f.insert(f.end(), tri, tri + 18);
+        }
+        return f;
+    }();
+    return floats;
+}
+
+TvxPart* TrianglePart()
+{
+    static TvxEntityPtr<TvxPart> part = [] {
+        TheSession();
+        TvxPart* p = TvxEntityFactory::createPart("mesh");
+        p->setFileName("mesh.jt");
+        TvxTriStripSet* set = TvxEntityFactory::createTriStripSet();
+        const std::vector<float>& f = TriangleFloats();
+        for (int t = 0; t < kTriangles; ++t)
+            set->addPrimitive(&f[size_t(t) * 18], 3, &f[size_t(t) * 18 + 9], 3, nullptr, 0, nullptr, 0, t % 7);
+        p->addShape(set, 0);
+        return TvxEntityPtr<TvxPart>(p);
+    }();
+    return part.get();
+}
+
+TvxAssembly* BigAssembly()
+{
+    static TvxEntityPtr<TvxAssembly> top = [] {
+        TheSession();
+        TvxAssembly* root = TvxEntityFactory::createAssembly("plant");
+        root->setFileName("plant.jt");
+        int made = 1;
+        for (int a = 0; made < kNodes; ++a) {
+            TvxAssembly* sub = TvxEntityFactory::createAssembly(("line " + std::to_string(a)).c_str(), 0, a);
+            root->addChild(sub);
+            ++made;
+            for (int p = 0; p < 99 && made < kNodes; ++p, ++made) {
+                TvxPart* part = TvxEntityFactory::createPart(("part " + std::to_string(made)).c_str(), 1, p);
+                const double move[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, double(p), double(a), 0, 1};
+                part->addAttrib(TvxEntityFactory::createTransform(move));
+                part->addProperty(TvxEntityFactory::createProperty("Material", "steel"));
+                part->setUnits(2);
+                sub->addChild(part);
+            }
+        }
+        return TvxEntityPtr<TvxAssembly>(root);
+    }();
+    return top.get();
+}
+
+void Export(benchmark::State& state, TvxUnitHierarchy* node, const char* file)
+{
+    TvxEntityPtr<TvxCADExporter> exporter(TvxEntityFactory::createCADExporter());
+    exporter->setOutputDirectory(Folder().string().c_str());
+    for (auto _ : state)
+        if (!exporter->exportNode(node)) state.SkipWithError("export failed");
+    state.counters["file_MB"] = double(fs::file_size(Folder() / file)) / 1e6;
+}
+
+void Import(benchmark::State& state, TvxUnitHierarchy* node, const char* file)
+{
+    TvxEntityPtr<TvxCADExporter> exporter(TvxEntityFactory::createCADExporter());
+    exporter->setOutputDirectory(Folder().string().c_str());
+    exporter->exportNode(node);
+    TvxEntityPtr<TvxCADImporter> importer(TvxEntityFactory::createCADImporter());
+    std::string path = (Folder() / file).string();
+    for (auto _ : state) {
+        TvxEntityPtr<TvxHierarchy> root(importer->importFile(path.c_str()));
+        if (!root) state.SkipWithError("import failed");
+    }
+    state.counters["file_MB"] = double(fs::file_size(path)) / 1e6;
+}
+
+void BM_ExportTriangles(benchmark::State& state) { Export(state, TrianglePart(), "mesh.jt"); }
+void BM_ImportTriangles(benchmark::State& state) { Import(state, TrianglePart(), "mesh.jt"); }
+void BM_ExportAssembly(benchmark::State& state) { Export(state, BigAssembly(), "plant.jt"); }
+void BM_ImportAssembly(benchmark::State& state) { Import(state, BigAssembly(), "plant.jt"); }
+
+// The floor: the triangle floats in one fwrite and one fread.
+void BM_FloorFwrite(benchmark::State& state)
+{
+    const std::vector<float>& f = TriangleFloats();
+    std::string path = (Folder() / "floor.bin").string();
+    for (auto _ : state) {
+        FILE* out = std::fopen(path.c_str(), "wb");
+        std::fwrite(f.data(), sizeof(float), f.size(), out);
+        std::fclose(out);
+    }
+    state.counters["file_MB"] = double(fs::file_size(path)) / 1e6;
+}
+
+void BM_FloorFread(benchmark::State& state)
+{
+    const std::vector<float>& f = TriangleFloats();
+    std::string path = (Folder() / "floor.bin").string();
+    FILE* out = std::fopen(path.c_str(), "wb");
+    std::fwrite(f.data(), sizeof(float), f.size(), out);
+    std::fclose(out);
+    std::vector<float> back(f.size());
+    for (auto _ : state) {
+        FILE* in = std::fopen(path.c_str(), "rb");
+        benchmark::DoNotOptimize(std::fread(back.data(), sizeof(float), back.size(), in));
+        std::fclose(in);
+    }
+    state.counters["file_MB"] = double(fs::file_size(path)) / 1e6;
+}
+
+}  // namespace
+
+BENCHMARK(BM_FloorFwrite)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ExportTriangles)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FloorFread)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ImportTriangles)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ExportAssembly)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ImportAssembly)->Unit(benchmark::kMillisecond)->Iterations(5);

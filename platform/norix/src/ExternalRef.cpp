@@ -1,0 +1,83 @@
+// Entity3D::ResolveExternalRef: loading the file a representation refers to.
+
+#include <cstdint>
+#include <string>
+
+#include "ModelSupport.h"
+#include "ObjectInternal.h"
+#include "gxkernel/gx.h"
+#include "norix60/Model.h"
+
+namespace norix60 {
+
+using norix_api::Array;
+using norix_api::Handle;
+using norix_api::Result;
+using norix_api::String;
+
+namespace {
+
+// The file of a URI, relative to the folder of the object's document.
+std::string FileOf(const norix_api::Object* o, const std::string& uri)
+{
+    std::string file = uri.substr(0, uri.find('#'));
+    if (file.empty() || file[0] == '/') return file;
+    auto* data = o->GetRoot()->GetRootData(false);
+    std::string doc = data ? data->fileName.ToUtf8() : std::string();
+    std::size_t slash = doc.find_last_of("/\\");
+    return slash == std::string::npos ? file : doc.substr(0, slash + 1) + file;
+}
+
+// An XT file is received into the running kernel session through the session's file
+// callbacks; each body becomes a handle of type "XT" whose pointer holds the body's tag.
+Result ReceiveBodies(Entity3D* rep, const std::string& uri, Array<Handle>& handles)
+{
+    std::string file = FileOf(rep, uri);
+    GX_PART_receive_o_t options{GX_format_text};
+    int n = 0;
+    GX_PART_t* parts = nullptr;
+    GX_ERROR_code_t code = GX_PART_receive(file.c_str(), &options, &n, &parts);
+    if (code != 0)
+        return Result(norix_api::kErrorFile, String(file + ": the kernel cannot receive it (code " + std::to_string(code) + ")"));
+    for (int i = 0; i < n; ++i) {
+        Handle h(reinterpret_cast<void*>(static_cast<std::uintptr_t>(static_cast<unsigned>(parts[i]))), "XT");
+        rep->AddHandle(h);
+        handles.Append(h);
+    }
+    GX_MEMORY_free(parts);
+    return Result();
+}
+
+}  // namespace
+
+// The content goes beside the location as handles, where the representation's readers
+// find it; a second call hands out what the first one loaded.
+Result Entity3D::ResolveExternalRef(Array<Handle>& handles, const norix_api::Configuration*)
+{
+    if (norix_api::model::AccessorFails(this, "ResolveExternalRef")) return norix_api::model::Refused(this, "ResolveExternalRef");
+    if (!HasExternalRefURI()) return Result(norix_api::kErrorNotSet, "the representation has no external reference");
+    if (NumberOfHandles() != 0) {
+        handles.Append(GetHandles());
+        return Result();
+    }
+    std::string uri = GetExternalRefURI().ToUtf8();
+    if (GetFormat() == eRepresentationFormatTypePLMXML) {
+        std::size_t hash = uri.find('#');
+        norix_api::Object* document = nullptr;
+        Result r = norix_api::model::OpenExternalDocument(this, uri.substr(0, hash), document);
+        if (!document) return r;
+        norix_api::Object* target = document;
+        if (hash != std::string::npos) {
+            target = document->ResolveId(String(uri.substr(hash + 1)));
+            if (!target) return Result(norix_api::kErrorUnresolved, String("the reference \"" + uri + "\" leads to no element"));
+        }
+        AddHandle(Handle(target));
+        handles.Append(Handle(target));
+        return Result();
+    }
+    if (GetFormat() == eRepresentationFormatTypeXT) return ReceiveBodies(this, uri, handles);
+    // JT files go to the toolkit once its stand-in reads its files.
+    return Result(norix_api::kErrorNotSupported, String("loading the external file " + uri + " is not available"));
+}
+
+}  // namespace norix60

@@ -1,0 +1,91 @@
+// The hand-written members that the model's table names with NX_METHOD.
+
+#include <memory>
+#include <vector>
+
+#include "ModelSupport.h"
+#include "ObjectInternal.h"
+#include "norix60/Model.h"
+
+namespace norix60 {
+
+using norix_api::Array;
+using norix_api::Handle;
+using norix_api::Result;
+using norix_api::String;
+namespace model = norix_api::model;
+
+namespace {
+
+const norix_api::AttributeInfo* Location(const norix_api::Object* o)
+{
+    return norix_api::FindAttribute(o->GetClassInfo(), "location", 8);
+}
+
+}  // namespace
+
+String Document::GetFileName() const
+{
+    auto* data = const_cast<Document*>(this)->GetRootData(false);
+    return data ? data->fileName : String();
+}
+
+void Document::SetFileName(const String& name) { GetRootData(true)->fileName = name; }
+
+bool ProductRevisionView::IsAssembly() const { return GetType() == ePartTypeAssembly; }
+
+// A representation's content lives beside its location URI as handles: kernel bodies
+// and toolkit entities that exist in memory only and are not written to the file.
+Result Entity3D::AddHandle(const Handle& handle)
+{
+    if (model::AccessorFails(this, "AddHandle")) return model::Refused(this, "AddHandle");
+    norix_api::AttributeSlot& s = MakeSlot(Location(this));
+    if (!s.refs) s.refs = std::make_unique<std::vector<norix_api::RefItem>>();
+    norix_api::RefItem item;
+    item.foreign = std::make_unique<Handle>(handle);
+    s.refs->push_back(std::move(item));
+    return Result();
+}
+
+std::size_t Entity3D::NumberOfHandles() const
+{
+    const norix_api::AttributeSlot* s = FindSlot(Location(this));
+    std::size_t n = 0;
+    if (s && s->refs)
+        for (const norix_api::RefItem& item : *s->refs)
+            if (item.foreign) ++n;
+    return n;
+}
+
+Handle Entity3D::GetHandle(std::size_t i) const
+{
+    Array<Handle> all = GetHandles();
+    return i < all.Count() ? all[i] : Handle();
+}
+
+Array<Handle> Entity3D::GetHandles() const
+{
+    Array<Handle> out;
+    const norix_api::AttributeSlot* s = FindSlot(Location(this));
+    if (s && s->refs)
+        for (const norix_api::RefItem& item : *s->refs)
+            if (item.foreign) out.Append(*item.foreign);
+    return out;
+}
+
+Result Geometry::SetColour(double red, double green, double blue, double alpha)
+{
+    return SetColour(Array<double>{red, green, blue, alpha});
+}
+
+Result Geometry::SetFillColour(double red, double green, double blue)
+{
+    return SetFillColour(Array<double>{red, green, blue});
+}
+
+Result DatumDesignFeature::SetControlDirections(int a, int b, int c)
+{
+    return SetControlDirections(Array<int>{a, b, c});
+}
+
+}  // namespace norix60

@@ -1,0 +1,563 @@
+#include "ModelSupport.h"
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "ObjectInternal.h"
+#include "norix_api/testing.h"
+
+namespace norix_api {
+
+namespace {
+
+struct FailureRule {
+    std::string accessor;   // empty for a creation rule
+    ClassId cls;            // 0: any class
+    int skip;
+    int count;              // -1: without end
+};
+
+std::mutex g_rulesMutex;
+std::vector<FailureRule> g_rules;
+std::atomic<bool> g_anyRule{false};
+
+// Consumes one matching call of a rule; true when that call is to fail.
+bool Consume(const char* accessor, const Object* object, ClassId created)
+{
+    std::lock_guard<std::mutex> lock(g_rulesMutex);
+    for (FailureRule& rule : g_rules) {
+        bool match;
+        if (accessor) match = !rule.accessor.empty() && rule.accessor == accessor && (rule.cls == 0 || object->Is(rule.cls));
+        else match = rule.accessor.empty() && rule.cls == created;
+        if (!match || rule.count == 0) continue;
+        if (rule.skip > 0) {
+            --rule.skip;
+            continue;
+        }
+        if (rule.count > 0) --rule.count;
+        return true;
+    }
+    return false;
+}
+
+ClassId ClassOf(const char* className)
+{
+    const ClassInfo* c = className ? FindClass(className) : nullptr;
+    return c ? c->id : 0;
+}
+
+}  // namespace
+
+namespace testing {
+
+void FailCreation(const char* className, int skip, int count)
+{
+    std::lock_guard<std::mutex> lock(g_rulesMutex);
+    g_rules.push_back(FailureRule{std::string(), ClassOf(className), skip, count});
+    g_anyRule = true;
+}
+
+void FailAccessor(const char* accessor, const char* className, int skip, int count)
+{
+    std::lock_guard<std::mutex> lock(g_rulesMutex);
+    g_rules.push_back(FailureRule{accessor ? accessor : "", ClassOf(className), skip, count});
+    g_anyRule = true;
+}
+
+void ClearFailures()
+{
+    std::lock_guard<std::mutex> lock(g_rulesMutex);
+    g_rules.clear();
+    g_anyRule = false;
+}
+
+}  // namespace testing
+
+namespace internal {
+
+bool CreationFails(ClassId id)
+{
+    if (!g_anyRule.load(std::memory_order_relaxed) || id == 0) return false;
+    return Consume(nullptr, nullptr, id);
+}
+
+}  // namespace internal
+
+namespace model {
+
+const AttributeInfo kIdAttribute{"id", AttributeKind::String, nullptr, nullptr};
+
+bool AccessorFails(const Object* object, const char* accessor)
+{
+    if (!g_anyRule.load(std::memory_order_relaxed)) return false;
+    return Consume(accessor, object, 0);
+}
+
+Result Refused(const Object* object, const char* accessor)
+{
+    return Result(kErrorRefused, String(object->GetClassName().ToUtf8() + "::" + accessor + " refused"));
+}
+
+// ---- texts of values
+
+std::string FormatDouble(double value)
+{
+    if (!std::isfinite(value)) return std::isnan(value) ? "NaN" : (value > 0 ? "INF" : "-INF");
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, res.ptr);
+}
+
+bool ParseDouble(std::string_view text, double& value)
+{
+    std::size_t b = 0, e = text.size();
+    while (b < e && (text[b] == ' ' || text[b] == '\t' || text[b] == '\n' || text[b] == '\r')) ++b;
+    while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t' || text[e - 1] == '\n' || text[e - 1] == '\r')) --e;
+    if (b == e) return false;
+    if (text[b] == '+') ++b;
+    std::string_view t = text.substr(b, e - b);
+    if (t == "INF") { value = HUGE_VAL; return true; }
+    if (t == "-INF") { value = -HUGE_VAL; return true; }
+    if (t == "NaN") { value = std::nan(""); return true; }
+    auto res = std::from_chars(t.data(), t.data() + t.size(), value);
+    return res.ec == std::errc() && res.ptr == t.data() + t.size();
+}
+
+bool ParseInt(std::string_view text, int& value)
+{
+    std::size_t b = 0, e = text.size();
+    while (b < e && text[b] == ' ') ++b;
+    while (e > b && text[e - 1] == ' ') --e;
+    if (b < e && text[b] == '+') ++b;
+    auto res = std::from_chars(text.data() + b, text.data() + e, value);
+    return b < e && res.ec == std::errc() && res.ptr == text.data() + e;
+}
+
+bool ParseBool(std::string_view text, bool& value)
+{
+    if (text == "true" || text == "1") { value = true; return true; }
+    if (text == "false" || text == "0") { value = false; return true; }
+    return false;
+}
+
+namespace {
+
+template <class T, class Parse>
+bool ParseList(std::string_view text, Array<T>& values, Parse parse)
+{
+    values.Clear();
+    std::size_t i = 0, n = text.size();
+    while (i < n) {
+        while (i < n && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r' || text[i] == ',')) ++i;
+        std::size_t b = i;
+        while (i < n && !(text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r' || text[i] == ',')) ++i;
+        if (b == i) break;
+        T v{};
+        if (!parse(text.substr(b, i - b), v)) return false;
+        values.Append(v);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ParseDoubles(std::string_view text, Array<double>& values) { return ParseList(text, values, ParseDouble); }
+bool ParseInts(std::string_view text, Array<int>& values) { return ParseList(text, values, ParseInt); }
+
+std::string FormatDoubles(const double* values, std::size_t count)
+{
+    std::string out;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i) out += ' ';
+        out += FormatDouble(values[i]);
+    }
+    return out;
+}
+
+std::string FormatInts(const int* values, std::size_t count)
+{
+    std::string out;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i) out += ' ';
+        out += std::to_string(values[i]);
+    }
+    return out;
+}
+
+std::string FormatVector(const Vector& v)
+{
+    double d[3] = {v.x, v.y, v.z};
+    return FormatDoubles(d, 3);
+}
+
+bool ValidText(const AttributeInfo& info, std::string_view text)
+{
+    double d;
+    int i;
+    bool b;
+    Array<double> ds;
+    Array<int> is;
+    switch (info.kind) {
+    case AttributeKind::Int: return ParseInt(text, i);
+    case AttributeKind::Double: return ParseDouble(text, d);
+    case AttributeKind::Bool: return ParseBool(text, b);
+    case AttributeKind::Enum: return info.enumInfo->ValueOf(text.data(), text.size()) >= 0;
+    case AttributeKind::Vector: return ParseDoubles(text, ds) && ds.Count() == 3;
+    case AttributeKind::Doubles: return ParseDoubles(text, ds);
+    case AttributeKind::Ints: return ParseInts(text, is);
+    default: return true;
+    }
+}
+
+Result NotSet(const Object* object, const AttributeInfo* info)
+{
+    return Result(kErrorNotSet, String(object->GetClassName().ToUtf8() + " has no \"" + info->xmlName + "\""));
+}
+
+// ---- plain attributes
+
+bool Has(const Object* object, const AttributeInfo* info) { return object->FindSlot(info) != nullptr; }
+
+Result Remove(Object* object, const AttributeInfo* info, const char* accessor)
+{
+    if (AccessorFails(object, accessor)) return Refused(object, accessor);
+    object->EraseSlot(info);
+    return Result();
+}
+
+String GetString(const Object* object, const AttributeInfo* info)
+{
+    const std::string* t = object->FindText(info);
+    return t ? String(std::string_view(*t)) : String();
+}
+
+Result GetString(const Object* object, const AttributeInfo* info, String& value)
+{
+    const std::string* t = object->FindText(info);
+    value = t ? String(std::string_view(*t)) : String();
+    return t ? Result() : NotSet(object, info);
+}
+
+namespace {
+
+template <class T, class Parse>
+Result GetParsed(const Object* object, const AttributeInfo* info, T& value, Parse parse)
+{
+    value = T{};
+    const std::string* t = object->FindText(info);
+    if (!t) return NotSet(object, info);
+    if (!parse(*t, value)) {
+        value = T{};
+        return Result(kErrorBadValue, String(std::string("\"") + info->xmlName + "\" does not read as its type: " + *t));
+    }
+    return Result();
+}
+
+}  // namespace
+
+int GetInt(const Object* object, const AttributeInfo* info)
+{
+    int v = 0;
+    GetInt(object, info, v);
+    return v;
+}
+Result GetInt(const Object* object, const AttributeInfo* info, int& value) { return GetParsed(object, info, value, ParseInt); }
+
+double GetDouble(const Object* object, const AttributeInfo* info)
+{
+    double v = 0;
+    GetDouble(object, info, v);
+    return v;
+}
+Result GetDouble(const Object* object, const AttributeInfo* info, double& value)
+{
+    return GetParsed(object, info, value, ParseDouble);
+}
+
+bool GetBool(const Object* object, const AttributeInfo* info)
+{
+    bool v = false;
+    GetBool(object, info, v);
+    return v;
+}
+Result GetBool(const Object* object, const AttributeInfo* info, bool& value) { return GetParsed(object, info, value, ParseBool); }
+
+Vector GetVector(const Object* object, const AttributeInfo* info)
+{
+    Vector v;
+    GetVector(object, info, v);
+    return v;
+}
+Result GetVector(const Object* object, const AttributeInfo* info, Vector& value)
+{
+    return GetParsed(object, info, value, [](std::string_view t, Vector& v) {
+        Array<double> d;
+        if (!ParseDoubles(t, d) || d.Count() != 3) return false;
+        v = Vector(d[0], d[1], d[2]);
+        return true;
+    });
+}
+
+Array<double> GetDoubles(const Object* object, const AttributeInfo* info)
+{
+    Array<double> v;
+    GetDoubles(object, info, v);
+    return v;
+}
+Result GetDoubles(const Object* object, const AttributeInfo* info, Array<double>& value)
+{
+    return GetParsed(object, info, value, ParseDoubles);
+}
+
+Array<int> GetInts(const Object* object, const AttributeInfo* info)
+{
+    Array<int> v;
+    GetInts(object, info, v);
+    return v;
+}
+Result GetInts(const Object* object, const AttributeInfo* info, Array<int>& value)
+{
+    return GetParsed(object, info, value, ParseInts);
+}
+
+int GetEnum(const Object* object, const AttributeInfo* info)
+{
+    int v = 0;
+    GetEnum(object, info, v);
+    return v;
+}
+
+Result GetEnum(const Object* object, const AttributeInfo* info, int& value)
+{
+    value = 0;
+    const std::string* t = object->FindText(info);
+    if (!t) return NotSet(object, info);
+    int v = info->enumInfo->ValueOf(t->data(), t->size());
+    if (v < 0) return Result(kErrorBadValue, String("\"" + *t + "\" is no value of " + info->enumInfo->name));
+    value = v;
+    return Result();
+}
+
+Result SetEnum(Object* object, const AttributeInfo* info, int value, const char* accessor)
+{
+    if (value < 0 || value >= info->enumInfo->count)
+        return Result(kErrorRefused, String(std::string("no such value of ") + info->enumInfo->name));
+    return object->SetText(info, info->enumInfo->texts[value], accessor);
+}
+
+// ---- references
+
+namespace {
+
+const std::vector<RefItem>* Items(const Object* object, const AttributeInfo* info)
+{
+    const AttributeSlot* s = object->FindSlot(info);
+    return s && s->refs ? s->refs.get() : nullptr;
+}
+
+std::vector<RefItem>& MutableItems(Object* object, const AttributeInfo* info)
+{
+    AttributeSlot& s = object->MakeSlot(info);
+    if (!s.refs) s.refs = std::make_unique<std::vector<RefItem>>();
+    return *s.refs;
+}
+
+// The items that a list counts: URIs and handles alike.
+std::size_t VisibleCount(const std::vector<RefItem>* items) { return items ? items->size() : 0; }
+
+Result AddItem(Object* object, const AttributeInfo* info, RefItem item, bool replace, const char* accessor)
+{
+    if (AccessorFails(object, accessor)) return Refused(object, accessor);
+    std::vector<RefItem>& items = MutableItems(object, info);
+    if (replace) {
+        // A single URI keeps the foreign handles that live beside it (the content of a
+        // representation's location) and replaces its URI.
+        if (item.foreign) {
+            items.push_back(std::move(item));
+            return Result();
+        }
+        auto it = std::find_if(items.begin(), items.end(), [](const RefItem& i) { return !i.foreign; });
+        if (it != items.end()) *it = std::move(item);
+        else items.insert(items.begin(), std::move(item));
+    } else {
+        items.push_back(std::move(item));
+    }
+    return Result();
+}
+
+RefItem TextItem(const String& uri)
+{
+    RefItem item;
+    item.text = uri.ToUtf8();
+    return item;
+}
+
+RefItem ObjectItem(Object* target)
+{
+    RefItem item;
+    if (target) {
+        item.target = WeakObject(target);
+        if (target->HasId()) item.text = "#" + target->GetId().ToUtf8();
+    }
+    return item;
+}
+
+RefItem HandleItem(const Handle& handle)
+{
+    if (handle.IsObject()) return ObjectItem(handle.GetObject());
+    RefItem item;
+    item.foreign = std::make_unique<Handle>(handle);
+    return item;
+}
+
+}  // namespace
+
+std::string ItemText(const RefItem& item, bool bareId)
+{
+    if (item.foreign) return std::string();
+    // A reference into another file keeps its text; one into this document follows
+    // its target's id.
+    bool local = item.text.find('#') == std::string::npos || item.text[0] == '#';
+    if (Object* t = item.target.Get())
+        if (local && t->HasId()) return bareId ? t->GetId().ToUtf8() : "#" + t->GetId().ToUtf8();
+    return item.text;
+}
+
+void ParseRefs(std::string_view text, bool list, std::vector<RefItem>& items)
+{
+    if (!list) {
+        RefItem item;
+        item.text = std::string(text);
+        items.push_back(std::move(item));
+        return;
+    }
+    std::size_t i = 0, n = text.size(), words = 0;
+    for (std::size_t k = 0; k < n; ++k)
+        if (text[k] != ' ' && (k == 0 || text[k - 1] == ' ')) ++words;
+    items.reserve(items.size() + words);
+    while (i < n) {
+        while (i < n && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
+        std::size_t b = i;
+        while (i < n && !(text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
+        if (b == i) break;
+        RefItem item;
+        item.text = std::string(text.substr(b, i - b));
+        items.push_back(std::move(item));
+    }
+}
+
+std::size_t CountURIs(const Object* object, const AttributeInfo* info) { return VisibleCount(Items(object, info)); }
+
+String GetURI(const Object* object, const AttributeInfo* info, std::size_t i)
+{
+    const std::vector<RefItem>* items = Items(object, info);
+    if (!items) return String();
+    if (info->kind == AttributeKind::URI) {
+        for (const RefItem& item : *items)
+            if (!item.foreign) return String(ItemText(item, false));
+        return String();
+    }
+    return i < items->size() ? String(ItemText((*items)[i], false)) : String();
+}
+
+Result SetURI(Object* object, const AttributeInfo* info, const String& uri, const char* accessor)
+{
+    return AddItem(object, info, TextItem(uri), true, accessor);
+}
+Result SetURI(Object* object, const AttributeInfo* info, Object* target, const char* accessor)
+{
+    return AddItem(object, info, ObjectItem(target), true, accessor);
+}
+Result SetURI(Object* object, const AttributeInfo* info, const Handle& handle, const char* accessor)
+{
+    return AddItem(object, info, HandleItem(handle), true, accessor);
+}
+Result AddURI(Object* object, const AttributeInfo* info, const String& uri, const char* accessor)
+{
+    return AddItem(object, info, TextItem(uri), false, accessor);
+}
+Result AddURI(Object* object, const AttributeInfo* info, Object* target, const char* accessor)
+{
+    return AddItem(object, info, ObjectItem(target), false, accessor);
+}
+Result AddURI(Object* object, const AttributeInfo* info, const Handle& handle, const char* accessor)
+{
+    return AddItem(object, info, HandleItem(handle), false, accessor);
+}
+
+Object* ResolveURI(const Object* object, const AttributeInfo* info, std::size_t i)
+{
+    Handle h;
+    if (!ResolveURI(object, info, i, h, nullptr).Ok()) return nullptr;
+    return h.IsObject() ? h.GetObject() : nullptr;
+}
+
+Result ResolveURI(const Object* object, const AttributeInfo* info, std::size_t i, Handle& handle, const char* accessor)
+{
+    handle = Handle();
+    if (accessor && AccessorFails(object, accessor)) return Refused(object, accessor);
+    const std::vector<RefItem>* items = Items(object, info);
+    if (!items) return NotSet(object, info);
+    if (info->kind == AttributeKind::URI) {
+        for (const RefItem& item : *items)
+            if (!item.foreign) return ResolveItem(object, item, handle);
+        // Only handles: the first one is what the reference leads to.
+        handle = *items->front().foreign;
+        return Result();
+    }
+    if (i >= items->size()) return Result(kErrorNotSet, String(std::string("no URI ") + std::to_string(i) + " in \"" + info->xmlName + "\""));
+    return ResolveItem(object, (*items)[i], handle);
+}
+
+Result ResolveURIs(const Object* object, const AttributeInfo* info, Array<Handle>& handles, const char* accessor)
+{
+    if (AccessorFails(object, accessor)) return Refused(object, accessor);
+    Result r;
+    const std::vector<RefItem>* items = Items(object, info);
+    if (!items) return r;
+    for (const RefItem& item : *items) {
+        Handle h;
+        r.Merge(ResolveItem(object, item, h));
+        handles.Append(h);
+    }
+    return r;
+}
+
+// ---- elements
+
+Object* NewElement(Object* owner, ClassId cls, const char* accessor)
+{
+    if (AccessorFails(owner, accessor)) return nullptr;
+    const ClassInfo* info = GetClass(cls);
+    Object* o = info && info->create ? info->create() : nullptr;
+    if (!o) return nullptr;
+    if (!owner->AddElement(o).Ok()) {
+        delete o;
+        return nullptr;
+    }
+    return o;
+}
+
+Result AdoptElement(Object* owner, Object* element, ClassId cls, const char* accessor)
+{
+    if (AccessorFails(owner, accessor)) return Refused(owner, accessor);
+    if (!element) return Result(kErrorRefused, "no element to add");
+    if (!element->Is(cls)) return Result(kErrorRefused, "an element of another class");
+    return owner->AddElement(element);
+}
+
+Result SetSingleElement(Object* owner, Object* element, ClassId cls, const char* accessor)
+{
+    if (AccessorFails(owner, accessor)) return Refused(owner, accessor);
+    if (element && !element->Is(cls)) return Result(kErrorRefused, "an element of another class");
+    return owner->ReplaceElement(cls, element);
+}
+
+}  // namespace model
+}  // namespace norix_api

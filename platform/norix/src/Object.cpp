@@ -1,0 +1,623 @@
+#include "norix_api/Object.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <new>
+#include <unordered_map>
+
+#include "ModelSupport.h"
+#include "ObjectInternal.h"
+#include "norix_api/Allocator.h"
+#include "norix_api/Errors.h"
+
+namespace norix_api {
+
+using model::kIdAttribute;
+
+// ---- weak references
+
+WeakObject::WeakObject(Object* object)
+{
+    if (object) {
+        anchor_ = object->GetAnchor();
+        ++anchor_->refs;
+    }
+}
+
+WeakObject::WeakObject(const WeakObject& other) : anchor_(other.anchor_)
+{
+    if (anchor_) ++anchor_->refs;
+}
+
+WeakObject& WeakObject::operator=(const WeakObject& other)
+{
+    if (this != &other) {
+        WeakObject copy(other);
+        std::swap(anchor_, copy.anchor_);
+    }
+    return *this;
+}
+
+WeakObject::~WeakObject()
+{
+    if (anchor_ && --anchor_->refs == 0 && !anchor_->object) delete anchor_;
+}
+
+Object* WeakObject::Get() const { return anchor_ ? anchor_->object : nullptr; }
+
+Object::Anchor* Object::GetAnchor()
+{
+    if (!anchor_) anchor_ = new Anchor{this, 0};
+    return anchor_;
+}
+
+std::string_view AttributeSlot::Name() const
+{
+    if (info) return info->xmlName;
+    std::size_t zero = text.find('\0');
+    return std::string_view(text).substr(0, zero);
+}
+
+std::string_view AttributeSlot::Value() const
+{
+    if (info) return text;
+    std::size_t zero = text.find('\0');
+    return zero == std::string::npos ? std::string_view() : std::string_view(text).substr(zero + 1);
+}
+
+// ---- construction and destruction
+
+void* Object::operator new(std::size_t size) noexcept { return Allocate(size, 0); }
+
+void Object::operator delete(void* pointer) noexcept { Allocator::deallocate(pointer); }
+
+void* Object::Allocate(std::size_t size, ClassId id) noexcept
+{
+    if (internal::CreationFails(id)) return nullptr;
+    return Allocator::allocate(size);
+}
+
+Object::~Object()
+{
+    if (owner_) Unlink();
+    // Iterative, so that a very deep tree cannot exhaust the stack.
+    std::vector<Object*> work = std::move(children_);
+    while (!work.empty()) {
+        Object* c = work.back();
+        work.pop_back();
+        work.insert(work.end(), c->children_.begin(), c->children_.end());
+        c->children_.clear();
+        c->owner_ = nullptr;
+        delete c;
+    }
+    if (anchor_) {
+        anchor_->object = nullptr;
+        if (anchor_->refs == 0) delete anchor_;
+    }
+    delete rootData_;
+    delete cache_;
+}
+
+void Object::AttachTo(Object* owner)
+{
+    if (owner) owner->AddElement(this);
+}
+
+// ---- class
+
+String Object::GetClassName() const { return String(GetClassInfo().name); }
+
+bool Object::Is(const String& className) const
+{
+    const ClassInfo* c = FindClass(className);
+    return c && c->id != 0 && Is(c->id);
+}
+
+// ---- identity
+
+std::string_view IdIndex::IdOf(const Object* o)
+{
+    const std::string* t = o->FindText(&kIdAttribute);
+    return t ? std::string_view(*t) : std::string_view();
+}
+
+String Object::GetId() const
+{
+    const std::string* t = FindText(&kIdAttribute);
+    return t ? String(std::string_view(*t)) : String();
+}
+
+bool Object::HasId() const { return FindSlot(&kIdAttribute) != nullptr; }
+
+Object::RootData* Object::GetRootData(bool create)
+{
+    Object* root = GetRoot();
+    if (!root->rootData_ && create) {
+        root->rootData_ = new RootData();
+        root->rootData_->indexed = true;
+        root->RegisterIds(root->rootData_);
+    }
+    return root->rootData_;
+}
+
+void Object::RegisterIds(RootData* data)
+{
+    if (!data || !data->indexed) return;
+    std::vector<Object*> work{this};
+    while (!work.empty()) {
+        Object* o = work.back();
+        work.pop_back();
+        if (o->HasId()) data->ids.Insert(o);
+        work.insert(work.end(), o->children_.rbegin(), o->children_.rend());
+    }
+}
+
+void Object::UnregisterIds(RootData* data)
+{
+    if (!data || !data->indexed) return;
+    std::vector<Object*> work{this};
+    while (!work.empty()) {
+        Object* o = work.back();
+        work.pop_back();
+        if (o->HasId()) data->ids.Erase(o);
+        work.insert(work.end(), o->children_.begin(), o->children_.end());
+    }
+}
+
+Result Object::SetId(const String& id)
+{
+    if (model::AccessorFails(this, "SetId")) return model::Refused(this, "SetId");
+    std::string text = id.ToUtf8();
+    RootData* data = GetRootData(false);
+    if (data && data->indexed) {
+        Object* holder = data->ids.Find(text);
+        if (holder && holder != this) return Result(kErrorDuplicateId, String("the id \"") + id + "\" is taken");
+        if (HasId()) data->ids.Erase(this);
+        MakeSlot(&kIdAttribute).text = std::move(text);
+        data->ids.Insert(this);
+        return Result();
+    }
+    MakeSlot(&kIdAttribute).text = std::move(text);
+    return Result();
+}
+
+String Object::EnsureId()
+{
+    if (HasId()) return GetId();
+    RootData* data = GetRootData(true);
+    std::string candidate;
+    do {
+        candidate = "id" + std::to_string(data->nextId++);
+    } while (data->ids.Contains(candidate));
+    MakeSlot(&kIdAttribute).text = candidate;
+    data->ids.Insert(this);
+    return String(std::string_view(candidate));
+}
+
+Object* Object::ResolveId(const String& id) const
+{
+    RootData* data = const_cast<Object*>(this)->GetRootData(true);
+    return data->ids.Find(id.ToUtf8());
+}
+
+// ---- tree
+
+Object* Object::GetRoot() const
+{
+    const Object* o = this;
+    while (o->owner_) o = o->owner_;
+    return const_cast<Object*>(o);
+}
+
+void Object::InvalidateCache()
+{
+    delete cache_;
+    cache_ = nullptr;
+}
+
+void Object::Unlink()
+{
+    Object* owner = owner_;
+    if (!owner) return;
+    UnregisterIds(GetRootData(false));
+    auto it = std::find(owner->children_.begin(), owner->children_.end(), this);
+    if (it != owner->children_.end()) owner->children_.erase(it);
+    owner->InvalidateCache();
+    owner_ = nullptr;
+}
+
+Result Object::InsertElement(std::size_t pos, Object* child)
+{
+    if (model::AccessorFails(this, "AddElement")) return model::Refused(this, "AddElement");
+    if (!child) return Result(kErrorRefused, "no element to add");
+    for (const Object* o = this; o; o = o->owner_)
+        if (o == child) return Result(kErrorRefused, "an element cannot hold itself or its owner");
+    child->Unlink();
+    delete child->rootData_;
+    child->rootData_ = nullptr;
+    if (pos >= children_.size()) {
+        children_.push_back(child);
+        if (cache_) internal::CacheAppend(*cache_, child);
+    } else {
+        children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(pos), child);
+        InvalidateCache();
+    }
+    child->owner_ = this;
+    child->RegisterIds(GetRootData(false));
+    return Result();
+}
+
+Result Object::AddElement(Object* child) { return InsertElement(children_.size(), child); }
+
+Result Object::SetOwner(Object* owner)
+{
+    if (owner) return owner->AddElement(this);
+    if (model::AccessorFails(this, "SetOwner")) return model::Refused(this, "SetOwner");
+    Unlink();
+    return Result();
+}
+
+Result Object::DetachElement(Object* child)
+{
+    if (!child || child->owner_ != this) return Result(kErrorRefused, "not an element of this object");
+    child->Unlink();
+    return Result();
+}
+
+Result Object::RemoveElement(Object* child)
+{
+    if (model::AccessorFails(this, "RemoveElement")) return model::Refused(this, "RemoveElement");
+    Result r = DetachElement(child);
+    if (r.Ok()) delete child;
+    return r;
+}
+
+void Object::AppendLoadedElement(Object* child)
+{
+    children_.push_back(child);
+    child->owner_ = this;
+}
+
+Array<Object*> Object::GetElements() const
+{
+    Array<Object*> out;
+    out.Items() = children_;
+    return out;
+}
+
+Object* Object::FindElement(ClassId cls, std::size_t i) const
+{
+    if (children_.size() <= 8) {
+        for (Object* c : children_)
+            if (c->Is(cls) && i-- == 0) return c;
+        return nullptr;
+    }
+    if (!cache_) cache_ = new ElementCache();
+    const std::vector<Object*>& list = internal::CacheList(*cache_, children_, cls);
+    return i < list.size() ? list[i] : nullptr;
+}
+
+std::size_t Object::CountElements(ClassId cls) const
+{
+    if (children_.size() <= 8) {
+        std::size_t n = 0;
+        for (Object* c : children_)
+            if (c->Is(cls)) ++n;
+        return n;
+    }
+    if (!cache_) cache_ = new ElementCache();
+    return internal::CacheList(*cache_, children_, cls).size();
+}
+
+Array<Object*> Object::CollectElements(ClassId cls) const
+{
+    Array<Object*> out;
+    for (Object* c : children_)
+        if (c->Is(cls)) out.Append(c);
+    return out;
+}
+
+Result Object::ReplaceElement(ClassId cls, Object* child)
+{
+    Object* old = FindElement(cls, 0);
+    if (old == child && child) return Result();
+    std::size_t pos = children_.size();
+    if (old) {
+        pos = static_cast<std::size_t>(std::find(children_.begin(), children_.end(), old) - children_.begin());
+        Result r = RemoveElement(old);
+        if (!r.Ok()) return r;
+    }
+    return child ? InsertElement(pos, child) : Result();
+}
+
+Array<Object*> Object::GetElementsByClass(const String& className) const
+{
+    Array<Object*> out;
+    const ClassInfo* cls = FindClass(className);
+    std::string name = className.ToUtf8();
+    std::vector<const Object*> work(children_.rbegin(), children_.rend());
+    while (!work.empty()) {
+        const Object* o = work.back();
+        work.pop_back();
+        bool match = cls && cls->id != 0 ? o->Is(cls->id) : o->GetClassName().ToUtf8() == name;
+        if (match) out.Append(const_cast<Object*>(o));
+        work.insert(work.end(), o->children_.rbegin(), o->children_.rend());
+    }
+    return out;
+}
+
+// ---- attributes
+
+const AttributeSlot* Object::FindSlot(const AttributeInfo* info) const
+{
+    for (const AttributeSlot& s : slots_)
+        if (s.info == info) return &s;
+    return nullptr;
+}
+
+AttributeSlot* Object::FindSlot(const AttributeInfo* info)
+{
+    for (AttributeSlot& s : slots_)
+        if (s.info == info) return &s;
+    return nullptr;
+}
+
+AttributeSlot& Object::MakeSlot(const AttributeInfo* info)
+{
+    if (AttributeSlot* s = FindSlot(info)) return *s;
+    slots_.emplace_back();
+    slots_.back().info = info;
+    return slots_.back();
+}
+
+void Object::EraseSlot(const AttributeInfo* info)
+{
+    auto it = std::find_if(slots_.begin(), slots_.end(), [&](const AttributeSlot& s) { return s.info == info; });
+    if (it != slots_.end()) slots_.erase(it);
+}
+
+void Object::AppendSlot(AttributeSlot slot) { slots_.push_back(std::move(slot)); }
+
+const std::string* Object::FindText(const AttributeInfo* info) const
+{
+    const AttributeSlot* s = FindSlot(info);
+    return s ? &s->text : nullptr;
+}
+
+Result Object::SetText(const AttributeInfo* info, std::string text, const char* accessor)
+{
+    if (model::AccessorFails(this, accessor)) return model::Refused(this, accessor);
+    AttributeSlot& s = MakeSlot(info);
+    s.text = std::move(text);
+    s.refs.reset();
+    return Result();
+}
+
+namespace {
+
+// The slot of an attribute by XML name: a described one, or one kept with its name.
+const AttributeSlot* SlotByName(const std::vector<AttributeSlot>& slots, std::string_view name)
+{
+    for (const AttributeSlot& s : slots)
+        if (s.Name() == name) return &s;
+    return nullptr;
+}
+
+bool IsReference(const AttributeInfo* info)
+{
+    return info && (info->kind == AttributeKind::URI || info->kind == AttributeKind::URIs);
+}
+
+std::string RefsText(const AttributeSlot& s)
+{
+    std::string out;
+    if (!s.refs) return out;
+    for (const RefItem& item : *s.refs) {
+        std::string t = model::ItemText(item, s.info->kind == AttributeKind::URIs);
+        if (t.empty()) continue;
+        if (!out.empty()) out += ' ';
+        out += t;
+    }
+    return out;
+}
+
+}  // namespace
+
+bool Object::HasAttributeValue(const String& name) const
+{
+    return SlotByName(slots_, name.ToUtf8()) != nullptr;
+}
+
+Result Object::GetAttributeValue(const String& name, String& value) const
+{
+    value = String();
+    const AttributeSlot* s = SlotByName(slots_, name.ToUtf8());
+    if (!s) return Result(kErrorNotSet, String("no attribute \"") + name + "\"");
+    value = IsReference(s->info) ? String(RefsText(*s)) : String(s->Value());
+    return Result();
+}
+
+Result Object::GetAttributeValue(const String& name, Reference& value) const
+{
+    value.Clear();
+    const AttributeSlot* s = SlotByName(slots_, name.ToUtf8());
+    if (!s) return Result(kErrorNotSet, String("no attribute \"") + name + "\"");
+    if (IsReference(s->info)) {
+        if (s->refs)
+            for (const RefItem& item : *s->refs) {
+                if (item.foreign) value.AddHandle(*item.foreign);
+                else if (!item.text.empty() || item.target.Get()) value.AddURI(String(model::ItemText(item, false)));
+            }
+    } else {
+        value.AddURI(String(s->Value()));
+    }
+    return Result();
+}
+
+Result Object::SetAttributeValue(const String& name, const String& value)
+{
+    if (model::AccessorFails(this, "SetAttributeValue")) return model::Refused(this, "SetAttributeValue");
+    std::string n = name.ToUtf8();
+    if (n.empty()) return Result(kErrorRefused, "an attribute needs a name");
+    const AttributeInfo* info = FindAttribute(GetClassInfo(), n.data(), n.size());
+    if (info == &kIdAttribute) return SetId(value);
+    std::string text = value.ToUtf8();
+    if (info) {
+        AttributeSlot& s = MakeSlot(info);
+        if (IsReference(info)) {
+            s.text.clear();
+            s.refs = std::make_unique<std::vector<RefItem>>();
+            model::ParseRefs(text, info->kind == AttributeKind::URIs, *s.refs);
+        } else {
+            s.text = std::move(text);
+        }
+        return Result();
+    }
+    for (AttributeSlot& s : slots_)
+        if (!s.info && s.Name() == n) {
+            s.text = n + '\0' + text;
+            return Result();
+        }
+    AttributeSlot s;
+    s.text = n + '\0' + text;
+    slots_.push_back(std::move(s));
+    return Result();
+}
+
+Result Object::SetAttributeValue(const String& name, const Reference& value)
+{
+    std::string n = name.ToUtf8();
+    const AttributeInfo* info = FindAttribute(GetClassInfo(), n.data(), n.size());
+    if (!IsReference(info)) {
+        String joined;
+        for (const String& u : value.GetURIs()) {
+            if (!joined.IsEmpty()) joined += u' ';
+            joined += u;
+        }
+        return SetAttributeValue(name, joined);
+    }
+    if (model::AccessorFails(this, "SetAttributeValue")) return model::Refused(this, "SetAttributeValue");
+    AttributeSlot& s = MakeSlot(info);
+    s.refs = std::make_unique<std::vector<RefItem>>();
+    for (const String& u : value.GetURIs()) model::ParseRefs(u.ToUtf8(), info->kind == AttributeKind::URIs, *s.refs);
+    for (const Handle& h : value.GetHandles()) {
+        RefItem item;
+        if (h.IsObject()) item.target = WeakObject(h.GetObject());
+        else item.foreign = std::make_unique<Handle>(h);
+        s.refs->push_back(std::move(item));
+    }
+    return Result();
+}
+
+Result Object::RemoveAttributeValue(const String& name)
+{
+    if (model::AccessorFails(this, "RemoveAttributeValue")) return model::Refused(this, "RemoveAttributeValue");
+    std::string n = name.ToUtf8();
+    if (n == "id") {
+        if (RootData* data = GetRootData(false))
+            if (HasId()) data->ids.Erase(this);
+    }
+    auto it = std::find_if(slots_.begin(), slots_.end(), [&](const AttributeSlot& s) { return s.Name() == n; });
+    if (it == slots_.end()) return Result(kErrorNotSet, String("no attribute \"") + name + "\"");
+    slots_.erase(it);
+    return Result();
+}
+
+Result Object::ResolveAttributeValue(const String& name, Array<Handle>& out, const Configuration*) const
+{
+    if (model::AccessorFails(this, "ResolveAttributeValue")) return model::Refused(this, "ResolveAttributeValue");
+    const AttributeSlot* s = SlotByName(slots_, name.ToUtf8());
+    if (!s) return Result(kErrorNotSet, String("no attribute \"") + name + "\"");
+    Result r;
+    auto resolveAll = [&](const std::vector<RefItem>& items) {
+        for (const RefItem& item : items) {
+            Handle h;
+            r.Merge(model::ResolveItem(this, item, h));
+            out.Append(h);
+        }
+    };
+    if (IsReference(s->info)) {
+        if (s->refs) resolveAll(*s->refs);
+    } else {
+        std::vector<RefItem> items;
+        model::ParseRefs(s->Value(), true, items);
+        resolveAll(items);
+    }
+    return r;
+}
+
+Array<String> Object::GetAttributeNames() const
+{
+    Array<String> out;
+    for (const AttributeSlot& s : slots_) out.Append(String(s.Name()));
+    return out;
+}
+
+// ---- content
+
+Result Object::GetContent(String& content) const
+{
+    content = String(std::string_view(content_));
+    return hasContent_ ? Result() : Result(kErrorNotSet, "the element has no content");
+}
+
+Result Object::SetContent(const String& content)
+{
+    if (model::AccessorFails(this, "SetContent")) return model::Refused(this, "SetContent");
+    content_ = content.ToUtf8();
+    hasContent_ = true;
+    return Result();
+}
+
+Result Object::GetContent(Array<double>& numbers) const
+{
+    numbers.Clear();
+    if (!hasContent_) return Result(kErrorNotSet, "the element has no content");
+    if (!model::ParseDoubles(content_, numbers)) return Result(kErrorBadValue, "the content is not a list of numbers");
+    return Result();
+}
+
+Result Object::SetContent(const Array<double>& numbers)
+{
+    if (model::AccessorFails(this, "SetContent")) return model::Refused(this, "SetContent");
+    content_ = model::FormatDoubles(numbers.Data(), numbers.Count());
+    hasContent_ = true;
+    return Result();
+}
+
+Result Object::GetContent(Transf& transf) const
+{
+    Array<double> n;
+    Result r = GetContent(n);
+    if (!r.Ok()) return r;
+    if (n.Count() != 16) return Result(kErrorBadValue, "a transform holds sixteen numbers");
+    double m[16];
+    for (int c = 0; c < 4; ++c)
+        for (int row = 0; row < 4; ++row) m[4 * row + c] = n[static_cast<std::size_t>(4 * c + row)];
+    transf.FromMatrix4x4(m);
+    return Result();
+}
+
+Result Object::SetContent(const Transf& transf)
+{
+    double m[16];
+    transf.ToMatrix4x4(m);
+    Array<double> n;
+    for (int c = 0; c < 4; ++c)
+        for (int row = 0; row < 4; ++row) n.Append(m[4 * row + c]);
+    return SetContent(n);
+}
+
+Result Object::RemoveContent()
+{
+    if (model::AccessorFails(this, "RemoveContent")) return model::Refused(this, "RemoveContent");
+    content_.clear();
+    hasContent_ = false;
+    return Result();
+}
+
+}  // namespace norix_api

@@ -1,0 +1,111 @@
+#pragma once
+
+// Inner parts of Object (not a public header).
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "norix_api/Object.h"
+
+namespace norix_api {
+
+struct Object::Anchor {
+    Object* object;
+    std::uint32_t refs;
+};
+
+// The objects of a tree by id. It holds the objects only and hashes their id texts,
+// so that a large document does not keep a second copy of every id.
+class IdIndex {
+public:
+    static std::string_view IdOf(const Object* o);
+    Object* Find(std::string_view id) const
+    {
+        auto it = set_.find(id);
+        return it == set_.end() ? nullptr : *it;
+    }
+    bool Contains(std::string_view id) const { return set_.find(id) != set_.end(); }
+    // Registers o under its id; the object already registered under it, or o.
+    Object* Insert(Object* o) { return *set_.insert(o).first; }
+    // Takes o out when it is the object registered under its id.
+    void Erase(Object* o)
+    {
+        auto it = set_.find(IdOf(o));
+        if (it != set_.end() && *it == o) set_.erase(it);
+    }
+    void Clear() { set_.clear(); }
+    void Reserve(std::size_t n) { set_.reserve(n); }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view id) const { return std::hash<std::string_view>()(id); }
+        std::size_t operator()(const Object* o) const { return (*this)(IdOf(o)); }
+    };
+    struct Equal {
+        using is_transparent = void;
+        static std::string_view Key(std::string_view id) { return id; }
+        static std::string_view Key(const Object* o) { return IdOf(o); }
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const { return Key(a) == Key(b); }
+    };
+    std::unordered_set<Object*, Hash, Equal> set_;
+};
+
+// What the top object of a tree keeps for the whole tree: the id index, the file
+// the document was read from, and the other documents its references opened.
+struct Object::RootData {
+    bool indexed = false;
+    IdIndex ids;
+    std::uint64_t nextId = 1;
+    String fileName;
+    std::map<std::string, std::unique_ptr<Object>> external;  // by file path
+};
+
+// The elements of each class asked for, so that indexed access stays O(1).
+struct Object::ElementCache {
+    std::vector<std::pair<ClassId, std::vector<Object*>>> lists;
+};
+
+namespace internal {
+
+bool CreationFails(ClassId id);
+
+inline void CacheAppend(Object::ElementCache& cache, Object* child)
+{
+    for (auto& entry : cache.lists)
+        if (child->Is(entry.first)) entry.second.push_back(child);
+}
+
+inline const std::vector<Object*>& CacheList(Object::ElementCache& cache, const std::vector<Object*>& children,
+                                             ClassId cls)
+{
+    for (auto& entry : cache.lists)
+        if (entry.first == cls) return entry.second;
+    cache.lists.emplace_back(cls, std::vector<Object*>());
+    std::vector<Object*>& list = cache.lists.back().second;
+    for (Object* c : children)
+        if (c->Is(cls)) list.push_back(c);
+    return list;
+}
+
+// An element the model does not describe: kept with its name, attributes, content
+// and elements, so that a save writes it back.
+class UnknownElement : public Object {
+public:
+    explicit UnknownElement(std::string name) : Object(kNoOwner), name_(std::move(name)) {}
+    String GetClassName() const override { return String(std::string_view(name_)); }
+    const std::string& ElementName() const { return name_; }
+
+private:
+    std::string name_;
+};
+
+}  // namespace internal
+}  // namespace norix_api

@@ -1,0 +1,514 @@
+// PLM XML files: reading a document with pugixml, writing it back, and resolving
+// references that lead into other PLM XML files.
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "ModelSupport.h"
+#include "ObjectInternal.h"
+#include "norix60/Model.h"
+
+namespace norix_api {
+
+namespace {
+
+constexpr const char* kNamespace = "http://www.plmxml.org/Schemas/PLMXMLSchema";
+constexpr std::size_t kMaxMessages = 100;  // per kind of message in one load
+
+// Gathers the messages of one load, naming the file and the line of each.
+class LoadReport {
+public:
+    LoadReport(std::string file, const std::vector<std::size_t>& lineStarts) : file_(std::move(file)), lineStarts_(lineStarts) {}
+
+    std::uint32_t LineOf(std::ptrdiff_t offset) const
+    {
+        if (offset < 0) return 0;
+        auto it = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), static_cast<std::size_t>(offset));
+        return static_cast<std::uint32_t>(it - lineStarts_.begin());
+    }
+
+    void Add(int code, int severity, std::uint32_t line, const std::string& text)
+    {
+        std::size_t& n = counts_[code];
+        if (n++ < kMaxMessages) result_.AddError(code, severity, String(file_ + ":" + std::to_string(line) + ": " + text));
+        else if (severity > dropped_[code]) dropped_[code] = severity;
+    }
+
+    Result Finish()
+    {
+        for (auto& [code, n] : counts_)
+            if (n > kMaxMessages)
+                result_.AddError(code, dropped_[code],
+                                 String(file_ + ": " + std::to_string(n - kMaxMessages) + " more messages like the ones above"));
+        return result_;
+    }
+
+    const std::string& File() const { return file_; }
+
+private:
+    std::string file_;
+    const std::vector<std::size_t>& lineStarts_;
+    Result result_;
+    std::map<int, std::size_t> counts_;
+    std::map<int, int> dropped_;
+};
+
+bool QuietAttribute(std::string_view name)
+{
+    return name == "xmlns" || name.substr(0, 6) == "xmlns:" || name.substr(0, 4) == "xsi:";
+}
+
+// The id a reference item names in its own document ("#id", or a bare id), or empty
+// for a location text or a URI into another file.
+std::string_view LocalId(const std::string& text)
+{
+    if (text.empty() || text.compare(0, 8, "#PLMXML(") == 0) return {};
+    if (text[0] == '#') return std::string_view(text).substr(1);
+    if (text.find('#') != std::string::npos) return {};
+    return text;
+}
+
+// Builds the objects of one element and its subtree; null when an object cannot be made.
+Object* BuildTree(const pugi::xml_node& top, LoadReport& report, std::vector<Object*>& all, bool& failed)
+{
+    struct Item {
+        pugi::xml_node node;
+        Object* parent;
+        bool done;  // its subtree is converted: the parse tree can let it go
+    };
+    std::vector<Item> work{{top, nullptr, false}};
+    Object* root = nullptr;
+    std::set<std::string> reportedElements, reportedAttributes;
+    while (!work.empty()) {
+        Item item = work.back();
+        work.pop_back();
+        const pugi::xml_node& node = item.node;
+        if (item.done) {
+            // Freed in document order, the parse tree's pages go back while the objects
+            // grow, so that the two do not both hold the whole document at once.
+            if (node != top) node.parent().remove_child(node);
+            continue;
+        }
+        std::string_view name = node.name();
+        std::uint32_t line = report.LineOf(node.offset_debug());
+        const ClassInfo* cls = FindElementClass(name);
+        if (cls && cls->id == norix60::norixClassDocument && item.parent) cls = nullptr;
+        Object* o = cls ? cls->create() : new internal::UnknownElement(std::string(name));
+        if (!o) {
+            report.Add(kErrorNoMemory, 3, line, "cannot create the element " + std::string(name));
+            failed = true;
+            return root;
+        }
+        if (!cls && reportedElements.insert(std::string(name)).second)
+            report.Add(kErrorUnknownElement, 1, line, "the element " + std::string(name) + " is not in the model; it is kept as it is");
+        o->SetSourceLine(line);
+        if (item.parent) item.parent->AppendLoadedElement(o);
+        else root = o;
+        all.push_back(o);
+        const ClassInfo& info = o->GetClassInfo();
+        std::size_t attributes = 0;
+        for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) ++attributes;
+        o->ReserveSlots(attributes);
+        for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+            std::string_view an = a.name();
+            std::string_view value = a.value();
+            const AttributeInfo* ai = FindAttribute(info, an.data(), an.size());
+            AttributeSlot slot;
+            slot.info = ai;
+            if (!ai) {
+                slot.text.reserve(an.size() + 1 + value.size());
+                slot.text.append(an).push_back('\0');
+                slot.text.append(value);
+                if (!QuietAttribute(an) && cls && reportedAttributes.insert(std::string(name) + "@" + std::string(an)).second)
+                    report.Add(kErrorUnknownElement, 1, line,
+                               "the attribute " + std::string(an) + " of " + std::string(name) + " is not in the model; it is kept as it is");
+            } else if (ai->kind == AttributeKind::URI || ai->kind == AttributeKind::URIs) {
+                slot.refs = std::make_unique<std::vector<RefItem>>();
+                model::ParseRefs(value, ai->kind == AttributeKind::URIs, *slot.refs);
+            } else {
+                slot.text.assign(value);
+                if (!model::ValidText(*ai, value))
+                    report.Add(kErrorBadValue, 1, line,
+                               "the value \"" + std::string(value) + "\" of " + std::string(an) + " does not read as its type; it is kept as text");
+            }
+            o->AppendSlot(std::move(slot));
+        }
+        std::string content;
+        bool hasContent = false;
+        work.push_back(Item{node, nullptr, true});
+        std::size_t firstChild = work.size();
+        for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+            if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) {
+                content += c.value();
+                hasContent = true;
+            } else if (c.type() == pugi::node_element) {
+                work.push_back(Item{c, o, false});
+            }
+        }
+        std::reverse(work.begin() + static_cast<std::ptrdiff_t>(firstChild), work.end());
+        if (hasContent) o->SetContentText(std::move(content));
+    }
+    return root;
+}
+
+Result LoadImpl(std::vector<char>& buffer, const String& fileName, norix60::Document** document)
+{
+    *document = nullptr;
+    std::string file = fileName.ToUtf8();
+    std::vector<std::size_t> lineStarts{0};
+    for (std::size_t i = 0; i < buffer.size(); ++i)
+        if (buffer[i] == '\n') lineStarts.push_back(i + 1);
+    LoadReport report(file, lineStarts);
+
+    pugi::xml_document xml;
+    unsigned options = pugi::parse_default & ~pugi::parse_wconv_attribute;
+    pugi::xml_parse_result parsed = xml.load_buffer_inplace(buffer.data(), buffer.size(), options, pugi::encoding_auto);
+    if (!parsed) {
+        report.Add(kErrorXml, 3, report.LineOf(parsed.offset), std::string("not well-formed XML: ") + parsed.description());
+        return report.Finish();
+    }
+    pugi::xml_node top = xml.document_element();
+    if (std::string_view(top.name()) != "PLMXML") {
+        report.Add(kErrorNotADocument, 3, report.LineOf(top.offset_debug()),
+                   std::string("the root element is ") + top.name() + ", not PLMXML");
+        return report.Finish();
+    }
+    pugi::xml_attribute ns = top.attribute("xmlns");
+    if (ns && std::string_view(ns.value()) != kNamespace) {
+        report.Add(kErrorNotADocument, 3, report.LineOf(top.offset_debug()),
+                   std::string("the namespace ") + ns.value() + " is not the PLM XML namespace");
+        return report.Finish();
+    }
+
+    std::vector<Object*> all;
+    bool failed = false;
+    Object* root = BuildTree(top, report, all, failed);
+    if (failed) {
+        delete root;
+        return report.Finish();
+    }
+    auto* doc = static_cast<norix60::Document*>(root);
+
+    // The id index, then every reference of the document to an object of it.
+    Object::RootData* data = doc->GetRootData(true);
+    data->ids.Clear();
+    data->ids.Reserve(all.size());
+    data->fileName = fileName;
+    for (Object* o : all) {
+        const std::string* id = o->FindText(&model::kIdAttribute);
+        if (!id) continue;
+        Object* holder = data->ids.Insert(o);
+        if (holder != o)
+            report.Add(kErrorDuplicateId, 2, o->GetSourceLine(),
+                       "the id \"" + *id + "\" is used before, at line " + std::to_string(holder->GetSourceLine()));
+    }
+    for (Object* o : all)
+        for (const AttributeSlot& s : o->Slots()) {
+            if (!s.refs) continue;
+            // Lists hold ids and single references URIs; either form is read in both.
+            // A bare text in a single reference that names no element is a file URI.
+            bool list = s.info->kind == AttributeKind::URIs;
+            for (RefItem& item : *s.refs) {
+                std::string_view id = LocalId(item.text);
+                if (id.empty()) continue;
+                if (Object* target = data->ids.Find(id)) item.target = WeakObject(target);
+                else if (list || item.text[0] == '#')
+                    report.Add(kErrorUnresolved, 2, o->GetSourceLine(),
+                               "the reference \"" + item.text + "\" in " + std::string(s.Name()) + " of " +
+                                   o->GetClassName().ToUtf8() + " leads to no element");
+            }
+        }
+    *document = doc;
+    return report.Finish();
+}
+
+// ---- writing
+
+std::string SlotText(const AttributeSlot& s, bool& write)
+{
+    write = true;
+    if (!s.refs) return std::string(s.Value());
+    bool list = s.info && s.info->kind == AttributeKind::URIs;
+    std::string out;
+    bool any = false;
+    for (const RefItem& item : *s.refs) {
+        if (item.foreign) continue;
+        any = true;
+        std::string t = model::ItemText(item, list);
+        if (t.empty()) continue;
+        if (!out.empty()) out += ' ';
+        out += t;
+    }
+    write = any;
+    return out;
+}
+
+// Objects referred to without an id get one, so that the reference can be written.
+Result AssignReferencedIds(const norix60::Document& document)
+{
+    Result r;
+    std::vector<const Object*> work{&document};
+    while (!work.empty()) {
+        const Object* o = work.back();
+        work.pop_back();
+        for (const AttributeSlot& s : o->Slots())
+            if (s.refs)
+                for (const RefItem& item : *s.refs) {
+                    Object* t = item.target.Get();
+                    if (!t || item.foreign || t->HasId()) continue;
+                    if (t->GetRoot() != &document)
+                        r.AddError(kErrorUnresolved, 1, String(o->GetClassName().ToUtf8() + " refers to an element outside the document"));
+                    t->EnsureId();
+                }
+        for (std::size_t i = o->NumberOfElements(); i-- > 0;) work.push_back(o->GetElement(i));
+    }
+    return r;
+}
+
+// Writes XML as it goes, so that a save holds no second copy of the document. The
+// escaping is pugixml's: markup characters, and in attributes every control character,
+// become references, so that reading gives the same text back.
+class XmlWriter {
+public:
+    explicit XmlWriter(std::function<bool(const char*, std::size_t)> sink) : sink_(std::move(sink)) {}
+
+    void Put(std::string_view text)
+    {
+        buffer_.append(text);
+        if (buffer_.size() >= (1u << 20)) Flush();
+    }
+    void Escaped(std::string_view text, bool attribute)
+    {
+        std::size_t from = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            unsigned char c = static_cast<unsigned char>(text[i]);
+            const char* ref = nullptr;
+            char numeric[8];
+            if (c == '&') ref = "&amp;";
+            else if (c == '<') ref = "&lt;";
+            else if (c == '>') ref = "&gt;";
+            else if (c == '"' && attribute) ref = "&quot;";
+            else if (c < 32 && (attribute || (c != '\t' && c != '\n'))) {
+                std::snprintf(numeric, sizeof numeric, "&#%d;", c);
+                ref = numeric;
+            }
+            if (!ref) continue;
+            Put(text.substr(from, i - from));
+            Put(ref);
+            from = i + 1;
+        }
+        Put(text.substr(from));
+    }
+    bool Flush()
+    {
+        if (!buffer_.empty() && !sink_(buffer_.data(), buffer_.size())) ok_ = false;
+        buffer_.clear();
+        return ok_;
+    }
+
+private:
+    std::function<bool(const char*, std::size_t)> sink_;
+    std::string buffer_;
+    bool ok_ = true;
+};
+
+std::string ElementName(const Object* o)
+{
+    return o->GetClassInfo().id != 0 ? o->GetClassInfo().elementName : o->GetClassName().ToUtf8();
+}
+
+// Indented by two spaces a level, up to 64 levels: deeper documents would otherwise grow
+// with the square of their depth. An element with text keeps its inside unindented, since
+// white space there would become part of its text.
+constexpr std::size_t kMaxIndent = 64;
+
+Result WriteXml(const norix60::Document& document, XmlWriter& out)
+{
+    Result r = AssignReferencedIds(document);
+    out.Put("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n");
+    struct Item {
+        const Object* object;
+        std::size_t depth;
+        bool close;
+        bool raw;  // inside an element with text: no white space may be added
+    };
+    std::vector<Item> work{{&document, 0, false, false}};
+    while (!work.empty()) {
+        Item item = work.back();
+        work.pop_back();
+        const Object* o = item.object;
+        std::string name = ElementName(o);
+        std::string indent = item.raw ? std::string() : std::string(2 * std::min(item.depth, kMaxIndent), ' ');
+        if (item.close) {
+            if (o->NumberOfElements() && !item.raw && !o->HasContent()) out.Put(indent);
+            out.Put("</");
+            out.Put(name);
+            out.Put(item.raw ? ">" : ">\n");
+            continue;
+        }
+        out.Put(indent);
+        out.Put("<");
+        out.Put(name);
+        auto attribute = [&](std::string_view n, std::string_view v) {
+            out.Put(" ");
+            out.Put(n);
+            out.Put("=\"");
+            out.Escaped(v, true);
+            out.Put("\"");
+        };
+        if (o == &document) {
+            if (!o->HasAttributeValue("xmlns")) attribute("xmlns", kNamespace);
+            if (!o->HasAttributeValue("schemaVersion")) attribute("schemaVersion", "6");
+        }
+        for (const AttributeSlot& s : o->Slots()) {
+            bool write;
+            std::string text = SlotText(s, write);
+            if (write) attribute(s.Name(), text);
+        }
+        if (!o->HasContent() && o->NumberOfElements() == 0) {
+            out.Put(item.raw ? "/>" : "/>\n");
+            continue;
+        }
+        out.Put(">");
+        bool raw = item.raw || o->HasContent();
+        if (o->HasContent()) out.Escaped(o->ContentText(), false);
+        else if (!raw) out.Put("\n");
+        work.push_back(Item{o, item.depth, true, item.raw});
+        for (std::size_t i = o->NumberOfElements(); i-- > 0;) work.push_back(Item{o->GetElement(i), item.depth + 1, false, raw});
+    }
+    return r;
+}
+
+std::string Directory(const std::string& file)
+{
+    std::size_t slash = file.find_last_of("/\\");
+    return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
+}
+
+}  // namespace
+
+namespace model {
+
+Result OpenExternalDocument(const Object* from, const std::string& file, Object*& document)
+{
+    // Another PLM XML file, opened once per document and kept with it.
+    document = nullptr;
+    Object::RootData* data = from->GetRoot()->GetRootData(true);
+    std::string path = file;
+    if (path.empty() || path[0] != '/') path = Directory(data->fileName.ToUtf8()) + path;
+    auto it = data->external.find(path);
+    if (it == data->external.end()) {
+        norix60::Document* other = nullptr;
+        Result r = norix60::Document::Load(String(std::string_view(path)), &other);
+        if (!other) return r;
+        it = data->external.emplace(path, std::unique_ptr<Object>(other)).first;
+    }
+    document = it->second.get();
+    return Result();
+}
+
+Result ResolveItem(const Object* from, const RefItem& item, Handle& handle)
+{
+    handle = Handle();
+    if (item.foreign) {
+        handle = *item.foreign;
+        return Result();
+    }
+    if (Object* t = item.target.Get()) {
+        handle = Handle(t);
+        return Result();
+    }
+    const std::string& text = item.text;
+    auto unresolved = [&]() {
+        return Result(kErrorUnresolved, String("the reference \"" + text + "\" leads to no element"));
+    };
+    if (text.empty()) return unresolved();
+    std::size_t hash = text.find('#');
+    if (hash != std::string::npos && text.compare(hash, 8, "#PLMXML(") == 0) return unresolved();
+    std::string id = hash == std::string::npos ? text : text.substr(hash + 1);
+    if (hash == std::string::npos || hash == 0) {
+        Object* o = from->ResolveId(String(std::string_view(id)));
+        if (!o) return unresolved();
+        const_cast<RefItem&>(item).target = WeakObject(o);
+        handle = Handle(o);
+        return Result();
+    }
+    Object* other = nullptr;
+    Result r = OpenExternalDocument(from, text.substr(0, hash), other);
+    if (!other) return r;
+    Object* o = other->ResolveId(String(std::string_view(id)));
+    if (!o) return unresolved();
+    const_cast<RefItem&>(item).target = WeakObject(o);
+    handle = Handle(o);
+    return Result();
+}
+
+}  // namespace model
+}  // namespace norix_api
+
+namespace norix60 {
+
+using norix_api::Result;
+using norix_api::String;
+
+Result Document::Load(const String& fileName, Document** document)
+{
+    *document = nullptr;
+    std::string file = fileName.ToUtf8();
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return Result(norix_api::kErrorFile, String(file + ": cannot be opened"));
+    in.seekg(0, std::ios::end);
+    std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 0);
+    if (size > 0 && !in.read(buffer.data(), size)) return Result(norix_api::kErrorFile, String(file + ": cannot be read"));
+    return norix_api::LoadImpl(buffer, fileName, document);
+}
+
+Result Document::LoadFromBuffer(const char* data, std::size_t size, const String& fileName, Document** document)
+{
+    std::vector<char> buffer(data, data + size);
+    return norix_api::LoadImpl(buffer, fileName, document);
+}
+
+Result Document::SaveToString(std::string& text)
+{
+    text.clear();
+    norix_api::XmlWriter writer([&](const char* data, std::size_t size) {
+        text.append(data, size);
+        return true;
+    });
+    Result r = norix_api::WriteXml(*this, writer);
+    writer.Flush();
+    return r;
+}
+
+Result Document::Save(const String& fileName)
+{
+    if (norix_api::model::AccessorFails(this, "Save")) return norix_api::model::Refused(this, "Save");
+    std::string file = fileName.ToUtf8();
+    std::FILE* f = std::fopen(file.c_str(), "wb");
+    if (!f) return Result(norix_api::kErrorFile, String(file + ": cannot be written"));
+    norix_api::XmlWriter writer([&](const char* data, std::size_t size) { return std::fwrite(data, 1, size, f) == size; });
+    Result r = norix_api::WriteXml(*this, writer);
+    bool written = writer.Flush();
+    if (std::fclose(f) != 0 || !written) {
+        std::remove(file.c_str());
+        return Result(norix_api::kErrorFile, String(file + ": cannot be written"));
+    }
+    if (GetFileName().IsEmpty()) SetFileName(fileName);
+    return r;
+}
+
+}  // namespace norix60

@@ -1,0 +1,1157 @@
+// Our JT file format (see platform/README.md, "tervex"): a header, then tagged
+// sections. Objects are listed by type code and then written field by field, by name,
+// only the fields that were set; geometry arrays go as one block each.
+
+#include "JtFile.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "Registry.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr unsigned char kMagic[8] = {'T', 'V', 'X', 'J', 'T', '\r', '\n', 0x1a};
+constexpr uint32_t kFormatVersion = 1;
+constexpr size_t kHeaderSize = 32;
+constexpr int kMaxFileDepth = 64;
+// Entities held through more levels than this are damage (and would take the stack of
+// whoever releases them).
+constexpr size_t kMaxHoldDepth = 2000;
+constexpr uint64_t kMaxObjects = 1u << 26;
+
+constexpr uint32_t Tag(const char (&s)[5])
+{
+    return uint32_t(uint8_t(s[0])) | uint32_t(uint8_t(s[1])) << 8 | uint32_t(uint8_t(s[2])) << 16 |
+           uint32_t(uint8_t(s[3])) << 24;
+}
+
+constexpr uint32_t kNames = Tag("NAME"), kFiles = Tag("FILE"), kObjects = Tag("OBJS"), kRoots = Tag("ROOT"),
+                   kBodies = Tag("BODY"), kData = Tag("DATA"), kLayers = Tag("LAYR"), kFilters = Tag("FILT"),
+                   kFaces = Tag("FACE");
+
+enum : uint8_t { kRefNull = 0, kRefLocal = 1, kRefExternal = 2 };
+
+void PutString(TvxOut& out, const std::string& s)
+{
+    out.putU32(static_cast<uint32_t>(s.size()));
+    out.putBytes(s.data(), s.size());
+}
+
+bool GetString(TvxIn& in, std::string& s)
+{
+    uint32_t n = 0;
+    if (!in.getU32(n)) return false;
+    if (n > in.remaining()) return in.fail("a text longer than its section");
+    s.assign(reinterpret_cast<const char*>(in.cursor()), n);
+    return in.skip(n);
+}
+
+void Patch32(std::vector<unsigned char>& bytes, size_t at, uint32_t v) { std::memcpy(bytes.data() + at, &v, 4); }
+
+void Patch64(std::vector<unsigned char>& bytes, size_t at, uint64_t v) { std::memcpy(bytes.data() + at, &v, 8); }
+
+// The entities a field list holds (not the links), in field order.
+struct StrongRefs : TvxOut::EntitySink, TvxFieldVisitor {
+    std::vector<TvxEntity*> found;
+    std::vector<int>* bodies = nullptr;  // kernel bodies met, when asked for
+    TvxOut out{this, true};
+
+    void put(TvxOut&, const TvxEntity* e) override
+    {
+        if (e) found.push_back(const_cast<TvxEntity*>(e));
+    }
+    void putWeak(TvxOut&, const TvxEntity*) override {}
+    void putBody(TvxOut&, int tag) override
+    {
+        if (bodies && tag) bodies->push_back(tag);
+    }
+    void field(const char*, void* f, const TvxFieldOps& ops) override
+    {
+        if (ops.isSet(f)) ops.put(out, f);
+    }
+    static std::vector<TvxEntity*> of(TvxEntity* e, size_t* bytes = nullptr, std::vector<int>* bodies = nullptr)
+    {
+        StrongRefs refs;
+        refs.bodies = bodies;
+        e->visitFields(refs);
+        if (bytes) *bytes += refs.out.discarded();
+        return std::move(refs.found);
+    }
+};
+
+// Drops everything an entity's fields hold (to free entities that refer to each other).
+void ResetFields(TvxEntity* e)
+{
+    struct Reset : TvxFieldVisitor {
+        void field(const char*, void* f, const TvxFieldOps& ops) override { ops.reset(f); }
+    } reset;
+    e->visitFields(reset);
+}
+
+TvxFaultInfo Fault(int code, int category, std::string message, std::string context)
+{
+    return TvxFaultInfo{code, 1, category, std::move(message), std::move(context)};
+}
+
+// A file name relative to the output directory, with '/' between its parts; empty
+// when it would lead outside the directory.
+std::string RelativeFileName(const std::string& name)
+{
+    std::string n = name;
+    for (char& c : n)
+        if (c == '\\') c = '/';
+    if (n.empty() || n.front() == '/' || (n.size() > 1 && n[1] == ':')) return {};
+    std::string out;
+    size_t start = 0;
+    while (start <= n.size()) {
+        size_t end = n.find('/', start);
+        if (end == std::string::npos) end = n.size();
+        std::string part = n.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..") return {};
+        out += (out.empty() ? "" : "/") + part;
+        start = end + 1;
+    }
+    return out;
+}
+
+// ================================ Writing ================================
+
+struct PlannedFile {
+    std::string rel;
+    size_t estimate = 0;  // bytes of the field values
+    std::vector<TvxHierarchy*> roots;
+    std::vector<TvxEntity*> objects;
+    std::unordered_map<const TvxEntity*, uint32_t> index;
+    std::unique_ptr<TvxOut> out;  // the file's bytes, big blocks left in the entities
+    struct FaceAttribs {
+        int body;
+        uint32_t face;
+        std::vector<TvxEntity*> attribs;
+    };
+    std::vector<FaceAttribs> faces;  // attributes on the faces of the file's kernel bodies
+};
+
+class Writer {
+public:
+    Writer(const TvxExportSettings& settings, std::vector<TvxFaultInfo>& faults) : settings_(settings), faults_(faults)
+    {
+    }
+
+    bool run(TvxUnitHierarchy* root)
+    {
+        if (!assign(root)) return false;
+        for (size_t f = 0; f < files_.size(); ++f) gather(f);
+        for (size_t f = 0; f < files_.size(); ++f)
+            if (!serialise(f)) return false;
+        return store();
+    }
+
+private:
+    size_t fileFor(const std::string& rel)
+    {
+        auto it = fileByName_.find(rel);
+        if (it != fileByName_.end()) return it->second;
+        files_.push_back(PlannedFile{rel, 0, {}, {}, {}, nullptr, {}});
+        fileByName_[rel] = files_.size() - 1;
+        return files_.size() - 1;
+    }
+
+    // Every node goes to the file of its own name (assemblies and parts that have one)
+    // or to that of the node above it.
+    bool assign(TvxUnitHierarchy* root)
+    {
+        TvxString rootName;
+        root->getFileName(rootName);
+        std::string rootRel = RelativeFileName(rootName.toUtf8());
+        if (rootRel.empty()) {
+            faults_.push_back(Fault(rootName.isEmpty() ? kFaultNothingToExport : kFaultFileName, 2,
+                                    rootName.isEmpty() ? "the node to export has no JT file name"
+                                                       : "the file name \"" + rootName.toUtf8() +
+                                                             "\" leads outside the output directory",
+                                    rootName.toUtf8()));
+            return false;
+        }
+        std::vector<std::pair<TvxHierarchy*, size_t>> stack{{root, fileFor(rootRel)}};
+        while (!stack.empty()) {
+            auto [node, inherited] = stack.back();
+            stack.pop_back();
+            if (!node || nodeFile_.count(node)) continue;
+            size_t file = inherited;
+            TvxString name;
+            if (!settings_.singleFile && node != root && node->isOfSubType(TvxEntity::kTvxUnitHierarchy) &&
+                node->getFileName(name) && !name.isEmpty()) {
+                std::string rel = RelativeFileName(name.toUtf8());
+                if (rel.empty()) {
+                    faults_.push_back(Fault(kFaultFileName, 2,
+                                            "the file name \"" + name.toUtf8() + "\" leads outside the output directory",
+                                            name.toUtf8()));
+                    return false;
+                }
+                file = fileFor(rel);
+            }
+            nodeFile_[node] = file;
+            if (node == root || file != inherited) files_[file].roots.push_back(node);
+            std::vector<TvxHierarchy*> below;
+            if (auto* assembly = dynamic_cast<TvxAssembly*>(node))
+                for (int i = 0; i < assembly->numChildren(); ++i) below.push_back(assembly->getChild(i));
+            if (auto* instance = dynamic_cast<TvxInstance*>(node)) below.push_back(instance->getInstancedNode());
+            for (auto it = below.rbegin(); it != below.rend(); ++it) stack.emplace_back(*it, file);
+        }
+        return true;
+    }
+
+    // The objects of one file: its nodes and what they hold, except nodes of other files,
+    // and the attributes on the faces of its kernel bodies.
+    void gather(size_t f)
+    {
+        PlannedFile& file = files_[f];
+        auto take = [&](TvxEntity* e) {
+            if (!file.index.emplace(e, static_cast<uint32_t>(file.objects.size())).second) return;
+            file.objects.push_back(e);
+        };
+        for (TvxHierarchy* root : file.roots) take(root);
+        std::vector<int> bodies;
+        std::unordered_set<int> bodiesSeen;
+        size_t next = 0, bodyNext = 0;
+        while (next < file.objects.size() || bodyNext < bodies.size()) {
+            for (; next < file.objects.size(); ++next) {
+                for (TvxEntity* e : StrongRefs::of(file.objects[next], &file.estimate, &bodies)) {
+                    if (file.index.count(e)) continue;
+                    if (auto* node = dynamic_cast<TvxHierarchy*>(e)) {
+                        auto it = nodeFile_.find(node);
+                        if (it != nodeFile_.end() && it->second != f) continue;
+                        nodeFile_[node] = f;
+                    }
+                    take(e);
+                }
+            }
+            for (; bodyNext < bodies.size(); ++bodyNext) {
+                int body = bodies[bodyNext];
+                if (!bodiesSeen.insert(body).second) continue;
+                std::vector<int> faces = TvxBodyFaces(body);
+                for (size_t k = 0; k < faces.size(); ++k) {
+                    int n = TvxXTFace::numAttribs(faces[k]);
+                    if (n == 0) continue;
+                    PlannedFile::FaceAttribs record{body, static_cast<uint32_t>(k), {}};
+                    for (int a = 0; a < n; ++a) {
+                        TvxEntity* attrib = TvxXTFace::getAttrib(faces[k], a);
+                        record.attribs.push_back(attrib);
+                        take(attrib);
+                    }
+                    file.faces.push_back(std::move(record));
+                }
+            }
+        }
+    }
+
+    // How one file writes references and kernel bodies.
+    struct Sink : TvxOut::EntitySink {
+        Writer& w;
+        size_t f;
+        std::vector<std::string> refFiles;
+        std::map<std::string, uint32_t> refIndex;
+        std::vector<int> bodies;
+        std::unordered_map<int, int32_t> bodyIndex;
+
+        Sink(Writer& writer, size_t file) : w(writer), f(file) {}
+
+        void put(TvxOut& out, const TvxEntity* e) override { ref(out, e); }
+        void putWeak(TvxOut& out, const TvxEntity* e) override { ref(out, e); }
+        void putBody(TvxOut& out, int tag) override
+        {
+            int32_t index = -1;
+            if (tag != 0) {
+                auto [it, added] = bodyIndex.emplace(tag, static_cast<int32_t>(bodies.size()));
+                if (added) bodies.push_back(tag);
+                index = it->second;
+            }
+            out.putPod(index);
+        }
+        void ref(TvxOut& out, const TvxEntity* e)
+        {
+            const PlannedFile& file = w.files_[f];
+            if (e) {
+                auto local = file.index.find(e);
+                if (local != file.index.end()) {
+                    out.putU8(kRefLocal);
+                    out.putU32(local->second);
+                    return;
+                }
+                auto* node = dynamic_cast<const TvxHierarchy*>(e);
+                auto owner = node ? w.nodeFile_.find(node) : w.nodeFile_.end();
+                if (owner != w.nodeFile_.end()) {
+                    const PlannedFile& other = w.files_[owner->second];
+                    auto at = other.index.find(e);
+                    if (at != other.index.end()) {
+                        out.putU8(kRefExternal);
+                        out.putU32(refFile(other.rel));
+                        out.putU32(at->second);
+                        return;
+                    }
+                }
+            }
+            // A link to something not written at all keeps only its identifiers.
+            out.putU8(kRefNull);
+        }
+        uint32_t refFile(const std::string& target)
+        {
+            fs::path from = fs::path(w.files_[f].rel).parent_path();
+            std::string rel = from.empty() ? target : fs::path(target).lexically_relative(from).generic_string();
+            auto [it, added] = refIndex.emplace(rel, static_cast<uint32_t>(refFiles.size()));
+            if (added) refFiles.push_back(rel);
+            return it->second;
+        }
+    };
+
+    bool serialise(size_t f)
+    {
+        PlannedFile& file = files_[f];
+        Sink sink(*this, f);
+        std::map<std::string, uint32_t> nameIndex;
+        std::vector<std::string> names;
+
+        // The object data goes straight into the file (it holds the big blocks); the
+        // tables that it fills follow it.
+        file.out = std::make_unique<TvxOut>(&sink);
+        TvxOut& out = *file.out;
+        out.keepBlocks(true);
+        out.bytes().reserve(kHeaderSize + 64 + file.objects.size() * 64 + std::min<size_t>(file.estimate, 1 << 24));
+        out.putBytes(kMagic, sizeof kMagic);
+        out.putU32(kFormatVersion);
+        out.putU32(0);
+        out.putU32(static_cast<uint32_t>(settings_.jtMajor));
+        out.putU32(static_cast<uint32_t>(settings_.jtMinor));
+        out.putU64(0);
+        out.putU32(kData);
+        size_t dataLengthAt = out.bytes().size(), dataStart = out.size();
+        out.putU64(0);
+        struct FieldWriter : TvxFieldVisitor {
+            TvxOut& out;
+            std::map<std::string, uint32_t>& nameIndex;
+            std::vector<std::string>& names;
+            uint32_t count = 0;
+            FieldWriter(TvxOut& o, std::map<std::string, uint32_t>& ni, std::vector<std::string>& n)
+                : out(o), nameIndex(ni), names(n)
+            {
+            }
+            void field(const char* name, void* f, const TvxFieldOps& ops) override
+            {
+                if (!ops.isSet(f)) return;
+                auto [it, added] = nameIndex.emplace(name, static_cast<uint32_t>(names.size()));
+                if (added) names.push_back(name);
+                out.putU32(it->second);
+                size_t lengthAt = out.bytes().size(), start = out.size();
+                out.putU64(0);
+                ops.put(out, f);
+                Patch64(out.bytes(), lengthAt, out.size() - start - 8);
+                ++count;
+            }
+        };
+        for (TvxEntity* e : file.objects) {
+            size_t countAt = out.bytes().size();
+            out.putU32(0);
+            FieldWriter writer(out, nameIndex, names);
+            e->visitFields(writer);
+            Patch32(out.bytes(), countAt, writer.count);
+        }
+        Patch64(out.bytes(), dataLengthAt, out.size() - dataStart - 8);
+
+        TvxOut body;
+        if (!sink.bodies.empty()) {
+            std::vector<char> transmitted;
+            std::string error;
+            if (!TvxTransmitBodies(sink.bodies, transmitted, error)) {
+                faults_.push_back(Fault(kFaultKernel, 2, "the kernel bodies of \"" + file.rel + "\" cannot be stored: " + error,
+                                        file.rel));
+                return false;
+            }
+            body.putU32(static_cast<uint32_t>(sink.bodies.size()));
+            body.putU64(transmitted.size());
+            body.putBytes(transmitted.data(), transmitted.size());
+        }
+
+        TvxOut layers(&sink), filters(&sink);
+        writeLayers(file, layers, filters);
+        TvxOut faces;
+        if (!file.faces.empty()) {
+            faces.putU32(static_cast<uint32_t>(file.faces.size()));
+            for (const auto& record : file.faces) {
+                faces.putU32(static_cast<uint32_t>(sink.bodyIndex.at(record.body)));
+                faces.putU32(record.face);
+                faces.putU32(static_cast<uint32_t>(record.attribs.size()));
+                for (TvxEntity* a : record.attribs) faces.putU32(file.index.at(a));
+            }
+        }
+
+        TvxOut head;
+        head.putU32(static_cast<uint32_t>(names.size()));
+        for (const std::string& n : names) PutString(head, n);
+        TvxOut refs;
+        refs.putU32(static_cast<uint32_t>(sink.refFiles.size()));
+        for (const std::string& r : sink.refFiles) PutString(refs, r);
+        TvxOut objects;
+        objects.putU32(static_cast<uint32_t>(file.objects.size()));
+        for (TvxEntity* e : file.objects) objects.putU32(static_cast<uint32_t>(e->typeID()));
+        TvxOut roots;
+        roots.putU32(static_cast<uint32_t>(file.roots.size()));
+        for (TvxHierarchy* r : file.roots) roots.putU32(file.index.at(r));
+
+        out.keepBlocks(false);  // the tables below are copied: they do not outlive this call
+        auto section = [&](uint32_t tag, const TvxOut& s, bool always) {
+            if (!always && s.bytes().empty()) return;
+            out.putU32(tag);
+            out.putU64(s.bytes().size());
+            out.putBytes(s.bytes().data(), s.bytes().size());
+        };
+        section(kNames, head, true);
+        section(kFiles, refs, true);
+        section(kObjects, objects, true);
+        section(kRoots, roots, true);
+        section(kBodies, body, false);
+        section(kFaces, faces, false);
+        section(kLayers, layers, false);
+        section(kFilters, filters, false);
+        Patch64(out.bytes(), 24, out.size() - kHeaderSize);
+        return true;
+    }
+
+    // The layers and layer filters of the file's own entities.
+    void writeLayers(const PlannedFile& file, TvxOut& layers, TvxOut& filters)
+    {
+        TvxLayerManager* manager = TvxEntityFactory::getLayerManager();
+        if (!manager) return;
+        uint32_t layerCount = 0;
+        TvxOut body(layers.sink());
+        for (int i = 0; i < manager->numLayers(); ++i) {
+            TvxLayer* layer = manager->getLayer(i);
+            std::vector<uint32_t> members;
+            for (int k = 0; k < layer->numEntities(); ++k) {
+                auto it = file.index.find(layer->getEntity(k));
+                if (it != file.index.end()) members.push_back(it->second);
+            }
+            if (members.empty()) continue;
+            ++layerCount;
+            body.putPod(static_cast<int32_t>(layer->getNumber()));
+            body.putU32(static_cast<uint32_t>(members.size()));
+            for (uint32_t m : members) body.putU32(m);
+        }
+        if (layerCount) {
+            layers.putU32(layerCount);
+            layers.putBytes(body.bytes().data(), body.bytes().size());
+        }
+        uint32_t filterCount = 0;
+        TvxOut fbody;
+        for (int i = 0; i < manager->numLayerFilters(); ++i) {
+            TvxLayerFilter* filter = manager->getLayerFilter(i);
+            auto it = file.index.find(filter->getOwner());
+            if (it == file.index.end()) continue;
+            ++filterCount;
+            fbody.putU32(it->second);
+            TvxString name;
+            filter->getName(name);
+            TvxCodec<TvxString>::put(fbody, name);
+            fbody.putPod(static_cast<int32_t>(filter->isCurrent()));
+            fbody.putU32(static_cast<uint32_t>(filter->numLayers()));
+            for (int k = 0; k < filter->numLayers(); ++k)
+                fbody.putPod(static_cast<int32_t>(filter->getLayer(k) ? filter->getLayer(k)->getNumber() : -1));
+        }
+        if (filterCount) {
+            filters.putU32(filterCount);
+            filters.putBytes(fbody.bytes().data(), fbody.bytes().size());
+        }
+    }
+
+    // Every file goes to a temporary name first; only when all are written do they
+    // take their names, so a failure leaves nothing half-written.
+    bool store()
+    {
+        fs::path dir = settings_.directory.empty() ? fs::path(".") : fs::path(settings_.directory);
+        std::vector<std::pair<fs::path, fs::path>> written;
+        auto cleanUp = [&] {
+            std::error_code ignore;
+            for (auto& [tmp, final] : written) fs::remove(tmp, ignore);
+        };
+        int count = static_cast<int>(files_.size());
+        for (int i = 0; i < count; ++i) {
+            PlannedFile& file = files_[size_t(i)];
+            fs::path final = dir / fs::path(file.rel);
+            fs::path tmp = final;
+            tmp += ".tvx-tmp";
+            if (settings_.callback)
+                settings_.callback(settings_.callbackData, 1, i + 1, count, TvxString(file.rel.c_str()));
+            std::error_code ec;
+            fs::create_directories(final.parent_path(), ec);
+            FILE* out = std::fopen(tmp.c_str(), "wb");
+            bool ok = out != nullptr;
+            const std::vector<unsigned char>& bytes = file.out->bytes();
+            size_t done = 0;
+            auto write = [&](const void* p, size_t n) { ok = ok && (n == 0 || std::fwrite(p, 1, n, out) == n); };
+            for (const TvxOut::Block& block : file.out->blocks()) {
+                write(bytes.data() + done, block.at - done);
+                write(block.data, block.size);
+                done = block.at;
+            }
+            write(bytes.data() + done, bytes.size() - done);
+            int error = errno;
+            if (out && std::fclose(out) != 0) ok = false, error = errno;
+            if (out) written.emplace_back(tmp, final);
+            if (!ok) {
+                faults_.push_back(Fault(kFaultCannotWrite, 1, "cannot write \"" + final.string() + "\": " + std::strerror(error),
+                                        final.string()));
+                cleanUp();
+                return false;
+            }
+            file.out.reset();
+        }
+        for (auto& [tmp, final] : written) {
+            std::error_code ec;
+            fs::rename(tmp, final, ec);
+            if (ec) {
+                faults_.push_back(Fault(kFaultCannotWrite, 1, "cannot write \"" + final.string() + "\": " + ec.message(),
+                                        final.string()));
+                cleanUp();
+                return false;
+            }
+        }
+        if (settings_.callback && count)
+            settings_.callback(settings_.callbackData, 2, count, count, TvxString(files_[0].rel.c_str()));
+        return true;
+    }
+
+    const TvxExportSettings& settings_;
+    std::vector<TvxFaultInfo>& faults_;
+    std::vector<PlannedFile> files_;
+    std::map<std::string, size_t> fileByName_;
+    std::unordered_map<const TvxHierarchy*, size_t> nodeFile_;
+};
+
+// ================================ Reading ================================
+
+struct LoadedFile {
+    std::string name;  // as the faults name it
+    std::string key;   // as the reader finds it again
+    fs::path dir;
+    std::vector<TvxEntityPtr<TvxRefCounted>> objects;
+    std::vector<uint32_t> roots;
+    std::vector<std::string> refs;
+    std::vector<int> bodies;
+    int jtMajor = 10, jtMinor = 0;
+    struct LayerRecord {
+        int32_t number;
+        std::vector<uint32_t> members;
+    };
+    struct FilterRecord {
+        uint32_t node;
+        TvxString name;
+        int32_t current;
+        std::vector<int32_t> layers;
+    };
+    std::vector<LayerRecord> layers;
+    std::vector<FilterRecord> filters;
+    struct FaceRecord {
+        uint32_t body;
+        uint32_t face;
+        std::vector<uint32_t> attribs;
+    };
+    std::vector<FaceRecord> faces;
+};
+
+class Reader {
+public:
+    Reader(const TvxImportSettings& settings, std::vector<TvxFaultInfo>& faults) : settings_(settings), faults_(faults) {}
+
+    ~Reader()
+    {
+        // Whatever the result does not hold goes, also entities that hold each other,
+        // and the kernel bodies received for them.
+        std::unordered_set<int> keptBodies;
+        for (TvxEntity* e : kept_)
+            if (auto* body = dynamic_cast<TvxXTBody*>(e)) keptBodies.insert(body->getBodyTag());
+        for (LoadedFile* file : order_) {
+            for (auto& e : file->objects)
+                if (e && !kept_.count(e.get())) ResetFields(e.get());
+            std::vector<int> dropped;
+            for (int tag : file->bodies)
+                if (!keptBodies.count(tag)) dropped.push_back(tag);
+            TvxDeleteBodies(dropped);
+        }
+    }
+
+    TvxHierarchy* fromFile(const std::string& path)
+    {
+        LoadedFile* file = load(fs::path(path));
+        return finish(file);
+    }
+
+    TvxHierarchy* fromBuffer(const unsigned char* data, size_t size)
+    {
+        std::error_code ec;
+        fs::path dir = fs::current_path(ec);
+        // An aligned copy, as a mapped file would be.
+        std::vector<uint64_t> aligned((size + 7) / 8 + 1);
+        if (size) std::memcpy(aligned.data(), data, size);
+        LoadedFile* file = parse(reinterpret_cast<const unsigned char*>(aligned.data()), size, "<memory buffer>", dir,
+                                 "<memory buffer>");
+        return finish(file);
+    }
+
+private:
+    // A link, set once the model is read: to an object of a file, when that file was read.
+    struct Pending {
+        std::function<void(TvxEntity*)> set;
+        std::string file;
+        uint32_t index;
+    };
+
+    struct Source : TvxIn::EntitySource {
+        Reader& r;
+        LoadedFile& file;
+        std::string unreadable;  // a file referred to that could not be read
+        Source(Reader& reader, LoadedFile& f) : r(reader), file(f) {}
+
+        bool read(TvxIn& in, TvxEntity*& e, bool follow, Pending* later = nullptr)
+        {
+            e = nullptr;
+            uint8_t kind = 0;
+            if (!in.getU8(kind)) return false;
+            if (kind == kRefNull) return true;
+            if (kind == kRefLocal) {
+                uint32_t index = 0;
+                if (!in.getU32(index)) return false;
+                if (index >= file.objects.size())
+                    return in.fail("a reference to object " + std::to_string(index) + " of " +
+                                   std::to_string(file.objects.size()));
+                e = file.objects[index].get();
+                if (later) *later = Pending{{}, file.key, index};
+                return true;
+            }
+            if (kind != kRefExternal) return in.fail("a reference of unknown kind " + std::to_string(kind));
+            uint32_t fileIndex = 0, index = 0;
+            if (!in.getU32(fileIndex) || !in.getU32(index)) return false;
+            if (fileIndex >= file.refs.size()) return in.fail("a reference to file " + std::to_string(fileIndex) + " of " +
+                                                              std::to_string(file.refs.size()));
+            if (r.settings_.firstFileOnly) return true;
+            if (!follow) {
+                if (later) *later = Pending{{}, r.key(file.dir / file.refs[fileIndex]), index};
+                return true;
+            }
+            LoadedFile* other = r.load(file.dir / file.refs[fileIndex]);
+            if (!other) {
+                unreadable = file.refs[fileIndex];
+                return in.fail("the file it refers to cannot be read");
+            }
+            if (index >= other->objects.size())
+                return in.fail("a reference to object " + std::to_string(index) + " of the " +
+                               std::to_string(other->objects.size()) + " in \"" + file.refs[fileIndex] + "\"");
+            e = other->objects[index].get();
+            return true;
+        }
+        bool get(TvxIn& in, TvxEntity*& e) override { return read(in, e, true); }
+        bool getWeak(TvxIn& in, std::function<void(TvxEntity*)> set) override
+        {
+            TvxEntity* e = nullptr;
+            Pending later{{}, {}, 0};
+            if (!read(in, e, false, &later)) return false;
+            if (!later.file.empty()) {
+                later.set = std::move(set);
+                r.pending_.push_back(std::move(later));
+            }
+            return true;
+        }
+        bool getBody(TvxIn& in, int& tag) override
+        {
+            int32_t index = 0;
+            if (!in.getPod(index)) return false;
+            if (index == -1) {
+                tag = 0;
+                return true;
+            }
+            if (index < 0 || size_t(index) >= file.bodies.size())
+                return in.fail("a kernel body " + std::to_string(index) + " of " + std::to_string(file.bodies.size()));
+            tag = file.bodies[size_t(index)];
+            return true;
+        }
+    };
+
+    std::string key(const fs::path& path)
+    {
+        std::error_code ec;
+        fs::path canonical = fs::weakly_canonical(path, ec);
+        return (ec ? fs::absolute(path, ec).lexically_normal() : canonical).string();
+    }
+
+    LoadedFile* load(const fs::path& path)
+    {
+        std::string k = key(path);
+        auto it = byPath_.find(k);
+        if (it != byPath_.end()) return it->second.get();
+        if (depth_ >= kMaxFileDepth) {
+            faults_.push_back(Fault(kFaultDamaged, 1, "files refer to each other more than " + std::to_string(kMaxFileDepth) +
+                                                          " levels deep",
+                                    path.string()));
+            return nullptr;
+        }
+        // The file is mapped, so that its blocks go once from the page cache into the
+        // entities.
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat info {};
+        if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            int error = fd < 0 ? errno : EISDIR;
+            if (fd >= 0) ::close(fd);
+            faults_.push_back(Fault(kFaultCannotOpen, 1, "cannot open the JT file \"" + path.string() + "\": " +
+                                                             std::strerror(error),
+                                    path.string()));
+            return nullptr;
+        }
+        size_t size = size_t(info.st_size);
+        void* map = size ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0) : nullptr;
+        ::close(fd);
+        if (map == MAP_FAILED) {
+            faults_.push_back(Fault(kFaultCannotOpen, 1, "cannot read the JT file \"" + path.string() + "\": " +
+                                                             std::strerror(errno),
+                                    path.string()));
+            return nullptr;
+        }
+        static const unsigned char none = 0;
+        const unsigned char* bytes = map ? static_cast<const unsigned char*>(map) : &none;
+        ++depth_;
+        LoadedFile* file = parse(bytes, size, path.string(), path.parent_path(), k);
+        --depth_;
+        if (map) ::munmap(map, size);
+        return file;
+    }
+
+    bool damaged(const std::string& name, const std::string& what)
+    {
+        faults_.push_back(Fault(kFaultDamaged, 1, "\"" + name + "\" is damaged: " + what, name));
+        return false;
+    }
+
+    LoadedFile* parse(const unsigned char* data, size_t size, const std::string& name, const fs::path& dir,
+                      const std::string& k)
+    {
+        if (size == 0) return damaged(name, "the file is empty"), nullptr;
+        if (size >= sizeof kMagic ? std::memcmp(data, kMagic, sizeof kMagic) != 0
+                                  : std::memcmp(data, kMagic, size) != 0) {
+            faults_.push_back(Fault(kFaultNotJt, 1, "\"" + name + "\" is not a JT file of this toolkit", name));
+            return nullptr;
+        }
+        if (size < kHeaderSize) return damaged(name, "the file ends inside its header"), nullptr;
+        TvxIn header(data + 8, kHeaderSize - 8);
+        uint32_t version = 0, flags = 0, major = 0, minor = 0;
+        uint64_t payload = 0;
+        if (!(header.getU32(version) && header.getU32(flags) && header.getU32(major) && header.getU32(minor) &&
+              header.getU64(payload)))
+            return damaged(name, "the file ends inside its header"), nullptr;
+        if (version != kFormatVersion) {
+            faults_.push_back(Fault(kFaultVersion, 1, "\"" + name + "\" has format version " + std::to_string(version) +
+                                                          "; this toolkit reads version " + std::to_string(kFormatVersion),
+                                    name));
+            return nullptr;
+        }
+        if (payload != size - kHeaderSize)
+            return damaged(name, payload > size - kHeaderSize
+                                     ? "it is truncated (" + std::to_string(size) + " bytes where the header announces " +
+                                           std::to_string(payload + kHeaderSize) + ")"
+                                     : "it holds bytes after its announced end"),
+                   nullptr;
+
+        // Sections by tag.
+        std::map<uint32_t, std::pair<const unsigned char*, size_t>> sections;
+        TvxIn all(data + kHeaderSize, payload);
+        while (all.remaining() > 0) {
+            uint32_t tag = 0;
+            uint64_t length = 0;
+            if (!all.getU32(tag) || !all.getU64(length)) return damaged(name, "a section header is cut short"), nullptr;
+            if (length > all.remaining()) return damaged(name, "a section length points past the end of the file"), nullptr;
+            if (!sections.emplace(tag, std::make_pair(all.cursor(), size_t(length))).second)
+                return damaged(name, "a section appears twice"), nullptr;
+            all.skip(size_t(length));
+        }
+        for (uint32_t required : {kNames, kFiles, kObjects, kRoots, kData})
+            if (!sections.count(required)) return damaged(name, "a section is missing"), nullptr;
+        auto in = [&](uint32_t tag) {
+            auto& s = sections.at(tag);
+            return TvxIn(s.first, s.second);
+        };
+
+        auto file = std::make_unique<LoadedFile>();
+        file->name = name;
+        file->key = k;
+        file->dir = dir;
+        file->jtMajor = int(major);
+        file->jtMinor = int(minor);
+
+        std::vector<std::string> names;
+        if (!readStrings(in(kNames), names) || !readStrings(in(kFiles), file->refs))
+            return damaged(name, "its name or file table is cut short"), nullptr;
+
+        TvxIn objects = in(kObjects);
+        uint64_t count = 0;
+        uint32_t count32 = 0;
+        if (!objects.getU32(count32) || (count = count32) > kMaxObjects || count * 4 > objects.remaining())
+            return damaged(name, "its object table is cut short"), nullptr;
+        if (count * 4 > sections.at(kData).second) return damaged(name, "its object data is cut short"), nullptr;
+        file->objects.reserve(size_t(count));
+        for (uint64_t i = 0; i < count; ++i) {
+            uint32_t code = 0;
+            objects.getU32(code);
+            TvxEntity* e = TvxCreateByCode(int(code));
+            auto* counted = dynamic_cast<TvxRefCounted*>(e);
+            if (!counted) {
+                delete e;
+                return damaged(name, "object " + std::to_string(i) + " has the unknown type code " + std::to_string(code)),
+                       nullptr;
+            }
+            file->objects.emplace_back(counted);
+        }
+
+        TvxIn roots = in(kRoots);
+        uint32_t rootCount = 0;
+        if (!roots.getU32(rootCount) || rootCount == 0 || uint64_t(rootCount) * 4 > roots.remaining())
+            return damaged(name, "its root table is cut short"), nullptr;
+        for (uint32_t i = 0; i < rootCount; ++i) {
+            uint32_t r = 0;
+            roots.getU32(r);
+            if (r >= file->objects.size() || !dynamic_cast<TvxHierarchy*>(file->objects[r].get()))
+                return damaged(name, "a root that is no node"), nullptr;
+            file->roots.push_back(r);
+        }
+
+        if (sections.count(kBodies) && !readBodies(in(kBodies), *file)) return nullptr;
+
+        // From here on, references back into this file find its objects.
+        LoadedFile* raw = file.get();
+        byPath_.emplace(k, std::move(file));
+        order_.push_back(raw);
+        if (!readData(in(kData), *raw, names, data)) return nullptr;
+        if (sections.count(kLayers) && !readLayers(in(kLayers), *raw)) return damaged(name, "its layer table is damaged"), nullptr;
+        if (sections.count(kFilters) && !readFilters(in(kFilters), *raw))
+            return damaged(name, "its layer filter table is damaged"), nullptr;
+        if (sections.count(kFaces) && !readFaces(in(kFaces), *raw))
+            return damaged(name, "its table of face attributes is damaged"), nullptr;
+        return raw;
+    }
+
+    static bool readStrings(TvxIn in, std::vector<std::string>& out)
+    {
+        uint32_t n = 0;
+        if (!in.getU32(n) || uint64_t(n) * 4 > in.remaining()) return false;
+        out.resize(n);
+        for (auto& s : out)
+            if (!GetString(in, s)) return false;
+        return true;
+    }
+
+    bool readBodies(TvxIn in, LoadedFile& file)
+    {
+        uint32_t count = 0;
+        uint64_t length = 0;
+        if (!in.getU32(count) || !in.getCount(length, 1)) return damaged(file.name, "its kernel body block is cut short");
+        std::vector<char> bytes(static_cast<size_t>(length));
+        in.getBytes(bytes.data(), bytes.size());
+        std::string error;
+        if (!TvxReceiveBodies(bytes, count, file.bodies, error)) {
+            faults_.push_back(Fault(kFaultKernel, 2, "the kernel bodies of \"" + file.name + "\" cannot be read: " + error,
+                                    file.name));
+            return false;
+        }
+        return true;
+    }
+
+    bool readData(TvxIn in, LoadedFile& file, const std::vector<std::string>& names, const unsigned char* base)
+    {
+        std::unordered_map<std::string, uint32_t> byName;
+        for (uint32_t i = 0; i < names.size(); ++i) byName.emplace(names[i], i);
+        Source source(*this, file);
+        struct Record {
+            uint32_t name;
+            const unsigned char* data;
+            size_t size;
+            bool used;
+        };
+        std::vector<Record> records;
+        for (size_t i = 0; i < file.objects.size(); ++i) {
+            TvxEntity* e = file.objects[i].get();
+            std::string where = "object " + std::to_string(i) + " (" + e->className() + ")";
+            uint32_t fields = 0;
+            if (!in.getU32(fields) || uint64_t(fields) * 12 > in.remaining())
+                return damaged(file.name, where + " is cut short");
+            records.clear();
+            for (uint32_t k = 0; k < fields; ++k) {
+                uint32_t nameIndex = 0;
+                uint64_t length = 0;
+                if (!in.getU32(nameIndex) || !in.getU64(length)) return damaged(file.name, where + " is cut short");
+                if (nameIndex >= names.size()) return damaged(file.name, where + " has a field of unknown name");
+                if (length > in.remaining()) return damaged(file.name, where + " has a field longer than the file");
+                records.push_back(Record{nameIndex, in.cursor(), size_t(length), false});
+                in.skip(size_t(length));
+            }
+            struct FieldReader : TvxFieldVisitor {
+                std::unordered_map<std::string, uint32_t>& byName;
+                std::vector<Record>& records;
+                Source& source;
+                const unsigned char* base;
+                std::string error;
+                FieldReader(std::unordered_map<std::string, uint32_t>& b, std::vector<Record>& r, Source& s,
+                            const unsigned char* fileStart)
+                    : byName(b), records(r), source(s), base(fileStart)
+                {
+                }
+                void field(const char* name, void* f, const TvxFieldOps& ops) override
+                {
+                    if (!error.empty()) return;
+                    auto it = byName.find(name);
+                    if (it == byName.end()) return;
+                    for (Record& r : records) {
+                        if (r.name != it->second || r.used) continue;
+                        r.used = true;
+                        TvxIn field(r.data, r.size, &source, base);
+                        if (!ops.get(field, f))
+                            error = std::string("field ") + name + ": " + field.error();
+                        else if (field.remaining() != 0)
+                            error = std::string("field ") + name + " holds " + std::to_string(field.remaining()) +
+                                    " bytes more than its value";
+                        return;
+                    }
+                }
+            } reader(byName, records, source, base);
+            e->visitFields(reader);
+            if (!source.unreadable.empty()) {
+                faults_.push_back(Fault(kFaultCannotOpen, 1,
+                                        "\"" + file.name + "\" refers to \"" + source.unreadable + "\", which cannot be read",
+                                        file.name));
+                return false;
+            }
+            if (!reader.error.empty()) return damaged(file.name, where + ", " + reader.error);
+        }
+        if (in.remaining() != 0) return damaged(file.name, "its object data has bytes after the last object");
+        return true;
+    }
+
+    static bool readLayers(TvxIn in, LoadedFile& file)
+    {
+        uint32_t count = 0;
+        if (!in.getU32(count) || uint64_t(count) * 8 > in.remaining()) return false;
+        for (uint32_t i = 0; i < count; ++i) {
+            LoadedFile::LayerRecord layer;
+            uint32_t members = 0;
+            if (!in.getPod(layer.number) || !in.getU32(members) || uint64_t(members) * 4 > in.remaining()) return false;
+            for (uint32_t k = 0; k < members; ++k) {
+                uint32_t m = 0;
+                in.getU32(m);
+                if (m >= file.objects.size()) return false;
+                layer.members.push_back(m);
+            }
+            file.layers.push_back(std::move(layer));
+        }
+        return in.remaining() == 0;
+    }
+
+    static bool readFilters(TvxIn in, LoadedFile& file)
+    {
+        uint32_t count = 0;
+        if (!in.getU32(count) || uint64_t(count) * 16 > in.remaining()) return false;
+        for (uint32_t i = 0; i < count; ++i) {
+            LoadedFile::FilterRecord filter;
+            uint32_t layers = 0;
+            if (!in.getU32(filter.node) || filter.node >= file.objects.size() ||
+                !TvxCodec<TvxString>::get(in, filter.name) || !in.getPod(filter.current) || !in.getU32(layers) ||
+                uint64_t(layers) * 4 > in.remaining())
+                return false;
+            filter.layers.resize(layers);
+            for (int32_t& n : filter.layers) in.getPod(n);
+            file.filters.push_back(std::move(filter));
+        }
+        return in.remaining() == 0;
+    }
+
+    static bool readFaces(TvxIn in, LoadedFile& file)
+    {
+        uint32_t count = 0;
+        if (!in.getU32(count) || uint64_t(count) * 12 > in.remaining()) return false;
+        for (uint32_t i = 0; i < count; ++i) {
+            LoadedFile::FaceRecord record;
+            uint32_t n = 0;
+            if (!in.getU32(record.body) || record.body >= file.bodies.size() || !in.getU32(record.face) ||
+                !in.getU32(n) || uint64_t(n) * 4 > in.remaining())
+                return false;
+            for (uint32_t k = 0; k < n; ++k) {
+                uint32_t a = 0;
+                in.getU32(a);
+                if (a >= file.objects.size() || !dynamic_cast<TvxAttrib*>(file.objects[a].get())) return false;
+                record.attribs.push_back(a);
+            }
+            file.faces.push_back(std::move(record));
+        }
+        return in.remaining() == 0;
+    }
+
+    // Marks what the entity holds as kept; false when entities hold each other in a
+    // circle (a damaged file could make the tree endless) or too deep.
+    bool keep(TvxEntity* start)
+    {
+        if (kept_.count(start)) return true;
+        std::unordered_map<TvxEntity*, int> state;  // 1 being walked, 2 done
+        std::vector<std::pair<TvxEntity*, std::vector<TvxEntity*>>> stack;
+        stack.emplace_back(start, StrongRefs::of(start));
+        state[start] = 1;
+        while (!stack.empty()) {
+            auto& [e, refs] = stack.back();
+            if (refs.empty()) {
+                state[e] = 2;
+                kept_.insert(e);
+                stack.pop_back();
+                continue;
+            }
+            TvxEntity* next = refs.back();
+            refs.pop_back();
+            if (kept_.count(next)) continue;
+            int& s = state[next];
+            if (s == 1 || stack.size() >= kMaxHoldDepth) return false;
+            if (s == 0) {
+                s = 1;
+                stack.emplace_back(next, StrongRefs::of(next));
+            }
+        }
+        return true;
+    }
+
+    // The root of the entry file, once the whole model is read and checked.
+    TvxHierarchy* finish(LoadedFile* entry)
+    {
+        if (!entry) return nullptr;
+        auto* root = static_cast<TvxHierarchy*>(entry->objects[entry->roots.front()].get());
+        bool ok = keep(root);
+        // The attributes on the faces of kept kernel bodies are kept too.
+        std::unordered_set<int> keptBodies;
+        for (TvxEntity* e : kept_)
+            if (auto* body = dynamic_cast<TvxXTBody*>(e)) keptBodies.insert(body->getBodyTag());
+        for (LoadedFile* file : order_)
+            for (const auto& record : file->faces)
+                if (keptBodies.count(file->bodies[record.body]))
+                    for (uint32_t a : record.attribs) ok = ok && keep(file->objects[a].get());
+        if (!ok) {
+            damaged(entry->name, "its entities hold each other in a circle or more than " +
+                                     std::to_string(kMaxHoldDepth) + " levels deep");
+            kept_.clear();
+            return nullptr;
+        }
+        // Links keep only what the tree holds.
+        for (Pending& p : pending_) {
+            auto it = byPath_.find(p.file);
+            TvxEntity* target = it != byPath_.end() && p.index < it->second->objects.size()
+                                    ? it->second->objects[p.index].get()
+                                    : nullptr;
+            p.set(target && kept_.count(target) ? target : nullptr);
+        }
+        TvxLayerManager* manager = TvxEntityFactory::getLayerManager();
+        for (LoadedFile* file : order_) {
+            for (auto& e : file->objects) {
+                if (!kept_.count(e.get())) continue;
+                e->afterLoad();
+                if (auto* part = dynamic_cast<TvxPart*>(e.get())) part->setFileJtVersion(file->jtMajor, file->jtMinor);
+            }
+            for (const auto& record : file->faces) {
+                int body = file->bodies[record.body];
+                if (!keptBodies.count(body)) continue;
+                std::vector<int> faces = TvxBodyFaces(body);
+                if (record.face >= faces.size()) continue;
+                for (uint32_t a : record.attribs)
+                    TvxXTFace::addAttrib(faces[record.face], static_cast<TvxAttrib*>(file->objects[a].get()));
+            }
+            if (!manager) continue;
+            for (const auto& layer : file->layers) {
+                TvxLayer* l = nullptr;
+                for (uint32_t m : layer.members)
+                    if (kept_.count(file->objects[m].get()) && (l || (l = manager->getLayerByNumber(layer.number))))
+                        l->addEntity(file->objects[m].get());
+            }
+            for (const auto& filter : file->filters) {
+                TvxEntity* node = file->objects[filter.node].get();
+                if (!kept_.count(node)) continue;
+                TvxLayerFilter* f = manager->getLayerFilter(node, filter.name);
+                if (!f) continue;
+                f->setCurrent(filter.current);
+                for (int32_t n : filter.layers)
+                    if (TvxLayer* l = manager->getLayerByNumber(n)) f->addLayer(l);
+            }
+        }
+        return root;
+    }
+
+    friend struct Source;
+    const TvxImportSettings& settings_;
+    std::vector<TvxFaultInfo>& faults_;
+    std::map<std::string, std::unique_ptr<LoadedFile>> byPath_;
+    std::vector<LoadedFile*> order_;
+    std::vector<Pending> pending_;
+    std::unordered_set<TvxEntity*> kept_;
+    int depth_ = 0;
+};
+
+}  // namespace
+
+bool TvxWriteJtFiles(TvxUnitHierarchy* root, const TvxExportSettings& settings, std::vector<TvxFaultInfo>& faults)
+{
+    if (!root) {
+        faults.push_back(Fault(kFaultNothingToExport, 2, "there is no node to export", ""));
+        return false;
+    }
+    Writer writer(settings, faults);
+    return writer.run(root);
+}
+
+namespace {
+
+TvxHierarchy* Hand(TvxHierarchy* root, std::unique_ptr<Reader> reader)
+{
+    // The reader releases everything the root does not hold; the root itself leaves
+    // with no reference.
+    if (root) root->ref();
+    reader.reset();
+    if (root) root->unrefNoDelete();
+    return root;
+}
+
+template <class Read>
+TvxHierarchy* ReadGuarded(const TvxImportSettings& settings, std::vector<TvxFaultInfo>& faults, const std::string& name,
+                          Read read)
+{
+    try {
+        auto reader = std::make_unique<Reader>(settings, faults);
+        TvxHierarchy* root = read(*reader);
+        return Hand(root, std::move(reader));
+    } catch (const std::bad_alloc&) {
+        faults.push_back(Fault(kFaultDamaged, 1, "\"" + name + "\" needs more memory than there is", name));
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+TvxHierarchy* TvxReadJtFile(const std::string& path, const TvxImportSettings& settings, std::vector<TvxFaultInfo>& faults)
+{
+    return ReadGuarded(settings, faults, path, [&](Reader& r) { return r.fromFile(path); });
+}
+
+TvxHierarchy* TvxReadJtBuffer(const unsigned char* data, size_t size, const TvxImportSettings& settings,
+                              std::vector<TvxFaultInfo>& faults)
+{
+    return ReadGuarded(settings, faults, "<memory buffer>", [&](Reader& r) { return r.fromBuffer(data, size); });
+}

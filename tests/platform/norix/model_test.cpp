@@ -1,0 +1,887 @@
+// The PLM XML model: hand-written documents read through the accessors, written back
+// and read again; broken files; references; class tests; failure injection.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "gxkernel/gx.h"
+#include "gxkernel/testing.h"
+#include "norix60/Model.h"
+#include "norix_api/Errors.h"
+#include "norix_api/testing.h"
+#include "support/Scratch.h"
+
+using namespace norix60;
+using norix_api::Array;
+using norix_api::Handle;
+using norix_api::Result;
+using norix_api::String;
+
+namespace {
+
+std::string Doc(const std::string& body)
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+           "<PLMXML xmlns=\"http://www.plmxml.org/Schemas/PLMXMLSchema\" schemaVersion=\"6\" author=\"test\">\n" +
+           body + "</PLMXML>\n";
+}
+
+struct Loaded {
+    std::unique_ptr<Document> doc;
+    Result result;
+};
+
+Loaded Load(const std::string& text, const char* name = "case.plmxml")
+{
+    Document* d = nullptr;
+    Result r = Document::LoadFromBuffer(text.data(), text.size(), name, &d);
+    return Loaded{std::unique_ptr<Document>(d), r};
+}
+
+std::string Save(Document& d)
+{
+    std::string out;
+    EXPECT_TRUE(d.SaveToString(out).Ok());
+    return out;
+}
+
+std::string Messages(const Result& r)
+{
+    std::string out;
+    for (const auto& e : r) out += std::to_string(e.code) + " " + e.message.ToUtf8() + "\n";
+    return out;
+}
+
+template <class T>
+T* First(Object* root, const char* className)
+{
+    Array<Object*> found = root->GetElementsByClass(className);
+    return found.IsEmpty() ? nullptr : static_cast<T*>(found[0]);
+}
+
+// ---- a table of small documents, each showing one feature of the model
+
+struct Case {
+    const char* name;
+    std::string body;
+    std::function<void(Document&)> check;
+};
+
+const Case kCases[] = {
+    {"assembly with instances and transforms",
+     R"XML(<ProductDef id="pd1" name="Bike">
+  <InstanceGraph id="ig1" rootRefs="inst1">
+    <Instance id="inst1" name="frame" partRef="#asm"/>
+    <ProductRevisionView id="asm" name="Frame" type="assembly" instanceRefs="inst2 inst3"/>
+    <Instance id="inst2" partRef="#wheel" transformRef="#t2"/>
+    <Instance id="inst3" partRef="#wheel">
+      <Transform id="t3">1 0 0 0 0 1 0 0 0 0 1 0 0.5 0 0.25 1</Transform>
+    </Instance>
+    <ProductRevisionView id="wheel" name="Wheel" type="solid"/>
+    <Transform id="t2">1 0 0 0 0 1 0 0 0 0 1 0 -0.5 0 0.25 1</Transform>
+  </InstanceGraph>
+</ProductDef>
+)XML",
+     [](Document& d) {
+         ASSERT_EQ(d.NumberOfProductDefs(), 1u);
+         ProductDef* pd = d.GetProductDef(0);
+         EXPECT_EQ(pd->GetName(), String("Bike"));
+         InstanceGraph* ig = pd->GetInstanceGraph(0);
+         ASSERT_NE(ig, nullptr);
+         ASSERT_EQ(ig->NumberOfRootRefs(), 1u);
+         auto* root = static_cast<Instance*>(ig->ResolveRootRef(0));
+         ASSERT_NE(root, nullptr);
+         auto* frame = static_cast<ProductRevisionView*>(root->ResolvePartURI());
+         ASSERT_NE(frame, nullptr);
+         EXPECT_TRUE(frame->IsAssembly());
+         EXPECT_EQ(frame->GetType(), ePartTypeAssembly);
+         ASSERT_EQ(frame->NumberOfInstanceRefs(), 2u);
+         auto* i2 = static_cast<Instance*>(frame->ResolveInstanceRef(0));
+         auto* i3 = static_cast<Instance*>(frame->ResolveInstanceRef(1));
+         ASSERT_TRUE(i2 && i3);
+         EXPECT_EQ(i2->ResolvePartURI(), i3->ResolvePartURI());
+         EXPECT_FALSE(static_cast<ProductRevisionView*>(i2->ResolvePartURI())->IsAssembly());
+         // A transform by reference and one inline; the translation stands in column 3.
+         EXPECT_EQ(i2->GetTransform(), nullptr);
+         auto* t2 = static_cast<Transform*>(i2->ResolveTransformRef());
+         ASSERT_NE(t2, nullptr);
+         norix_api::Transf m;
+         ASSERT_TRUE(t2->GetContent(m).Ok());
+         EXPECT_DOUBLE_EQ(m.At(0, 3), -0.5);
+         EXPECT_DOUBLE_EQ(m.At(2, 3), 0.25);
+         ASSERT_NE(i3->GetTransform(), nullptr);
+         ASSERT_TRUE(i3->GetTransform()->GetContent(m).Ok());
+         EXPECT_DOUBLE_EQ(m.At(0, 3), 0.5);
+         EXPECT_EQ(ig->NumberOfParts(), 2u);
+         EXPECT_EQ(ig->GetPart(1)->GetName(), String("Wheel"));
+     }},
+    {"user data and application references",
+     R"XML(<ProductRevisionView id="p1" name="Bolt" type="solid">
+  <UserData id="ud1" name="PartInfo" type="TvxProperties">
+    <UserValue title="Number" value="12" type="int"/>
+    <UserValue title="Made" value="2021-03-04T05:06:07Z" type="dateTime"/>
+  </UserData>
+  <ApplicationRef application="Morvane" label="id=7" version="1"/>
+</ProductRevisionView>
+)XML",
+     [](Document& d) {
+         auto* p = First<ProductRevisionView>(&d, "ProductRevisionView");
+         ASSERT_NE(p, nullptr);
+         ASSERT_EQ(p->NumberOfAttributes(), 1u);
+         ASSERT_TRUE(p->GetAttribute(0)->Is(norixClassUserData));
+         auto* ud = static_cast<UserData*>(p->GetAttribute(0));
+         EXPECT_EQ(ud->GetName(), String("PartInfo"));
+         EXPECT_EQ(ud->GetType(), String("TvxProperties"));
+         ASSERT_EQ(ud->NumberOfUserValues(), 2u);
+         EXPECT_EQ(ud->GetUserValue(0)->GetTitle(), String("Number"));
+         EXPECT_EQ(ud->GetUserValue(0)->GetType(), eUserValueDataTypeInt);
+         EXPECT_EQ(ud->GetUserValue(1)->GetType(), eUserValueDataTypeDateTime);
+         ASSERT_EQ(p->NumberOfApplicationRefs(), 1u);
+         EXPECT_EQ(p->GetApplicationRef(0)->GetLabel(), String("id=7"));
+         EXPECT_FALSE(p->HasDescription());
+     }},
+    {"representation with compound representations and a material",
+     R"XML(<ProductDef>
+  <Material id="steel" name="Steel" ambient="0.2 0.2 0.2" diffuse="0.5 0.5 0.55" alpha="1" shininess="0.3"/>
+  <ProductRevisionView id="p1" name="Housing" type="solid" materialRef="#steel">
+    <Representation id="r1" name="Housing_LOD0" format="XT" location="parts/housing.xt">
+      <CompoundRep id="c1" format="XT" location="parts/housing.xt#body1"/>
+    </Representation>
+    <PropertyGroup>
+      <Colour name="red" diffuse="1 0 0" alpha="0.5" diffuseOverride="final"/>
+    </PropertyGroup>
+  </ProductRevisionView>
+</ProductDef>
+)XML",
+     [](Document& d) {
+         auto* p = First<ProductRevisionView>(&d, "ProductRevisionView");
+         ASSERT_EQ(p->NumberOfRepresentations(), 1u);
+         Representation* r = p->GetRepresentation(0);
+         EXPECT_EQ(r->GetFormat(), eRepresentationFormatTypeXT);
+         EXPECT_EQ(r->GetExternalRefURI(), String("parts/housing.xt"));
+         ASSERT_EQ(r->NumberOfCompoundReps(), 1u);
+         EXPECT_EQ(r->GetCompoundRep(0)->GetFormat(), eRepresentationFormatTypeXT);
+         auto* steel = static_cast<Material*>(p->ResolveMaterialRef());
+         ASSERT_NE(steel, nullptr);
+         EXPECT_EQ(steel->GetDiffuse(), (Array<double>{0.5, 0.5, 0.55}));
+         EXPECT_DOUBLE_EQ(steel->GetShininess(), 0.3);
+         ASSERT_NE(p->GetPropertyGroup(), nullptr);
+         auto* colour = static_cast<Colour*>(p->GetPropertyGroup()->GetProperty(0));
+         ASSERT_TRUE(colour->IsExactly(norixClassColour));
+         EXPECT_TRUE(colour->HasDiffuse());
+         EXPECT_FALSE(colour->HasAmbient());
+         EXPECT_EQ(colour->GetDiffuseOverride(), ePropertyOverrideEnumFinal);
+         EXPECT_EQ(colour->GetAmbientOverride(), ePropertyOverrideEnumDefault);  // absent: the first value
+     }},
+    {"occurrences and a product view",
+     R"XML(<ProductDef>
+  <InstanceGraph>
+    <Instance id="i1" partRef="#p1"/>
+    <ProductRevisionView id="p1" name="Plate" type="solid"/>
+  </InstanceGraph>
+  <ProductView id="pv1" name="Design" usage="design" primaryOccurrenceRef="#o1" rootRefs="o1">
+    <Occurrence id="o1" instanceRefs="#i1" occurrenceRefs="o2"/>
+    <Occurrence id="o2" instanceRefs="#PLMXML(PLMXML-doc/id=e1/NGID-doc)">
+      <Material name="paint"/>
+    </Occurrence>
+  </ProductView>
+</ProductDef>
+)XML",
+     [](Document& d) {
+         auto* pv = First<ProductView>(&d, "ProductView");
+         EXPECT_EQ(pv->GetUsage(), eProductViewUsageTypeDesign);
+         auto* o1 = static_cast<Occurrence*>(pv->ResolvePrimaryOccurrenceRef());
+         ASSERT_NE(o1, nullptr);
+         ASSERT_EQ(o1->NumberOfInstanceURIs(), 1u);
+         EXPECT_EQ(o1->ResolveInstanceURI(0), d.ResolveId("i1"));
+         ASSERT_EQ(o1->NumberOfOccurrenceRefs(), 1u);
+         auto* o2 = static_cast<Occurrence*>(o1->ResolveOccurrenceRef(0));
+         ASSERT_NE(o2, nullptr);
+         // A location text is kept as it is and leads to no object.
+         EXPECT_EQ(o2->GetInstanceURI(0), String("#PLMXML(PLMXML-doc/id=e1/NGID-doc)"));
+         Handle h;
+         EXPECT_FALSE(o2->ResolveInstanceURI(0, h).Ok());
+         EXPECT_EQ(o2->NumberOfMaterials(), 1u);
+         EXPECT_EQ(pv->GetOccurrences().Count(), 2u);
+     }},
+    {"design features",
+     R"XML(<FeatureDescriptions id="fd1" ownerRef="#p1">
+  <ArcWeldDesignFeature id="w1" subType="FilletWeld" beadRadius="0.002" grooveType="flaredBevel" contour="flush" hasFillet="true">
+    <GDEReference type="implementation" targetRef="#cg1"/>
+  </ArcWeldDesignFeature>
+  <HoleFeature id="h1" orientation="coaxial" direction="0 0 -1" sequenceRefs="cb1 hc1">
+    <HolePosition position="0.01 0 0.005" direction="0 0 1"/>
+    <CounterBore id="cb1" diameter="0.012" length="0.004"><Thread pitch="0.0015" extent="finite"/></CounterBore>
+    <HoleComponent id="hc1" diameter="0.008" extent="fromTo"/>
+  </HoleFeature>
+  <DatumDesignFeature id="dt1" controlDirections="1 0 0" derived="true"/>
+</FeatureDescriptions>
+<ProductRevisionView id="p1" type="solid"/>
+<ConstructionGeometry id="cg1"><PolyTriangle dimension="3" type="strip" points="0 0 0 1 0 0 0 1 0"/></ConstructionGeometry>
+)XML",
+     [](Document& d) {
+         auto* fd = First<FeatureDescriptions>(&d, "FeatureDescriptions");
+         EXPECT_EQ(fd->ResolveOwnerURI(), d.ResolveId("p1"));
+         ASSERT_EQ(fd->NumberOfContinuousJoinDesignFeatures(), 1u);
+         auto* weld = static_cast<ArcWeldDesignFeature*>(fd->GetContinuousJoinDesignFeature(0));
+         EXPECT_TRUE(weld->IsExactly(norixClassArcWeldDesignFeature));
+         EXPECT_EQ(weld->GetSubType(), String("FilletWeld"));
+         EXPECT_DOUBLE_EQ(weld->GetBeadRadius(), 0.002);
+         EXPECT_EQ(weld->GetGrooveType(), eGrooveEnumFlaredBevel);
+         EXPECT_EQ(weld->GetContour(), eContourEnumFlush);
+         EXPECT_TRUE(weld->GetHasFillet());
+         EXPECT_FALSE(weld->HasStaggered());
+         ASSERT_EQ(weld->NumberOfReferences(), 1u);
+         EXPECT_EQ(weld->GetReference(0)->GetType(), eGDERelationshipTypeImplementation);
+         auto* cg = static_cast<ConstructionGeometry*>(weld->GetReference(0)->ResolveTargetURI());
+         ASSERT_NE(cg, nullptr);
+         auto* strip = static_cast<PolyTriangle*>(cg->GetSurface(0));
+         EXPECT_EQ(strip->GetType(), ePolyTriangleEnumStrip);
+         EXPECT_EQ(strip->GetPoints().Count(), 9u);
+         ASSERT_EQ(fd->NumberOfFeatures(), 1u);
+         auto* hole = static_cast<HoleFeature*>(fd->GetFeature(0));
+         EXPECT_EQ(hole->GetOrientation(), eHoleOrientationTypeCoaxial);
+         EXPECT_EQ(hole->GetDirection(), norix_api::Vector(0, 0, -1));
+         Array<Handle> seq;
+         ASSERT_TRUE(hole->ResolveSequenceRefs(seq).Ok());
+         ASSERT_EQ(seq.Count(), 2u);
+         EXPECT_TRUE(seq[0].GetObject()->IsExactly(norixClassCounterBore));
+         auto* cb = static_cast<CounterBore*>(seq[0].GetObject());
+         ASSERT_NE(cb->GetThread(), nullptr);
+         EXPECT_DOUBLE_EQ(cb->GetThread()->GetPitch(), 0.0015);
+         EXPECT_EQ(static_cast<HoleComponent*>(seq[1].GetObject())->GetExtent(), eHoleExtentTypeFromTo);
+         auto* datum = static_cast<DatumDesignFeature*>(fd->GetDatumDesignFeature(0));
+         EXPECT_EQ(datum->GetControlDirections(), (Array<int>{1, 0, 0}));
+     }},
+    {"units, properties and layers",
+     R"XML(<Unit id="mm"><Metre prefix="milli"/></Unit>
+<Unit id="dens"><Kilogram/><Metre exponent="-3"/></Unit>
+<ProductRevisionView id="p1" type="solid" propertyRefs="#lay">
+  <PropertyGroup>
+    <MassProperty determination="asserted"><ValueWithUnit value="2.5" unitRef="#dens"/></MassProperty>
+    <CentreOfMass value="0.1 0.2 0.3"/>
+    <DisplayPreferences unitRef="#mm"/>
+    <LayerVisibility name="F" default="1"><LayerRange start="3" end="5"/></LayerVisibility>
+  </PropertyGroup>
+</ProductRevisionView>
+<Layer id="lay" value="4"/>
+)XML",
+     [](Document& d) {
+         auto* p = First<ProductRevisionView>(&d, "ProductRevisionView");
+         PropertyGroup* g = p->GetPropertyGroup();
+         ASSERT_EQ(g->NumberOfProperties(), 4u);
+         auto* mass = static_cast<MassProperty*>(g->GetProperty(0));
+         EXPECT_EQ(mass->GetDetermination(), ePropertyDeterminationEnumAsserted);
+         ASSERT_NE(mass->GetValueWithUnit(), nullptr);
+         EXPECT_DOUBLE_EQ(mass->GetValueWithUnit()->GetValue(), 2.5);
+         auto* dens = static_cast<Unit*>(mass->GetValueWithUnit()->ResolveUnitURI());
+         ASSERT_NE(dens, nullptr);
+         EXPECT_EQ(dens->NumberOfKilograms(), 1u);
+         EXPECT_DOUBLE_EQ(dens->GetMetre(0)->GetExponent(), -3);
+         EXPECT_EQ(static_cast<CentreOfMass*>(g->GetProperty(1))->GetValue(), norix_api::Vector(0.1, 0.2, 0.3));
+         auto* mm = static_cast<Unit*>(static_cast<DisplayPreferences*>(g->GetProperty(2))->ResolveUnitURI());
+         EXPECT_EQ(mm->GetMetre(0)->GetPrefix(), eUnitPrefixTypeMilli);
+         EXPECT_EQ(mm->GetMetre(0)->GetPrefix().ToString(), String("milli"));
+         auto* vis = static_cast<LayerVisibility*>(g->GetProperty(3));
+         EXPECT_EQ(vis->GetLayerRanges()[0]->GetEnd(), 5);
+         Array<Handle> props;
+         ASSERT_TRUE(p->ResolveAttributeValue("propertyRefs", props).Ok());
+         ASSERT_EQ(props.Count(), 1u);
+         EXPECT_EQ(static_cast<Layer*>(props[0].GetObject())->GetValue(), 4);
+     }},
+    {"annotation instance and display",
+     R"XML(<UserDefinedSymbol id="uds"><Ann3DUserDefinedSymbolText><Ann3DText><Ann3DTextItem>M8 x 1.25</Ann3DTextItem></Ann3DText></Ann3DUserDefinedSymbolText></UserDefinedSymbol>
+<UserDefinedSymbolDisplay id="disp" parallelToScreen="true" textHeight="0.005">
+  <Plane origin="0 0 0" xAxis="1 0 0" zAxis="0 0 1"/>
+  <ConstructionGeometry><Line origin="0 0 0" direction="1 0 0" startT="0" endT="0.01"/></ConstructionGeometry>
+</UserDefinedSymbolDisplay>
+<Ann3DInstance id="ai" instancedRef="#uds" displayRef="#disp"/>
+)XML",
+     [](Document& d) {
+         auto* ai = First<Ann3DInstance>(&d, "Ann3DInstance");
+         auto* uds = static_cast<UserDefinedSymbol*>(ai->ResolveInstancedURI());
+         auto* disp = static_cast<Ann3DDisplay*>(ai->ResolveDisplayURI());
+         ASSERT_TRUE(uds && disp);
+         EXPECT_TRUE(disp->Is(norixClassAnn3DDisplay));
+         Ann3DText* text = uds->GetUserDefinedSymbolText(0)->GetText(0);
+         String item;
+         ASSERT_TRUE(text->GetItem(0)->GetContent(item).Ok());
+         EXPECT_EQ(item, String("M8 x 1.25"));
+         ASSERT_NE(disp->GetDisplayPlane(), nullptr);
+         EXPECT_EQ(disp->GetDisplayPlane()->GetZAxis(), norix_api::Vector(0, 0, 1));
+         EXPECT_TRUE(disp->GetParallelToScreen());
+         auto* line = static_cast<Line*>(disp->GetGeometry(0)->GetCurve(0));
+         EXPECT_DOUBLE_EQ(line->GetEndT(), 0.01);
+         Array<Object*> sel;
+         ASSERT_TRUE(d.SelectElements("//Ann3DInstance[@instancedRef='#uds']", sel).Ok());
+         ASSERT_EQ(sel.Count(), 1u);
+         EXPECT_EQ(sel[0], ai);
+     }},
+    {"elements and attributes the model does not describe are kept",
+     R"XML(<ProductRevisionView id="p1" type="solid" vendorFlag="x&amp;y">
+  <VendorBlock id="vb" level="2">some <![CDATA[text]]><Instance id="inner" partRef="#p1"/></VendorBlock>
+</ProductRevisionView>
+)XML",
+     [](Document& d) {
+         auto* p = First<ProductRevisionView>(&d, "ProductRevisionView");
+         String v;
+         ASSERT_TRUE(p->GetAttributeValue("vendorFlag", v).Ok());
+         EXPECT_EQ(v, String("x&y"));
+         Object* block = p->GetElement(0);
+         EXPECT_EQ(block->GetClassName(), String("VendorBlock"));
+         EXPECT_EQ(block->GetClassId(), norixClassNone);
+         ASSERT_TRUE(block->GetContent(v).Ok());
+         EXPECT_EQ(v, String("some text"));
+         // A known element inside an unknown one is still part of the model.
+         auto* inner = static_cast<Instance*>(d.ResolveId("inner"));
+         ASSERT_NE(inner, nullptr);
+         EXPECT_EQ(inner->ResolvePartURI(), p);
+     }},
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class Documents : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Documents, ReadThroughTheAccessorsAndSurviveSaveAndLoad)
+{
+    const Case& c = GetParam();
+    Loaded first = Load(Doc(c.body));
+    ASSERT_NE(first.doc, nullptr) << Messages(first.result);
+    ASSERT_TRUE(first.result.Ok()) << Messages(first.result);
+    c.check(*first.doc);
+
+    // Saved and read again: the same objects, attributes and references, and the
+    // second save writes the same bytes as the first.
+    std::string saved = Save(*first.doc);
+    Loaded second = Load(saved, "saved.plmxml");
+    ASSERT_NE(second.doc, nullptr) << Messages(second.result) << saved;
+    ASSERT_TRUE(second.result.Ok()) << Messages(second.result);
+    c.check(*second.doc);
+    EXPECT_EQ(Save(*second.doc), saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Model, Documents, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             std::string n;
+                             for (char ch : std::string(info.param.name)) n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             return n;
+                         });
+
+// ---- broken files
+
+struct Broken {
+    const char* name;
+    std::string text;
+    int code;
+    const char* where;  // "file:line" the message names
+    bool documentKept;
+};
+
+const Broken kBroken[] = {
+    {"truncated", Doc("<ProductDef>\n<InstanceGraph>\n").substr(0, 150), norix_api::kErrorXml, "broken.plmxml:", false},
+    {"mismatched tags", Doc("<ProductDef>\n  <InstanceGraph>\n  </ProductDef>\n"), norix_api::kErrorXml, "broken.plmxml:5", false},
+    {"not xml", "this is not a document", norix_api::kErrorXml, "broken.plmxml:1", false},
+    {"empty file", "", norix_api::kErrorXml, "broken.plmxml:", false},
+    {"other root element", "<?xml version=\"1.0\"?>\n<Assembly/>\n", norix_api::kErrorNotADocument, "broken.plmxml:2", false},
+    {"other namespace", "<PLMXML xmlns=\"urn:other\"/>", norix_api::kErrorNotADocument, "broken.plmxml:1", false},
+    {"unresolved reference", Doc("<Instance id=\"i1\"\n partRef=\"#missing\"/>\n"), norix_api::kErrorUnresolved,
+     "broken.plmxml:3", true},
+    {"unresolved reference in a list", Doc("<ProductDef>\n<ProductRevisionView instanceRefs=\"i1 nowhere\"/>\n<Instance id=\"i1\"/></ProductDef>\n"),
+     norix_api::kErrorUnresolved, "broken.plmxml:4", true},
+    {"duplicate id", Doc("<Instance id=\"a\"/>\n<Instance id=\"a\"/>\n"), norix_api::kErrorDuplicateId, "broken.plmxml:4", true},
+};
+
+void PrintTo(const Broken& b, std::ostream* os) { *os << b.name; }
+
+class BrokenFiles : public ::testing::TestWithParam<Broken> {};
+
+TEST_P(BrokenFiles, GiveAnErrorNamingFileAndLine)
+{
+    const Broken& b = GetParam();
+    Loaded l = Load(b.text, "broken.plmxml");
+    EXPECT_FALSE(l.result.Ok());
+    const norix_api::Error* e = l.result.FindCode(b.code);
+    ASSERT_NE(e, nullptr) << Messages(l.result);
+    EXPECT_NE(e->message.ToUtf8().find(b.where), std::string::npos) << e->message.ToUtf8();
+    EXPECT_EQ(l.doc != nullptr, b.documentKept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Model, BrokenFiles, ::testing::ValuesIn(kBroken),
+                         [](const ::testing::TestParamInfo<Broken>& info) {
+                             std::string n;
+                             for (char ch : std::string(info.param.name)) n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             return n;
+                         });
+
+TEST(BrokenFiles, AnUnknownElementIsANoteAndTheLoadGoesOn)
+{
+    Loaded l = Load(Doc("<Gizmo a=\"1\"/>\n<Gizmo/>\n"), "notes.plmxml");
+    ASSERT_NE(l.doc, nullptr);
+    EXPECT_TRUE(l.result.Ok());
+    ASSERT_EQ(l.result.Count(), 1u) << Messages(l.result);  // one note per unknown element name
+    EXPECT_EQ(l.result.GetError(0).severity, 1);
+    EXPECT_NE(l.result.GetError(0).message.ToUtf8().find("notes.plmxml:3"), std::string::npos);
+}
+
+TEST(BrokenFiles, AValueOfTheWrongTypeIsKeptAsText)
+{
+    Loaded l = Load(Doc("<Layer id=\"l\" value=\"four\"/>\n"));
+    ASSERT_NE(l.doc, nullptr);
+    EXPECT_TRUE(l.result.Ok());
+    ASSERT_NE(l.result.FindCode(norix_api::kErrorBadValue), nullptr);
+    auto* layer = static_cast<Layer*>(l.doc->ResolveId("l"));
+    int v = -1;
+    EXPECT_FALSE(layer->GetValue(v).Ok());
+    EXPECT_NE(Save(*l.doc).find("value=\"four\""), std::string::npos);
+}
+
+TEST(BrokenFiles, DeepNestingDoesNotExhaustTheStack)
+{
+    std::string body;
+    const int depth = 200000;
+    for (int i = 0; i < depth; ++i) body += "<Wrap>";
+    for (int i = 0; i < depth; ++i) body += "</Wrap>";
+    Loaded l = Load(Doc(body));
+    ASSERT_NE(l.doc, nullptr) << Messages(l.result);
+    std::string saved = Save(*l.doc);
+    EXPECT_GT(saved.size(), static_cast<std::size_t>(depth) * 13);
+}
+
+TEST(BrokenFiles, AMissingFileIsAnError)
+{
+    Document* d = nullptr;
+    Result r = Document::Load(String((testsupport::ScratchDir("missing") / "none.plmxml").string()), &d);
+    EXPECT_EQ(d, nullptr);
+    ASSERT_NE(r.FindCode(norix_api::kErrorFile), nullptr);
+}
+
+// ---- building a document the way the JT reader does, then saving and loading it
+
+TEST(Building, ObjectsMadeInMemoryGetIdsForTheirReferences)
+{
+    auto doc = std::make_unique<Document>();
+    doc->SetAuthor("Morvane");
+    ProductDef* pd = doc->AddProductDef();
+    ASSERT_TRUE(pd->SetRevision("1.0").Ok());
+    InstanceGraph* ig = pd->AddInstanceGraph();
+    auto* view = new ProductRevisionView();
+    ASSERT_TRUE(ig->AddPart(view).Ok());
+    view->SetType(ePartTypeSolid);
+    view->SetName("Bracket");
+    Instance* inst = ig->AddInstance();
+    ASSERT_TRUE(inst->SetPartURI(Handle(view)).Ok());
+    ASSERT_TRUE(ig->AddRootRef(inst).Ok());
+    auto* t = new Transform(inst);
+    norix_api::Transf m;
+    double v[16] = {1, 0, 0, 0.1, 0, 1, 0, 0.2, 0, 0, 1, 0.3, 0, 0, 0, 1};
+    m.FromMatrix4x4(v);
+    ASSERT_TRUE(t->SetContent(m).Ok());
+    // A representation carries in-memory handles beside its location; they are not written.
+    Representation* rep = view->AddRepresentation();
+    rep->SetFormat(eRepresentationFormatTypeXT);
+    rep->SetName("XTBrep");
+    CompoundRep* cr = rep->AddCompoundRep();
+    cr->SetExternalRefURI("#PLMXML(JT/type[@name='XT']/part[@name='Bracket']/body[@index='0'])");
+    int body = 42;
+    ASSERT_TRUE(cr->AddHandle(Handle(&body, "XT")).Ok());
+    ASSERT_EQ(cr->NumberOfHandles(), 1u);
+    EXPECT_EQ(cr->GetHandle(0).GetData(), &body);
+    norix_api::Reference loc;
+    ASSERT_TRUE(cr->GetAttributeValue("location", loc).Ok());
+    ASSERT_EQ(loc.GetHandles().Count(), 1u);
+    EXPECT_EQ(loc.GetURIs().Count(), 1u);
+    // A data set that points at the JT model in memory.
+    auto* ads = new AssociatedDataSet(view);
+    ads->SetRole("source");
+    auto* ds = new DataSet(doc.get());
+    ads->SetDataSetURI(Handle(ds));
+    auto* file = new ExternalFile(doc.get());
+    ds->AddMemberURI(Handle(file));
+    file->SetFormat("JT");
+    file->SetLocationURI(Handle(&body, "JT"));
+
+    std::string saved = Save(*doc);
+    EXPECT_EQ(saved.find("42"), std::string::npos);
+    Loaded back = Load(saved);
+    ASSERT_TRUE(back.result.Ok()) << Messages(back.result) << saved;
+    InstanceGraph* ig2 = back.doc->GetProductDef(0)->GetInstanceGraph(0);
+    auto* inst2 = static_cast<Instance*>(ig2->ResolveRootRef(0));
+    ASSERT_NE(inst2, nullptr);
+    auto* view2 = static_cast<ProductRevisionView*>(inst2->ResolvePartURI());
+    ASSERT_NE(view2, nullptr);
+    EXPECT_EQ(view2->GetName(), String("Bracket"));
+    EXPECT_EQ(view2->GetType(), ePartTypeSolid);
+    norix_api::Transf m2;
+    ASSERT_TRUE(inst2->GetTransform()->GetContent(m2).Ok());
+    EXPECT_TRUE(m2 == m);
+    EXPECT_EQ(back.doc->GetAuthor(), String("Morvane"));
+    CompoundRep* cr2 = view2->GetRepresentation(0)->GetCompoundRep(0);
+    EXPECT_EQ(cr2->GetExternalRefURI(), String("#PLMXML(JT/type[@name='XT']/part[@name='Bracket']/body[@index='0'])"));
+    EXPECT_EQ(cr2->NumberOfHandles(), 0u);
+    auto* ads2 = First<AssociatedDataSet>(back.doc.get(), "AssociatedDataSet");
+    auto* ds2 = static_cast<DataSet*>(ads2->ResolveDataSetURI());
+    ASSERT_NE(ds2, nullptr);
+    EXPECT_EQ(static_cast<ExternalFile*>(ds2->ResolveMemberURI(0))->GetFormat(), String("JT"));
+}
+
+TEST(Building, ElementsMoveAndDeletedTargetsResolveToNothing)
+{
+    Loaded l = Load(Doc("<ProductDef id=\"a\"><Material id=\"m\"/></ProductDef><ProductDef id=\"b\"/>\n"
+                        "<Instance id=\"i\" materialRef=\"#m\"/>\n"));
+    ASSERT_TRUE(l.result.Ok());
+    auto* inst = static_cast<Instance*>(l.doc->ResolveId("i"));
+    auto* mat = static_cast<Material*>(l.doc->ResolveId("m"));
+    auto* b = static_cast<ProductDef*>(l.doc->ResolveId("b"));
+    ASSERT_TRUE(mat->SetOwner(b).Ok());
+    EXPECT_EQ(mat->GetOwner(), b);
+    EXPECT_EQ(b->NumberOfMaterials(), 1u);
+    EXPECT_EQ(static_cast<ProductDef*>(l.doc->ResolveId("a"))->NumberOfMaterials(), 0u);
+    EXPECT_EQ(inst->ResolveMaterialRef(), mat);
+    ASSERT_TRUE(b->RemoveElement(mat).Ok());
+    EXPECT_EQ(inst->ResolveMaterialRef(), nullptr);
+    EXPECT_EQ(l.doc->ResolveId("m"), nullptr);
+    // An element cannot be moved under itself.
+    EXPECT_FALSE(b->SetOwner(b).Ok());
+    EXPECT_FALSE(l.doc->SetOwner(b).Ok());
+}
+
+TEST(Building, TextsWithMarkupAndControlCharactersComeBackUnchanged)
+{
+    Document doc;
+    const String name("a\"b<c>&d\n\te\r'f \xc3\xa9 \xe2\x89\xa4");
+    const String content("x<&>\r\ny\tz");
+    auto* view = new ProductRevisionView(&doc);
+    ASSERT_TRUE(view->SetName(name).Ok());
+    auto* item = new Ann3DTextItem(view);
+    ASSERT_TRUE(item->SetContent(content).Ok());
+    Loaded back = Load(Save(doc));
+    ASSERT_TRUE(back.result.Ok()) << Messages(back.result);
+    auto* v = First<ProductRevisionView>(back.doc.get(), "ProductRevisionView");
+    EXPECT_EQ(v->GetName(), name);
+    String c;
+    ASSERT_TRUE(v->GetElement(0)->GetContent(c).Ok());
+    EXPECT_EQ(c, content);
+}
+
+TEST(Building, ReferencesByNameListsAndPaths)
+{
+    Loaded l = Load(Doc("<ProductDef id=\"pd\"><InstanceGraph id=\"ig\">\n"
+                        "<ProductRevisionView id=\"a\" type=\"assembly\" instanceRefs=\"#x y\"/>\n"
+                        "<Instance id=\"x\" name=\"X\"/><Instance id=\"y\"/><Instance id=\"z\" name=\"Z\"/>\n"
+                        "</InstanceGraph></ProductDef>\n"));
+    ASSERT_TRUE(l.result.Ok()) << Messages(l.result);
+    auto* a = static_cast<ProductRevisionView*>(l.doc->ResolveId("a"));
+    // Either form is read; a list is written back as ids, its URIs read as "#id".
+    EXPECT_EQ(a->GetInstanceRef(0), String("#x"));
+    EXPECT_NE(Save(*l.doc).find("instanceRefs=\"x y\""), std::string::npos);
+    // The reader's pattern: take the references out and add them again, last one first.
+    Array<Handle> refs;
+    ASSERT_TRUE(a->ResolveInstanceRefs(refs).Ok());
+    ASSERT_TRUE(a->RemoveInstanceRefs().Ok());
+    EXPECT_EQ(a->NumberOfInstanceRefs(), 0u);
+    ASSERT_TRUE(a->AddInstanceRef(l.doc->ResolveId("z")).Ok());
+    for (const Handle& h : refs) ASSERT_TRUE(a->AddInstanceRef(h).Ok());
+    String text;
+    ASSERT_TRUE(a->GetAttributeValue("instanceRefs", text).Ok());
+    EXPECT_EQ(text, String("z x y"));
+    // By name: a reference attribute set as text resolves like one read from a file.
+    auto* z = static_cast<Instance*>(l.doc->ResolveId("z"));
+    ASSERT_TRUE(z->SetAttributeValue("partRef", "#a").Ok());
+    EXPECT_EQ(z->ResolvePartURI(), a);
+    // An id that another element holds is refused and changes nothing.
+    EXPECT_FALSE(z->SetAttributeValue("id", "x").Ok());
+    EXPECT_EQ(z->GetId(), String("z"));
+    EXPECT_EQ(l.doc->ResolveId("z"), z);
+    ASSERT_TRUE(z->SetAttributeValue("id", "zz").Ok());
+    EXPECT_EQ(l.doc->ResolveId("zz"), z);
+    EXPECT_EQ(l.doc->ResolveId("z"), nullptr);
+    Array<Handle> resolved;
+    EXPECT_FALSE(a->ResolveAttributeValue("name", resolved).Ok());  // no such attribute
+    // Paths: element steps, descendants and attribute filters.
+    Array<Object*> sel;
+    ASSERT_TRUE(l.doc->SelectElements("ProductDef/InstanceGraph/Instance[@name]", sel).Ok());
+    ASSERT_EQ(sel.Count(), 2u);
+    EXPECT_EQ(sel[1], z);
+    sel.Clear();
+    ASSERT_TRUE(l.doc->SelectElements("//Instance[@name=\"X\"]", sel).Ok());
+    ASSERT_EQ(sel.Count(), 1u);
+    EXPECT_FALSE(l.doc->SelectElements("//Instance[name='X']", sel).Ok());
+}
+
+// ---- classes
+
+TEST(Classes, IsFollowsTheHierarchyAndExactTestsDoNot)
+{
+    DatumDesignFeature datum;
+    EXPECT_TRUE(datum.Is(norixClassDesignFeature));
+    EXPECT_TRUE(datum.Is(norixClassModelElement));
+    EXPECT_TRUE(datum.Is(norixClassInstance));
+    EXPECT_TRUE(datum.Is(norixClassStructureUsage));
+    EXPECT_FALSE(datum.Is(norixClassFeature));
+    Ann3DInstance ann;
+    EXPECT_TRUE(ann.Is(norixClassGDEInstance));
+    EXPECT_FALSE(ann.IsExactly(norixClassGDEInstance));
+    EXPECT_TRUE(GDEInstance().IsExactly(norixClassGDEInstance));
+    HoleFeature hole;
+    EXPECT_TRUE(hole.Is(norixClassGDE));
+    EXPECT_FALSE(hole.Is(norixClassDesignFeature));
+    ResistanceWeldDesignFeature rw;
+    EXPECT_TRUE(rw.Is(norixClassDiscreteJoinDesignFeature));
+    EXPECT_TRUE(ProductRevisionView().Is(norixClassPart));
+    EXPECT_TRUE(Instance().Is("StructureUsage"));
+    EXPECT_FALSE(ProductInstance().Is(norixClassInstance));
+    EXPECT_EQ(ProductRevisionView().GetClassName(), String("ProductRevisionView"));
+    FeatureDescriptions fd;
+    EXPECT_TRUE(fd.Is(norixClassAttribOwner));
+    EXPECT_TRUE(fd.Is(norixClassDescriptionObject));
+}
+
+TEST(Classes, EnumerationsCarryTheirTexts)
+{
+    EXPECT_EQ(eUnitPrefixType(String("micro")), eUnitPrefixTypeMicro);
+    EXPECT_EQ(eUnitPrefixType(String("unknown prefix")), eUnitPrefixTypeUnset);
+    EXPECT_EQ(eMeasureEnum(eMeasureEnumMagneticFluxDensity).ToString(), String("magneticFluxDensity"));
+    EXPECT_EQ(static_cast<int>(eMeasureEnumMagneticFluxDensity) - static_cast<int>(eMeasureEnumLength), 83);
+    eGDERelationshipType t = eGDERelationshipTypeStart;
+    EXPECT_EQ(t.ToString(), String("start"));
+}
+
+// ---- references to other files
+
+TEST(References, AnotherFileIsOpenedRelativeToTheDocument)
+{
+    auto dir = testsupport::ScratchDir("references");
+    std::ofstream(dir / "parts.plmxml") << Doc("<ProductRevisionView id=\"bolt\" name=\"Bolt\" type=\"solid\"/>\n");
+    std::ofstream(dir / "top.plmxml") << Doc("<Instance id=\"i\" partRef=\"parts.plmxml#bolt\"/>\n<Instance id=\"j\" partRef=\"parts.plmxml#nut\"/>\n");
+    Document* d = nullptr;
+    Result r = Document::Load(String((dir / "top.plmxml").string()), &d);
+    std::unique_ptr<Document> doc(d);
+    ASSERT_TRUE(r.Ok()) << Messages(r);
+    auto* bolt = static_cast<ProductRevisionView*>(static_cast<Instance*>(doc->ResolveId("i"))->ResolvePartURI());
+    ASSERT_NE(bolt, nullptr);
+    EXPECT_EQ(bolt->GetName(), String("Bolt"));
+    Handle h;
+    EXPECT_FALSE(static_cast<Instance*>(doc->ResolveId("j"))->ResolvePartURI(h).Ok());
+    // The reference is written back as it was read.
+    EXPECT_NE(Save(*doc).find("partRef=\"parts.plmxml#bolt\""), std::string::npos);
+}
+
+// ---- the shipped example
+
+TEST(Example, TheBicycleLoadsAndItsWheelFileResolves)
+{
+    std::string dir = PLMXMLJT_EXAMPLES_DIR;
+    Document* d = nullptr;
+    Result r = Document::Load(String(dir + "/bicycle.plmxml"), &d);
+    std::unique_ptr<Document> doc(d);
+    ASSERT_TRUE(r.Ok()) << Messages(r);
+    InstanceGraph* ig = doc->GetProductDef(0)->GetInstanceGraph(0);
+    auto* bike = static_cast<ProductRevisionView*>(static_cast<Instance*>(ig->ResolveRootRef(0))->ResolvePartURI());
+    ASSERT_TRUE(bike && bike->IsAssembly());
+    ASSERT_EQ(bike->NumberOfInstanceRefs(), 4u);
+    auto* front = static_cast<Instance*>(bike->ResolveInstanceRef(2));
+    auto* wheel = static_cast<ProductRevisionView*>(front->ResolvePartURI());
+    EXPECT_EQ(wheel, static_cast<Instance*>(bike->ResolveInstanceRef(3))->ResolvePartURI());
+    auto* frame = static_cast<ProductRevisionView*>(static_cast<Instance*>(bike->ResolveInstanceRef(0))->ResolvePartURI());
+    EXPECT_EQ(static_cast<Material*>(frame->ResolveMaterialRef())->GetName(), String("Steel"));
+    norix_api::Transf m;
+    ASSERT_TRUE(static_cast<Transform*>(static_cast<Instance*>(bike->ResolveInstanceRef(0))->ResolveTransformRef())->GetContent(m).Ok());
+    EXPECT_DOUBLE_EQ(m.At(2, 3), 0.34);
+    // The wheel's external representation is a PLM XML file beside the document.
+    Representation* rep = wheel->GetRepresentation(0);
+    EXPECT_EQ(rep->GetFormat(), eRepresentationFormatTypePLMXML);
+    Array<Handle> content;
+    ASSERT_TRUE(rep->ResolveExternalRef(content).Ok());
+    ASSERT_EQ(content.Count(), 1u);
+    Object* wheelDoc = content[0].GetObject();
+    ASSERT_NE(wheelDoc, nullptr);
+    EXPECT_DOUBLE_EQ(static_cast<Circle*>(wheelDoc->ResolveId("tyre"))->GetRadius(), 0.34);
+    norix_api::Reference location;
+    ASSERT_TRUE(rep->GetAttributeValue("location", location).Ok());
+    EXPECT_EQ(location.GetHandles().Count(), 1u);
+    std::string saved = Save(*doc);
+    Loaded again = Load(saved);
+    ASSERT_TRUE(again.result.Ok()) << Messages(again.result);
+    EXPECT_EQ(Save(*again.doc), saved);
+}
+
+// ---- external XT files, received into the kernel stand-in
+
+// A kernel session whose file callbacks read and write real files.
+struct FileHost {
+    static std::map<int, std::FILE*>& Streams()
+    {
+        static std::map<int, std::FILE*> streams;
+        return streams;
+    }
+    static void Open(const char* name, const int* length, const char* mode, int* stream, int* status)
+    {
+        std::FILE* f = std::fopen(std::string(name, static_cast<std::size_t>(*length)).c_str(), mode);
+        if (!f) {
+            *status = 2;
+            return;
+        }
+        *stream = static_cast<int>(Streams().size()) + 1;
+        Streams()[*stream] = f;
+        *status = 0;
+    }
+    static void OpenRead(const int*, const int*, const char* name, const int* length, const int*, int* stream, int* status)
+    {
+        Open(name, length, "rb", stream, status);
+    }
+    static void OpenWrite(const int*, const int*, const char* name, const int* length, const char*, const int*, int* stream,
+                          int* status)
+    {
+        Open(name, length, "wb", stream, status);
+    }
+    static void Close(const int*, const int* stream, const int*, int* status)
+    {
+        std::fclose(Streams()[*stream]);
+        Streams().erase(*stream);
+        *status = 0;
+    }
+    static void Read(const int*, const int* stream, const int* max, char* buffer, int* count, int* status)
+    {
+        *count = static_cast<int>(std::fread(buffer, 1, static_cast<std::size_t>(*max), Streams()[*stream]));
+        *status = *count ? 0 : GX_FILE_status_nothing_read;
+    }
+    static void Write(const int*, const int* stream, const int* count, const char* bytes, int* status)
+    {
+        *status = std::fwrite(bytes, 1, static_cast<std::size_t>(*count), Streams()[*stream]) == static_cast<std::size_t>(*count) ? 0 : 12;
+    }
+    static void Start()
+    {
+        GX_TEST_reset();
+        GX_SESSION_frustrum_t record{};
+        record.open_read = OpenRead;
+        record.open_write = OpenWrite;
+        record.close = Close;
+        record.read = Read;
+        record.write = Write;
+        ASSERT_EQ(GX_TEST_start_host_session(&record, nullptr), 0);
+    }
+};
+
+TEST(ExternalFiles, AnXTRepresentationIsReceivedIntoTheKernel)
+{
+    FileHost::Start();
+    GX_POINT_sf_t p{{{0.01, 0, 0}}};
+    GX_POINT_t point = 0;
+    GX_BODY_t body = 0;
+    ASSERT_EQ(GX_POINT_create(&p, &point), 0);
+    ASSERT_EQ(GX_POINT_make_minimum_body(point, &body), 0);
+    auto dir = testsupport::ScratchDir("xt");
+    std::filesystem::create_directories(dir / "parts");
+    GX_PART_transmit_o_t options{GX_format_text};
+    ASSERT_EQ(GX_PART_transmit(1, &body, (dir / "parts" / "pin.xt").string().c_str(), &options), 0);
+    std::ofstream(dir / "pin.plmxml") << Doc("<ProductRevisionView id=\"p\" type=\"solid\">\n"
+                                             "<Representation id=\"r\" format=\"XT\" location=\"parts/pin.xt\"/>\n"
+                                             "<Representation id=\"gone\" format=\"XT\" location=\"parts/none.xt\"/>\n"
+                                             "</ProductRevisionView>\n");
+    Document* d = nullptr;
+    ASSERT_TRUE(Document::Load(String((dir / "pin.plmxml").string()), &d).Ok());
+    std::unique_ptr<Document> doc(d);
+    auto* rep = static_cast<Representation*>(doc->ResolveId("r"));
+    Array<Handle> bodies;
+    ASSERT_TRUE(rep->ResolveExternalRef(bodies).Ok());
+    ASSERT_EQ(bodies.Count(), 1u);
+    EXPECT_EQ(bodies[0].GetType(), String("XT"));
+    auto tag = static_cast<GX_BODY_t>(reinterpret_cast<std::uintptr_t>(bodies[0].GetData()));
+    GX_CLASS_t cls = 0;
+    ASSERT_EQ(GX_ENTITY_ask_class(tag, &cls), 0);
+    EXPECT_EQ(cls, GX_CLASS_body);
+    EXPECT_NE(tag, body);  // a body of its own, received from the file
+    // The bodies stay beside the location; asking again receives nothing new.
+    EXPECT_EQ(rep->NumberOfHandles(), 1u);
+    Array<Handle> again;
+    ASSERT_TRUE(rep->ResolveExternalRef(again).Ok());
+    EXPECT_TRUE(again == bodies);
+    Array<Handle> none;
+    Result r = static_cast<Representation*>(doc->ResolveId("gone"))->ResolveExternalRef(none);
+    EXPECT_NE(r.FindCode(norix_api::kErrorFile), nullptr);
+    EXPECT_TRUE(none.IsEmpty());
+    GX_TEST_reset();
+}
+
+// ---- failure injection
+
+class Failures : public ::testing::Test {
+protected:
+    void TearDown() override { norix_api::testing::ClearFailures(); }
+};
+
+TEST_F(Failures, AChosenAccessorFails)
+{
+    ProductRevisionView view;
+    norix_api::testing::FailAccessor("SetName", "ProductRevisionView", 1);
+    EXPECT_TRUE(view.SetName("first").Ok());
+    Result r = view.SetName("second");
+    EXPECT_FALSE(r.Ok());
+    EXPECT_NE(r.FindCode(norix_api::kErrorRefused), nullptr);
+    EXPECT_EQ(view.GetName(), String("first"));
+    Instance other;
+    EXPECT_TRUE(other.SetName("unaffected").Ok());
+    norix_api::testing::FailAccessor("AddInstanceGraph");
+    ProductDef pd;
+    EXPECT_EQ(pd.AddInstanceGraph(), nullptr);
+    EXPECT_EQ(pd.NumberOfInstanceGraphs(), 0u);
+}
+
+TEST_F(Failures, ElementCreationFails)
+{
+    norix_api::testing::FailCreation("Instance", 1);
+    auto* a = new Instance();
+    ASSERT_NE(a, nullptr);
+    delete a;
+    EXPECT_EQ(new Instance(), nullptr);
+    a = new Instance();  // the rule asked for one failure only
+    ASSERT_NE(a, nullptr);
+    delete a;
+    norix_api::testing::FailCreation("Instance", 0, -1);
+    Loaded l = Load(Doc("<ProductDef>\n<Instance/>\n</ProductDef>\n"), "nomem.plmxml");
+    EXPECT_EQ(l.doc, nullptr);
+    const norix_api::Error* e = l.result.FindCode(norix_api::kErrorNoMemory);
+    ASSERT_NE(e, nullptr);
+    EXPECT_NE(e->message.ToUtf8().find("nomem.plmxml:4"), std::string::npos);
+}
+
+// ---- a large document
+
+TEST(Large, TenThousandInstancesLoadAndSave)
+{
+    const int n = 10000;
+    std::string body = "<ProductDef><InstanceGraph rootRefs=\"root\">\n"
+                       "<Instance id=\"root\" partRef=\"#asm\"/>\n"
+                       "<ProductRevisionView id=\"asm\" type=\"assembly\" instanceRefs=\"";
+    for (int i = 0; i < n; ++i) body += (i ? " i" : "i") + std::to_string(i);
+    body += "\"/>\n<ProductRevisionView id=\"leaf\" type=\"solid\" name=\"Leaf\"/>\n";
+    for (int i = 0; i < n; ++i)
+        body += "<Instance id=\"i" + std::to_string(i) + "\" partRef=\"#leaf\"><Transform>1 0 0 0 0 1 0 0 0 0 1 0 " +
+                std::to_string(i) + " 0 0 1</Transform></Instance>\n";
+    body += "</InstanceGraph></ProductDef>\n";
+    Loaded l = Load(Doc(body));
+    ASSERT_TRUE(l.result.Ok()) << Messages(l.result);
+    InstanceGraph* ig = l.doc->GetProductDef(0)->GetInstanceGraph(0);
+    EXPECT_EQ(ig->NumberOfInstances(), static_cast<std::size_t>(n + 1));
+    auto* assembly = static_cast<ProductRevisionView*>(static_cast<Instance*>(ig->ResolveRootRef(0))->ResolvePartURI());
+    ASSERT_EQ(assembly->NumberOfInstanceRefs(), static_cast<std::size_t>(n));
+    auto* last = static_cast<Instance*>(assembly->ResolveInstanceRef(n - 1));
+    norix_api::Transf m;
+    ASSERT_TRUE(last->GetTransform()->GetContent(m).Ok());
+    EXPECT_DOUBLE_EQ(m.At(0, 3), n - 1);
+    EXPECT_EQ(ig->GetInstance(n)->GetId(), String("i9999"));
+    std::string saved = Save(*l.doc);
+    Loaded again = Load(saved);
+    ASSERT_TRUE(again.result.Ok());
+    EXPECT_EQ(Save(*again.doc), saved);
+}
+
+}  // namespace

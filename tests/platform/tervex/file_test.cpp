@@ -1,0 +1,359 @@
+// Our JT files through the CAD exporter and importer: round trips of every field, the
+// multi-file layout, recorded settings, faults and damaged files.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "FileFixture.h"
+#include "Trees.h"
+#include "tervex/TvxDump.h"
+
+using tervex::testing::Describe;
+using tervex::testing::LiveEntities;
+
+namespace {
+
+using Files = FileTest;
+
+std::vector<unsigned char> ReadAll(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteAll(const fs::path& file, const std::vector<unsigned char>& bytes)
+{
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+}  // namespace
+
+TEST_F(Files, ExportThenImportGivesBackEveryField)
+{
+    TvxEntityPtr<TvxAssembly> top(trees::RichTree());
+    std::string faults;
+    ASSERT_TRUE(Export(top.get(), &faults)) << faults;
+    EXPECT_EQ(faults, "");
+
+    // One file per file name, the part inside its parts folder.
+    EXPECT_EQ(FilesOnDisk(), (std::set<std::string>{"sub.jt", "top.jt", "top/bolt.jt"}));
+
+    TvxEntityPtr<TvxHierarchy> back = Import(dir_ / "top.jt", &faults);
+    ASSERT_TRUE(back) << faults;
+    EXPECT_EQ(Describe(back.get()), Describe(top.get()));
+
+    // What the adapter relies on beyond the fields: one node shared by its instance,
+    // parents, and the reference into the other file resolved to that node.
+    auto* loaded = dynamic_cast<TvxAssembly*>(back.get());
+    ASSERT_NE(loaded, nullptr);
+    auto* bolt = dynamic_cast<TvxPart*>(loaded->getChild(0));
+    auto* sub = dynamic_cast<TvxAssembly*>(loaded->getChild(1));
+    ASSERT_TRUE(bolt && sub);
+    EXPECT_EQ(static_cast<TvxInstance*>(sub->getChild(0))->getInstancedNode(), bolt);
+    EXPECT_EQ(bolt->getParent(), loaded);
+    TvxMaterial* material = nullptr;
+    loaded->getChild(2)->getMaterial(material);
+    TvxReference link;
+    ASSERT_TRUE(material && material->getReference(link, 1));
+    EXPECT_EQ(link.getLastLinkNode(), bolt);
+    int kind = 0;
+    TvxPMIReference from, to;
+    ASSERT_TRUE(loaded->getPMIAssociation(0, kind, from, to));
+    EXPECT_EQ(kind, 10);
+    EXPECT_EQ(to.getLastLinkNode(), bolt);
+    EXPECT_EQ(to.getEntityType(), 49);
+    int major = 0, minor = 0;
+    bolt->getJtVersion(major, minor);
+    EXPECT_EQ(major * 10 + minor, 95);
+
+    // The same tree written twice gives the same bytes.
+    std::vector<unsigned char> first = ReadAll(dir_ / "top.jt");
+    ASSERT_TRUE(Export(top.get()));
+    EXPECT_EQ(ReadAll(dir_ / "top.jt"), first);
+}
+
+TEST_F(Files, AChildFileCanBeReadAloneAndLayersTravelWithTheirEntities)
+{
+    TvxEntityPtr<TvxAssembly> top(trees::RichTree());
+    auto* bolt = static_cast<TvxPart*>(top->getChild(0));
+    TvxLayerManager* layers = TvxEntityFactory::getLayerManager();
+    layers->getLayerByNumber(7)->addEntity(bolt);
+    TvxLayerFilter* filter = layers->getLayerFilter(top.get(), "all");
+    filter->addLayer(layers->getLayerByNumber(7));
+    filter->setCurrent(1);
+    ASSERT_TRUE(Export(top.get()));
+    std::string before = Describe(bolt);
+    top.reset();
+    layers->clear();
+
+    TvxEntityPtr<TvxHierarchy> part = Import(dir_ / "top" / "bolt.jt");
+    ASSERT_TRUE(part);
+    EXPECT_EQ(Describe(part.get()), before);
+    ASSERT_NE(layers->findLayer(7), nullptr);
+    EXPECT_EQ(layers->findLayer(7)->isMember(part.get()), 1);
+    EXPECT_EQ(layers->numLayerFilters(), 0);  // the filter belongs to the assembly's file
+
+    TvxEntityPtr<TvxHierarchy> whole = Import(dir_ / "top.jt");
+    ASSERT_TRUE(whole);
+    ASSERT_EQ(layers->numLayerFilters(), 1);
+    EXPECT_EQ(layers->getLayerFilter(0)->getNode(), whole.get());
+    EXPECT_EQ(layers->getLayerFilter(0)->isCurrent(), 1);
+}
+
+TEST_F(Files, OneFileWhenAskedAndReferencesNotFollowedWhenOnlyTheFirstIsLoaded)
+{
+    TvxEntityPtr<TvxAssembly> top(trees::RichTree());
+    ASSERT_TRUE(Export(top.get(), nullptr, 7));
+    EXPECT_EQ(FilesOnDisk(), std::set<std::string>{"top.jt"});
+    TvxEntityPtr<TvxHierarchy> back = Import(dir_ / "top.jt");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(Describe(back.get()), Describe(top.get()));
+
+    fs::remove(dir_ / "top.jt");
+    ASSERT_TRUE(Export(top.get()));
+    TvxEntityPtr<TvxHierarchy> first = Import(dir_ / "top.jt", nullptr, 1);
+    ASSERT_TRUE(first);
+    auto* loaded = static_cast<TvxAssembly*>(first.get());
+    ASSERT_EQ(loaded->numChildren(), 3);
+    EXPECT_EQ(loaded->getChild(0), nullptr);  // in top/bolt.jt
+    EXPECT_EQ(loaded->getChild(1), nullptr);  // in sub.jt
+    EXPECT_NE(loaded->getChild(2), nullptr);  // inside top.jt
+}
+
+TEST_F(Files, TheImporterReadsAMemoryBuffer)
+{
+    TvxEntityPtr<TvxPart> part(TvxEntityFactory::createPart("alone"));
+    part->setFileName("alone.jt");
+    part->addShape(trees::Strips(3, 0), 0);
+    ASSERT_TRUE(Export(part.get()));
+    std::vector<unsigned char> bytes = ReadAll(dir_ / "alone.jt");
+
+    TvxEntityPtr<TvxCADImporter> importer(TvxEntityFactory::createCADImporter());
+    TvxEntityPtr<TvxHierarchy> back(importer->importBuffer(reinterpret_cast<const char*>(bytes.data()), int(bytes.size())));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(Describe(back.get()), Describe(part.get()));
+    TvxEntityList* faults = nullptr;
+    EXPECT_EQ(importer->importBuffer(reinterpret_cast<const char*>(bytes.data()), 10, faults), nullptr);
+    TvxEntityPtr<TvxEntityList> hold(faults);
+    ASSERT_NE(faults, nullptr);
+    EXPECT_EQ(faults->count(), 1);
+}
+
+// Every damaged file gives a fault, no tree and no entity left behind.
+TEST_F(Files, DamagedFilesGiveAFaultAndLeaveNothingBehind)
+{
+    TvxEntityPtr<TvxAssembly> top(trees::RichTree());
+    ASSERT_TRUE(Export(top.get()));
+    top.reset();
+    const std::vector<unsigned char> good = ReadAll(dir_ / "top.jt");
+    ASSERT_GT(good.size(), 200u);
+    const fs::path damaged = dir_ / "damaged.jt";
+    fs::copy_file(dir_ / "sub.jt", dir_ / "sub.keep");
+
+    auto cut = [&](size_t n) { return std::vector<unsigned char>(good.begin(), good.begin() + long(n)); };
+    auto patched = [&](size_t at, std::vector<unsigned char> with) {
+        auto bytes = good;
+        std::copy(with.begin(), with.end(), bytes.begin() + long(at));
+        return bytes;
+    };
+    const uint64_t huge = uint64_t(1) << 40;
+    std::vector<unsigned char> hugeBytes(8);
+    std::memcpy(hugeBytes.data(), &huge, 8);
+
+    struct Case {
+        const char* what;
+        std::vector<unsigned char> bytes;
+        const char* fault;  // a part of the fault text
+    };
+    std::vector<Case> cases = {
+        {"empty", {}, "is damaged: the file is empty"},
+        {"cut in the magic", cut(5), "ends inside its header"},
+        {"cut in the header", cut(20), "ends inside its header"},
+        {"cut after the header", cut(32), "is truncated"},
+        {"cut in the middle", cut(good.size() / 2), "is truncated"},
+        {"last byte missing", cut(good.size() - 1), "is truncated"},
+        {"wrong magic", patched(0, {'P', 'K', 3, 4}), "is not a JT file of this toolkit"},
+        {"foreign text", std::vector<unsigned char>{'<', '?', 'x', 'm', 'l', ' ', '?', '>', '\n'}, "is not a JT file"},
+        {"newer format", patched(8, {9, 0, 0, 0}), "has format version 9"},
+        {"section length past the end", patched(36, hugeBytes), "a section length points past the end"},
+        {"extra bytes", [&] { auto b = good; b.push_back(0); return b; }(), "holds bytes after its announced end"},
+    };
+    for (const Case& c : cases) {
+        WriteAll(damaged, c.bytes);
+        long live = LiveEntities();
+        std::string faults;
+        TvxEntityPtr<TvxHierarchy> root = Import(damaged, &faults);
+        EXPECT_FALSE(root) << c.what;
+        EXPECT_NE(faults.find(c.fault), std::string::npos) << c.what << ": " << faults;
+        EXPECT_EQ(faults.find("[" + damaged.string() + "]") != std::string::npos, true) << c.what << ": " << faults;
+        EXPECT_EQ(LiveEntities(), live) << c.what;
+    }
+
+    // Any single byte of the object data flipped: a fault or a tree, never a crash.
+    for (size_t at = 32; at < good.size(); at += 7) {
+        auto bytes = good;
+        bytes[at] ^= 0x5a;
+        WriteAll(damaged, bytes);
+        std::string faults;
+        TvxEntityPtr<TvxHierarchy> root = Import(damaged, &faults);
+        EXPECT_TRUE(root || !faults.empty()) << at;
+    }
+
+    // A child file missing names both files.
+    fs::remove(dir_ / "sub.jt");
+    long live = LiveEntities();
+    std::string faults;
+    EXPECT_FALSE(Import(dir_ / "top.jt", &faults));
+    EXPECT_NE(faults.find("cannot open the JT file"), std::string::npos) << faults;
+    EXPECT_NE(faults.find("refers to \"sub.jt\", which cannot be read"), std::string::npos) << faults;
+    EXPECT_EQ(LiveEntities(), live);
+
+    // A damaged child file fails the whole load.
+    WriteAll(dir_ / "sub.jt", cut(40));
+    EXPECT_FALSE(Import(dir_ / "top.jt", &faults));
+    EXPECT_NE(faults.find("sub.jt\" is damaged"), std::string::npos) << faults;
+    fs::rename(dir_ / "sub.keep", dir_ / "sub.jt");
+    EXPECT_TRUE(Import(dir_ / "top.jt"));
+
+    EXPECT_FALSE(Import(dir_ / "missing.jt", &faults));
+    EXPECT_EQ(faults.rfind("1/1/1 cannot open the JT file", 0), 0u) << faults;
+}
+
+TEST_F(Files, NodesThatHoldEachOtherOrNestTooDeepAreRefusedOnReading)
+{
+    TvxEntityPtr<TvxAssembly> a(TvxEntityFactory::createAssembly("a"));
+    a->setFileName("loop.jt");
+    TvxAssembly* b = TvxEntityFactory::createAssembly("b");
+    a->addChild(b);
+    b->addChild(a.get());
+    ASSERT_TRUE(Export(a.get()));
+    b->removeChild(a.get());
+
+    long live = LiveEntities();
+    std::string faults;
+    EXPECT_FALSE(Import(dir_ / "loop.jt", &faults));
+    EXPECT_NE(faults.find("hold each other in a circle"), std::string::npos) << faults;
+    EXPECT_EQ(LiveEntities(), live);
+
+    // Releasing a tree goes down its levels: a file may not make it deeper than the
+    // reader allows.
+    TvxEntityPtr<TvxAssembly> deep(TvxEntityFactory::createAssembly("0"));
+    deep->setFileName("deep.jt");
+    TvxAssembly* at = deep.get();
+    for (int i = 1; i < 2100; ++i) {
+        TvxAssembly* next = TvxEntityFactory::createAssembly(std::to_string(i).c_str());
+        at->addChild(next);
+        at = next;
+    }
+    ASSERT_TRUE(Export(deep.get()));
+    EXPECT_FALSE(Import(dir_ / "deep.jt", &faults));
+    EXPECT_NE(faults.find("more than 2000 levels deep"), std::string::npos) << faults;
+    EXPECT_EQ(LiveEntities(), live + 2100);
+}
+
+TEST_F(Files, AFailedExportLeavesNoFileBehind)
+{
+    TvxEntityPtr<TvxAssembly> top(trees::RichTree());
+    // Where the parts folder should go there is a file: the part cannot be written.
+    WriteAll(dir_ / "top", {1});
+    std::string faults;
+    EXPECT_FALSE(Export(top.get(), &faults));
+    EXPECT_NE(faults.find("5/1/1 cannot write"), std::string::npos) << faults;
+    EXPECT_EQ(FilesOnDisk(), std::set<std::string>{"top"});
+
+    // A file name that leaves the output folder is refused before anything is written.
+    fs::remove(dir_ / "top");
+    static_cast<TvxHierarchy*>(top->getChild(1))->setFileName("../escape.jt");
+    EXPECT_FALSE(Export(top.get(), &faults));
+    EXPECT_NE(faults.find("leads outside the output directory"), std::string::npos) << faults;
+    EXPECT_TRUE(FilesOnDisk().empty());
+
+    TvxEntityPtr<TvxPart> unnamed(TvxEntityFactory::createPart("p"));
+    EXPECT_FALSE(Export(unnamed.get(), &faults));
+    EXPECT_NE(faults.find("has no JT file name"), std::string::npos) << faults;
+
+    tervex::testing::Refuse("TvxCADExporter::exportNode");
+    top->getChild(1)->setFileName("sub.jt");
+    EXPECT_FALSE(Export(top.get(), &faults));
+    EXPECT_TRUE(FilesOnDisk().empty());
+}
+
+TEST_F(Files, TheExporterReportsEachFileAndRecordsEverySetting)
+{
+    TvxEntityPtr<TvxAssembly> top(trees::RichTree());
+    TvxEntityPtr<TvxCADExporter> exporter(TvxEntityFactory::createCADExporter());
+    struct Seen {
+        std::vector<std::string> calls;
+    } seen;
+    auto report = [](void* data, int type, int number, int count, const TvxString& text) {
+        static_cast<Seen*>(data)->calls.push_back(std::to_string(type) + " " + std::to_string(number) + "/" +
+                                                  std::to_string(count) + " " + text.toUtf8());
+        return 0;
+    };
+    exporter->setOption(18);
+    exporter->setOption(8);
+    exporter->setSeamSewingTolerance(0.001f);
+    exporter->setOutputDirectory(dir_.string().c_str());
+    exporter->setNumLODs(1);
+    TvxEntityPtr<TvxTessParams> params(TvxEntityFactory::createTessParams(0, 0, 0, 0, 0, 0, 0, 0, ""));
+    params->setParameter(2, 1.5f);
+    exporter->setTessParams(0, params.get());
+    exporter->setStatusCallback(report, &seen);
+    ASSERT_EQ(exporter->exportNode(top.get()), 1);
+    EXPECT_EQ(tervex::testing::Settings(exporter.get()),
+              (std::vector<std::string>{"setOption(18)", "setOption(8)", "setSeamSewingTolerance(0.00100000005)",
+                                        "setOutputDirectory(\"" + dir_.string() + "\")", "setNumLODs(1)",
+                                        "setTessParams(0,TvxTessParams 2=1.5)", "setStatusCallback(function)"}));
+    EXPECT_EQ(seen.calls, (std::vector<std::string>{"1 1/3 top.jt", "1 2/3 top/bolt.jt", "1 3/3 sub.jt", "2 3/3 top.jt"}));
+
+    TvxEntityPtr<TvxCADImporter> importer(TvxEntityFactory::createCADImporter());
+    importer->setShapeLoadOption(1, 0);
+    importer->setBrepLoadOption(2);
+    importer->setPMILoadOption(3);
+    importer->setPathResolution(0);
+    EXPECT_EQ(tervex::testing::Settings(importer.get()),
+              (std::vector<std::string>{"setShapeLoadOption(1,0)", "setBrepLoadOption(2)", "setPMILoadOption(3)",
+                                        "setPathResolution(0)"}));
+}
+
+TEST_F(Files, AFailedImportGivesFaultEntitiesOnTheListAndTheErrorStream)
+{
+    std::ostringstream errors;
+    TvxInfo::setStream(1, &errors);
+    TvxEntityPtr<TvxCADImporter> importer(TvxEntityFactory::createCADImporter());
+    TvxEntityList* faults = nullptr;
+    EXPECT_EQ(importer->importFile((dir_ / "none.jt").string().c_str(), faults), nullptr);
+    TvxEntityPtr<TvxEntityList> hold(faults);
+    ASSERT_TRUE(faults && faults->count() == 1);
+    TvxEntity* fault = (*faults)[0];
+    EXPECT_EQ(fault->typeID(), 207);
+    EXPECT_NE(errors.str().find("cannot open the JT file"), std::string::npos);
+
+    // The plain form reports through the stream only.
+    errors.str("");
+    EXPECT_EQ(importer->importFile((dir_ / "none.jt").string().c_str()), nullptr);
+    EXPECT_NE(errors.str().find("cannot open"), std::string::npos);
+    TvxInfo::setStream(1, nullptr);
+
+    tervex::testing::Refuse("TvxCADImporter::importBuffer");
+    const char bytes[] = "x";
+    TvxEntityList* refused = nullptr;
+    EXPECT_EQ(importer->importBuffer(bytes, 1, refused), nullptr);
+    TvxEntityPtr<TvxEntityList> holdRefused(refused);
+    EXPECT_EQ(refused->count(), 1);
+}
+
+TEST_F(Files, TheDumpShowsTheTreeWithCounts)
+{
+    TvxEntityPtr<TvxAssembly> top(trees::RichTree());
+    std::string text = TvxDump::text(top.get());
+    EXPECT_EQ(text.rfind("#1 TvxAssembly\n  Name: \"top\"\n", 0), 0u) << text;
+    EXPECT_NE(text.find("    #"), std::string::npos);  // nested entities are indented
+    EXPECT_NE(text.find("Vertices: [36] 0 0 0 1 0 0 ..."), std::string::npos) << text;
+}
