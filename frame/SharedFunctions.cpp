@@ -8,6 +8,9 @@
 #include <numbers>
 #include <vector>
 
+#include "norix60/Model.h"
+#include "tervex/TvxString.h"
+
 namespace morvane {
 
 using norix_api::String;
@@ -180,6 +183,47 @@ GX_ATTDEF_t GetFgidAttdef() { return FindOrCreateAttdef("TRANSLATOR/FGID", {5004
 GX_ATTDEF_t GetVisibilityAttdef()
 {
     return FindOrCreateAttdef("TRANSLATOR/VISIBILITY", {5002, 2501, 5001}, {{"visible", 5901}});
+}
+
+bool IsInstanceOrProductInstance(norix_api::Object* object)
+{
+    return object && (object->Is(norix60::norixClassInstance) || object->Is(norix60::norixClassProductInstance));
+}
+
+norix60::eAnn3DOutlineEnum OutlineNameToEnum(const TvxString& name)
+{
+    using E = norix60::eAnn3DOutlineEnum;
+    static const struct {
+        const char* name;
+        norix60::eAnn3DOutlineEnumValue value;
+    } kOutlines[] = {
+        {"RECTANGLE", norix60::eAnn3DOutlineEnumBox},
+        {"SQUARE", norix60::eAnn3DOutlineEnumSquare},
+        {"CIRCLE", norix60::eAnn3DOutlineEnumCircle},
+        {"RIGHT_FLAG", norix60::eAnn3DOutlineEnumFlagRight},
+        {"SCORED_CIRCLE", norix60::eAnn3DOutlineEnumScoredCircle},
+        {"DIAMOND", norix60::eAnn3DOutlineEnumDiamond},
+        {"TRIANGLE", norix60::eAnn3DOutlineEnumTriangle},
+        {"FIX_TRIANGLE", norix60::eAnn3DOutlineEnumTriangle},
+        {"ELLIPSE", norix60::eAnn3DOutlineEnumEllipse},
+        {"OBLONG", norix60::eAnn3DOutlineEnumOblong},
+        {"BOTH_FLAG", norix60::eAnn3DOutlineEnumFlagBoth},
+        {"LEFT_FLAG", norix60::eAnn3DOutlineEnumFlagLeft},
+        {"RIGHT_OBLONG", norix60::eAnn3DOutlineEnumOblongRight},
+        {"LEFT_OBLONG", norix60::eAnn3DOutlineEnumOblongLeft},
+        {"SCORED_RECTANGLE", norix60::eAnn3DOutlineEnumScoredRectangle},
+        {"PARALLELOGRAM", norix60::eAnn3DOutlineEnumParallelogram},
+        {"FIXED_SUPPORT", norix60::eAnn3DOutlineEnumFixedSupport},
+        {"NOTA", norix60::eAnn3DOutlineEnumNota},
+        {"SET", norix60::eAnn3DOutlineEnumSet},
+        {"SYMMETRICAL_SET", norix60::eAnn3DOutlineEnumSymmetricalSet},
+        {"SYMMETRICAL_PART", norix60::eAnn3DOutlineEnumSymmetricalPart},
+        {"STICKING", norix60::eAnn3DOutlineEnumSticking},
+        {"UNDERLINED", norix60::eAnn3DOutlineEnumUnderline},
+    };
+    for (const auto& outline : kOutlines)
+        if (name == outline.name) return E(outline.value);
+    return E(String(name.units()));
 }
 
 // ---- The class-name table ----

@@ -10,6 +10,14 @@
 #include "norix_api/Result.h"
 #include "norix_api/String.h"
 
+class TvxString;
+namespace norix_api {
+class Object;
+}
+namespace norix60 {
+class eAnn3DOutlineEnum;
+}
+
 namespace morvane {
 
 // Runs its scope under the "C" locale for all categories and puts the saved locale
@@ -50,10 +58,17 @@ bool DoubleArraysEqual(const double* a, const double* b, int n);
 int TransformPointsToFrame(norix_api::Array<double>& xyz, const norix_api::Vector& origin,
                            const norix_api::Vector& dirA, const norix_api::Vector& dirB, const norix_api::Vector& dirC);
 
+// False for null; true for a norix60 Instance or ProductInstance.
+bool IsInstanceOrProductInstance(norix_api::Object* object);
+
 // The JT PMI type code of an annotation class name (fromDocumentName) or of a
 // toolkit PMI class name (otherwise), with the other name of its row in other.
 // 0 and other unchanged for an unknown name.
 int MapPmiClassName(const norix_api::String& name, norix_api::String& other, bool fromDocumentName);
+
+// The outline of a toolkit outline name ("RECTANGLE" is Box ...); any other name
+// gives the value the SDK reads from the same text.
+norix60::eAnn3DOutlineEnum OutlineNameToEnum(const TvxString& name);
 
 // The kernel attribute definitions "TRANSLATOR/DRAW_STYLE", "TRANSLATOR/FGID" and
 // "TRANSLATOR/VISIBILITY", created in the kernel session by the first caller; 0 when
