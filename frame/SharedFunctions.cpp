@@ -4,8 +4,12 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 #include <numbers>
 #include <vector>
+
+#include "norix60/Model.h"
+#include "tervex/TvxString.h"
 
 namespace morvane {
 
@@ -116,6 +120,110 @@ bool DoubleArraysEqual(const double* a, const double* b, int n)
     for (int i = 0; i < n; ++i)
         if (!(std::fabs(a[i] - b[i]) < 1e-8)) return false;
     return true;
+}
+
+int TransformPointsToFrame(norix_api::Array<double>& xyz, const Vector& origin, const Vector& dirA, const Vector& dirB,
+                           const Vector& dirC)
+{
+    GX_TRANSF_sf_t sf = {{{dirA.x, dirA.y, dirA.z, 0}, {dirB.x, dirB.y, dirB.z, 0}, {dirC.x, dirC.y, dirC.z, 0}, {0, 0, 0, 1}}};
+    GX_TRANSF_t transf = GX_ENTITY_null;
+    if (GX_TRANSF_create(&sf, &transf) != GX_ERROR_no_errors) return 0;
+    for (size_t i = 0; i + 3 <= xyz.Count(); i += 3) {
+        GX_VECTOR_t v = {{xyz[i] - origin.x, xyz[i + 1] - origin.y, xyz[i + 2] - origin.z}};
+        GX_VECTOR_t result;
+        if (GX_VECTOR_transform(v, transf, &result) != GX_ERROR_no_errors) continue;
+        for (int k = 0; k < 3; ++k) xyz[i + k] = result.coord[k];
+    }
+    GX_ENTITY_delete(1, &transf);
+    return 0;
+}
+
+// ---- Kernel attribute definitions ----
+
+namespace {
+
+struct AttdefField {
+    const char* name;
+    int type;
+};
+
+GX_ATTDEF_t FindOrCreateAttdef(const char* name, std::initializer_list<GX_CLASS_t> owners,
+                               std::initializer_list<AttdefField> fields)
+{
+    GX_ATTDEF_t attdef = GX_ENTITY_null;
+    if (GX_ATTDEF_find(name, &attdef) == GX_ERROR_no_errors && attdef != GX_ENTITY_null) return attdef;
+    std::vector<int> types;
+    std::vector<const char*> names;
+    for (const AttdefField& f : fields) {
+        types.push_back(f.type);
+        names.push_back(f.name);
+    }
+    GX_ATTDEF_sf_t sf{};
+    sf.name = name;
+    sf.attdef_class = 5806;
+    sf.n_owner_types = static_cast<int>(owners.size());
+    sf.owner_types = owners.begin();
+    sf.n_fields = static_cast<int>(types.size());
+    sf.field_types = types.data();
+    sf.field_names = names.data();
+    attdef = GX_ENTITY_null;
+    if (GX_ATTDEF_create_2(&sf, &attdef) != GX_ERROR_no_errors) return GX_ENTITY_null;
+    return attdef;
+}
+
+}  // namespace
+
+GX_ATTDEF_t GetDrawStyleAttdef()
+{
+    return FindOrCreateAttdef("TRANSLATOR/DRAW_STYLE", {5002, 2501, 5001}, {{"style", 5903}, {"width", 5902}});
+}
+
+GX_ATTDEF_t GetFgidAttdef() { return FindOrCreateAttdef("TRANSLATOR/FGID", {5004, 5002, 2501, 5001}, {{"group id", 5901}}); }
+
+GX_ATTDEF_t GetVisibilityAttdef()
+{
+    return FindOrCreateAttdef("TRANSLATOR/VISIBILITY", {5002, 2501, 5001}, {{"visible", 5901}});
+}
+
+bool IsInstanceOrProductInstance(norix_api::Object* object)
+{
+    return object && (object->Is(norix60::norixClassInstance) || object->Is(norix60::norixClassProductInstance));
+}
+
+norix60::eAnn3DOutlineEnum OutlineNameToEnum(const TvxString& name)
+{
+    using E = norix60::eAnn3DOutlineEnum;
+    static const struct {
+        const char* name;
+        norix60::eAnn3DOutlineEnumValue value;
+    } kOutlines[] = {
+        {"RECTANGLE", norix60::eAnn3DOutlineEnumBox},
+        {"SQUARE", norix60::eAnn3DOutlineEnumSquare},
+        {"CIRCLE", norix60::eAnn3DOutlineEnumCircle},
+        {"RIGHT_FLAG", norix60::eAnn3DOutlineEnumFlagRight},
+        {"SCORED_CIRCLE", norix60::eAnn3DOutlineEnumScoredCircle},
+        {"DIAMOND", norix60::eAnn3DOutlineEnumDiamond},
+        {"TRIANGLE", norix60::eAnn3DOutlineEnumTriangle},
+        {"FIX_TRIANGLE", norix60::eAnn3DOutlineEnumTriangle},
+        {"ELLIPSE", norix60::eAnn3DOutlineEnumEllipse},
+        {"OBLONG", norix60::eAnn3DOutlineEnumOblong},
+        {"BOTH_FLAG", norix60::eAnn3DOutlineEnumFlagBoth},
+        {"LEFT_FLAG", norix60::eAnn3DOutlineEnumFlagLeft},
+        {"RIGHT_OBLONG", norix60::eAnn3DOutlineEnumOblongRight},
+        {"LEFT_OBLONG", norix60::eAnn3DOutlineEnumOblongLeft},
+        {"SCORED_RECTANGLE", norix60::eAnn3DOutlineEnumScoredRectangle},
+        {"PARALLELOGRAM", norix60::eAnn3DOutlineEnumParallelogram},
+        {"FIXED_SUPPORT", norix60::eAnn3DOutlineEnumFixedSupport},
+        {"NOTA", norix60::eAnn3DOutlineEnumNota},
+        {"SET", norix60::eAnn3DOutlineEnumSet},
+        {"SYMMETRICAL_SET", norix60::eAnn3DOutlineEnumSymmetricalSet},
+        {"SYMMETRICAL_PART", norix60::eAnn3DOutlineEnumSymmetricalPart},
+        {"STICKING", norix60::eAnn3DOutlineEnumSticking},
+        {"UNDERLINED", norix60::eAnn3DOutlineEnumUnderline},
+    };
+    for (const auto& outline : kOutlines)
+        if (name == outline.name) return E(outline.value);
+    return E(String(name.units()));
 }
 
 // ---- The class-name table ----

@@ -4,9 +4,19 @@
 
 #include <string>
 
+#include "gxkernel/gx.h"
+#include "norix_api/Array.h"
 #include "norix_api/Geometry.h"
 #include "norix_api/Result.h"
 #include "norix_api/String.h"
+
+class TvxString;
+namespace norix_api {
+class Object;
+}
+namespace norix60 {
+class eAnn3DOutlineEnum;
+}
 
 namespace morvane {
 
@@ -43,10 +53,29 @@ void ScaleVector3(const double v[3], double s, double out[3]);
 // True when both are null, or neither and every pair of the n values is within 1e-8.
 bool DoubleArraysEqual(const double* a, const double* b, int n);
 
+// Expresses every point of xyz (whole points, three values each) in the frame of the
+// origin and the three directions, through a kernel transformation. Returns 0.
+int TransformPointsToFrame(norix_api::Array<double>& xyz, const norix_api::Vector& origin,
+                           const norix_api::Vector& dirA, const norix_api::Vector& dirB, const norix_api::Vector& dirC);
+
+// False for null; true for a norix60 Instance or ProductInstance.
+bool IsInstanceOrProductInstance(norix_api::Object* object);
+
 // The JT PMI type code of an annotation class name (fromDocumentName) or of a
 // toolkit PMI class name (otherwise), with the other name of its row in other.
 // 0 and other unchanged for an unknown name.
 int MapPmiClassName(const norix_api::String& name, norix_api::String& other, bool fromDocumentName);
+
+// The outline of a toolkit outline name ("RECTANGLE" is Box ...); any other name
+// gives the value the SDK reads from the same text.
+norix60::eAnn3DOutlineEnum OutlineNameToEnum(const TvxString& name);
+
+// The kernel attribute definitions "TRANSLATOR/DRAW_STYLE", "TRANSLATOR/FGID" and
+// "TRANSLATOR/VISIBILITY", created in the kernel session by the first caller; 0 when
+// the kernel creates none.
+GX_ATTDEF_t GetDrawStyleAttdef();
+GX_ATTDEF_t GetFgidAttdef();
+GX_ATTDEF_t GetVisibilityAttdef();
 
 // The number of units of a JT unit code (the numbering of "adapters/JT/export/Units")
 // in one metre; 1 for unknown codes. The result is always ok.

@@ -5,9 +5,12 @@
 
 #include <clocale>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "frame/SharedFunctions.h"
+#include "norix60/Model.h"
+#include "tervex/TvxString.h"
 
 using norix_api::String;
 using norix_api::Transf;
@@ -200,4 +203,34 @@ TEST(UnitScale, UnitsPerMetre)
     double scale = 0;
     morvane::UnitScale(2, scale);
     EXPECT_DOUBLE_EQ(0.025 * scale, 25);
+}
+
+TEST(OutlineNameToEnum, ToolkitNamesThenTheSdksTexts)
+{
+    const std::pair<const char*, norix60::eAnn3DOutlineEnumValue> cases[] = {
+        {"RECTANGLE", norix60::eAnn3DOutlineEnumBox},
+        {"FIX_TRIANGLE", norix60::eAnn3DOutlineEnumTriangle},
+        {"TRIANGLE", norix60::eAnn3DOutlineEnumTriangle},
+        {"RIGHT_OBLONG", norix60::eAnn3DOutlineEnumOblongRight},
+        {"BOTH_FLAG", norix60::eAnn3DOutlineEnumFlagBoth},
+        {"UNDERLINED", norix60::eAnn3DOutlineEnumUnderline},
+        {"scoredCircle", norix60::eAnn3DOutlineEnumScoredCircle},  // the SDK's own text
+        {"rectangle", norix60::eAnn3DOutlineEnumUnset},
+        {"", norix60::eAnn3DOutlineEnumUnset},
+    };
+    for (auto [name, value] : cases)
+        EXPECT_EQ(static_cast<int>(morvane::OutlineNameToEnum(TvxString(name))), value) << name;
+}
+
+TEST(IsInstanceOrProductInstance, OnlyTheTwoInstanceClasses)
+{
+    std::unique_ptr<norix_api::Object> instance(new norix60::Instance());
+    std::unique_ptr<norix_api::Object> productInstance(new norix60::ProductInstance());
+    std::unique_ptr<norix_api::Object> part(new norix60::ProductRevisionView());
+    std::unique_ptr<norix_api::Object> graph(new norix60::InstanceGraph());
+    EXPECT_TRUE(morvane::IsInstanceOrProductInstance(instance.get()));
+    EXPECT_TRUE(morvane::IsInstanceOrProductInstance(productInstance.get()));
+    EXPECT_FALSE(morvane::IsInstanceOrProductInstance(part.get()));
+    EXPECT_FALSE(morvane::IsInstanceOrProductInstance(graph.get()));
+    EXPECT_FALSE(morvane::IsInstanceOrProductInstance(nullptr));
 }
