@@ -134,6 +134,7 @@ TEST(MessageHandler, MessageFileLines)
         {"a width taken from the arguments", "MRV_PART_UNITS : \"%*s\"\n", builtIn},
         {"a positional argument", "MRV_PART_UNITS : \"%1$s\"\n", builtIn},
         {"a dangling percent sign", "MRV_PART_UNITS : \"%s %\"\n", builtIn},
+        {"a width of its own", "MRV_PART_UNITS : \"%999999999s\"\n", builtIn},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
