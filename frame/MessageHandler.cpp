@@ -283,7 +283,8 @@ void MessageHandler::Debug(const char* name, ...)
 MessageHandler* CreateMessageHandler(const char* const* pairs, int pairCount, const char* const* filters,
                                      int filterCount, const char* messageFileName, const char* signalText)
 {
-    auto handler = std::make_unique<MessageHandler>(pairs, pairCount, filters, filterCount, messageFileName, signalText);
+    auto handler =
+        std::make_unique<MessageHandler>(pairs, pairCount, filters, filterCount, messageFileName, signalText);
     Current() = std::move(handler);
     return Current().get();
 }
