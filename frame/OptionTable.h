@@ -1,0 +1,21 @@
+#pragma once
+
+// The adapter's configuration vocabulary: every key it knows, with type and default.
+
+#include "frame/Options.h"
+#include "norix_api/Configuration.h"
+#include "norix_api/String.h"
+
+namespace morvane {
+
+// Fills out (emptied first) with the general, import, export, toolkit importer and
+// toolkit exporter options, then the per-LOD options the configuration asks for, and
+// overwrites the defaults from the configuration. A null configuration gives the
+// defaults and no per-LOD options. Returns out.
+ConfigOptionSet* BuildOptions(ConfigOptionSet* out, const norix_api::Configuration* configuration);
+
+// The PMI choice of an operation, from "adapters/JT/general/PMIOption" and then
+// "adapters/JT/export/pmiOption": "NONE", "PART_AND_ASM" or the configured text.
+norix_api::String EffectivePmiOption(const ConfigOptionSet* options);
+
+}  // namespace morvane
