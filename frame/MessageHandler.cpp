@@ -55,22 +55,15 @@ const char* const kBuiltInFilters[] = {
 
 // ---- Conversion specifications ----
 
-// The argument each conversion takes: its length modifier and its class
-// (i: int-sized, f: double, s: text, p: pointer).
-struct Conversion {
-    std::string length;
-    char argument;
-    bool operator==(const Conversion&) const = default;
-};
-
-// The conversions of a format in order; none when the format has one that could
-// read or write beyond its arguments (%n, '*', positions) or is malformed.
-std::optional<std::vector<Conversion>> ParseConversions(const char* format)
+// The conversion specifications of a format in order ("%s", "%d" ...); none when the
+// format is malformed or has one that reads or writes beyond its arguments (%n, '*',
+// positions).
+std::optional<std::vector<std::string>> ParseConversions(const char* format)
 {
-    std::vector<Conversion> out;
+    std::vector<std::string> out;
     for (const char* p = format; *p; ++p) {
         if (*p != '%') continue;
-        ++p;
+        const char* begin = p++;
         if (*p == '%') continue;
         while (*p && std::strchr("-+ #0'", *p)) ++p;
         while (*p >= '0' && *p <= '9') ++p;
@@ -80,15 +73,9 @@ std::optional<std::vector<Conversion>> ParseConversions(const char* format)
             while (*p >= '0' && *p <= '9') ++p;
             if (*p == '*' || *p == '$') return std::nullopt;
         }
-        Conversion c;
-        while (*p && std::strchr("hljztL", *p)) c.length += *p++;
-        if (!*p) return std::nullopt;
-        if (std::strchr("diouxXc", *p)) c.argument = 'i';
-        else if (std::strchr("fFeEgGaA", *p)) c.argument = 'f';
-        else if (*p == 's') c.argument = 's';
-        else if (*p == 'p') c.argument = 'p';
-        else return std::nullopt;
-        out.push_back(c);
+        while (*p && std::strchr("hljztL", *p)) ++p;
+        if (!*p || !std::strchr("diouxXcfFeEgGaAsp", *p)) return std::nullopt;
+        out.emplace_back(begin, p + 1);
     }
     return out;
 }
@@ -296,7 +283,8 @@ void MessageHandler::Debug(const char* name, ...)
 MessageHandler* CreateMessageHandler(const char* const* pairs, int pairCount, const char* const* filters,
                                      int filterCount, const char* messageFileName, const char* signalText)
 {
-    auto handler = std::make_unique<MessageHandler>(pairs, pairCount, filters, filterCount, messageFileName, signalText);
+    auto handler =
+        std::make_unique<MessageHandler>(pairs, pairCount, filters, filterCount, messageFileName, signalText);
     Current() = std::move(handler);
     return Current().get();
 }

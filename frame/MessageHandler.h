@@ -90,10 +90,10 @@ extern const char* const kBuiltInMessages[];
 extern const int kBuiltInMessageCount;
 
 // Applies a message file: lines "NAME : "text"" change the texts of names the
-// snapshot holds. A text is taken only when its conversion specifications match
-// those of the text it replaces.
+// snapshot holds. A text is taken only when its conversion specifications are those
+// of the text it replaces, in the same order.
 void LoadMessageFile(const MessageCatalogue& snapshot, const char* fileName, MessageCatalogue& catalogue);
-// True when format takes the same arguments, in the same order, as reference.
+// True when format has the conversion specifications of reference, in the same order.
 bool ConversionsMatch(const char* format, const char* reference);
 
 // "true"/"TRUE" and "false"/"FALSE" set the process-wide signal-handler switch;

@@ -247,7 +247,8 @@ String EffectivePmiOption(const ConfigOptionSet* options)
 {
     if (const ConfigOption* general = FindOption(options, "adapters/JT/general/PMIOption")) {
         String text = general->GetString();
-        if (text != String("NONE") && text != String("FALSE")) return text == String("TRUE") ? String("PART_AND_ASM") : text;
+        if (text != String("NONE") && text != String("FALSE"))
+            return text == String("TRUE") ? String("PART_AND_ASM") : text;
     }
     if (const ConfigOption* legacy = FindOption(options, "adapters/JT/export/pmiOption")) return legacy->GetString();
     return "NONE";

@@ -249,7 +249,8 @@ void OptionValue::RebuildListText()
         text_ = JoinNumbers(std::get<Array<double>>(payload_), FormatReal);
         break;
     case OptionType::StringList:
-        text_ = JoinNumbers(std::get<Array<String>>(payload_), [](const String& s) { return String(u"\"") + s + String(u"\""); });
+        text_ = JoinNumbers(std::get<Array<String>>(payload_),
+                            [](const String& s) { return String(u"\"") + s + String(u"\""); });
         break;
     default: break;
     }

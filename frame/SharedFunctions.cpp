@@ -125,7 +125,10 @@ bool DoubleArraysEqual(const double* a, const double* b, int n)
 int TransformPointsToFrame(norix_api::Array<double>& xyz, const Vector& origin, const Vector& dirA, const Vector& dirB,
                            const Vector& dirC)
 {
-    GX_TRANSF_sf_t sf = {{{dirA.x, dirA.y, dirA.z, 0}, {dirB.x, dirB.y, dirB.z, 0}, {dirC.x, dirC.y, dirC.z, 0}, {0, 0, 0, 1}}};
+    GX_TRANSF_sf_t sf = {{{dirA.x, dirA.y, dirA.z, 0},
+                          {dirB.x, dirB.y, dirB.z, 0},
+                          {dirC.x, dirC.y, dirC.z, 0},
+                          {0, 0, 0, 1}}};
     GX_TRANSF_t transf = GX_ENTITY_null;
     if (GX_TRANSF_create(&sf, &transf) != GX_ERROR_no_errors) return 0;
     for (size_t i = 0; i + 3 <= xyz.Count(); i += 3) {
@@ -178,7 +181,10 @@ GX_ATTDEF_t GetDrawStyleAttdef()
     return FindOrCreateAttdef("TRANSLATOR/DRAW_STYLE", {5002, 2501, 5001}, {{"style", 5903}, {"width", 5902}});
 }
 
-GX_ATTDEF_t GetFgidAttdef() { return FindOrCreateAttdef("TRANSLATOR/FGID", {5004, 5002, 2501, 5001}, {{"group id", 5901}}); }
+GX_ATTDEF_t GetFgidAttdef()
+{
+    return FindOrCreateAttdef("TRANSLATOR/FGID", {5004, 5002, 2501, 5001}, {{"group id", 5901}});
+}
 
 GX_ATTDEF_t GetVisibilityAttdef()
 {

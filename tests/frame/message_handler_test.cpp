@@ -134,6 +134,7 @@ TEST(MessageHandler, MessageFileLines)
         {"a width taken from the arguments", "MRV_PART_UNITS : \"%*s\"\n", builtIn},
         {"a positional argument", "MRV_PART_UNITS : \"%1$s\"\n", builtIn},
         {"a dangling percent sign", "MRV_PART_UNITS : \"%s %\"\n", builtIn},
+        {"a width of its own", "MRV_PART_UNITS : \"%999999999s\"\n", builtIn},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -188,12 +189,12 @@ TEST(MessageHandler, ReportingWordsSetTheFlags)
         if (c.console) config.Set("adapters/JT/logging/ConsoleReporting", c.console);
         if (c.log) config.Set("adapters/JT/logging/LogReporting", c.log);
         SetupMessageHandler(&config);
+        const morvane::MessageKind kinds[] = {morvane::kErrorMessage, morvane::kWarningMessage,
+                                              morvane::kInfoMessage, morvane::kDebugMessage};
         std::string flags;
-        for (auto kind : {morvane::kErrorMessage, morvane::kWarningMessage, morvane::kInfoMessage, morvane::kDebugMessage})
-            flags += GetMessageHandler()->ConsoleFlag(kind) ? '1' : '0';
+        for (auto kind : kinds) flags += GetMessageHandler()->ConsoleFlag(kind) ? '1' : '0';
         flags += ' ';
-        for (auto kind : {morvane::kErrorMessage, morvane::kWarningMessage, morvane::kInfoMessage, morvane::kDebugMessage})
-            flags += GetMessageHandler()->LogFlag(kind) ? '1' : '0';
+        for (auto kind : kinds) flags += GetMessageHandler()->LogFlag(kind) ? '1' : '0';
         EXPECT_EQ(flags, c.flags);
     }
 }
