@@ -198,3 +198,60 @@ TEST_F(KernelFiles, OtherKindsOfFilesAreWrittenNotDropped)
     EXPECT_EQ(status, 0);
     EXPECT_EQ(Slurp(snapshot), "SNAP");  // written whole, without the transmit header
 }
+
+namespace {
+int g_hostOpens = 0;
+void HostOpenRead(const int*, const int*, const char*, const int*, const int*, int* stream, int* status)
+{
+    ++g_hostOpens;
+    *stream = 777;
+    *status = 0;
+}
+void HostRead(const int*, const int* stream, const int* max, char* buffer, int* n, int* status)
+{
+    // The host serves its own stream only.
+    *n = 0;
+    *status = 13;
+    if (*stream == 777 && *max > 0) {
+        buffer[0] = 'H';
+        *n = 1;
+        *status = 0;
+    }
+}
+}  // namespace
+
+TEST(KernelFilesBorrowed, RequestsThatAreNotTheSystemsGoToTheHost)
+{
+    GX_TEST_reset();
+    GX_SESSION_frustrum_t host;
+    std::memset(&host, 0, sizeof host);
+    host.open_read = HostOpenRead;
+    host.read = HostRead;
+    ASSERT_EQ(GX_TEST_start_host_session(&host, nullptr), GX_ERROR_no_errors);
+    {
+        morvane::KernelSessionGuard guard;
+        ASSERT_TRUE(guard.Borrowed());
+        int guise = GX_guise_transmit, format = GX_format_text, skip = 0, stream = -1, status = -1;
+        const char* name = "host-file";
+        int len = 9;
+        morvane::OpenKernelFileForRead(&guise, &format, name, &len, &skip, &stream, &status);
+        EXPECT_EQ(g_hostOpens, 1);
+        EXPECT_EQ(stream, 777);
+        int max = 4, n = 0;
+        char buf[4];
+        morvane::ReadKernelFile(&guise, &stream, &max, buf, &n, &status);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(buf[0], 'H');
+        // The system's own writer was filled in; its streams stay the system's.
+        auto dir = testsupport::ScratchDir("borrowed");
+        std::string file = (dir / "mine").string();
+        int fileLen = static_cast<int>(file.size()), part2 = 0, mine = -1;
+        morvane::OpenKernelFileForWrite(&guise, &format, file.c_str(), &fileLen, "", &part2, &mine, &status);
+        EXPECT_EQ(status, 0);
+        EXPECT_NE(mine, 777);
+        int one = 1;
+        morvane::WriteKernelFile(&guise, &mine, &one, "x", &status);
+        EXPECT_EQ(status, 0);
+    }
+    GX_TEST_reset();
+}
