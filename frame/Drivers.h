@@ -1,0 +1,17 @@
+#pragma once
+
+#include "norix_api/Plugin.h"
+#include "norix_api/PluginProcessData.h"
+
+namespace morvane {
+
+// One driver per operation code of Process. A driver that is not built yet is
+// declared as null, so its code reaches the base class.
+constexpr void (*ReadJt)(norix_api::Adapter*, norix_api::PluginProcessData*) = nullptr;
+constexpr void (*WriteJt)(norix_api::Adapter*, norix_api::PluginProcessData*) = nullptr;
+constexpr void (*ReadJtFromStream)(norix_api::Adapter*, norix_api::PluginProcessData*) = nullptr;
+constexpr void (*LoadJtFile)(norix_api::Adapter*, norix_api::PluginProcessData*) = nullptr;
+constexpr void (*SaveJtFile)(norix_api::Adapter*, norix_api::PluginProcessData*) = nullptr;
+constexpr void (*ResolveJtLocation)(norix_api::Adapter*, norix_api::PluginProcessData*) = nullptr;
+
+}  // namespace morvane
