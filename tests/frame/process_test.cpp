@@ -60,11 +60,11 @@ TEST_F(ProcessEntry, OperationTable)
         bool reachesBase;
         bool startsToolkit;
     };
-    // The drivers of operations 1 to 6 come with their own work; until then their
-    // codes reach the base class.
+    // A driver not built yet lets its code reach the base class. Without a location,
+    // a buffer or a location text the read road's drivers find nothing to do.
     const Case cases[] = {
-        {1, true, false}, {2, true, false}, {3, true, false}, {4, true, false}, {5, true, false},
-        {6, true, false}, {7, false, false}, {8, false, false}, {10, false, true}, {12, true, false},
+        {1, false, false}, {2, true, false}, {3, false, false}, {4, false, false}, {5, true, false},
+        {6, false, false}, {7, false, false}, {8, false, false}, {10, false, true}, {12, true, false},
         {100, true, false},
     };
     for (const Case& c : cases) {
