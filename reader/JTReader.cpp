@@ -128,10 +128,8 @@ Result& JTReader::ReadDocument(Result& out, TvxHierarchy* root, norix60::Documen
     document->SetAuthor("Morvane");
 
     norix60::ProductDef* def = nullptr;
-    Result step;
-    CreateProductDef(step, root, &def);
-    out.Merge(step);
-    if (step.Ok()) *result = document;
+    CreateProductDef(out, root, &def);
+    if (out.Ok()) *result = document;
     return out;
 }
 

@@ -81,16 +81,12 @@ Result& JTReader::AddInstance(Result& out, TvxHierarchy* node, norix60::Instance
         if (ProductRevisionView** known = productRevisionViewByNode.Find(target)) {
             view = *known;
         } else {
-            Result step;
-            ConvertNodeContent(step, target, &view);
-            out.Merge(step);
-            if (!step.Ok() || !view) return Report(out, 5, __FILE__, __LINE__);
+            ConvertNodeContent(out, target, &view);
+            if (!out.Ok() || !view) return Report(out, 5, __FILE__, __LINE__);
         }
     } else {
-        Result step;
-        ConvertNodeContent(step, node, &view);
-        out.Merge(step);
-        if (!step.Ok() || !view) return out;
+        ConvertNodeContent(out, node, &view);
+        if (!out.Ok() || !view) return out;
     }
 
     norix60::Instance* instance = nullptr;
@@ -111,10 +107,8 @@ Result& JTReader::AddInstance(Result& out, TvxHierarchy* node, norix60::Instance
     TvxEntityRef accumulated(GetAccumulatedTransform(node));
     if (auto* transform = accumulated.As<TvxTransform>()) {
         norix60::Transform* converted = nullptr;
-        step = Result();
-        ConvertNodeTransform(step, node, transform, &converted);
-        out.Merge(step);
-        if (!step.Ok()) return out;
+        ConvertNodeTransform(out, node, transform, &converted);
+        if (!out.Ok()) return out;
         if (converted) {
             step = instance->SetTransform(converted);
             if (!step.Ok()) {
@@ -135,11 +129,9 @@ bool JTReader::AddPropertyUserData(Result& out, TvxHierarchy* node, norix60::Att
 {
     norix60::UserData* properties = nullptr;
     norix60::UserData* hidden = nullptr;
-    Result step;
-    ConvertProperties(step, node, owner, &properties, &hidden);
-    ConvertPLMIdentifiers(step, node, &hidden, instanceMode);
-    out.Merge(step);
-    bool ok = step.Ok();
+    ConvertProperties(out, node, owner, &properties, &hidden);
+    ConvertPLMIdentifiers(out, node, &hidden, instanceMode);
+    bool ok = out.Ok();
     for (norix60::UserData* data : {properties, hidden}) {
         if (!data) continue;
         if (ok) {
@@ -165,23 +157,22 @@ Result& JTReader::ConvertNodeContent(Result& out, TvxHierarchy* node, ProductRev
 
     const ConfigOption* features = FindOption(options, String("adapters/JT/general/Features"));
     if (!features || features->GetString().LowerCase() != "false") {
-        Result gathered;
+        // A feature that fails does not end the loop.
         for (int i = 0; i < node->numFeatures(); ++i) {
             TvxFeature* feature = nullptr;
             if (!node->getFeature(i, feature) || !feature) continue;
             if (feature->isOfType(kMeasurementLocatorType)) {
-                gathered.AddError(6, 2, "TvxFeature of type MeasurementLocator is not supported.");
+                out.AddError(6, 2, "TvxFeature of type MeasurementLocator is not supported.");
                 continue;
             }
             auto* descriptions = new norix60::FeatureDescriptions(document);
             if (!descriptions) {
-                Report(gathered, 4, __FILE__, __LINE__);
+                Report(out, 4, __FILE__, __LINE__);
                 continue;
             }
             descriptions->SetOwnerURI(*view);
-            ConvertFeature(gathered, node, *view, descriptions, feature);
+            ConvertFeature(out, node, *view, descriptions, feature);
         }
-        out.Merge(gathered);
     }
 
     ConvertNodePMI(out, node, *view);
@@ -349,12 +340,10 @@ bool JTReader::UseUnitTransform(Result& out, int units)
         if (norix60::Transform** known = unitTransformByUnits.Find(units)) {
             unitTransform = *known;
         } else {
-            Result step;
-            CreateUnitTransform(step, units, &unitTransform);
-            out.Merge(step);
-            if (!step.Ok()) return false;
+            CreateUnitTransform(out, units, &unitTransform);
+            if (!out.Ok()) return false;
             if (unitTransform) {
-                step = instanceGraph->AddTransform(unitTransform);
+                Result step = instanceGraph->AddTransform(unitTransform);
                 if (!step.Ok()) {
                     delete unitTransform;
                     out.Merge(step);
@@ -392,10 +381,8 @@ Result& JTReaderInternal::ConvertStructure(Result& out, TvxHierarchy* root, nori
     if (!UseUnitTransform(out, currentUnits)) return out;
 
     norix60::Instance* instance = nullptr;
-    Result step;
-    AddInstance(step, root, &instance);
-    out.Merge(step);
-    if (step.Ok() && instance) out.Merge(instanceGraph->AddRootRef(instance));
+    AddInstance(out, root, &instance);
+    if (out.Ok() && instance) out.Merge(instanceGraph->AddRootRef(instance));
     return out;
 }
 
@@ -443,12 +430,10 @@ Result& JTReaderInternal::ConvertPart(Result& out, TvxHierarchy* node, ProductRe
 bool JTReaderInternal::AddRepresentations(Result& out, TvxHierarchy* node, ProductRevisionView* view,
                                           norix_api::Array<norix60::Representation*>& representations)
 {
-    Result step;
-    ConvertRepresentations(step, node, &representations);
-    out.Merge(step);
-    if (!step.Ok()) return false;
+    ConvertRepresentations(out, node, &representations);
+    if (!out.Ok()) return false;
     for (norix60::Representation* representation : representations) {
-        step = view->AddRepresentation(representation);
+        Result step = view->AddRepresentation(representation);
         out.Merge(step);
         if (!step.Ok()) return false;
     }
@@ -515,13 +500,11 @@ Result& JTReaderInternal::ConvertChildren(Result& out, TvxAssembly* node, Produc
 
             ++currentDepth;
             norix60::Instance* instance = nullptr;
-            Result step;
-            AddInstance(step, child, &instance);
+            AddInstance(out, child, &instance);
             --currentDepth;
-            out.Merge(step);
-            if (!step.Ok()) return out;
+            if (!out.Ok()) return out;
             if (instance) {
-                step = view->AddInstanceRef(instance);
+                Result step = view->AddInstanceRef(instance);
                 if (!step.Ok()) return out.Merge(step);
             }
         }
