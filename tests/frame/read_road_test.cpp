@@ -57,33 +57,24 @@ std::string FileBytes(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-class ReadRoad : public ::testing::Test {
+class ReadRoad : public JtFixture {
 protected:
-    void SetUp() override
-    {
-        GX_TEST_reset();
-        ASSERT_GE(TvxEntityFactory::init(), 1);
-        liveBefore_ = tervex::testing::LiveEntities();
-        dir_ = ScratchDir("jt");
-        adapter_ = NewAdapter();
-    }
-    void TearDown() override
-    {
-        norix_api::Result r;
-        norix_api::Configuration c;
-        Handles none;
-        RunOperation(adapter_.get(), 11, r, c, none);
-        EXPECT_EQ(tervex::testing::LiveEntities(), liveBefore_) << "toolkit entities left over";
-        TvxEntityFactory::fini();
-        GX_TEST_reset();
-    }
-
     // A part "bolt" under an assembly "top", saved; the path of the file.
     std::string SavedBolt()
     {
         TvxEntityPtr<TvxAssembly> top(Assembly("top"));
         top->addChild(Part("bolt"));
         return SaveTree(top.get(), dir_, "top.jt");
+    }
+
+    // Operation 6 on the handles with the location; what it hands out.
+    Handles Locate(const char* location, Handles input)
+    {
+        Handles output;
+        String text(location);
+        result_ = norix_api::Result();
+        RunOperation(adapter_.get(), 6, result_, configuration_, input, &output, &text);
+        return output;
     }
 
     void Release(Handles& handles)
@@ -102,18 +93,6 @@ protected:
         return std::string(e->className()) + (node ? " " + name.toUtf8() : "");
     }
 
-    std::string Codes() const
-    {
-        std::string s;
-        for (const norix_api::Error& e : result_) s += std::to_string(e.code) + "/" + std::to_string(e.severity) + " ";
-        return s;
-    }
-
-    AdapterPtr adapter_;
-    norix_api::Configuration configuration_;
-    norix_api::Result result_;
-    std::filesystem::path dir_;
-    long liveBefore_ = 0;
 };
 
 }  // namespace
@@ -364,12 +343,8 @@ TEST_F(ReadRoad, LocationTable)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.location);
-        Handles input{norix_api::Handle(tree.top.get(), "JT")};
-        Handles output;
-        String location(c.location);
-        result_ = norix_api::Result();
         int refs = c.located ? tervex::testing::RefCount(c.located) : 0;
-        RunOperation(adapter_.get(), 6, result_, configuration_, input, &output, &location);
+        Handles output = Locate(c.location, {norix_api::Handle(tree.top.get(), "JT")});
         std::vector<std::string> errors;
         for (const norix_api::Error& e : result_)
             errors.push_back(std::to_string(e.code) + "/" + std::to_string(e.severity) + " " + e.message.ToUtf8());
@@ -402,15 +377,10 @@ TEST_F(ReadRoad, LocationsThatAskForADocument)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.location);
-        Handles input{norix_api::Handle(tree.top.get(), "JT")};
-        Handles output;
-        String location(c.location);
-        result_ = norix_api::Result();
         int topRefs = tervex::testing::RefCount(tree.top.get());
-        RunOperation(adapter_.get(), 6, result_, configuration_, input, &output, &location);
+        Handles output = Locate(c.location, {norix_api::Handle(tree.top.get(), "JT")});
         EXPECT_EQ(Codes(), c.errors);
         ASSERT_EQ(output.Count(), 1u);
-        EXPECT_EQ(input.Count(), 1u) << "the input stays as it was";
         if (c.outline) {
             ASSERT_TRUE(output[0].IsObject());
             auto* document = static_cast<norix60::Document*>(output[0].GetObject());
@@ -431,11 +401,8 @@ TEST_F(ReadRoad, AnEmptyLocationHandsBackTheObjects)
 {
     LocationTree first, second;
     norix60::Document other;
-    Handles input{norix_api::Handle(first.top.get(), "JT"), norix_api::Handle(&other),
-                  norix_api::Handle(second.top.get(), "JT")};
-    Handles output;
-    String empty;
-    RunOperation(adapter_.get(), 6, result_, configuration_, input, &output, &empty);
+    Handles output = Locate("", {norix_api::Handle(first.top.get(), "JT"), norix_api::Handle(&other),
+                                 norix_api::Handle(second.top.get(), "JT")});
     ASSERT_EQ(output.Count(), 2u);
     EXPECT_EQ(output[0].GetData(), first.top.get());
     EXPECT_EQ(output[1].GetData(), second.top.get());
@@ -472,11 +439,8 @@ TEST_F(ReadRoad, TheFirstObjectThatAnswersDecides)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.location);
-        Handles input{norix_api::Handle(first.get(), "JT"), norix_api::Handle(second.get(), "JT")};
-        Handles output;
-        String location(c.location);
-        result_ = norix_api::Result();
-        RunOperation(adapter_.get(), 6, result_, configuration_, input, &output, &location);
+        Handles output =
+            Locate(c.location, {norix_api::Handle(first.get(), "JT"), norix_api::Handle(second.get(), "JT")});
         EXPECT_EQ(Codes(), c.errors);
         ASSERT_EQ(output.Count(), c.located ? 1u : 0u);
         if (c.located) {

@@ -21,35 +21,13 @@ namespace {
 using namespace testsupport;
 using norix_api::String;
 
-class ReadJt : public ::testing::Test {
+class ReadJt : public JtFixture {
 protected:
-    void SetUp() override
-    {
-        GX_TEST_reset();
-        ASSERT_GE(TvxEntityFactory::init(), 1);
-        liveBefore_ = tervex::testing::LiveEntities();
-        dir_ = ScratchDir("jt");
-    }
-    void TearDown() override
-    {
-        norix_api::testing::ClearFailures();
-        tervex::testing::ClearRefusals();
-        if (adapter_) {
-            norix_api::Result r;
-            norix_api::Configuration c;
-            Handles none;
-            RunOperation(adapter_.get(), 11, r, c, none);
-        }
-        EXPECT_EQ(tervex::testing::LiveEntities(), liveBefore_) << "toolkit entities left over";
-        TvxEntityFactory::fini();
-        GX_TEST_reset();
-    }
-
     // Reads the file through operation 1 on an adapter whose location it is; the
     // document handed back, or null.
     norix60::Document* Read(const std::string& path)
     {
-        adapter_ = NewAdapter(path.c_str());
+        adapter_->SetLocation(path.c_str());
         result_ = norix_api::Result();
         Handles handles;
         RunOperation(adapter_.get(), 1, result_, configuration_, handles);
@@ -57,19 +35,6 @@ protected:
         EXPECT_EQ(handles.Count(), 1u);
         return static_cast<norix60::Document*>(handles[0].GetObject());
     }
-
-    std::string Codes() const
-    {
-        std::string s;
-        for (const norix_api::Error& e : result_) s += std::to_string(e.code) + "/" + std::to_string(e.severity) + " ";
-        return s;
-    }
-
-    AdapterPtr adapter_;
-    norix_api::Configuration configuration_;
-    norix_api::Result result_;
-    std::filesystem::path dir_;
-    long liveBefore_ = 0;
 };
 
 TvxProperty* Text(const char* key, const char* value) { return TvxEntityFactory::createProperty(key, value); }
@@ -297,7 +262,7 @@ TEST_F(ReadJt, TheCallersModelStaysAsItWas)
     }
     configuration_.Set("adapters/JT/import/SubNodeHierarchy", "DISCARD");
     configuration_.Set("adapters/JT/import/IncludeRepresentations", "ALL,PART");
-    adapter_ = NewAdapter(path.c_str());
+    adapter_->SetLocation(path.c_str());
     Handles loaded;
     RunOperation(adapter_.get(), 4, result_, configuration_, loaded);
     ASSERT_EQ(loaded.Count(), 1u) << Codes();
@@ -398,7 +363,7 @@ TEST_F(ReadJt, OnlyASingleJtNodeIsRead)
         TvxEntityPtr<TvxPart> bolt(Part("bolt"));
         path = SaveTree(bolt.get(), dir_, "bolt.jt");
     }
-    adapter_ = NewAdapter(path.c_str());
+    adapter_->SetLocation(path.c_str());
     Handles loaded;
     RunOperation(adapter_.get(), 4, result_, configuration_, loaded);
     ASSERT_EQ(loaded.Count(), 1u);

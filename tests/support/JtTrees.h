@@ -16,8 +16,12 @@
 #include "norix_api/Handle.h"
 #include "norix_api/PluginProcessData.h"
 #include "norix_api/Result.h"
+#include "gxkernel/testing.h"
+#include "norix_api/testing.h"
 #include "support/ModuleHost.h"
+#include "support/Scratch.h"
 #include "tervex/Tvx.h"
+#include "tervex/testing.h"
 
 namespace testsupport {
 
@@ -143,5 +147,46 @@ inline std::string Outline(norix60::Document* document)
     for (size_t i = 0; i < graph->NumberOfRootRefs(); ++i) walk(graph->ResolveRootRef(i), 0);
     return out;
 }
+
+// The codes and severities of a result, "code/severity " each.
+inline std::string Codes(const norix_api::Result& result)
+{
+    std::string s;
+    for (const norix_api::Error& e : result) s += std::to_string(e.code) + "/" + std::to_string(e.severity) + " ";
+    return s;
+}
+
+// A test with the toolkit started, a folder of its own, an adapter of the loaded
+// module, and the check that no toolkit entity is left at its end.
+class JtFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        GX_TEST_reset();
+        ASSERT_GE(TvxEntityFactory::init(), 1);
+        liveBefore_ = tervex::testing::LiveEntities();
+        dir_ = ScratchDir("jt");
+        adapter_ = NewAdapter();
+    }
+    void TearDown() override
+    {
+        norix_api::testing::ClearFailures();
+        tervex::testing::ClearRefusals();
+        norix_api::Result r;
+        norix_api::Configuration c;
+        Handles none;
+        RunOperation(adapter_.get(), 11, r, c, none);
+        EXPECT_EQ(tervex::testing::LiveEntities(), liveBefore_) << "toolkit entities left over";
+        TvxEntityFactory::fini();
+        GX_TEST_reset();
+    }
+    std::string Codes() const { return testsupport::Codes(result_); }
+
+    AdapterPtr adapter_;
+    norix_api::Configuration configuration_;
+    norix_api::Result result_;
+    std::filesystem::path dir_;
+    long liveBefore_ = 0;
+};
 
 }  // namespace testsupport
