@@ -93,13 +93,13 @@ TEST_F(ReaderCore, OptionsAsTheReaderReadsThem)
     EXPECT_EQ(defaults->hiddenNodes, 1);
     EXPECT_EQ(defaults->surrogateAssembly, 1);
     EXPECT_EQ(morvane::ResolvePathsEnabled, 1);
-    Reader({{"adapters/JT/import/ResolvePaths", "false"}});
-    EXPECT_EQ(morvane::ResolvePathsEnabled, 0);
-
     defaults->SetBasePath("dir");
     EXPECT_EQ(defaults->GetBasePath(), String("dir/"));
     defaults->SetBasePath("C:\\dir\\");
     EXPECT_EQ(defaults->GetBasePath(), String("C:\\dir\\"));
+
+    Reader({{"adapters/JT/import/ResolvePaths", "false"}});
+    EXPECT_EQ(morvane::ResolvePathsEnabled, 0);
 }
 
 TEST_F(ReaderCore, WhosePMIIsWanted)
