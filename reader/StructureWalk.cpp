@@ -90,18 +90,23 @@ Result& JTReader::AddInstance(Result& out, TvxHierarchy* node, norix60::Instance
     }
 
     norix60::Instance* instance = nullptr;
-    if (norix60::Instance** known = instanceByNode.Find(node)) {
-        instance = *known;
+    bool known = false;
+    if (norix60::Instance** found = instanceByNode.Find(node)) {
+        instance = *found;
+        known = true;
     } else {
-        instance = new norix60::Instance(instanceGraph);
+        instance = new norix60::Instance(nullptr);
         if (!instance) return Report(out, 4, __FILE__, __LINE__);
-        if (number != -1) instanceByNode.Insert(node, instance);
     }
-    *result = instance;
     Result step = instance->SetPartURI(view);
-    if (!step.Ok()) return out.Merge(step);
-    step = instanceGraph->AddInstance(instance);
-    if (!step.Ok()) return out.Merge(step);
+    // A reused instance is in the graph already.
+    if (step.Ok() && !known) step = instanceGraph->AddInstance(instance);
+    if (!step.Ok()) {
+        if (!instance->GetOwner()) delete instance;
+        return out.Merge(step);
+    }
+    if (!known && number != -1) instanceByNode.Insert(node, instance);
+    *result = instance;
     if (norix60::ApplicationRef* ref = AddApplicationRef(node)) instance->AddApplicationRef(ref);
 
     TvxEntityRef accumulated(GetAccumulatedTransform(node));
