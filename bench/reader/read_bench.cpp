@@ -4,19 +4,14 @@
 // at most 11x). "load_ms" is the toolkit's own import of the same file.
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <map>
 #include <string>
 
+#include "bench/Measure.h"
 #include "norix60/Model.h"
 #include "norix_api/Host.h"
 #include "norix_api/PluginProcessData.h"
@@ -132,39 +127,6 @@ void ReadOnce(const std::string& path)
     delete document;
 }
 
-long StatusKb(const char* key)
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(key, 0) == 0) return std::stol(line.substr(std::strlen(key)));
-    return 0;
-}
-
-// The peak resident memory that work adds, in bytes, measured in a child process.
-double PeakBytes(const std::function<void()>& work)
-{
-    int fds[2];
-    if (pipe(fds) != 0) return 0;
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        malloc_trim(0);
-        std::ofstream("/proc/self/clear_refs") << "5";
-        long before = StatusKb("VmRSS:");
-        work();
-        long peak = (StatusKb("VmHWM:") - before) * 1024;
-        if (write(fds[1], &peak, sizeof peak) != sizeof peak) _exit(1);
-        _exit(0);
-    }
-    close(fds[1]);
-    long peak = 0;
-    if (read(fds[0], &peak, sizeof peak) != sizeof peak) peak = 0;
-    close(fds[0]);
-    waitpid(pid, nullptr, 0);
-    return static_cast<double>(peak);
-}
-
 struct Measured {
     double seconds;
     double peak;
@@ -180,20 +142,12 @@ void BM_ReadAssembly(benchmark::State& state)
     const int nodes = static_cast<int>(state.range(0));
     const std::string path = Generate(nodes);
     double total = 0;
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        ReadOnce(path);
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    }
+    for (auto _ : state) total += benchsupport::Seconds([&] { ReadOnce(path); });
     const double seconds = total / double(state.iterations());
 
     TvxEntityPtr<TvxCADImporter> importer(TvxEntityFactory::createCADImporter());
-    auto t0 = std::chrono::steady_clock::now();
-    TvxEntityPtr<TvxHierarchy> loaded(importer->importFile(path.c_str()));
-    const double load = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    loaded.reset();
-
-    const double peak = PeakBytes([&] { ReadOnce(path); });
+    const double load = benchsupport::Seconds([&] { TvxEntityPtr<TvxHierarchy> loaded(importer->importFile(path.c_str())); });
+    const double peak = benchsupport::PeakBytes([&] { ReadOnce(path); });
     Results()[nodes] = {seconds, peak};
     state.counters["nodes"] = nodes;
     state.counters["read_ms"] = seconds * 1e3;
