@@ -436,3 +436,24 @@ TEST_F(ReadJt, FeaturesAreReadOnlyWhenAsked)
         DropDocument(adapter_.get(), document);
     }
 }
+
+// As deep as the toolkit reads files: the walk follows it without running out of stack.
+TEST_F(ReadJt, ADeepTreeIsReadWhole)
+{
+    std::string path;
+    {
+        TvxEntityPtr<TvxAssembly> top(Assembly("top"));
+        TvxAssembly* at = top.get();
+        for (int i = 0; i < 1990; ++i) {
+            TvxAssembly* next = Assembly("a");
+            at->addChild(next);
+            at = next;
+        }
+        at->addChild(Part("leaf"));
+        path = SaveTree(top.get(), dir_, "deep.jt");
+    }
+    norix60::Document* document = Read(path);
+    ASSERT_NE(document, nullptr) << Codes();
+    EXPECT_EQ(document->GetProductDef(0)->GetInstanceGraph(0)->NumberOfInstances(), 1992u);
+    DropDocument(adapter_.get(), document);
+}
