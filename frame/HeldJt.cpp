@@ -68,7 +68,7 @@ TvxEntity* TopOfTree(TvxEntity* entity)
 {
     auto* node = entity && entity->isOfSubType(TvxHierarchy::classTypeID()) ? static_cast<TvxHierarchy*>(entity) : nullptr;
     if (!node) return entity;
-    // A parent link loop cannot be built through the toolkit, but stay bounded anyway.
+    // Parent links that run in a circle still end the walk.
     for (int guard = 0; node->getParent() && guard < 100000; ++guard) node = node->getParent();
     return node;
 }

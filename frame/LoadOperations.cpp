@@ -3,10 +3,9 @@
 // "JT".
 
 #include <climits>
-#include <clocale>
-#include <cstring>
 
 #include "frame/Drivers.h"
+#include "frame/LocaleScope.h"
 #include "frame/MessageLog.h"
 #include "frame/OptionTable.h"
 #include "frame/ReadRoad.h"
@@ -35,20 +34,6 @@ void RunNested(norix_api::Adapter* adapter, int operation, Result* result, norix
     if (output) block.Set(11, output);
     if (location) block.Set(12, location);
     adapter->Process(&block);
-}
-
-UserLocaleScope::UserLocaleScope()
-{
-    const char* current = std::setlocale(LC_CTYPE, nullptr);
-    if (current && std::strcmp(current, "C") == 0) {
-        std::setlocale(LC_CTYPE, "");
-        switched_ = true;
-    }
-}
-
-UserLocaleScope::~UserLocaleScope()
-{
-    if (switched_) std::setlocale(LC_CTYPE, "C");
 }
 
 namespace {
@@ -130,7 +115,7 @@ void LoadJtFile(norix_api::Adapter* adapter, norix_api::PluginProcessData* data)
 
 void ReadJtFromStream(norix_api::Adapter* adapter, norix_api::PluginProcessData* data)
 {
-    UserLocaleScope locale;
+    UserCTypeLocaleScope locale;
     auto* result = SlotOf<Result>(data, 0);
     auto* configuration = SlotOf<norix_api::Configuration>(data, 1);
     auto* handles = SlotOf<Array<Handle>>(data, 10);

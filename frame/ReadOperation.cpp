@@ -5,6 +5,7 @@
 #include <new>
 
 #include "frame/Drivers.h"
+#include "frame/LocaleScope.h"
 #include "frame/MessageHandler.h"
 #include "frame/MessageLog.h"
 #include "frame/OptionTable.h"
@@ -23,7 +24,7 @@ TvxEntity* LastReadObject = nullptr;
 
 void ReadJt(norix_api::Adapter* adapter, norix_api::PluginProcessData* data)
 {
-    UserLocaleScope locale;
+    UserCTypeLocaleScope locale;
     auto* result = SlotOf<Result>(data, 0);
     auto* configuration = SlotOf<norix_api::Configuration>(data, 1);
     auto* handles = SlotOf<Array<Handle>>(data, 10);

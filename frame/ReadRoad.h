@@ -37,17 +37,4 @@ void RunNested(norix_api::Adapter* adapter, int operation, norix_api::Result* re
                norix_api::Configuration* configuration, norix_api::Array<norix_api::Handle>* handles,
                norix_api::Array<norix_api::Handle>* output = nullptr, norix_api::String* location = nullptr);
 
-// Switches the C library's character-type locale to the user's default when it is
-// exactly "C", and back to "C" at the end of the scope.
-class UserLocaleScope {
-public:
-    UserLocaleScope();
-    ~UserLocaleScope();
-    UserLocaleScope(const UserLocaleScope&) = delete;
-    UserLocaleScope& operator=(const UserLocaleScope&) = delete;
-
-private:
-    bool switched_ = false;
-};
-
 }  // namespace morvane
