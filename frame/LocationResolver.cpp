@@ -436,13 +436,21 @@ void ResolveJtLocation(norix_api::Adapter* adapter, norix_api::PluginProcessData
     if (!located) return;
 
     if (plmxml && convertible) {
-        // The nested read consumes a hold of its own, so the caller's holds stay.
+        // The nested read consumes a hold of its own, so the caller's holds stay; when
+        // it reads nothing, the hold goes here.
+        struct ReadHold {
+            TvxEntity* object;
+            ~ReadHold()
+            {
+                if (LastReadObject != object) ReleaseJtObject(object);
+            }
+        };
         HoldJtObject(located, TopOfTree(searched));
+        LastReadObject = nullptr;
+        ReadHold hold{located};
         Array<Handle> read;
         read.Append(Handle(located, "JT"));
-        LastReadObject = nullptr;
         RunNested(adapter, 1, result, configuration, &read);
-        if (LastReadObject != located) ReleaseJtObject(located);
         for (size_t i = 1; i < read.Count(); ++i) output->Append(read[i]);
         return;
     }
