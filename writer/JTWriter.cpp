@@ -69,6 +69,15 @@ JTWriter::JTWriter(ConfigOptionSet* options, MessageLog* log) : JTBase(options, 
     if (const ConfigOption* o = Option(options, "adapters/JT/export/Nodenaming/Method");
         o && o->GetEnum() >= 7 && o->GetEnum() <= 10)
         nodeNamingMethod = o->GetEnum();
+    nodeOptions.pmiOption = EffectivePmiOption(options);
+    nodeOptions.fileFormat = Option(options, "adapters/JT/export/FileFormat");
+    if ((nodeOptions.instanceNumber = Option(options, "adapters/JT/export/InstanceNumber")))
+        nodeOptions.instanceNumber->GetStringList(nodeOptions.instanceNumberItems);
+    if ((nodeOptions.versionNumber = Option(options, "adapters/JT/export/VersionNumber")))
+        nodeOptions.versionNumber->GetStringList(nodeOptions.versionNumberItems);
+    if (const ConfigOption* o = Option(options, "adapters/JT/Tervex/exporter/TargetType"))
+        nodeOptions.assemblyOnlyTarget = o->GetEnum() == 1;
+    if (const ConfigOption* o = Option(options, "adapters/JT/Tervex/exporter/NumLODs")) nodeOptions.numLods = o->GetInt();
     if (const ConfigOption* o = Option(options, "adapters/JT/export/EntityAttributes");
         o && o->GetString() == String("TRUE")) {
         entityAttributes = 1;

@@ -205,6 +205,18 @@ public:
     Array<std::pair<norix60::ProductRevisionView*, TvxHierarchy*>> pmiPassPairs;
 
 private:
+    // Options read for every node, looked up once: the option set does not change
+    // during a write.
+    struct NodeOptions {
+        String pmiOption;
+        const ConfigOption* fileFormat = nullptr;
+        const ConfigOption* instanceNumber = nullptr;
+        Array<String> instanceNumberItems;
+        const ConfigOption* versionNumber = nullptr;
+        Array<String> versionNumberItems;
+        bool assemblyOnlyTarget = false;
+        int numLods = 0;
+    };
     // The file names handed out, lower-cased, with how often each base name was used.
     struct UsedFileNames {
         Map<String, int> countByKey;
@@ -250,6 +262,7 @@ private:
     void SetFileNameUserData(norix60::ProductRevisionView* part, const String& fileName);
     norix60::ProductRevisionView* SubnodeViewFor(norix60::ProductRevisionView* view, size_t index);
 
+    NodeOptions nodeOptions;
     UsedFileNames usedFileNames;
     Map<String, NameEntry> nodeNames;
     Map<String, InstanceNumbers> instanceNumbersByName;

@@ -110,7 +110,7 @@ String JTWriter::GetNodeName(Object* object)
 bool JTWriter::NeedsOwnFile(TvxHierarchy* node) const
 {
     if (!node) return false;
-    const ConfigOption* format = options ? FindOption(options, "adapters/JT/export/FileFormat") : nullptr;
+    const ConfigOption* format = nodeOptions.fileFormat;
     if (!format) return true;
     TvxProperty* found = nullptr;
     switch (format->GetEnum()) {
@@ -217,14 +217,11 @@ String JTWriter::GetFileName(TvxHierarchy* node, Object* object)
 
 int JTWriter::GetInstanceNumber(Object* object, const String& nodeName)
 {
-    const ConfigOption* option = FindOption(options, "adapters/JT/export/InstanceNumber");
-    if (!option) {
+    if (!nodeOptions.instanceNumber) {
         ++instanceCounter;
     } else {
-        Array<String> items;
-        option->GetStringList(items);
-        if (items.Count() == 2) {
-            String value = GetUserDataValue(object, items[0], items[1]);
+        const Array<String>& items = nodeOptions.instanceNumberItems;
+        if (items.Count() == 2) {            String value = GetUserDataValue(object, items[0], items[1]);
             if (value.IsEmpty()) ++instanceCounter;
             else ScanInt(value, instanceCounter);
         }
@@ -249,15 +246,11 @@ bool JTWriter::IsInstanceNumberUsed(const String& nodeName, int number) const
 
 int JTWriter::GetVersionNumber(Object* object) const
 {
-    if (!object) return 0;
-    const ConfigOption* option = FindOption(options, "adapters/JT/export/VersionNumber");
-    if (!option) return 0;
+    const Array<String>& items = nodeOptions.versionNumberItems;
+    if (!object || !nodeOptions.versionNumber || items.Count() != 2) return 0;
     Object* part = object;
     if (IsInstanceOrProductInstance(object)) part = GetUsagePart(static_cast<norix60::StructureUsage*>(object));
     else if (object->Is(norix60::norixClassOccurrence)) part = GetOccurrencePart(static_cast<norix60::Occurrence*>(object));
-    Array<String> items;
-    option->GetStringList(items);
-    if (items.Count() != 2) return 0;
     int32_t version = 0;
     String value = GetUserDataValue(part, items[0], items[1]);
     if (value.IsEmpty() || !ScanInt(value, version)) return 0;

@@ -204,7 +204,7 @@ Result JTWriter::ConvertPartOrAssembly(Object* object, TvxUnitHierarchy** node)
     }
 
     if (!n) return r;
-    String pmi = EffectivePmiOption(options);
+    const String& pmi = nodeOptions.pmiOption;
     if (pmi == String("NONE") || (pmi == String("PART_ONLY") && !n->isOfType(TvxPart::classTypeID())) ||
         (pmi == String("ASM_ONLY") && !n->isOfType(TvxAssembly::classTypeID())))
         return r;

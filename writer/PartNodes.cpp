@@ -54,8 +54,7 @@ TvxUnitHierarchy* JTWriter::CreatePartNode(const String& name, int version, int 
         nodeIdByName->Insert(name, id);
         nodeByName->Insert(name, node);
     }
-    const ConfigOption* lods = FindOption(options, "adapters/JT/Tervex/exporter/NumLODs");
-    for (int i = 0; lods && i < lods->GetInt(); ++i) {
+    for (int i = 0; i < nodeOptions.numLods; ++i) {
         const ConfigOption* label =
             FindOption(options, String::Format("adapters/JT/Tervex/exporter/LOD/%d/Label", i));
         if (!label) continue;
@@ -135,8 +134,7 @@ Result JTWriter::ConvertRepsToPart(Object* object, TvxUnitHierarchy*& node, Stri
     NodeSpec spec{name, version, instanceNumber};
     String existingFileName;
 
-    const ConfigOption* target = FindOption(options, "adapters/JT/Tervex/exporter/TargetType");
-    if (target && target->GetEnum() == 1) {
+    if (nodeOptions.assemblyOnlyTarget) {
         // The assembly refers to the JT files its parts already have.
         GetExistingJtFile(list, existingFileName);
         node = CreatePartNode(name, version, instanceNumber, view, 1);

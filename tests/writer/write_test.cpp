@@ -439,3 +439,30 @@ TEST_F(WriteDocuments, ANodeBuiltBeforeAFailingChildIsReleased)
     EXPECT_TRUE(FilesIn(dir).empty());
     EXPECT_EQ(tervex::testing::LiveEntities(), before);
 }
+
+TEST_F(WriteDocuments, PmiPropertiesGoOnlyOnTheNodeKindsThePmiOptionSelects)
+{
+    configuration_.Set("adapters/JT/export/PMIAssociativeUpdateTypes", "ProductView:all,Dimension:none");
+    const std::string xml =
+        Doc("<ProductDef id=\"pd\"><InstanceGraph id=\"ig\" rootRefs=\"top\">"
+            "<Instance id=\"top\" partRef=\"#frame\"/>"
+            "<ProductRevisionView id=\"frame\" name=\"Frame\" type=\"assembly\" partRefs=\"bolt\"/>" +
+            kBolt + "</InstanceGraph></ProductDef>");
+    struct Case {
+        const char* option;
+        bool assembly, part;
+    };
+    const Case cases[] = {{"NONE", false, false}, {"PART_ONLY", false, true}, {"ASM_ONLY", true, false}, {"TRUE", true, true}};
+    for (const Case& c : cases) {
+        configuration_.Set("adapters/JT/general/PMIOption", c.option);
+        fs::path dir = testsupport::ScratchDir(c.option);
+        ASSERT_TRUE(WriteXml(xml, dir / "out.jt").Ok());
+        TvxEntityPtr<TvxHierarchy> root = Read(dir / "out.jt");
+        ASSERT_TRUE(root);
+        for (auto [node, selected] : {std::make_pair(root.get(), c.assembly), std::make_pair(Child(root.get(), 0), c.part)}) {
+            EXPECT_EQ(PropertyValue(node, "PMI_TYPE_TABLE").size(), selected ? 584u : 6u) << c.option;
+            // Model views are always listed; dimensions only where the node holds some.
+            EXPECT_EQ(PropertyValue(node, "PMI_ASSOCIATIVE_UPDATE_TYPES"), selected ? "ModelView:all" : "<none>") << c.option;
+        }
+    }
+}

@@ -392,3 +392,25 @@ TEST_F(WriterFixture, ThePmiWriterFollowsTheCurrentPart)
                   ->applyTextDirection,
               1);
 }
+
+TEST_F(WriterFixture, TheFileNameIsAPathAndKeepsItsSigns)
+{
+    JTWriter& w = Writer();
+    ASSERT_TRUE(morvane::TargetIsPreV10);
+    TvxPart* node = Node("N");
+    node->addProperty(TvxEntityFactory::createProperty("CATV5_FILENAME::", "old"));
+    w.SetFileHeaderProperties(node, String(u"a\u2264b.jt"));
+    TvxString fileName;
+    node->getFileName(fileName);
+    EXPECT_EQ(fileName.units(), u"a\u2264b.jt");
+    // The header is text of the file, written as the target version spells it.
+    TvxProperty* p = nullptr;
+    ASSERT_TRUE(node->getProperty("Jt File Name", p));
+    EXPECT_EQ(p->valueText().toUtf8(), "a<=b.jt");
+    EXPECT_FALSE(node->getProperty("CATV5_FILENAME::", p));
+    // An instance gets the header but no file name.
+    TvxEntityPtr<TvxInstance> instance(TvxEntityFactory::createInstance(node));
+    w.SetFileHeaderProperties(instance.get(), "i.jt");
+    EXPECT_FALSE(instance->getFileName(fileName));
+    EXPECT_EQ(instance->numProps(), 3);
+}
