@@ -222,11 +222,10 @@ private:
         Map<String, int> countByKey;
         std::unordered_set<String> finalNames;
     };
-    // The ids registered under one node name.
+    // How often a node name was registered, and the node ids registered under it.
     struct NameEntry {
         int count = 0;
-        Array<int> ids;
-        std::unordered_set<int> idSet;
+        std::unordered_set<int> ids;
     };
     // The instance numbers handed out for one node name.
     struct InstanceNumbers {

@@ -241,7 +241,7 @@ int JTWriter::GetInstanceNumber(Object* object, const String& nodeName)
 bool JTWriter::IsInstanceNumberUsed(const String& nodeName, int number) const
 {
     const NameEntry* entry = nodeNames.Find(nodeName);
-    return entry && entry->idSet.count(number);
+    return entry && entry->ids.count(number);
 }
 
 int JTWriter::GetVersionNumber(Object* object) const

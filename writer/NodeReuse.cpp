@@ -25,8 +25,7 @@ void JTWriter::RegisterNodeName(const String& name, int id)
         entry = nodeNames.Find(name);
     }
     ++entry->count;
-    entry->ids.Append(id);
-    entry->idSet.insert(id);
+    entry->ids.insert(id);
 }
 
 }  // namespace morvane
