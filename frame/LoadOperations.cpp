@@ -9,7 +9,7 @@
 #include "frame/MessageLog.h"
 #include "frame/OptionTable.h"
 #include "frame/ReadRoad.h"
-#include "frame/ToolkitFaults.h"
+#include "frame/SaveOperation.h"
 #include "frame/ToolkitSession.h"
 #include "frame/ToolkitSetup.h"
 #include "norix_api/MemoryBuffer.h"

@@ -18,4 +18,8 @@ ConfigOptionSet* BuildOptions(ConfigOptionSet* out, const norix_api::Configurati
 // "adapters/JT/export/pmiOption": "NONE", "PART_AND_ASM" or the configured text.
 norix_api::String EffectivePmiOption(const ConfigOptionSet* options);
 
+// The 66 characters that file names are cleansed of by default (the default text of
+// "adapters/JT/export/FilenameSanitizeSet").
+norix_api::String BuiltInFilenameSanitizeSet();
+
 }  // namespace morvane

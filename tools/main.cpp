@@ -9,6 +9,7 @@
 #include "Dump.h"
 #include "Options.h"
 #include "Read.h"
+#include "Write.h"
 #include "norix_api/Host.h"
 
 namespace {
@@ -19,7 +20,8 @@ constexpr const char* kUsage =
     "commands:\n"
     "  info                  load the adapter and print its properties\n"
     "  dump FILE.jt          list what a JT file holds (tree, properties, shapes, faults)\n"
-    "  read IN.jt OUT.plmxml read a JT file into a PLM XML document\n"
+    "  write IN.plmxml OUT.jt  write a PLM XML document as JT files (OUT.jt is the top file)\n"
+    "  read IN.jt OUT.plmxml  read a JT file into a PLM XML document\n"
     "\n"
     "options:\n"
     "  --set KEY=VALUE       set a configuration key (repeatable)\n"
@@ -76,6 +78,7 @@ int main(int argc, char** argv)
     static const Command kCommands[] = {
         {"info", 0, [](norix_api::PluginHost& h, const plmxmljt::CommandLine&) { return Info(h); }},
         {"dump", 1, [](norix_api::PluginHost&, const plmxmljt::CommandLine& c) { return plmxmljt::DumpJtFile(c.arguments[0]); }},
+        {"write", 2, plmxmljt::WriteJtFiles},
         {"read", 2, plmxmljt::ReadJtFile},
     };
     const Command* command = nullptr;
