@@ -1,7 +1,8 @@
 // Reading generated JT assemblies of 1,000, 10,000 and 100,000 nodes through the
 // loaded adapter (operation 1, which loads the file through operation 4). Prints the
 // time, the peak memory of one read, and the growth of both per tenfold step (aim:
-// at most 11x). "load_ms" is the toolkit's own import of the same file.
+// at most 11x). "load_ms" is the toolkit's own import of the same file, "convert_ms"
+// the rest of the read (the conversion into PLM XML) with its own growth.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -130,6 +131,7 @@ void ReadOnce(const std::string& path)
 struct Measured {
     double seconds;
     double peak;
+    double convert;
 };
 std::map<int, Measured>& Results()
 {
@@ -148,15 +150,17 @@ void BM_ReadAssembly(benchmark::State& state)
     TvxEntityPtr<TvxCADImporter> importer(TvxEntityFactory::createCADImporter());
     const double load = benchsupport::Seconds([&] { TvxEntityPtr<TvxHierarchy> loaded(importer->importFile(path.c_str())); });
     const double peak = benchsupport::PeakBytes([&] { ReadOnce(path); });
-    Results()[nodes] = {seconds, peak};
+    Results()[nodes] = {seconds, peak, seconds - load};
     state.counters["nodes"] = nodes;
     state.counters["read_ms"] = seconds * 1e3;
     state.counters["load_ms"] = load * 1e3;
+    state.counters["convert_ms"] = (seconds - load) * 1e3;
     state.counters["us_per_node"] = seconds * 1e6 / nodes;
     state.counters["peak_MB"] = peak / 1e6;
     if (auto previous = Results().find(nodes / 10); previous != Results().end()) {
         state.counters["time_growth"] = seconds / previous->second.seconds;
         state.counters["peak_growth"] = peak / previous->second.peak;
+        state.counters["convert_growth"] = (seconds - load) / previous->second.convert;
         state.counters["aim_growth"] = 11;
     }
 }
