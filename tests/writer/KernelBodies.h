@@ -110,7 +110,8 @@ inline void EntityId(GX_ENTITY_t edge, int id)
 
 inline std::vector<GX_TAG_t> Take(int n, GX_TAG_t* tags)
 {
-    std::vector<GX_TAG_t> out(tags, tags + n);
+    std::vector<GX_TAG_t> out;
+    for (int i = 0; tags && i < n; ++i) out.push_back(tags[i]);
     GX_MEMORY_free(tags);
     return out;
 }

@@ -337,3 +337,501 @@ TEST_F(WriteGeometry, LevelsOfDetailBecomeTriStripSetsByColourWithFaceGroupIds)
     EXPECT_EQ(Strips(part->getShape(1, 0)), "1:3");
     EXPECT_EQ(MaterialOf(part->getShape(1, 0)), nullptr);
 }
+
+namespace {
+
+struct WireView {
+    int id = 0;
+    int degree = 0;
+    std::vector<double> knots, points;
+    std::vector<float> diffuse;
+    std::string style;  // "code,widthCode,width" or "none"
+    std::string visibility;
+};
+
+WireView Look(TvxWire* wire)
+{
+    WireView w;
+    wire->getId(w.id);
+    if (auto* curve = dynamic_cast<TvxXYZCurve*>(wire->getCurve())) {
+        int n = 0, dimension = 0;
+        double *points = nullptr, *knots = nullptr;
+        curve->getNurbsData(w.degree, n, points, knots, dimension);
+        w.points.assign(points, points + n * dimension);
+        w.knots.assign(knots, knots + n + w.degree + 1);
+        TvxEntityFactory::deleteMemory(points);
+        TvxEntityFactory::deleteMemory(knots);
+    }
+    w.diffuse = Diffuse(wire->getMaterial());
+    int style = 0, code = 0;
+    float width = 0;
+    w.style = wire->getLineStyle(style, code, width)
+                  ? std::to_string(style) + "," + std::to_string(code) + "," + std::to_string(width)
+                  : "none";
+    int visible = 1;
+    w.visibility = wire->getVisibility(visible) ? std::to_string(visible) : "unset";
+    return w;
+}
+
+// The distinct knots of the curve of each edge of a kernel body.
+std::vector<std::vector<double>> EdgeKnots(GX_BODY_t body)
+{
+    std::vector<std::vector<double>> out;
+    const std::vector<GX_EDGE_t> edges = kb::Edges(body);
+    for (GX_EDGE_t edge : edges) {
+        GX_CURVE_t curve = 0;
+        GX_EDGE_ask_curve(edge, &curve);
+        GX_BCURVE_sf_t sf{};
+        std::vector<double> knots;
+        if (GX_BCURVE_ask(curve, &sf) == 0) {
+            for (int i = 0; i < sf.n_knots; ++i) knots.push_back(sf.knot[i]);
+            GX_MEMORY_free(sf.knot);
+            GX_MEMORY_free(sf.knot_mult);
+            GX_MEMORY_free(sf.vertex);
+        }
+        out.push_back(knots);
+    }
+    return out;
+}
+
+GX_BODY_t SourceBody(norix60::Document* document, size_t representation, size_t index = 0)
+{
+    auto* part = static_cast<norix60::ProductRevisionView*>(document->ResolveId("part"));
+    auto handles = part->GetRepresentation(representation)->GetHandles();
+    return index < handles.Count() ? GX_BODY_t(reinterpret_cast<std::uintptr_t>(handles[index].GetData())) : 0;
+}
+
+}  // namespace
+
+TEST_F(WriteGeometry, WireBodiesBecomeBrepWiresWithColourStyleAndVisibility)
+{
+    {
+        kb::Session kernel;
+        const double mm = 0.001;
+        GX_CURVE_t clamped = kb::BCurve(2, {0, 0, 0, mm, mm, 0, 2 * mm, 0, 0, 3 * mm, mm, 0}, {2, 3, 4}, {3, 1, 3});
+        GX_CURVE_t line = kb::Line({0, 0, 0}, {1, 0, 0});
+        GX_CURVE_t plain = kb::Line({0, 0, 0}, {0, 1, 0});
+        GX_CURVE_t uniform = kb::BCurve(2, {0, 0, 0, mm, mm, 0, 2 * mm, 0, 0, 3 * mm, mm, 0}, {0, 1, 2, 3, 4, 5, 6},
+                                        {1, 1, 1, 1, 1, 1, 1});
+        GX_BODY_t wires =
+            kb::WireBody({clamped, line, plain, uniform}, {{{2, 4}}, {{0, 0.01}}, {{0, 0.02}}, {{2, 4}}});
+        std::vector<GX_EDGE_t> edges = kb::Edges(wires);
+        ASSERT_EQ(edges.size(), 4u);
+        kb::EntityId(edges[0], 8);
+        kb::Colour(edges[0], 0, 0, 1);
+        kb::DrawStyle(edges[0], "dashed", 0.5);
+        kb::DrawStyle(edges[1], "invisble", -1);
+        kb::Visibility(edges[1], 0);
+        kb::DrawStyle(edges[2], "invisible", 2);
+        kb::Visibility(edges[2], 1);
+        WriteBodies("wires.xt", {wires});
+    }
+    const std::string xml = PartDoc("Frame", "mm", Rep("Wires", "wires.xt"));
+    norix_api::Result r = Write(xml);
+    EXPECT_TRUE(r.Ok()) << ErrorLines(r);
+    TvxPart* part = ReadPart();
+    ASSERT_TRUE(part && part->getBrep());
+    TvxBrep* brep = part->getBrep();
+    ASSERT_EQ(brep->numWires(), 4);
+    // Knots brought to 0 to 1, control points to millimetres.
+    WireView w = Look(brep->getWire(0));
+    EXPECT_EQ(w.id, 8);
+    EXPECT_EQ(w.degree, 2);
+    EXPECT_EQ(w.knots, (std::vector<double>{0, 0, 0, 0.5, 1, 1, 1}));
+    ASSERT_EQ(w.points.size(), 12u);
+    for (size_t i = 0; i < 12; ++i)
+        EXPECT_NEAR(w.points[i], (std::vector<double>{0, 0, 0, 1, 1, 0, 2, 0, 0, 3, 1, 0})[i], 1e-12);
+    EXPECT_EQ(w.diffuse, (std::vector<float>{0, 0, 1, 1}));
+    EXPECT_EQ(w.style, "1,4,0.500000");
+    EXPECT_EQ(w.visibility, "1");
+    TvxMaterial* m = brep->getWire(0)->getMaterial();
+    float* rgba = nullptr;
+    m->getSpecular(rgba);
+    EXPECT_EQ(Floats(rgba, 4), (std::vector<float>{0.75f, 0.75f, 0.75f, 1}));
+    m->getAmbient(rgba);
+    EXPECT_EQ(Floats(rgba, 4), (std::vector<float>{0.2f, 0.2f, 0.2f, 1}));
+    m->getEmission(rgba);
+    EXPECT_EQ(Floats(rgba, 4), (std::vector<float>{0, 0, 0, 1}));
+    float shininess = 0;
+    m->getShininess(shininess);
+    EXPECT_EQ(shininess, 15.0000638961792f);
+    EXPECT_NE(shininess, 15.0f);
+
+    // A line over its edge, as a degree-1 curve; the misspelt style name is the
+    // kernel's invisible style.
+    w = Look(brep->getWire(1));
+    EXPECT_EQ(w.id, -1);
+    EXPECT_EQ(w.degree, 1);
+    EXPECT_EQ(w.knots, (std::vector<double>{0, 0, 1, 1}));
+    EXPECT_EQ(w.points, (std::vector<double>{0, 0, 0, 10, 0, 0}));
+    EXPECT_EQ(w.diffuse, std::vector<float>{});
+    EXPECT_EQ(w.style, "7,0,-1.000000");
+    EXPECT_EQ(w.visibility, "0");
+    w = Look(brep->getWire(2));
+    EXPECT_EQ(w.style, "0,4,2.000000");
+    EXPECT_EQ(w.visibility, "1");
+    w = Look(brep->getWire(3));
+    EXPECT_EQ(w.knots, (std::vector<double>{0, 0, 0, 0.5, 1, 1, 1}));
+
+    // The source stays as it was: its curves unclamped, one scale attribute on the
+    // body however often it is written.
+    GX_BODY_t source = SourceBody(document_.get(), 0);
+    r = WriteObject(document_.get());
+    EXPECT_TRUE(r.Ok()) << ErrorLines(r);
+    EXPECT_EQ(AttributeValues(source, "JT_XT_SCALE"), std::vector<double>{0.001});
+    std::vector<std::vector<double>> knots = EdgeKnots(source);
+    ASSERT_EQ(knots.size(), 4u);
+    EXPECT_EQ(knots[3], (std::vector<double>{0, 1, 2, 3, 4, 5, 6}));
+}
+
+TEST_F(WriteGeometry, LevelsOfDetailOfWiresAndPoints)
+{
+    {
+        kb::Session kernel;
+        const double mm = 0.001;
+        GX_BODY_t wires = kb::WireBody({kb::Polyline({{0, 0, 0}, {mm, 0, 0}, {mm, mm, 0}}),
+                                        kb::Polyline({{0, 0, mm}, {0, mm, mm}}),
+                                        kb::Polyline({{0, 0, 2 * mm}, {mm, 0, 2 * mm}})});
+        std::vector<GX_EDGE_t> edges = kb::Edges(wires);
+        for (int i : {0, 2}) {
+            kb::Colour(edges[size_t(i)], 0, 0, 1);
+            kb::DrawStyle(edges[size_t(i)], "dashed", 0.5);
+        }
+        GX_BODY_t points = kb::PointBody({{0.01, 0, 0}, {0, 0.02, 0}, {0, 0, 0.03}});
+        kb::Colour(points, 0, 1, 0, "QDM/TYSA_COLOUR_2");
+        kb::Translucency(points, 0.5, "QDM/TYSA_TRANSLUCENCY_2");
+        WriteBodies("lod.xt", {points, wires});
+        WriteBodies("points.xt", {kb::PointBody({{0.01, 0, 0}})});
+    }
+    // Points of exact bodies go to the first level whatever the level of the representation.
+    norix_api::Result r =
+        Write(PartDoc("Frame", "mm", Rep("Frame_LOD0", "lod.xt") + Rep("Frame_LOD1", "lod.xt") + Rep("Points", "points.xt")));
+    EXPECT_TRUE(r.Ok()) << ErrorLines(r);
+    TvxPart* part = ReadPart();
+    ASSERT_TRUE(part);
+    ASSERT_EQ(part->numShapeLODs(), 2);
+    // Point sets where their bodies come, then line-strip sets by style, width and colour.
+    ASSERT_EQ(part->numShapes(0), 4);
+    ASSERT_EQ(part->numShapes(1), 3);
+    TvxShape* points = part->getShape(0, 0);
+    EXPECT_TRUE(points->isOfType(TvxPointSet::classTypeID()));
+    EXPECT_EQ(Vertices(points), (std::vector<float>{10, 0, 0, 0, 20, 0, 0, 0, 30}));
+    EXPECT_EQ(Diffuse(MaterialOf(points)), (std::vector<float>{0, 1, 0, 0.5f}));
+    float* rgba = nullptr;
+    MaterialOf(points)->getSpecular(rgba);
+    EXPECT_EQ(Floats(rgba, 4), (std::vector<float>{0.75f, 0.75f, 0.75f, 1}));
+
+    auto* dashed = static_cast<TvxLineStripSet*>(part->getShape(0, 1));
+    auto* solid = static_cast<TvxLineStripSet*>(part->getShape(0, 2));
+    EXPECT_TRUE(dashed->isOfType(TvxLineStripSet::classTypeID()));
+    EXPECT_EQ(Strips(dashed), "0:3 0:2");
+    EXPECT_EQ(Vertices(dashed), (std::vector<float>{0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 0, 2, 1, 0, 2}));
+    EXPECT_EQ(Diffuse(MaterialOf(dashed)), (std::vector<float>{0, 0, 1, 1}));
+    int style = 0;
+    float width = 0;
+    ASSERT_TRUE(dashed->getLineStyle(style, width));
+    EXPECT_EQ(style, 1);
+    EXPECT_EQ(width, 0.5f);
+    EXPECT_EQ(Strips(solid), "0:2");
+    EXPECT_EQ(MaterialOf(solid), nullptr);
+    EXPECT_FALSE(solid->getLineStyle(style, width));
+    // The exact point body.
+    TvxShape* exact = part->getShape(0, 3);
+    EXPECT_TRUE(exact->isOfType(TvxPointSet::classTypeID()));
+    EXPECT_EQ(Vertices(exact), (std::vector<float>{10, 0, 0}));
+    EXPECT_EQ(MaterialOf(exact), nullptr);
+    int bodies = 0;
+    part->getXTBodyCount(bodies);
+    EXPECT_EQ(bodies, 0);
+}
+
+namespace {
+
+std::string Name(TvxHierarchy* node)
+{
+    TvxString text;
+    node->getName(text);
+    return Text(text);
+}
+
+int State(TvxHierarchy* node, const char* key)
+{
+    TvxProperty* p = nullptr;
+    int state = -1;
+    if (node->getProperty(key, p)) p->getState(state);
+    return state;
+}
+
+// The applications and labels of an object's application references.
+std::vector<std::string> ApplicationRefs(norix_api::Object* object)
+{
+    std::vector<std::string> out;
+    for (norix60::ApplicationRef* a : static_cast<norix60::Entity3D*>(object)->GetApplicationRefs())
+        out.push_back(a->GetApplication().ToUtf8() + " " + a->GetLabel().ToUtf8());
+    return out;
+}
+
+}  // namespace
+
+TEST_F(WriteGeometry, OnePartPerRepresentationUnderAnAssemblyOfThePartView)
+{
+    {
+        kb::Session kernel;
+        WriteBodies("a.xt", {kb::Block(0.1, 0.1, 0.1)});
+        WriteBodies("b.xt", {kb::Block(0.2, 0.2, 0.2)});
+    }
+    configuration_.Set("adapters/JT/export/PartAuthoringMode", "PART_PER_REP");
+    const std::string xml = PartDoc("Wheel", "mm",
+                                    "<Representation id=\"ra\" name=\"BodyA\" format=\"XT\" location=\"a.xt\"/>"
+                                    "<Representation id=\"rb\" name=\"BodyB\" format=\"XT\" location=\"b.xt\"/>"
+                                    "<Representation id=\"rc\" format=\"XT\" location=\"a.xt\"/>");
+    for (int pass = 0; pass < 2; ++pass) {
+        norix_api::Result r = pass == 0 ? Write(xml) : WriteObject(document_.get());
+        EXPECT_TRUE(r.Ok()) << ErrorLines(r);
+        TvxHierarchy* root = Read();
+        ASSERT_TRUE(root && root->isOfType(TvxAssembly::classTypeID()));
+        auto* wheel = static_cast<TvxAssembly*>(root);
+        EXPECT_EQ(Name(wheel), "Wheel");
+        EXPECT_EQ(PropertyCount(wheel, "JT_PROP_ORIGINATING_BREPTYPE"), 1);
+        ASSERT_EQ(wheel->numChildren(), 3);
+        const char* const names[] = {"BodyA", "BodyB", "Wheel_rc"};
+        for (int i = 0; i < 3; ++i) {
+            auto* part = static_cast<TvxPart*>(wheel->getChild(i));
+            ASSERT_TRUE(part->isOfType(TvxPart::classTypeID()));
+            EXPECT_EQ(Name(part), names[i]);
+            int number = -1, units = 0, bodies = 0;
+            part->getInstanceNumber(number);
+            part->getUnits(units);
+            part->getXTBodyCount(bodies);
+            EXPECT_EQ(number, i);
+            EXPECT_EQ(units, 2);
+            EXPECT_EQ(bodies, 1);
+            EXPECT_EQ(PropertyValue(part, "SUBNODE"), "1");
+            EXPECT_EQ(State(part, "SUBNODE"), 2);
+            EXPECT_EQ(PropertyValue(part, "JT_PROP_ORIGINATING_BREPTYPE"), "XTBrep");
+        }
+        // Each representation names its sub-part's place, once however often written;
+        // the unnamed one takes its sub-part's name.
+        for (const char* id : {"ra", "rb", "rc"})
+            EXPECT_EQ(ApplicationRefs(document_->ResolveId(id)),
+                      std::vector<std::string>{std::string("Morvane id=") + std::to_string(id[1] - 'a')});
+        EXPECT_EQ(static_cast<norix60::Representation*>(document_->ResolveId("rc"))->GetName().ToUtf8(), "Wheel_rc");
+    }
+}
+
+TEST_F(WriteGeometry, OnePartPerCompoundRepresentationLoadsTheFilesWhenNothingIsThere)
+{
+    {
+        kb::Session kernel;
+        WriteBodies("body.xt", {kb::Block(0.1, 0.1, 0.1)});
+        WriteBodies("rim.xt", {kb::Block(0.2, 0.2, 0.2)});
+        WriteBodies("hub.xt", {kb::Block(0.3, 0.3, 0.3), kb::Block(0.4, 0.4, 0.4)});
+    }
+    configuration_.Set("adapters/JT/export/PartAuthoringMode", "PART_PER_COMPREP");
+    configuration_.Set("adapters/JT/Tervex/exporter/FileFormat", "PER_PART");
+    norix_api::Result r = Write(PartDoc("Wheel", "m",
+                                        "<Representation name=\"Body\" format=\"XT\" location=\"body.xt\">"
+                                        "<CompoundRep id=\"rim\" location=\"rim.xt\"/>"
+                                        "<CompoundRep id=\"hub\" name=\"Hub\" location=\"hub.xt\"/></Representation>"));
+    EXPECT_TRUE(r.Ok()) << ErrorLines(r);
+    TvxHierarchy* root = Read();
+    ASSERT_TRUE(root && root->isOfType(TvxAssembly::classTypeID()));
+    auto* wheel = static_cast<TvxAssembly*>(root);
+    ASSERT_EQ(wheel->numChildren(), 3);
+    const std::pair<const char*, int> expected[] = {{"Body", 1}, {"Wheel_rim", 1}, {"Hub", 2}};
+    for (int i = 0; i < 3; ++i) {
+        auto* part = static_cast<TvxPart*>(wheel->getChild(i));
+        EXPECT_EQ(Name(part), expected[i].first);
+        int bodies = 0;
+        part->getXTBodyCount(bodies);
+        EXPECT_EQ(bodies, expected[i].second) << i;
+        // Parts in files of their own keep the mark in them.
+        EXPECT_EQ(State(part, "SUBNODE"), 3);
+    }
+}
+
+TEST_F(WriteGeometry, TheContentOfJtRepresentationsGoesWhereItsKindBelongs)
+{
+    const std::string xml =
+        PartDoc("Cast", "mm",
+                "<Representation id=\"brep\" name=\"Cast\" format=\"JT\"/>"
+                "<Representation id=\"shapes\" name=\"Cast_LOD0\" format=\"JT\"/>"
+                "<Representation id=\"later\" name=\"Other\" format=\"JT\"/>");
+    fs::path source = dir_ / "in.plmxml";
+    std::ofstream(source) << xml;
+    norix60::Document* d = nullptr;
+    ASSERT_TRUE(norix60::Document::Load(norix_api::String(source.string()), &d).Ok());
+    document_.reset(d);
+
+    // Toolkit entities beside the representations' locations, as a reader leaves them.
+    auto brep = [] {
+        TvxEntityPtr<TvxBrep> b(TvxEntityFactory::createBrep(-1));
+        TvxEntityPtr<TvxRegion> region(TvxEntityFactory::create<TvxRegion>());
+        TvxEntityPtr<TvxShell> shell(TvxEntityFactory::create<TvxShell>());
+        TvxEntityPtr<TvxFace> face(TvxEntityFactory::create<TvxFace>());
+        shell->addFace(face.get());
+        region->addShell(shell.get());
+        b->addRegion(region.get());
+        return b;
+    };
+    TvxEntityPtr<TvxBrep> first = brep(), second = brep();
+    const float triangle[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    TvxEntityPtr<TvxTriStripSet> s1(TvxEntityFactory::createTriStripSet(0, 0, 0));
+    TvxEntityPtr<TvxTriStripSet> s2(TvxEntityFactory::createTriStripSet(0, 0, 0));
+    s1->addPrimitive(triangle, 3, nullptr, 0, nullptr, 0, nullptr, 0, 4);
+    s2->addPrimitive(triangle, 3, nullptr, 0, nullptr, 0, nullptr, 0, 5);
+    TvxEntityPtr<TvxTessAssociation> faces(TvxEntityFactory::createTessAssociation());
+    TvxEntityPtr<TvxEntityList> sets(TvxEntityFactory::createEntityList(0));
+    sets->add(s1.get());
+    sets->add(s2.get());
+    ASSERT_TRUE(faces->build(sets.get()));
+    auto put = [&](const char* id, std::vector<TvxEntity*> entities) {
+        auto* rep = static_cast<norix60::Representation*>(document_->ResolveId(id));
+        for (TvxEntity* e : entities) rep->AddHandle(norix_api::Handle(e, "JT"));
+    };
+    put("brep", {first.get()});
+    // A shape listed beside the association that holds it goes in once.
+    put("shapes", {s1.get(), faces.get()});
+    put("later", {second.get()});
+
+    norix_api::Result r = WriteObject(document_.get());
+    EXPECT_TRUE(r.Ok()) << ErrorLines(r);
+    TvxPart* part = ReadPart();
+    ASSERT_TRUE(part);
+    ASSERT_TRUE(part->getBrep());
+    EXPECT_EQ(part->getBrep()->numEntities(TvxFace::classTypeID()), 1);
+    EXPECT_EQ(PropertyCount(part, "JT_PROP_ORIGINATING_BREPTYPE"), 1);
+    EXPECT_EQ(PropertyValue(part, "JT_PROP_ORIGINATING_BREPTYPE"), "JtBrep");
+    ASSERT_EQ(part->numShapeLODs(), 1);
+    ASSERT_EQ(part->numShapes(0), 2);
+    EXPECT_EQ(Strips(part->getShape(0, 0)), "4:3");
+    EXPECT_EQ(Strips(part->getShape(0, 1)), "5:3");
+    EXPECT_EQ(part->numTessAssociations(), 1);
+}
+
+namespace {
+
+// A JT file of one part in inches with one tri-strip set.
+void WriteJtPart(const fs::path& dir, const std::string& file, const char* name)
+{
+    fs::create_directories((dir / file).parent_path());
+    TvxEntityPtr<TvxPart> part(TvxEntityFactory::createPart(name));
+    part->setUnits(7);
+    TvxEntityPtr<TvxTriStripSet> set(TvxEntityFactory::createTriStripSet(0, 0, 0));
+    const float triangle[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    set->addPrimitive(triangle, 3, nullptr, 0, nullptr, 0, nullptr, 0, 1);
+    part->addShape(set.get(), 0);
+    part->setFileName(file.c_str());
+    TvxEntityPtr<TvxCADExporter> exporter(TvxEntityFactory::createCADExporter());
+    exporter->setOutputDirectory(dir.string().c_str());
+    ASSERT_EQ(exporter->exportNode(part.get()), 1);
+}
+
+bool Received(const std::string& text)
+{
+    for (const std::string& m : g_messages)
+        if (m.find(text) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace
+
+TEST_F(WriteGeometry, AJtFileOfAPartIsAdoptedWithItsOwnUnits)
+{
+    WriteJtPart(dir_, "gear.jt", "Gear");
+    norix_api::Result r = Write(PartDoc("Gear wheel", "mm", Rep("Gear", "gear.jt", "JT")));
+    EXPECT_TRUE(r.Ok()) << ErrorLines(r);
+    TvxPart* part = ReadPart();
+    ASSERT_TRUE(part);
+    EXPECT_EQ(Name(part), "Gear");
+    int units = 0;
+    part->getUnits(units);
+    EXPECT_EQ(units, 7);
+    EXPECT_EQ(part->numShapes(0), 1);
+    EXPECT_TRUE(Received("warning:Cannot overwrite JT part units. Use original units (inches) instead.")) << g_messages.size();
+}
+
+TEST_F(WriteGeometry, AnAssemblyOnlyTargetRefersToTheExistingFilesAndWritesNoGeometry)
+{
+    WriteJtPart(dir_, "parts/gear.jt", "Gear");
+    {
+        kb::Session kernel;
+        WriteBodies("bolt.xt", {kb::Block(0.1, 0.1, 0.1)});
+    }
+    configuration_.Set("adapters/JT/Tervex/exporter/TargetType", "ASSEMBLY_ONLY");
+    fs::path source = dir_ / "in.plmxml";
+    std::ofstream(source) << Doc("<ProductDef id=\"pd\"><InstanceGraph id=\"ig\" rootRefs=\"car\">"
+                                 "<ProductRevisionView id=\"car\" name=\"Car\" type=\"assembly\" partRefs=\"gear bolt\"/>"
+                                 "<ProductRevisionView id=\"gear\" name=\"Gear\" type=\"solid\">" +
+                                 Rep("Gear", "parts/gear.jt", "JT") +
+                                 "</ProductRevisionView><ProductRevisionView id=\"bolt\" name=\"Bolt\" type=\"solid\">" +
+                                 Rep("Bolt", "bolt.xt") + "</ProductRevisionView></InstanceGraph></ProductDef>");
+    norix60::Document* d = nullptr;
+    ASSERT_TRUE(norix60::Document::Load(norix_api::String(source.string()), &d).Ok());
+    document_.reset(d);
+    // Written beside the source, the toolkit would put the parts where their files are.
+    fs::path out = dir_ / "out";
+    fs::create_directories(out);
+    dir_ = out;
+    norix_api::Result r = WriteObject(document_.get());
+    EXPECT_TRUE(r.Ok()) << ErrorLines(r);
+    TvxHierarchy* root = Read();
+    ASSERT_TRUE(root && root->isOfType(TvxAssembly::classTypeID()));
+    auto* car = static_cast<TvxAssembly*>(root);
+    ASSERT_EQ(car->numChildren(), 2);
+    auto* gear = static_cast<TvxPart*>(car->getChild(0));
+    auto* bolt = static_cast<TvxPart*>(car->getChild(1));
+    EXPECT_EQ(PropertyValue(gear, "Jt File Name"), "parts/gear.jt");
+    EXPECT_EQ(PropertyValue(bolt, "Jt File Name"), "<none>");
+    for (TvxPart* part : {gear, bolt}) {
+        int bodies = 0;
+        part->getXTBodyCount(bodies);
+        EXPECT_EQ(bodies, 0);
+        EXPECT_EQ(part->numShapeLODs(), 0);
+        EXPECT_EQ(PropertyValue(part, "JT_PROP_ORIGINATING_BREPTYPE"), "<none>");
+    }
+}
+
+TEST_F(WriteGeometry, ARepresentationThatFailsLeavesAWarningAndTheWriteGoesOn)
+{
+    {
+        kb::Session kernel;
+        WriteBodies("casing.xt", {kb::Block(0.1, 0.1, 0.1)});
+    }
+    norix_api::Result r = Write(PartDoc("Pump", "mm", Rep("Lost", "missing.xt") + Rep("Casing", "casing.xt")));
+    EXPECT_TRUE(r.Ok()) << ErrorLines(r);
+    ASSERT_EQ(r.Count(), 1u) << ErrorLines(r);
+    const norix_api::Error& e = r.GetError(0);
+    EXPECT_EQ(e.severity, 1);
+    std::string text = e.message.ToUtf8();
+    EXPECT_EQ(text.rfind("Representation \"Lost\" was not converted: ", 0), 0u) << text;
+    EXPECT_NE(text.find("missing.xt"), std::string::npos) << text;
+    // The kernel's complaint reaches the host as information.
+    EXPECT_TRUE(Received("info:" + text.substr(text.find(": ") + 2))) << text;
+    TvxPart* part = ReadPart();
+    ASSERT_TRUE(part);
+    int bodies = 0;
+    part->getXTBodyCount(bodies);
+    EXPECT_EQ(bodies, 1);
+}
+
+TEST_F(WriteGeometry, PartNamesAndLevelLabelsKeepTheirCharacters)
+{
+    {
+        kb::Session kernel;
+        WriteBodies("lod.xt", {Triangles()[0]});
+    }
+    configuration_.Set("adapters/JT/Tervex/exporter/NumLODs", "3");
+    configuration_.Set("adapters/JT/Tervex/exporter/LOD/0/Label", "\xE3\x80\x80粗い ");
+    configuration_.Set("adapters/JT/Tervex/exporter/LOD/2/Label", "細かい\t");
+    norix_api::Result r = Write(PartDoc("歯車", "mm", Rep("歯車_LOD0", "lod.xt")));
+    EXPECT_TRUE(r.Ok()) << ErrorLines(r);
+    TvxPart* part = ReadPart();
+    ASSERT_TRUE(part);
+    EXPECT_EQ(Name(part), "歯車");
+    EXPECT_EQ(PropertyValue(part, "LODLabel0"), "粗い");
+    EXPECT_EQ(PropertyValue(part, "LODLabel1"), "<none>");
+    EXPECT_EQ(PropertyValue(part, "LODLabel2"), "細かい");
+    EXPECT_EQ(State(part, "LODLabel2"), 0);
+    EXPECT_EQ(part->numShapes(0), 1);
+}

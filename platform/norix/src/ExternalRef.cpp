@@ -101,7 +101,11 @@ Result Entity3D::ResolveExternalRef(Array<Handle>& handles, const norix_api::Con
         return Result();
     }
     std::string uri = GetExternalRefURI().ToUtf8();
-    if (GetFormat() == eRepresentationFormatTypePLMXML) {
+    // A compound representation without a format of its own has its representation's.
+    eRepresentationFormatType format = GetFormat();
+    if (format == eRepresentationFormatTypeUnset && GetOwner() && GetOwner()->Is(norixClassRepresentation))
+        format = static_cast<Representation*>(GetOwner())->GetFormat();
+    if (format == eRepresentationFormatTypePLMXML) {
         std::size_t hash = uri.find('#');
         norix_api::Object* document = nullptr;
         Result r = norix_api::model::OpenExternalDocument(this, uri.substr(0, hash), document);
@@ -115,8 +119,8 @@ Result Entity3D::ResolveExternalRef(Array<Handle>& handles, const norix_api::Con
         handles.Append(Handle(target));
         return Result();
     }
-    if (GetFormat() == eRepresentationFormatTypeXT) return ReceiveBodies(this, uri, handles);
-    if (GetFormat() == eRepresentationFormatTypeJT) return ImportJt(this, uri, handles);
+    if (format == eRepresentationFormatTypeXT) return ReceiveBodies(this, uri, handles);
+    if (format == eRepresentationFormatTypeJT) return ImportJt(this, uri, handles);
     return Result(norix_api::kErrorNotSupported, String("loading the external file " + uri + " is not available"));
 }
 
