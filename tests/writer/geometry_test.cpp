@@ -835,3 +835,33 @@ TEST_F(WriteGeometry, PartNamesAndLevelLabelsKeepTheirCharacters)
     EXPECT_EQ(State(part, "LODLabel2"), 0);
     EXPECT_EQ(part->numShapes(0), 1);
 }
+
+TEST_F(WriteGeometry, APartInMetresAfterOneInMillimetresKeepsToMetres)
+{
+    {
+        kb::Session kernel;
+        WriteBodies("block.xt", {kb::Block(0.1, 0.1, 0.1)});
+    }
+    norix_api::Result r = Write(Doc(
+        "<ProductDef id=\"pd\"><InstanceGraph id=\"ig\" rootRefs=\"car\">"
+        "<ProductRevisionView id=\"car\" name=\"Car\" type=\"assembly\" instanceRefs=\"ia ib\"/>"
+        "<Instance id=\"ia\" partRef=\"#a\"/>"
+        "<Instance id=\"ib\" partRef=\"#b\"><Transform>2 0 0 0 0 2 0 0 0 0 2 0 1 0 0 1</Transform></Instance>"
+        "<ProductRevisionView id=\"a\" name=\"A\" type=\"solid\"><PropertyGroup><DisplayPreferences unitRef=\"#mm\"/>"
+        "</PropertyGroup>" + Rep("A", "block.xt") + "</ProductRevisionView>"
+        "<ProductRevisionView id=\"b\" name=\"B\" type=\"solid\">" + Rep("B", "block.xt") +
+        "</ProductRevisionView></InstanceGraph></ProductDef>"));
+    EXPECT_TRUE(r.Ok()) << ErrorLines(r);
+    TvxHierarchy* root = Read();
+    ASSERT_TRUE(root && root->isOfType(TvxAssembly::classTypeID()));
+    auto* b = static_cast<TvxPart*>(static_cast<TvxAssembly*>(root)->getChild(1));
+    int units = 0;
+    b->getUnits(units);
+    EXPECT_EQ(units, 5);
+    EXPECT_EQ(AttributeValues(b->getXTBody(0), "JT_XT_SCALE"), std::vector<double>{1.0});
+    TvxAttrib* a = nullptr;
+    ASSERT_TRUE(b->getAttrib(0, a, TvxTransform::classTypeID()));
+    double e[16];
+    static_cast<TvxTransform*>(a)->getElements(e);
+    EXPECT_EQ(std::vector<double>(e, e + 16), (std::vector<double>{2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 1, 0, 0, 1}));
+}
