@@ -193,6 +193,11 @@ protected:
 
     norix_api::Result WriteObject(norix_api::Object* object)
     {
+        // Every array the kernel hands out during a write is given back.
+        struct Arrays {
+            int before = GX_TEST_ask_live_arrays();
+            ~Arrays() { EXPECT_EQ(GX_TEST_ask_live_arrays(), before); }
+        } arrays;
         auto adapter = testsupport::NewAdapter((dir_ / "out.jt").string().c_str());
         norix_api::Result result;
         norix_api::Array<norix_api::Handle> handles;
