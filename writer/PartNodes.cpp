@@ -195,7 +195,8 @@ Result JTWriter::ConvertJtEntities(const Array<void*>& entities, TvxUnitHierarch
                     TvxTessGroup* item = association->getItem(j, ok);
                     if (ok && item) add(item->getShape());
                 }
-                if (!association->apply(target)) r.AddError(1, Result::kDefaultSeverity, "Error whilst applying tess associations.");
+                if (!association->apply(target))
+                    r.AddError(1, Result::kDefaultSeverity, "Error whilst applying tess associations.");
             } else if (e->isOfSubType(TvxShape::classTypeID())) {
                 add(static_cast<TvxShape*>(e));
             }

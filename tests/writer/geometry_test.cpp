@@ -712,6 +712,12 @@ TEST_F(WriteGeometry, TheContentOfJtRepresentationsGoesWhereItsKindBelongs)
     EXPECT_EQ(Strips(part->getShape(0, 0)), "4:3");
     EXPECT_EQ(Strips(part->getShape(0, 1)), "5:3");
     EXPECT_EQ(part->numTessAssociations(), 1);
+
+    // An association the toolkit does not take: the shapes stay, the result says so.
+    tervex::testing::Refuse("TvxTessAssociation::apply");
+    r = WriteObject(document_.get());
+    tervex::testing::ClearRefusals();
+    EXPECT_EQ(ErrorLines(r), "1/1 Representation \"Cast_LOD0\" was not converted: Error whilst applying tess associations.\n");
 }
 
 namespace {
