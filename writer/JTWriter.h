@@ -112,6 +112,59 @@ public:
     TvxUnitHierarchy* CreatePartNode(const String& name, int version, int instanceNumber,
                                      norix60::ProductRevisionView* view, int asPart);
 
+    // ---- geometry of part nodes: representations, sub-parts, JT content, XT bodies,
+    // tessellated shapes and curve samples
+    // The conversion of one representation. brepTypeFlag, shapePart and primitivePart
+    // are the state of the node, shared by all its representations.
+    Result ConvertRepresentation(TvxUnitHierarchy* node, const NodeSpec& spec, norix60::Representation* representation,
+                                 norix60::eRepresentationFormatType format, const String& existingFileName,
+                                 int& brepTypeFlag, TvxPart*& shapePart, TvxPart*& primitivePart);
+    Result LoadRepresentationEntities(norix60::Representation* representation, Array<void*>& bodies,
+                                      Array<void*>& entities, bool resolveExternal);
+    Result LoadCompoundRepEntities(norix60::CompoundRep* compound, norix60::eRepresentationFormatType parentFormat,
+                                   Array<void*>& bodies, Array<void*>& entities, bool resolveExternal);
+    // The part that takes owner's geometry: the node itself when it is a part, a new
+    // child part when it is an assembly, null otherwise.
+    TvxPart* CreateSubnodePart(TvxUnitHierarchy* node, const NodeSpec& spec, norix60::Entity3D* owner);
+    Result ConvertJtEntities(const Array<void*>& entities, TvxUnitHierarchy* node, const NodeSpec& spec,
+                             norix60::Entity3D* owner, int& brepTypeFlag, TvxPart*& shapePart,
+                             TvxPart*& primitivePart, int shapeLevel, int primitiveLevel);
+    // Kernel bodies (tags in the low 32 bits of each entry) as exact XT bodies, or as
+    // tessellated shapes on shapeLevel of the shape part.
+    Result ConvertXTBodies(const Array<void*>& bodies, TvxUnitHierarchy* node, const NodeSpec& spec,
+                           norix60::Entity3D* owner, int& brepTypeFlag, TvxPart*& shapePart, int shapeLevel,
+                           bool tessellate);
+    // Each edge with usable geometry becomes a wire of brep, made when null.
+    Result ConvertXTWireEdges(GX_BODY_t body, TvxEntityPtr<TvxBrep>& brep);
+    // out stays null when the curve cannot be converted.
+    Result ConvertBCurveToXYZCurve(GX_BCURVE_t curve, TvxEntityPtr<TvxXYZCurve>& out);
+    using TriStripSets = Map<String, TvxEntityPtr<TvxTriStripSet>>;
+    using LineStripSets = Map<String, TvxEntityPtr<TvxLineStripSet>>;
+    Result MeshBodyToTriStrips(GX_BODY_t body, TriStripSets& sets);
+    Result WireBodyToLineStrips(GX_BODY_t body, LineStripSets& sets);
+    // set is made on the first point (also for a geometry that is not a point).
+    Result PointBodyToPointSet(GX_BODY_t body, TvxEntityPtr<TvxPointSet>& set);
+
+    // Curves as points (three values each) appended to coordinates in JT units; each
+    // sampler that succeeds appends the running total to offsets after its points.
+    Result SampleLine(double scale, norix60::Line* curve, Array<double>& coordinates, Array<int>& offsets, int& total);
+    Result SamplePolyLine(double scale, norix60::PolyLine* curve, Array<double>& coordinates, Array<int>& offsets,
+                          int& total);
+    Result SampleCircle(double scale, norix60::Circle* curve, Array<double>& coordinates, Array<int>& offsets,
+                        int& total);
+    Result SampleEllipse(double scale, norix60::Ellipse* curve, Array<double>& coordinates, Array<int>& offsets,
+                         int& total);
+    Result SampleBSplineCurve(double scale, norix60::BSplineCurve* curve, Array<double>& coordinates,
+                              Array<int>& offsets, int& total);
+
+    // ---- entity attributes of representations (textures and materials on faces)
+    // A texture image, or null; the caller takes a reference on it.
+    TvxTexImage* ConvertTexture(norix60::Texture* texture, norix60::EntityTexture* entityTexture);
+    Result ConvertEntityAttributes(const Array<norix60::EntityRef*>& targets, TvxEntityList* attributes,
+                                   norix60::eRepresentationFormatType format);
+    Result ApplyEntityAttributes(const Array<void*>& entities, TvxEntityList* attributes,
+                                 norix60::eRepresentationFormatType format);
+
     // ---- node and file names
     String GetNodeName(Object* object);
     bool NeedsOwnFile(TvxHierarchy* node) const;
@@ -289,5 +342,12 @@ norix_api::String TrimUnicodeWhitespace(const norix_api::String& text);
 // Characters of a name that a file name may not carry (separators, drive and UNC
 // prefixes, the characters Windows reserves, controls) become "_".
 norix_api::String ConfineFileName(const norix_api::String& name);
+
+// ---- geometry of part nodes
+// The name of a JT length unit code in messages: "meters", "inches", "millimeters" or
+// "unknown units".
+void JtUnitsName(int code, norix_api::String& out);
+// The toolkit's line style code of a kernel draw-style name; 0 (solid) for any other.
+int LineStyleCode(const char* name);
 
 }  // namespace morvane
