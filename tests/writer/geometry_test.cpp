@@ -780,25 +780,28 @@ TEST_F(WriteGeometry, AnAssemblyOnlyTargetRefersToTheExistingFilesAndWritesNoGeo
     norix60::Document* d = nullptr;
     ASSERT_TRUE(norix60::Document::Load(norix_api::String(source.string()), &d).Ok());
     document_.reset(d);
-    // Written beside the source, the toolkit would put the parts where their files are.
-    fs::path out = dir_ / "out";
-    fs::create_directories(out);
-    dir_ = out;
+    // Written beside the source: the part files that are there already stay as they are.
+    auto bytes = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string gearBefore = bytes(dir_ / "parts/gear.jt");
     norix_api::Result r = WriteObject(document_.get());
     EXPECT_TRUE(r.Ok()) << ErrorLines(r);
+    EXPECT_EQ(bytes(dir_ / "parts/gear.jt"), gearBefore);
     TvxHierarchy* root = Read();
     ASSERT_TRUE(root && root->isOfType(TvxAssembly::classTypeID()));
     auto* car = static_cast<TvxAssembly*>(root);
     ASSERT_EQ(car->numChildren(), 2);
     auto* gear = static_cast<TvxPart*>(car->getChild(0));
     auto* bolt = static_cast<TvxPart*>(car->getChild(1));
-    EXPECT_EQ(PropertyValue(gear, "Jt File Name"), "parts/gear.jt");
     EXPECT_EQ(PropertyValue(bolt, "Jt File Name"), "<none>");
+    EXPECT_EQ(gear->numShapeLODs(), 1);  // the existing file's own part, not an empty one
+    EXPECT_EQ(bolt->numShapeLODs(), 0);
     for (TvxPart* part : {gear, bolt}) {
         int bodies = 0;
         part->getXTBodyCount(bodies);
         EXPECT_EQ(bodies, 0);
-        EXPECT_EQ(part->numShapeLODs(), 0);
         EXPECT_EQ(PropertyValue(part, "JT_PROP_ORIGINATING_BREPTYPE"), "<none>");
     }
 }
