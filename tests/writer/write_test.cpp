@@ -192,7 +192,7 @@ TEST_F(WriteDocuments, TableOfDocuments)
              "<Instance id=\"i1\" partRef=\"#bolt\"><Transform>" + Translation(0.1, 0, 0) + "</Transform></Instance>"
              "<Instance id=\"i2\" partRef=\"#bolt\"><Transform>" + Translation(0, 0.2, 0) + "</Transform></Instance>" +
              kBolt + "</InstanceGraph></ProductDef>"),
-         "Assembly Frame file=out.jt units=5\n  Part Bolt units=5\n  Part Bolt units=5\n", ""},
+         "Assembly Frame file=out.jt units=5\n  Part Bolt units=5\n  Instance of Bolt\n", ""},
         {"a product view of occurrences, in an assembly of its own",
          Doc("<ProductDef id=\"pd\"><InstanceGraph id=\"ig\">"
              "<ProductRevisionView id=\"frame\" name=\"Frame\" type=\"assembly\" instanceRefs=\"i1\"/>"
@@ -204,7 +204,7 @@ TEST_F(WriteDocuments, TableOfDocuments)
              "<Occurrence id=\"o1\" instanceRefs=\"i1\"><Transform>" + Translation(1, 2, 0) + "</Transform></Occurrence>"
              "<Occurrence id=\"o2\" instanceRefs=\"i1\"/>"
              "</ProductView></ProductDef>"),
-         "Assembly Design file=out.jt units=5\n  Assembly Frame units=5\n    Part Bolt units=5\n    Part Bolt units=5\n", ""},
+         "Assembly Design file=out.jt units=5\n  Assembly Frame units=5\n    Part Bolt units=5\n    Instance of Bolt\n", ""},
         {"a model view is left to the PMI writer",
          Doc("<ProductDef id=\"pd\"><InstanceGraph id=\"ig\" rootRefs=\"bolt\">" + kBolt +
              "<ProductRevisionView id=\"nut\" name=\"Nut\" type=\"solid\"/></InstanceGraph>"
