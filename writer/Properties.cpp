@@ -75,7 +75,10 @@ Result JTWriter::ConvertUserValue(norix60::UserValue* userValue, TvxProperty*& o
              "; it is written as text");
         asText();
     };
-    switch (userValue->GetType()) {
+    // A value without a type is a text, as the schema has it.
+    const norix60::eUserValueDataType type =
+        userValue->HasType() ? userValue->GetType() : norix60::eUserValueDataType(norix60::eUserValueDataTypeString);
+    switch (type) {
     case norix60::eUserValueDataTypeInt: {
         int32_t number = 0;
         if (value.IsEmpty()) asText();
