@@ -31,6 +31,23 @@ Transf ContentOf(norix60::Transform* transform)
     return t;
 }
 
+// The node of usage, or of the first earlier usage of the view that equivalent
+// accepts, in a registry of one graph.
+template <class Usage, class Equivalent>
+bool FindInRegistry(const norix_api::Map<norix60::ProductRevisionView*, norix_api::Map<Usage*, TvxHierarchy*>*>& byView,
+                    norix60::ProductRevisionView* view, Usage* usage, Equivalent&& equivalent, TvxHierarchy** node)
+{
+    norix_api::Map<Usage*, TvxHierarchy*>* const* inner = byView.Find(view);
+    if (!inner) return false;
+    if ((*inner)->Get(usage, *node)) return true;
+    for (auto e : **inner)
+        if (equivalent(e.key)) {
+            *node = e.value;
+            return true;
+        }
+    return false;
+}
+
 }  // namespace
 
 // The placement a child occurrence gets under its parent occurrence when both are
@@ -83,15 +100,9 @@ bool JTWriter::FindEquivalentInstance(norix60::StructureUsage* instance, TvxHier
     *node = nullptr;
     norix60::ProductRevisionView* view = GetUsagePart(instance);
     if (IsInstanceEquivalentToPart(view, instance) && GetConvertedNodeAt(view, node)) return true;
-    Map<norix60::StructureUsage*, TvxHierarchy*>* const* inner = instanceNodesByPRV.Find(view);
-    if (!inner) return false;
-    if ((*inner)->Get(instance, *node)) return true;
-    for (auto e : **inner)
-        if (IsEquivalentInstance(instance, e.key)) {
-            *node = e.value;
-            return true;
-        }
-    return false;
+    return FindInRegistry(
+        instanceNodesByPRV, view, instance,
+        [&](norix60::StructureUsage* earlier) { return IsEquivalentInstance(instance, earlier); }, node);
 }
 
 bool JTWriter::FindEquivalentOccurrence(norix60::Occurrence* occurrence, TvxHierarchy** node)
@@ -102,16 +113,10 @@ bool JTWriter::FindEquivalentOccurrence(norix60::Occurrence* occurrence, TvxHier
     if (norix60::StructureUsage* instance = GetOccurrenceInstance(occurrence);
         instance && IsEquivalentOccurrence(instance, occurrence) && FindEquivalentInstance(instance, node))
         return true;
-    Map<norix60::Occurrence*, TvxHierarchy*>* const* inner = occurrenceNodesByPRV.Find(view);
-    if (!inner) return false;
-    if ((*inner)->Get(occurrence, *node)) return true;
-    for (auto e : **inner)
-        if (IsEquivalentOccurrenceTree(occurrence, e.key)) {
-            *node = e.value;
-            return true;
-        }
     *node = nullptr;
-    return false;
+    return FindInRegistry(
+        occurrenceNodesByPRV, view, occurrence,
+        [&](norix60::Occurrence* earlier) { return IsEquivalentOccurrenceTree(occurrence, earlier); }, node);
 }
 
 bool JTWriter::IsEquivalentInstance(norix60::StructureUsage* a, norix60::StructureUsage* b)
