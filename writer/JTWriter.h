@@ -328,6 +328,12 @@ private:
                            norix60::ProductRevisionView* view, Usage* usage, TvxHierarchy* node, int line);
     // Hands out the cached material of key, or caches material under it.
     TvxMaterial* CacheMaterial(const String& key, TvxMaterial* material);
+    TvxMaterial* NewColourMaterial(norix60::Colour* colour, norix60::MaterialSpecification* specification);
+    TvxMaterial* NewMaterial(norix60::Material* material, norix60::MaterialSpecification* specification);
+    // A material of its own for an occurrence override, of the colour or else of the
+    // material.
+    Result ConvertOverrideMaterial(norix60::Colour* colour, norix60::Material* material,
+                                   norix60::MaterialSpecification* specification, TvxMaterial*& out);
     // Names the material and gives it the specification's pattern.
     void NameMaterial(TvxMaterial* material, const String& name, norix60::MaterialSpecification* specification);
     void ReleaseAppearanceCaches();

@@ -130,19 +130,14 @@ void JTWriter::NameMaterial(TvxMaterial* material, const String& name, norix60::
     material->setName(Prepared(specification->GetName()));
 }
 
-Result JTWriter::ConvertColour(norix60::Colour* colour, TvxMaterial*& out, norix60::MaterialSpecification* specification)
+TvxMaterial* JTWriter::NewColourMaterial(norix60::Colour* colour, norix60::MaterialSpecification* specification)
 {
-    out = nullptr;
-    if (!colour) return Result();
-    const String key = CacheKey(colour, specification);
-    if (materialCache.Get(key, out)) return Result();
-
     const norix60::ePropertyOverrideEnum ambient = colour->GetAmbientOverride(), diffuse = colour->GetDiffuseOverride(),
                                          alpha = colour->GetAlphaOverride(), emissive = colour->GetEmissiveOverride(),
                                          specular = colour->GetSpecularOverride();
     const bool allEqual = ambient == diffuse && ambient == alpha && ambient == emissive && ambient == specular;
     TvxMaterial* material = TvxEntityFactory::createMaterial(allEqual ? OverrideCode(ambient) : 1);
-    if (!material) return Result();
+    if (!material) return nullptr;
     NameMaterial(material, colour->GetName(), specification);
 
     const double a = AlphaOf(colour);
@@ -160,19 +155,13 @@ Result JTWriter::ConvertColour(norix60::Colour* colour, TvxMaterial*& out, norix
     Rgba(colour->GetEmissive(), a, rgba);
     material->setEmission(rgba, OverrideCode(emissive));
     material->setShininess(static_cast<float>(colour->GetShininess()));
-    out = CacheMaterial(key, material);
-    return Result();
+    return material;
 }
 
-Result JTWriter::ConvertMaterial(norix60::Material* source, TvxMaterial*& out,
-                                 norix60::MaterialSpecification* specification)
+TvxMaterial* JTWriter::NewMaterial(norix60::Material* source, norix60::MaterialSpecification* specification)
 {
-    out = nullptr;
-    if (!source) return Result();
-    const String key = CacheKey(source, specification);
-    if (materialCache.Get(key, out)) return Result();
     TvxMaterial* material = TvxEntityFactory::createMaterial(1);
-    if (!material) return Result();
+    if (!material) return nullptr;
     NameMaterial(material, source->GetName(), specification);
     const double a = AlphaOf(source);
     float rgba[4];
@@ -185,7 +174,34 @@ Result JTWriter::ConvertMaterial(norix60::Material* source, TvxMaterial*& out,
     Rgba(source->GetEmissive(), a, rgba);
     material->setEmission(rgba, 0);
     material->setShininess(static_cast<float>(source->GetShininess()));
-    out = CacheMaterial(key, material);
+    return material;
+}
+
+Result JTWriter::ConvertColour(norix60::Colour* colour, TvxMaterial*& out, norix60::MaterialSpecification* specification)
+{
+    out = nullptr;
+    if (!colour) return Result();
+    const String key = CacheKey(colour, specification);
+    if (!materialCache.Get(key, out)) out = CacheMaterial(key, NewColourMaterial(colour, specification));
+    return Result();
+}
+
+Result JTWriter::ConvertMaterial(norix60::Material* source, TvxMaterial*& out,
+                                 norix60::MaterialSpecification* specification)
+{
+    out = nullptr;
+    if (!source) return Result();
+    const String key = CacheKey(source, specification);
+    if (!materialCache.Get(key, out)) out = CacheMaterial(key, NewMaterial(source, specification));
+    return Result();
+}
+
+Result JTWriter::ConvertOverrideMaterial(norix60::Colour* colour, norix60::Material* source,
+                                         norix60::MaterialSpecification* specification, TvxMaterial*& out)
+{
+    // An override points into the subtree through the material's reference, which a
+    // material shared with other nodes or overrides cannot hold for each of them.
+    out = colour ? NewColourMaterial(colour, nullptr) : source ? NewMaterial(source, specification) : nullptr;
     return Result();
 }
 

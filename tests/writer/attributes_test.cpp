@@ -427,6 +427,39 @@ TEST_F(WriteAttributes, ColoursBecomeMaterialsOncePerColourWithTheirOverrideCode
     EXPECT_EQ(Slot(m["f"], 3), "0.00 0.00 0.00 1.00 code 1");
 }
 
+TEST_F(WriteAttributes, OccurrenceOverridesOfOneColourEachKeepTheirTarget)
+{
+    TvxEntityPtr<TvxHierarchy> root = WriteAndRead(
+        "overrides",
+        Doc("<ProductDef id=\"pd\"><InstanceGraph id=\"ig\" rootRefs=\"top\"><Instance id=\"top\" partRef=\"#frame\"/>"
+            "<ProductRevisionView id=\"frame\" name=\"Frame\" type=\"assembly\" instanceRefs=\"i1 i2 i3\">"
+            "<Occurrence id=\"v1\" instanceRefs=\"i1\" propertyRefs=\"#red\"/>"
+            "<Occurrence id=\"v2\" instanceRefs=\"i2\" propertyRefs=\"#red\"/></ProductRevisionView>"
+            "<Instance id=\"i1\" partRef=\"#bolt\"/><Instance id=\"i2\" partRef=\"#nut\"/>"
+            "<Instance id=\"i3\" partRef=\"#washer\"/>" + kBolt +
+            "<ProductRevisionView id=\"nut\" name=\"Nut\" type=\"solid\"/>"
+            "<ProductRevisionView id=\"washer\" name=\"Washer\" type=\"solid\" propertyRefs=\"#red\"/>"
+            "</InstanceGraph></ProductDef><PropertyGroup><Colour id=\"red\" diffuse=\"1 0 0\"/></PropertyGroup>"));
+    ASSERT_TRUE(root);
+    // The frame's overrides point at the bolt and at the nut; the washer's own colour
+    // points nowhere.
+    std::vector<std::string> targets;
+    for (int i = 0; i < root->numAttribs(TvxMaterial::classTypeID()); ++i) {
+        TvxAttrib* a = nullptr;
+        root->getAttrib(i, a, TvxMaterial::classTypeID());
+        TvxReference reference;
+        static_cast<TvxMaterial*>(a)->getReference(reference, 1);
+        TvxString name;
+        if (TvxHierarchy* target = reference.getLastLinkNode()) target->getName(name);
+        targets.push_back(Text(name));
+    }
+    EXPECT_EQ(targets, (std::vector<std::string>{"Bolt", "Nut"}));
+    TvxReference reference;
+    ASSERT_TRUE(MaterialOf(Child(root.get(), 2)));
+    MaterialOf(Child(root.get(), 2))->getReference(reference, 1);
+    EXPECT_TRUE(reference.isEmpty());
+}
+
 TEST_F(WriteAttributes, MaterialsWithSpecificationsCarryTheirCrosshatchPatterns)
 {
     auto part = [](const char* id, const std::string& spec) {
