@@ -101,6 +101,7 @@ JTWriter::~JTWriter()
     validationPropertiesByOwner.Clear();
     delete nodeIdByName;
     delete nodeByName;
+    ReleaseAppearanceCaches();
     ReleaseCreatedNodes(nullptr);
     for (Object* view : detachedViews) delete view;
 }

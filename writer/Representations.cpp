@@ -76,16 +76,6 @@ Result ResolveExternal(norix60::Entity3D* owner)
 
 }  // namespace
 
-void JtUnitsName(int code, String& out)
-{
-    switch (code) {
-    case 5: out = "meters"; break;
-    case 7: out = "inches"; break;
-    case 2: out = "millimeters"; break;
-    default: out = "unknown units"; break;
-    }
-}
-
 Result JTWriter::AddRepsToPart(TvxUnitHierarchy* node, const NodeSpec& spec,
                                const Array<norix60::Representation*>& representations, const String& existingFileName)
 {
@@ -161,9 +151,9 @@ Result JTWriter::ConvertRepresentation(TvxUnitHierarchy* node, const NodeSpec& s
         if (references < 1) {
             Array<void*> allBodies, allEntities;
             ResolveRepresentationFiles(representation, allBodies, allEntities);
-            ApplyEntityAttributes(IsXT(format) ? allBodies : allEntities, list, format);
+            ApplyEntityAttributes(r, IsXT(format) ? allBodies : allEntities, list, format);
         } else {
-            ConvertEntityAttributes(targets, list, format);
+            ConvertEntityAttributes(r, targets, list, format);
         }
     };
     for (norix60::EntityTexture* entityTexture : representation->GetEntityTextures()) {
