@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "jtcore/JtCore.h"
+#include "Scratch.h"
 
 namespace Jt {
 
@@ -105,6 +106,7 @@ void TexSpaceObject::genTexCoords(const double matrix[16], JtTopoMesh* mesh, int
 {
     if (!mesh) throw StdException(StdException::kNullMesh, "genTexCoords: no mesh");
     if (channel < 0 || channel > 7) throw StdException(StdException::kBadIndex, "genTexCoords: no such texture channel");
+    JtCheckScratch("Jt::TexSpaceObject::genTexCoords");
     double inverse[16], m[16];
     if (!invert(mapping_, inverse)) throw StdException(StdException::kBadMatrix, "genTexCoords: singular mapping matrix");
     multiply(matrix ? matrix : kIdentity, inverse, m);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "jtcore/JtCore.h"
+#include "Scratch.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ JtFSStorageLocation::JtFSStorageLocation(const JtString& directory, const JtStri
 JtPartition* JtPartition::openPartition(JtFSStorageLocation* location)
 {
     if (!location) throw Jt::StdException(Jt::StdException::kFile, "openPartition: no storage location");
+    JtCheckScratch("JtPartition::openPartition");
     JtRef<JtPartition> partition(new JtPartition());
     partition->path_ = location->path();
     partition->directory_ = location->directory();
@@ -75,12 +77,14 @@ void JtPartition::openAllPartitions(JtPartition* partition, bool /*recursive*/)
 {
     // The toolkit reads the files an opened file refers to as deep as they go.
     if (!partition) throw Jt::StdException(Jt::StdException::kFile, "openAllPartitions: no partition");
+    JtCheckScratch("JtPartition::openAllPartitions");
     partition->load(true);
 }
 
 void JtPartition::saveAllPartitions(JtPartition* partition)
 {
     if (!partition) throw Jt::StdException(Jt::StdException::kFile, "saveAllPartitions: no partition");
+    JtCheckScratch("JtPartition::saveAllPartitions");
     if (!partition->all_)
         throw Jt::StdException(Jt::StdException::kFile, "saveAllPartitions: the files it refers to are not open");
     std::string error;
