@@ -91,12 +91,19 @@ protected:
 
     // A part whose JT representation is the tile, its texture "Checker" mapped by the
     // geometry's attributes.
-    norix_api::Result WriteMapped(const std::string& mapping)
+    // With an assembly: two instances of that part, under "Floor".
+    norix_api::Result WriteMapped(const std::string& mapping, bool assembly = false)
     {
+        const std::string floor =
+            "<Instance id=\"top\" partRef=\"#floor\"/>"
+            "<ProductRevisionView id=\"floor\" name=\"Floor\" type=\"assembly\" instanceRefs=\"i1 i2\"/>"
+            "<Instance id=\"i1\" partRef=\"#part\"/>"
+            "<Instance id=\"i2\" partRef=\"#part\"><Transform>" + Translation(3, 0, 0) + "</Transform></Instance>";
         const std::string xml = Doc(
             "<Texture id=\"checker\" name=\"Checker\" format=\"RGB\"><TextureData name=\"checker data\"/>"
             "<Texture2D><Texture2DData locationRef=\"checker.png\"/></Texture2D></Texture>"
-            "<ProductDef id=\"pd\"><InstanceGraph id=\"ig\" rootRefs=\"part\">"
+            "<ProductDef id=\"pd\"><InstanceGraph id=\"ig\" rootRefs=\"" + std::string(assembly ? "top" : "part") +
+            "\">" + (assembly ? floor : "") +
             "<ProductRevisionView id=\"part\" name=\"Tile\" type=\"solid\">"
             "<Representation format=\"JT\" location=\"" + (dir_ / "tile.jt").string() + "\">"
             "<EntityTexture textureRef=\"#checker\"><MappingGeometry " + mapping + "/></EntityTexture>"
@@ -167,6 +174,83 @@ TEST_F(SurfaceMapping, EachMappingKindGivesTheCoordinatesOfItsProjection)
         for (const auto& strip : Written("Painted"))
             for (const Corner& corner : strip.corners) EXPECT_EQ(corner.u, 0.5f);
     }
+}
+
+// A mapping the pass cannot compute, or a fault of the JT core library, leaves the files
+// as the toolkit wrote them and says so; options other than "TRUE" run no pass.
+TEST_F(SurfaceMapping, MappingsThatCannotBeComputedLeaveTheFilesAndGiveAnError)
+{
+    const std::string mappingError = "524/2 Failed to apply surface mapping for texture \"Checker\": ";
+    struct Case {
+        const char* mapping;
+        const char* setting;     // of "adapters/JT/export/Textures/SurfaceMapping", null: none
+        const char* noScratch;   // a JT core operation without scratch storage
+        std::string errors;
+    };
+    const Case cases[] = {
+        {"", "TRUE", nullptr, mappingError + "its mapping type is not supported\n"},
+        {"type=\"triPlanar\" length=\"0\"", "TRUE", nullptr, mappingError + "its length is not positive\n"},
+        {"type=\"triPlanar\"", "TRUE", nullptr, mappingError + "its length is not positive\n"},
+        {"type=\"plane\" width=\"-1\" height=\"2\"", "TRUE", nullptr,
+         mappingError + "its width or height is not positive\n"},
+        {"type=\"sphere\" horizontalAngle=\"1\" verticalAngle=\"0\"", "TRUE", nullptr,
+         mappingError + "its angles are not positive\n"},
+        {"type=\"cylinder\" horizontalAngle=\"1\" height=\"-2\"", "TRUE", nullptr,
+         mappingError + "its horizontal angle or height is not positive\n"},
+        {"type=\"cylinder\" horizontalAngle=\"-1\" height=\"2\"", "TRUE", nullptr,
+         mappingError + "its horizontal angle or height is not positive\n"},
+        {"type=\"plane\" width=\"1\" height=\"1\"", "TRUE", "Jt::TexSpaceObject::genTexCoords",
+         mappingError + "Jt::TexSpaceObject::genTexCoords: no scratch storage\n"},
+        {"type=\"plane\" width=\"1\" height=\"1\"", "TRUE", "JtPartition::openAllPartitions",
+         "524/2 Failed to post apply surface mapping for textures\n"},
+        {"type=\"plane\" width=\"1\" height=\"1\"", "TRUE", "JtPartition::saveAllPartitions",
+         "524/2 Failed to post apply surface mapping for textures\n"},
+        {"type=\"plane\" width=\"1\" height=\"1\"", "true", nullptr, ""},
+        {"type=\"plane\" width=\"1\" height=\"1\"", "FALSE", nullptr, ""},
+        {"type=\"plane\" width=\"1\" height=\"1\"", nullptr, nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mapping) + " " + (c.setting ? c.setting : "-") + " " +
+                     (c.noScratch ? c.noScratch : "-"));
+        if (c.setting) configuration_.Set("adapters/JT/export/Textures/SurfaceMapping", c.setting);
+        else configuration_.Remove("adapters/JT/export/Textures/SurfaceMapping");
+        jtcore::testing::ClearScratchRefusals();
+        if (c.noScratch) jtcore::testing::NoScratchFor(c.noScratch);
+        norix_api::Result r = WriteMapped(c.mapping);
+        jtcore::testing::ClearScratchRefusals();
+        EXPECT_EQ(ErrorLines(r), c.errors);
+        const auto strips = Written("Checker");
+        ASSERT_EQ(strips.size(), 2u);
+        for (const auto& strip : strips)
+            for (const Corner& corner : strip.corners) EXPECT_TRUE(std::isnan(corner.u));
+    }
+}
+
+// Per-part files: the pass reads the assembly's file with the part file it refers to,
+// and writes both again in the same layout; the part met through two instances is
+// mapped as once.
+TEST_F(SurfaceMapping, PartFilesOfAnAssemblyAreMappedInPlace)
+{
+    configuration_.Set("adapters/JT/Tervex/exporter/FileFormat", "PER_PART");
+    norix_api::Result r = WriteMapped("type=\"triPlanar\" length=\"2\"", true);
+    EXPECT_TRUE(r.Ok()) << ErrorLines(r);
+    EXPECT_EQ(testsupport::FilesIn(dir_ / "out", ".plmxml"), (std::set<std::string>{"Tile.jt", "tile_1.jt"}));
+    TvxEntityPtr<TvxHierarchy> root = Read(dir_ / "out" / "Tile.jt");
+    ASSERT_TRUE(root && root->isOfType(TvxAssembly::classTypeID()));
+    TvxString name;
+    root->getName(name);
+    EXPECT_EQ(name.toUtf8(), "Floor");
+    const auto strips = Strips(root.get(), "Checker");
+    ASSERT_EQ(strips.size(), 4u);
+    for (const Strip& strip : strips)
+        for (const Corner& c : strip.corners) {
+            EXPECT_FLOAT_EQ(c.u, strip.id == 8 ? (c.y + 1) / 2 : (c.x + 1) / 2);
+            EXPECT_FLOAT_EQ(c.w, strip.id == 8 ? (c.z + 1) / 2 : (c.y + 1) / 2);
+        }
+    // The coordinates are in the part's own file.
+    TvxEntityPtr<TvxHierarchy> part = Read(dir_ / "out" / "tile_1.jt");
+    ASSERT_TRUE(part && part->isOfType(TvxPart::classTypeID()));
+    EXPECT_EQ(Strips(part.get(), "Checker").size(), 4u);
 }
 
 }  // namespace
