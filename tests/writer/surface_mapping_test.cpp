@@ -5,13 +5,16 @@
 #include <cmath>
 #include <numbers>
 
+#include "KernelBodies.h"
 #include "WriteFixture.h"
+#include "jtcore/JtFrustrum.h"
 #include "jtcore/testing.h"
 #include "support/JtTrees.h"
 
 namespace {
 
 using namespace writetest;
+namespace kb = kernelbodies;
 
 // A square in z = 0 from (-1, -1) to (1, 1) and a square in x = 1 from (y, z) = (-1, 0)
 // to (1, 2), one strip each, both facing out.
@@ -92,7 +95,7 @@ protected:
     // A part whose JT representation is the tile, its texture "Checker" mapped by the
     // geometry's attributes.
     // With an assembly: two instances of that part, under "Floor".
-    norix_api::Result WriteMapped(const std::string& mapping, bool assembly = false)
+    norix_api::Result WriteMapped(const std::string& mapping, bool assembly = false, const std::string& moreReps = "")
     {
         const std::string floor =
             "<Instance id=\"top\" partRef=\"#floor\"/>"
@@ -107,8 +110,21 @@ protected:
             "<ProductRevisionView id=\"part\" name=\"Tile\" type=\"solid\">"
             "<Representation format=\"JT\" location=\"" + (dir_ / "tile.jt").string() + "\">"
             "<EntityTexture textureRef=\"#checker\"><MappingGeometry " + mapping + "/></EntityTexture>"
-            "</Representation></ProductRevisionView></InstanceGraph></ProductDef>");
+            "</Representation>" + moreReps + "</ProductRevisionView></InstanceGraph></ProductDef>");
         return WriteXml(xml, dir_ / "out" / "Tile.jt");
+    }
+
+    // The written file, kernel bodies included (they come back into the running session).
+    TvxEntityPtr<TvxHierarchy> Read(const fs::path& file)
+    {
+        GX_SESSION_frustrum_t saved{};
+        GX_SESSION_ask_frustrum(&saved);
+        GX_SESSION_frustrum_t swapped = saved;
+        JtFrustrumStore::fill(swapped);
+        GX_SESSION_register_frustrum(&swapped);
+        TvxEntityPtr<TvxHierarchy> root = WriteDocuments::Read(file);
+        GX_SESSION_register_frustrum(&saved);
+        return root;
     }
 
     std::vector<Strip> Written(const std::string& texture)
@@ -227,12 +243,17 @@ TEST_F(SurfaceMapping, MappingsThatCannotBeComputedLeaveTheFilesAndGiveAnError)
 }
 
 // Per-part files: the pass reads the assembly's file with the part file it refers to,
-// and writes both again in the same layout; the part met through two instances is
-// mapped as once.
+// and writes both again in the same layout, kernel bodies and all; the part met through
+// two instances keeps one set of coordinates.
 TEST_F(SurfaceMapping, PartFilesOfAnAssemblyAreMappedInPlace)
 {
+    {
+        kb::Session kernel;
+        std::ofstream(dir_ / "body.xt", std::ios::binary) << kb::Transmit({kb::Block(0.1, 0.1, 0.1)});
+    }
     configuration_.Set("adapters/JT/Tervex/exporter/FileFormat", "PER_PART");
-    norix_api::Result r = WriteMapped("type=\"triPlanar\" length=\"2\"", true);
+    norix_api::Result r = WriteMapped("type=\"triPlanar\" length=\"2\"", true,
+                                      "<Representation format=\"XT\" location=\"" + (dir_ / "body.xt").string() + "\"/>");
     EXPECT_TRUE(r.Ok()) << ErrorLines(r);
     EXPECT_EQ(testsupport::FilesIn(dir_ / "out", ".plmxml"), (std::set<std::string>{"Tile.jt", "tile_1.jt"}));
     TvxEntityPtr<TvxHierarchy> root = Read(dir_ / "out" / "Tile.jt");
@@ -251,6 +272,10 @@ TEST_F(SurfaceMapping, PartFilesOfAnAssemblyAreMappedInPlace)
     TvxEntityPtr<TvxHierarchy> part = Read(dir_ / "out" / "tile_1.jt");
     ASSERT_TRUE(part && part->isOfType(TvxPart::classTypeID()));
     EXPECT_EQ(Strips(part.get(), "Checker").size(), 4u);
+    // The part's kernel body travels through the pass.
+    int bodies = 0;
+    static_cast<TvxPart*>(part.get())->getXTBodyCount(bodies);
+    EXPECT_EQ(bodies, 1);
 }
 
 }  // namespace
