@@ -53,35 +53,38 @@ JtRef<Jt::TexSpaceObject> Choose(norix60::MappingGeometry* geometry, const float
         scale[0] = s0, scale[1] = s1, scale[2] = s2;
         offset[0] = o0, offset[1] = o1, offset[2] = o2;
     };
+    // Sizes and angles divide the coordinates: zero or less would give no texture.
+    auto refuse = [&why](const char* reason) {
+        why = reason;
+        return JtRef<Jt::TexSpaceObject>();
+    };
     switch (geometry->GetType()) {
     case norix60::eMappingGeometryTypeTriPlanar: {
         const double l = geometry->GetLength();
-        if (!Positive(l)) return why = "its length is not positive", JtRef<Jt::TexSpaceObject>();
+        if (!Positive(l)) return refuse("its length is not positive");
         set(1 / l, 1 / l, 1 / l, -l / 2, -l / 2, -l / 2);
         return JtRef<Jt::TexSpaceObject>(new MrvMappingCube());
     }
     case norix60::eMappingGeometryTypePlane: {
         const double w = geometry->GetWidth(), h = geometry->GetHeight();
-        if (!Positive(w) || !Positive(h)) return why = "its width or height is not positive", JtRef<Jt::TexSpaceObject>();
+        if (!Positive(w) || !Positive(h)) return refuse("its width or height is not positive");
         set(1 / w, 1 / h, 1, -w / 2, -h / 2, 0.5);
         return JtRef<Jt::TexSpaceObject>(new Jt::MappingPlane());
     }
     case norix60::eMappingGeometryTypeSphere: {
         const double ah = geometry->GetHorizontalAngle(), av = geometry->GetVerticalAngle();
-        if (!Positive(ah) || !Positive(av)) return why = "its angles are not positive", JtRef<Jt::TexSpaceObject>();
+        if (!Positive(ah) || !Positive(av)) return refuse("its angles are not positive");
         set(2 * pi / ah, pi / av, 1, centre[0], centre[1], centre[2]);
         return JtRef<Jt::TexSpaceObject>(new Jt::MappingSphere());
     }
     case norix60::eMappingGeometryTypeCylinder: {
         const double ah = geometry->GetHorizontalAngle(), h = geometry->GetHeight();
-        if (!Positive(ah) || !Positive(h))
-            return why = "its horizontal angle or height is not positive", JtRef<Jt::TexSpaceObject>();
+        if (!Positive(ah) || !Positive(h)) return refuse("its horizontal angle or height is not positive");
         set(2 * pi / ah, 1 / h, 1, centre[0], centre[1], centre[2] - h / 2);
         return JtRef<Jt::TexSpaceObject>(new Jt::MappingCylinder());
     }
     default:
-        why = "its mapping type is not supported";
-        return {};
+        return refuse("its mapping type is not supported");
     }
 }
 
@@ -172,13 +175,13 @@ bool ApplySurfaceMappingsToNode(JtNode* node, float box[6], const MappingsByText
                 return false;
             }
             try {
-                double translation[16], texture_matrix[16];
+                double translation[16], textureMatrix[16];
                 std::copy(kIdentity, kIdentity + 16, translation);
                 for (int a = 0; a < 3; ++a) translation[12 + a] = offset[a];
                 mapping->setMappingCoordSystem(2);
                 mapping->setMappingMatrix(translation);
-                ComputeMappingMatrix(kIdentity, scale, texture_matrix);
-                mapping->setTextureMatrix(texture_matrix);
+                ComputeMappingMatrix(kIdentity, scale, textureMatrix);
+                mapping->setTextureMatrix(textureMatrix);
                 mapping->genTexCoords(kIdentity, set->topoMesh(), 0);
             } catch (const std::exception& e) {
                 Problem(problems, texture, e.what());
