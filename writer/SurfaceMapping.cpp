@@ -4,6 +4,7 @@
 
 #include "writer/SurfaceMapping.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>

@@ -3,7 +3,6 @@
 // kept behind the partition; saving puts the topology of every tri-strip set whose
 // mesh was taken back into its toolkit set and writes the files again.
 
-#include <map>
 #include <unordered_map>
 
 #include "JtFile.h"
