@@ -1,0 +1,379 @@
+// The design features the writer puts on a part node, through operation 2 with PMI on
+// and read back from the JT file: welds, joins, holes, threads and datums with their
+// properties and face references, groups, labels and polylines, references by
+// location text and the JT ids of converted objects.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "WriteFixture.h"
+
+namespace {
+
+using namespace writetest;
+
+class WriteFeatures : public WriteDocuments {
+protected:
+    void SetUp() override
+    {
+        WriteDocuments::SetUp();
+        configuration_.Set("adapters/JT/general/PMIOption", "TRUE");
+        configuration_.Set("adapters/JT/export/Units", "MILLIMETERS");
+    }
+
+    // Writes the part "p" of a document whose feature descriptions of p hold features
+    // (more holds further elements of the product definition) and reads it back.
+    TvxEntityPtr<TvxHierarchy> WritePart(const std::string& name, const std::string& features,
+                                         const std::string& more = "")
+    {
+        return WriteRoot(name,
+                         Doc("<ProductDef id=\"pd\"><InstanceGraph id=\"ig\">"
+                             "<ProductRevisionView id=\"p\" name=\"P\" type=\"solid\"/></InstanceGraph>" +
+                             more + "<FeatureDescriptions id=\"fd\" ownerRef=\"#p\">" + features +
+                             "</FeatureDescriptions></ProductDef>"),
+                         "p");
+    }
+
+    TvxEntityPtr<TvxHierarchy> WriteRoot(const std::string& name, const std::string& xml, const char* rootId)
+    {
+        fs::path dir = testsupport::ScratchDir(name);
+        fs::create_directories(dir);
+        std::ofstream(dir / "in.plmxml") << xml;
+        norix60::Document* d = nullptr;
+        norix_api::Result load = norix60::Document::Load(norix_api::String((dir / "in.plmxml").string()), &d);
+        document_.reset(d);
+        EXPECT_TRUE(load.Ok() && d) << ErrorLines(load);
+        if (!d) return {};
+        errors_ = ErrorLines(WriteObject(d->ResolveId(rootId), dir / "out.jt"));
+        TvxEntityPtr<TvxHierarchy> root = Read(dir / "out.jt");
+        EXPECT_TRUE(root) << name;
+        return root;
+    }
+
+    std::string errors_;
+};
+
+std::vector<TvxFeature*> Features(TvxHierarchy* node)
+{
+    std::vector<TvxFeature*> out;
+    for (int i = 0; node && i < node->numFeatures(); ++i) {
+        TvxFeature* f = nullptr;
+        if (node->getFeature(i, f)) out.push_back(f);
+    }
+    return out;
+}
+
+// The associated geometry of a feature as "id/type/path" items.
+std::string Associated(TvxFeature* f)
+{
+    std::string out;
+    for (int i = 0; i < f->numAssociatedGeometry(); ++i) {
+        int id = 0, type = 0;
+        TvxString path;
+        f->getAssociatedGeometry(i, id, type, path);
+        out += (out.empty() ? "" : " ") + std::to_string(id) + "/" + std::to_string(type) + "/" + Text(path);
+    }
+    return out;
+}
+
+int SubType(TvxFeature* f)
+{
+    int s = -1;
+    f->getSubType(s);
+    return s;
+}
+
+std::string GdeRef(const std::string& type, const std::string& location, const std::string& id = "")
+{
+    return "<GDEReference" + (id.empty() ? "" : " id=\"" + id + "\"") + " type=\"" + type + "\"><LocatorRef locationRef=\"" +
+           location + "\"/></GDEReference>";
+}
+
+const std::string kFace17 = "type[@name='face']/face[@ID='17']";
+const std::string kEdge4 = "type[@name='edge']/edge[@ID='4']";
+
+}  // namespace
+
+TEST_F(WriteFeatures, EachFeatureKindIsWrittenWithItsProperties)
+{
+    const std::string more =
+        "<ConstructionGeometry id=\"bead\">"
+        "<PolyTriangle type=\"strip\" points=\"0 0 0 0.001 0 0 0 0.001 0\"/>"
+        "<PolyTriangle type=\"strip\" fillColour=\"1 0.5 0\" points=\"0 0 0.001 0.001 0 0.001 0 0.001 0.001\"/>"
+        "</ConstructionGeometry>"
+        "<ConstructionGeometry id=\"shapes\"><Cone id=\"cone\" radius=\"0.005\" halfAngle=\"0.7853981633974483\"/>"
+        "<Prism id=\"prism\" radius=\"0.001\" sides=\"2\" endV=\"0.004\"/>"
+        "<Cylinder id=\"cyl\" radius=\"0.002\" endV=\"0.006\"/></ConstructionGeometry>"
+        "<ConstructionGeometry id=\"planes\"><Plane origin=\"0.001 0 0\" xAxis=\"1 0 0\" zAxis=\"0 0 1\"/>"
+        "</ConstructionGeometry>"
+        "<Section id=\"single\" name=\"Cut\" geometryType=\"singlePlane\" geometryRef=\"#planes\"/>"
+        "<Section id=\"box\" name=\"Box\" geometryType=\"box\" geometryRef=\"#planes\"/>";
+    const std::string translation = "<Transform>" + Translation(0.1, 0, 0) + "</Transform>";
+    struct Case {
+        const char* name;
+        std::string xml;
+        int type;     // toolkit class; 0 for no feature
+        int subType;  // -1 not checked
+        std::function<void(TvxFeature*)> check;
+        std::string errors = "";
+    };
+    const std::vector<Case> cases = {
+        {"fillet arc weld", "<ArcWeldDesignFeature subType=\"FilletWeld\" beadRadius=\"0.002\" length=\"0.01\" "
+                            "grooveType=\"vGroove\" jointType=\"tee\" contour=\"convex\" continuous=\"true\" "
+                            "weldProcess=\"MIG\"><GDEReference type=\"implementation\" targetRef=\"#bead\"/>" +
+                                GdeRef("associated", kFace17) + "</ArcWeldDesignFeature>",
+         255, 5,
+         [](TvxFeature* f) {
+             auto* w = static_cast<TvxArcWeldFeature*>(f);
+             double radius = 0, length = 0;
+             int groove = -1, joint = -1, contour = -1, continuous = -1;
+             w->getBeadRadius(radius);
+             w->getLength(length);
+             w->getGrooveType(groove);
+             w->getJointType(joint);
+             w->getContour(contour);
+             w->getContinuous(continuous);
+             EXPECT_DOUBLE_EQ(radius, 2);
+             EXPECT_DOUBLE_EQ(length, 10);
+             EXPECT_EQ(std::vector<int>({groove, joint, contour, continuous}), std::vector<int>({1, 4, 2, 1}));
+             TvxString process;
+             w->getWeldProcess(process);
+             EXPECT_EQ(Text(process), "MIG");
+             // The strips of the bead, each in the one fill colour found, in millimetres.
+             TvxTriStripSet* bead = w->getLightweightRepresentation();
+             ASSERT_TRUE(bead);
+             ASSERT_EQ(bead->numPrimitives(), 2);
+             float *v = nullptr, *n = nullptr, *c = nullptr, *t = nullptr;
+             int nv = 0, nn = 0, nc = 0, nt = 0;
+             bead->getPrimitive(0, v, nv, n, nn, c, nc, t, nt);
+             ASSERT_EQ(nc, 3);
+             EXPECT_EQ(std::vector<float>(c, c + 3), std::vector<float>({1, 0.5f, 0}));
+             EXPECT_FLOAT_EQ(v[3], 1.0f);
+             for (void* p : {static_cast<void*>(v), static_cast<void*>(n), static_cast<void*>(c), static_cast<void*>(t)})
+                 TvxEntityFactory::deleteMemory(p);
+             EXPECT_EQ(Associated(f), "17/49/");
+         }},
+        {"arc weld of an unknown subtype, length from its property group",
+         "<ArcWeldDesignFeature subType=\"DiscreteJoin\" length=\"0.01\"><PropertyGroup><LengthProperty>"
+         "<ValueWithUnit value=\"12.5\"/></LengthProperty></PropertyGroup></ArcWeldDesignFeature>",
+         255, -1,
+         [](TvxFeature* f) {
+             double length = 0;
+             static_cast<TvxArcWeldFeature*>(f)->getLength(length);
+             EXPECT_DOUBLE_EQ(length, 12.5);
+             EXPECT_NE(SubType(f), 5);
+         }},
+        {"adhesive bead", "<ContinuousJoinDesignFeature subType=\"AdhesiveBead\"><PropertyGroup><Volume>"
+                          "<ValueWithUnit value=\"3.5\"/></Volume></PropertyGroup></ContinuousJoinDesignFeature>",
+         254, 3,
+         [](TvxFeature* f) {
+             double volume = 0;
+             static_cast<TvxContinuousJoinFeature*>(f)->getVolume(volume);
+             EXPECT_DOUBLE_EQ(volume, 3.5);
+         }},
+        {"rivet on a cone", "<DiscreteJoinDesignFeature subType=\"Rivet\" numberOfSheetsJoined=\"2\">" + translation +
+                                "<GDEReference type=\"implementation\" targetRef=\"#cone\"/></DiscreteJoinDesignFeature>",
+         257, 16,
+         [](TvxFeature* f) {
+             auto* j = static_cast<TvxDiscreteJoinFeature*>(f);
+             int shape = -1;
+             double radius = 0, height = 0;
+             unsigned sides = 0, sheets = 0;
+             ASSERT_TRUE(j->getWeldSymbol(shape, radius, height, sides));
+             EXPECT_EQ(shape, 2);
+             EXPECT_DOUBLE_EQ(radius, 5);
+             EXPECT_NEAR(height, 5, 1e-9);
+             EXPECT_EQ(sides, 3u);
+             j->getNumberOfSheetsJoined(sheets);
+             EXPECT_EQ(sheets, 2u);
+             double e[16];
+             ASSERT_TRUE(j->getTransform(e));
+             EXPECT_DOUBLE_EQ(e[12], 100);
+             EXPECT_DOUBLE_EQ(e[0], 1);
+         }},
+        {"discrete join on a two-sided prism then a cylinder: the last symbol wins",
+         "<DiscreteJoinDesignFeature><GDEReference type=\"implementation\" targetRef=\"#prism\"/>"
+         "<GDEReference type=\"implementation\" targetRef=\"#cyl\"/></DiscreteJoinDesignFeature>",
+         257, -1,
+         [](TvxFeature* f) {
+             int shape = -1;
+             double radius = 0, height = 0;
+             unsigned sides = 0;
+             static_cast<TvxDiscreteJoinFeature*>(f)->getWeldSymbol(shape, radius, height, sides);
+             EXPECT_EQ(shape, 1);
+             EXPECT_DOUBLE_EQ(radius, 2);
+             EXPECT_DOUBLE_EQ(height, 6);
+         },
+         "1/2 Minimum Number of Sides for Prism is 3 ignored lesser value and 3 is used.\n"},
+        {"resistance weld", "<ResistanceWeldDesignFeature subType=\"ResistanceWeld\" weldForce=\"2.5\" weldClass=\"A\" "
+                            "numberOfJoinsInGroup=\"4\" tolerance=\"3\"/>",
+         258, 19,
+         [](TvxFeature* f) {
+             auto* w = static_cast<TvxResistanceWeldFeature*>(f);
+             double force = 0;
+             unsigned joins = 0, tolerance = 0;
+             TvxString weldClass;
+             w->getWeldForce(force);
+             w->getNumberOfJoinsInGroup(joins);
+             w->getTolerance(tolerance);
+             w->getWeldClass(weldClass);
+             EXPECT_DOUBLE_EQ(force, 2.5);
+             EXPECT_EQ(joins, 4u);
+             EXPECT_EQ(tolerance, 3u);
+             EXPECT_EQ(Text(weldClass), "A");
+         }},
+        {"discrete join named a resistance weld", "<DiscreteJoinDesignFeature subType=\"ResistanceWeld\"/>", 257, -1,
+         nullptr},
+        {"adhesive fill", "<AdhesiveFillDesignFeature><PropertyGroup><LengthProperty><ValueWithUnit value=\"7\"/>"
+                          "</LengthProperty><MaterialThickness><ValueWithUnit value=\"0.3\"/></MaterialThickness>"
+                          "</PropertyGroup></AdhesiveFillDesignFeature>",
+         260, 21,
+         [](TvxFeature* f) {
+             double length = 0, thickness = 0;
+             static_cast<TvxAdhesiveFillFeature*>(f)->getLength(length);
+             static_cast<TvxAdhesiveFillFeature*>(f)->getThickness(thickness);
+             EXPECT_DOUBLE_EQ(length, 7);
+             EXPECT_DOUBLE_EQ(thickness, 0.3);
+         }},
+        {"surface weld", "<SurfaceWeldDesignFeature surfacingType=\"cladding\" weldProcess=\"Laser\"/>", 261, 22,
+         [](TvxFeature* f) {
+             int surfacing = -1;
+             static_cast<TvxSurfaceWeldFeature*>(f)->getSurfacingType(surfacing);
+             EXPECT_EQ(surfacing, 2);
+         }},
+        {"plain surface add", "<SurfaceAddDesignFeature/>", 0, -1, nullptr},
+        {"datum with a section of one plane",
+         "<DatumDesignFeature subType=\"PinDatum\" controlDirections=\"1 0 2\" derived=\"true\" sectionRef=\"#single\">" +
+             translation + "</DatumDesignFeature>",
+         256, 9,
+         [](TvxFeature* f) {
+             auto* d = static_cast<TvxDatumFeature*>(f);
+             int x = -1, y = -1, z = -1;
+             d->getControlDirections(x, y, z);
+             EXPECT_EQ(std::vector<int>({x, y, z}), std::vector<int>({1, 0, 0}));
+             TvxString name;
+             double o[3], xa[3], za[3];
+             ASSERT_TRUE(d->getSectionPlane(name, o, xa, za));
+             EXPECT_EQ(Text(name), "Cut");
+             EXPECT_DOUBLE_EQ(o[0], 1);
+             EXPECT_DOUBLE_EQ(za[2], 1);
+         }},
+        {"measurement-locator datum with a box section",
+         "<DatumDesignFeature subType=\"MeasurementLocator\" sectionRef=\"#box\">" + translation +
+             "</DatumDesignFeature>",
+         256, -1,
+         [](TvxFeature* f) {
+             auto* d = static_cast<TvxDatumFeature*>(f);
+             EXPECT_NE(SubType(f), 11);
+             TvxString name;
+             double o[3], xa[3], za[3], e[16];
+             EXPECT_FALSE(d->getSectionPlane(name, o, xa, za));
+             ASSERT_TRUE(d->getTransform(e));
+             EXPECT_DOUBLE_EQ(e[12], 100);
+         }},
+    };
+    for (const Case& c : cases) {
+        TvxEntityPtr<TvxHierarchy> root = WritePart(c.name, c.xml, more);
+        ASSERT_TRUE(root) << c.name;
+        EXPECT_EQ(errors_, c.errors) << c.name;
+        std::vector<TvxFeature*> features = Features(root.get());
+        if (c.type == 0) {
+            EXPECT_TRUE(features.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(features.size(), 1u) << c.name;
+        EXPECT_TRUE(features[0]->isOfType(c.type)) << c.name << ": " << features[0]->typeID();
+        if (c.subType >= 0) {
+            EXPECT_EQ(SubType(features[0]), c.subType) << c.name;
+        }
+        if (c.check) {
+            SCOPED_TRACE(c.name);
+            c.check(features[0]);
+        }
+    }
+}
+
+TEST_F(WriteFeatures, HoleElementsAndThreadsTakeTheirFacesOutOfTheAssociatedGeometry)
+{
+    TvxEntityPtr<TvxHierarchy> root = WritePart(
+        "holes",
+        "<HoleFeature id=\"h\" orientation=\"coaxial\" direction=\"0 0 1\" sequenceRefs=\"#hc #cb #cs\">" +
+            GdeRef("associated", kFace17, "toFace") + GdeRef("associated", kEdge4, "toEdge") +
+            "<HolePosition position=\"0.001 0.002 0\"/>"
+            "<HoleComponent id=\"hc\" extent=\"fromTo\" diameter=\"0.004\">"
+            "<Thread pitch=\"0.0015\" taperAngle=\"0.1\" extendStart=\"false\"/></HoleComponent>"
+            "<CounterBore id=\"cb\" diameter=\"0.01\" length=\"0.002\"><LocatorRef locationRef=\"#toFace\"/>"
+            "<Thread extendStart=\"true\" extent=\"toExtent\"/></CounterBore>"
+            "<CounterSink id=\"cs\" angle=\"1.2\"><LocatorRef locationRef=\"#toEdge\"/></CounterSink></HoleFeature>"
+            "<ThreadedFeature id=\"t\" setting=\"taperedPipe\" inside=\"true\">" +
+            GdeRef("start", "type[@name='face']/face[@ID='21']") + GdeRef("start", "type[@name='face']/face[@ID='22']") +
+            GdeRef("associated", "type[@name='face']/face[@ID='23']", "side") +
+            "<LocatorRef locationRef=\"#side\"/></ThreadedFeature>");
+    ASSERT_TRUE(root);
+    EXPECT_EQ(errors_, "");
+    std::vector<TvxFeature*> features = Features(root.get());
+    ASSERT_EQ(features.size(), 2u);
+
+    ASSERT_TRUE(features[0]->isOfType(TvxHoleFeature::classTypeID()));
+    auto* hole = static_cast<TvxHoleFeature*>(features[0]);
+    int orientation = 0;
+    hole->getOrientation(orientation);
+    EXPECT_EQ(orientation, 3);
+    ASSERT_EQ(hole->numHolePositions(), 1);
+    double x = 0, y = 0, z = 0;
+    hole->getHolePosition(0)->getPosition(x, y, z);
+    EXPECT_EQ(std::vector<double>({x, y, z}), std::vector<double>({1, 2, 0}));
+    ASSERT_EQ(hole->numHoleElements(), 3);
+    auto* component = static_cast<TvxHoleComponent*>(hole->getHoleElement(0));
+    auto* bore = static_cast<TvxCounterBore*>(hole->getHoleElement(1));
+    auto* sink = static_cast<TvxCounterSink*>(hole->getHoleElement(2));
+    ASSERT_TRUE(component->isOfType(TvxHoleComponent::classTypeID()) && bore->isOfType(TvxCounterBore::classTypeID()) &&
+                sink->isOfType(TvxCounterSink::classTypeID()));
+    int extent = 0;
+    double diameter = 0;
+    component->getExtent(extent);
+    component->getDiameter(diameter);
+    EXPECT_EQ(extent, 3);
+    EXPECT_DOUBLE_EQ(diameter, 4);
+    ASSERT_EQ(component->numThreads(), 1);
+    TvxThread* thread = component->getThread(0);
+    double pitch = 0, taper = 0;
+    thread->getPitch(pitch);
+    thread->getTaperAngle(taper);
+    EXPECT_DOUBLE_EQ(pitch, 1.5);
+    EXPECT_DOUBLE_EQ(taper, 0.1);
+    EXPECT_FALSE(thread->hasExtendStart());
+    ASSERT_TRUE(bore->getThread());
+    int extendStart = 0, threadExtent = 0;
+    bore->getThread()->getExtendStart(extendStart);
+    bore->getThread()->getExtent(threadExtent);
+    EXPECT_EQ(extendStart, 1);
+    EXPECT_EQ(threadExtent, 2);
+    // The counterbore's locator leads to a face: the bore has it and the feature no
+    // longer lists it. The countersink's leads to an edge, which stays listed.
+    ASSERT_EQ(bore->numFaces(), 1);
+    int face = 0;
+    TvxString path;
+    bore->getFace(0, face, path);
+    EXPECT_EQ(face, 17);
+    EXPECT_EQ(sink->numFaces(), 0);
+    EXPECT_EQ(Associated(hole), "4/48/");
+
+    ASSERT_TRUE(features[1]->isOfType(TvxThreadedFeature::classTypeID()));
+    auto* threaded = static_cast<TvxThreadedFeature*>(features[1]);
+    int setting = 0, inside = 0, start = 0, startType = 0;
+    threaded->getSetting(setting);
+    threaded->getInside(inside);
+    EXPECT_EQ(setting, 3);
+    EXPECT_EQ(inside, 1);
+    ASSERT_TRUE(threaded->getStart(start, startType, path));
+    EXPECT_EQ(start, 21);
+    ASSERT_EQ(threaded->numFaces(), 1);
+    threaded->getFace(0, face, path);
+    EXPECT_EQ(face, 23);
+    // The second start reference stays associated geometry.
+    EXPECT_EQ(Associated(threaded), "22/49/");
+}
