@@ -377,3 +377,198 @@ TEST_F(WriteFeatures, HoleElementsAndThreadsTakeTheirFacesOutOfTheAssociatedGeom
     // The second start reference stays associated geometry.
     EXPECT_EQ(Associated(threaded), "22/49/");
 }
+
+TEST_F(WriteFeatures, GroupsIdentityPropertiesAndGeneralAttributes)
+{
+    const std::string join =
+        "<ContinuousJoinDesignFeature name=\"Seam\" description=\"along the flange\" revision=\"B\" "
+        "designFeatureId=\"DF-9\" propertyRefs=\"#layer\">"
+        "<ApplicationRef application=\"Other\" label=\"id=5\"/>"
+        "<UserData type=\"SubType\"><UserValue title=\"kind\" value=\"x\"/></UserData>"
+        "<UserData type=\"Hidden_Metadata\"><UserValue title=\"secret\" value=\"s\"/></UserData>"
+        "<UserData><UserValue title=\"open\" value=\"o\"/></UserData>"
+        "<GeneralAttribute name=\"Grade\" value=\"high\" category=\"quality\" dimensionality=\"length\" "
+        "type=\"list\" editable=\"true\"><UserList type=\"real\"><UserListElement value=\"1\"/>"
+        "<UserListElement value=\"2\"/><UserListElement value=\"3\"/></UserList></GeneralAttribute>"
+        "<PropertyGroup><Suppression value=\"true\"/></PropertyGroup></ContinuousJoinDesignFeature>";
+    const std::string more = "<Layer id=\"layer\" value=\"12\"/>"
+                             "<FeatureDescriptions id=\"grouped\" ownerRef=\"#p\" name=\"Welds\">"
+                             "<ApplicationRef application=\"Morvane\" label=\"id=7\"/>" +
+                             join +
+                             "</FeatureDescriptions>"
+                             "<FeatureDescriptions id=\"emptyGroup\" ownerRef=\"#p\">"
+                             "<ApplicationRef application=\"Morvane\" label=\"id=8\"/><SurfaceAddDesignFeature/>"
+                             "</FeatureDescriptions>"
+                             "<FeatureDescriptions id=\"notMine\" ownerRef=\"#ig\">" +
+                             join + "</FeatureDescriptions>";
+    TvxEntityPtr<TvxHierarchy> root = WritePart("groups", join, more);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(errors_, "");
+    // The descriptions of the view in document order: the group of id 7 (the one of
+    // id 8 holds nothing and is left out), then the plain feature; the description
+    // owned by something else than a part view is not the view's.
+    std::vector<TvxFeature*> features = Features(root.get());
+    ASSERT_EQ(features.size(), 2u);
+    ASSERT_TRUE(features[0]->isOfType(TvxFeatureGroup::classTypeID()));
+    auto* group = static_cast<TvxFeatureGroup*>(features[0]);
+    int id = 0;
+    TvxString name;
+    group->getId(id);
+    group->getName(name);
+    EXPECT_EQ(id, 7);
+    EXPECT_EQ(Text(name), "Welds");
+    ASSERT_EQ(group->numFeatures(), 1);
+
+    for (TvxFeature* f : {static_cast<TvxFeature*>(group->getFeature(0)), features[1]}) {
+        ASSERT_TRUE(f && f->isOfType(TvxContinuousJoinFeature::classTypeID()));
+        TvxString text;
+        f->getId(id);
+        EXPECT_EQ(id, 5);
+        f->getRevision(text);
+        EXPECT_EQ(Text(text), "B");
+        f->getStringId(text);
+        EXPECT_EQ(Text(text), "DF-9");
+        f->getDescription(text);
+        EXPECT_EQ(Text(text), "along the flange");
+        int suppressed = 0;
+        f->getSuppressed(suppressed);
+        EXPECT_EQ(suppressed, 1);
+        std::string properties;
+        for (int i = 0; i < f->numProperty(); ++i) {
+            TvxString key, value;
+            int hidden = 0;
+            f->getProperty(i, key, value, hidden);
+            properties += Text(key) + "=" + Text(value) + (hidden ? "(hidden) " : " ");
+        }
+        EXPECT_EQ(properties, "LAYER=12(hidden) secret=s(hidden) open=o ");
+        ASSERT_EQ(f->numGeneralAttributes(), 1);
+        TvxString value, unit, category;
+        int measure = -1, dataType = -1, editable = -1;
+        f->getGeneralAttribute(0, name, value, unit, category, measure, dataType, editable);
+        EXPECT_EQ(Text(name) + "," + Text(value) + "," + Text(category), "Grade,high,quality");
+        EXPECT_EQ(std::vector<int>({measure, dataType, editable}), std::vector<int>({0, 2, 1}));
+        ASSERT_EQ(f->numGeneralAttributeListValues(0), 3);
+        f->getGeneralAttributeListValue(0, 2, value);
+        EXPECT_EQ(Text(value), "3");
+    }
+}
+
+TEST_F(WriteFeatures, AnAttachedUserDefinedSymbolGivesTheLabelAndPolylines)
+{
+    auto line = [](const std::string& x, const std::string& more) {
+        return "<Line origin=\"0 " + x + " 0\" direction=\"0.01 0 0\" startT=\"0\" endT=\"1\" " + more + "</Line>";
+    };
+    const std::string more =
+        "<LineWidth id=\"w3\" pixels=\"3\"/>"
+        "<UserDefinedSymbol id=\"uds\"><Ann3DUserDefinedSymbolText><Ann3DText><Ann3DTextItem>WELD</Ann3DTextItem>"
+        "<Ann3DTextItem>spare</Ann3DTextItem></Ann3DText></Ann3DUserDefinedSymbolText>"
+        "<Ann3DUserDefinedSymbolText/></UserDefinedSymbol>"
+        "<UserDefinedSymbolDisplay id=\"three\" textHeight=\"0.003\" parallelToScreen=\"true\">"
+        "<Plane origin=\"0.001 0 0\" xAxis=\"0 0 0\" zAxis=\"0 0 2\"/><ConstructionGeometry>" +
+        line("0", "colour=\"1 0 0 1\">") + "<PlaneCurve colour=\"0 1 0 1\"/>" + line("0.001", "colour=\"0 0 1 1\">") +
+        "</ConstructionGeometry></UserDefinedSymbolDisplay>"
+        "<UserDefinedSymbol id=\"blank\"/>"
+        "<UserDefinedSymbolDisplay id=\"two\"><ConstructionGeometry>" +
+        line("0", "colour=\"1 0 0 1\"><PropertyGroup><LineDisplay style=\"solid\" widthRef=\"#w3\"/></PropertyGroup>") +
+        line("0.002", "colour=\"0 0 1 0.5\">") +
+        "</ConstructionGeometry></UserDefinedSymbolDisplay>"
+        "<Ann3DInstance id=\"i3\" instancedRef=\"#uds\" displayRef=\"#three\"/>"
+        "<Ann3DInstance id=\"i2\" instancedRef=\"#blank\" displayRef=\"#two\"/>";
+    TvxEntityPtr<TvxHierarchy> root =
+        WritePart("symbols",
+                  "<DiscreteJoinDesignFeature><GDEReference type=\"implementation\" targetRef=\"#i3\"/>"
+                  "</DiscreteJoinDesignFeature><DiscreteJoinDesignFeature>"
+                  "<GDEReference type=\"implementation\" targetRef=\"#i2\"/></DiscreteJoinDesignFeature>",
+                  more);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(errors_, "1/2 Should not have more than 1 UDSText elements\n"
+                       "1/2 Should not have more than 1 TextItems\n"
+                       "1/2 Inapropriate Vector of Display Plane X Axis found.\n"
+                       "6/2 Unsupported Curve type found for Feature processing.\n");
+    std::vector<TvxFeature*> features = Features(root.get());
+    ASSERT_EQ(features.size(), 2u);
+
+    TvxString text;
+    double origin[3], x[3], y[3], height = 0;
+    int parallel = 0;
+    ASSERT_TRUE(features[0]->getLabelParameters(text, origin, x, y, parallel, height));
+    EXPECT_EQ(Text(text), "WELD");
+    EXPECT_EQ(std::vector<double>(origin, origin + 3), std::vector<double>({1, 0, 0}));
+    EXPECT_EQ(std::vector<double>(x, x + 3), std::vector<double>({1, 0, 0}));
+    EXPECT_EQ(std::vector<double>(y, y + 3), std::vector<double>({0, 1, 0}));
+    EXPECT_EQ(parallel, 1);
+    EXPECT_DOUBLE_EQ(height, 3);
+    EXPECT_FALSE(features[1]->getLabelParameters(text, origin, x, y, parallel, height));
+
+    struct Polylines {
+        std::vector<int> offsets, widths, styles;
+        std::vector<float> colours;
+        float lastX = 0;
+    };
+    auto polylines = [](TvxFeature* f) {
+        Polylines p;
+        int count = 0, coordinates = 0, spec = 0;
+        int *offsets = nullptr, *widths = nullptr, *styles = nullptr;
+        float *points = nullptr, *colours = nullptr;
+        EXPECT_TRUE(f->getPolylineData(count, offsets, coordinates, points, widths, styles, spec, colours));
+        p.offsets.assign(offsets, offsets + count);
+        if (widths) p.widths.assign(widths, widths + count - 1);
+        if (styles) p.styles.assign(styles, styles + count - 1);
+        if (colours) p.colours.assign(colours, colours + 4 * (count - 1));
+        if (coordinates >= 3) p.lastX = points[coordinates - 3];
+        for (void* m : {static_cast<void*>(offsets), static_cast<void*>(widths), static_cast<void*>(styles),
+                        static_cast<void*>(points), static_cast<void*>(colours)})
+            TvxEntityFactory::deleteMemory(m);
+        return p;
+    };
+    // Three curves, one of a kind the sampler has no way for: two polylines, and
+    // three colours for them are none.
+    Polylines three = polylines(features[0]);
+    EXPECT_EQ(three.offsets, std::vector<int>({0, 2, 4}));
+    EXPECT_TRUE(three.colours.empty());
+    EXPECT_TRUE(three.widths.empty() && three.styles.empty());
+    EXPECT_FLOAT_EQ(three.lastX, 10.0f);
+    // Two coloured lines, one of them wider: widths and colours, one per line; the
+    // styles are all solid and go as none.
+    Polylines two = polylines(features[1]);
+    EXPECT_EQ(two.offsets, std::vector<int>({0, 2, 4}));
+    EXPECT_EQ(two.widths, std::vector<int>({3, 2}));
+    EXPECT_TRUE(two.styles.empty());
+    EXPECT_EQ(two.colours, std::vector<float>({1, 0, 0, 1, 0, 0, 1, 0.5f}));
+}
+
+TEST_F(WriteFeatures, ABadPolytriangleStopsTheBeadButNotTheListOfReferences)
+{
+    const std::string more =
+        "<ConstructionGeometry id=\"flat\"><PolyTriangle type=\"strip\" dimension=\"2\" points=\"0 0 1 0 0 1\"/>"
+        "</ConstructionGeometry>"
+        "<ConstructionGeometry id=\"fan\"><PolyTriangle type=\"fan\" points=\"0 0 0 1 0 0 0 1 0\"/>"
+        "</ConstructionGeometry>"
+        "<ConstructionGeometry id=\"good\"><PolyTriangle type=\"strip\" points=\"0 0 0 1 0 0 0 1 0\"/>"
+        "</ConstructionGeometry>";
+    struct Case {
+        const char* bad;
+        const char* error;
+    };
+    for (const Case& c : {Case{"flat", "2/2 Unexpected Dimension of PolyTriangle\n"},
+                          Case{"fan", "2/2 Unexpected Type of PolyTriangle\n"}}) {
+        TvxEntityPtr<TvxHierarchy> root = WritePart(
+            c.bad,
+            "<ArcWeldDesignFeature beadRadius=\"0.001\">" + GdeRef("associated", kFace17) +
+                "<GDEReference type=\"implementation\" targetRef=\"#" + c.bad + "\"/>" +
+                GdeRef("associated", "type[@name='face']/face[@ID='18']") +
+                "<GDEReference type=\"implementation\" targetRef=\"#good\"/>" + GdeRef("attached", kEdge4) +
+                "</ArcWeldDesignFeature>",
+            more);
+        ASSERT_TRUE(root) << c.bad;
+        EXPECT_EQ(errors_, c.error);
+        std::vector<TvxFeature*> features = Features(root.get());
+        ASSERT_EQ(features.size(), 1u) << c.bad;
+        auto* weld = static_cast<TvxArcWeldFeature*>(features[0]);
+        EXPECT_FALSE(weld->getLightweightRepresentation()) << c.bad;
+        double radius = 0;
+        weld->getBeadRadius(radius);
+        EXPECT_DOUBLE_EQ(radius, 1) << c.bad;
+        EXPECT_EQ(Associated(weld), "17/49/ 18/49/ 4/48/") << c.bad;
+    }
+}
