@@ -37,6 +37,7 @@ protected:
                          "p");
     }
 
+    // Writes the object of the id (the document for an empty one) and reads it back.
     TvxEntityPtr<TvxHierarchy> WriteRoot(const std::string& name, const std::string& xml, const char* rootId)
     {
         fs::path dir = testsupport::ScratchDir(name);
@@ -47,7 +48,7 @@ protected:
         document_.reset(d);
         EXPECT_TRUE(load.Ok() && d) << ErrorLines(load);
         if (!d) return {};
-        errors_ = ErrorLines(WriteObject(d->ResolveId(rootId), dir / "out.jt"));
+        errors_ = ErrorLines(WriteObject(*rootId ? d->ResolveId(rootId) : d, dir / "out.jt"));
         TvxEntityPtr<TvxHierarchy> root = Read(dir / "out.jt");
         EXPECT_TRUE(root) << name;
         return root;
@@ -571,4 +572,89 @@ TEST_F(WriteFeatures, ABadPolytriangleStopsTheBeadButNotTheListOfReferences)
         EXPECT_DOUBLE_EQ(radius, 1) << c.bad;
         EXPECT_EQ(Associated(weld), "17/49/ 18/49/ 4/48/") << c.bad;
     }
+}
+
+TEST_F(WriteFeatures, ReferencesByLocationTextAndByObjectWithTheirJtIds)
+{
+    struct Case {
+        std::string location;
+        std::string associated;
+    };
+    const std::vector<Case> cases = {
+        {kFace17, "17/49/"},
+        {"type[@name='wire']/edge[@XT_ENTITY_ID='8']", "8/52/"},
+        {"type[@name='solid']", "-1/5001/"},
+        {"type[@name='face']", "-1/-1/"},
+        {"foo[@ID='3']", "3/99/"},
+        {"type[@name='face']/face[ID='5']", "-1/-1/"},
+        {"HierarchyID[@ID='4']/face[@ID='9']", "9/49/"},
+        {"id=ext/NGID-doc/type[@name='face']/face[@ID='2']", "2/49/NG1:"},
+        {"#pt1", "1/29/"},
+        {"#pt2", "7/29/"},
+        {"#pt3", "12/29/"},
+        {"#grp", "0/100/"},
+        {"#pt4", "2/29/"},
+        {"#cut", "-1/-1/"},
+    };
+    std::string references, expected;
+    for (const Case& c : cases) {
+        references += GdeRef("associated", c.location);
+        expected += (expected.empty() ? "" : " ") + c.associated;
+    }
+    const std::string xml = Doc(
+        "<ProductDef id=\"pd\"><InstanceGraph id=\"ig\" rootRefs=\"a\">"
+        "<ProductRevisionView id=\"a\" name=\"A\" type=\"assembly\" instanceRefs=\"ib ic\"/>"
+        "<Instance id=\"ib\" partRef=\"#b\"/><Instance id=\"ic\" partRef=\"#c\"/>"
+        "<ProductRevisionView id=\"b\" name=\"B\" type=\"solid\"/>"
+        "<ProductRevisionView id=\"c\" name=\"C\" type=\"solid\"/></InstanceGraph>"
+        "<ExternalReference id=\"ext\" ngid=\"NG1:\"/>"
+        "<ConstructionGeometry><Point id=\"pt1\"/><Point id=\"pt2\"><ApplicationRef application=\"Other\" "
+        "label=\"id=7\"/></Point><Point id=\"pt3\"><ApplicationRef label=\"id\" version=\"12\"/></Point>"
+        "<Point id=\"pt4\"/></ConstructionGeometry>"
+        "<GDEInstanceGroup id=\"grp\" subType=\"JTPMIContainer\"/><Section id=\"cut\"/>"
+        "<FeatureDescriptions ownerRef=\"#c\"><ContinuousJoinDesignFeature>" +
+        references + GdeRef("associated", "type[@name='JT']/part[@name='B']") +
+        "</ContinuousJoinDesignFeature></FeatureDescriptions></ProductDef>");
+    TvxEntityPtr<TvxHierarchy> root = WriteRoot("locations", xml, "");
+    ASSERT_TRUE(root && root->isOfType(TvxAssembly::classTypeID()));
+    EXPECT_EQ(errors_, "");
+    TvxHierarchy* b = Child(root.get(), 0);
+    TvxHierarchy* c = Child(root.get(), 1);
+    ASSERT_TRUE(b && c);
+    std::vector<TvxFeature*> features = Features(c);
+    ASSERT_EQ(features.size(), 1u);
+    std::string associated = Associated(features[0]);
+    ASSERT_GT(associated.size(), expected.size());
+    EXPECT_EQ(associated.substr(0, expected.size()), expected);
+
+    // The whole node B, by its node id and the path from C's level down to it; B is
+    // marked as holding no PMI.
+    int bId = -1, id = 0, type = 0;
+    b->getId(bId);
+    EXPECT_GE(bId, 0);
+    TvxString path;
+    features[0]->getAssociatedGeometry(features[0]->numAssociatedGeometry() - 1, id, type, path);
+    EXPECT_EQ(id, bId);
+    EXPECT_EQ(type, 55);
+    TvxReference reference;
+    ASSERT_TRUE(reference.setPath(path));
+    ASSERT_TRUE(reference.resolve(root.get()));
+    EXPECT_EQ(reference.getLastLinkNode(), b);
+    EXPECT_EQ(PropertyValue(b, "JT_PMI_CONTENT_HINT"), "none");
+    EXPECT_EQ(PropertyValue(c, "JT_PMI_CONTENT_HINT"), "<none>");
+
+    // The JT ids handed out are kept in the document, under this system's name; an
+    // object that had one keeps it.
+    auto labels = [this](const char* id) {
+        std::string out;
+        auto* o = static_cast<norix60::DescriptionObject*>(document_->ResolveId(id));
+        for (norix60::ApplicationRef* a : o->GetApplicationRefs())
+            out += a->GetApplication().ToUtf8() + ":" + a->GetLabel().ToUtf8() + " ";
+        return out;
+    };
+    EXPECT_EQ(labels("pt1"), "Morvane:id=1 ");
+    EXPECT_EQ(labels("pt2"), "Other:id=7 ");
+    EXPECT_EQ(labels("pt3"), ":id ");
+    EXPECT_EQ(labels("grp"), "Morvane:id=0 ");
+    EXPECT_EQ(labels("pt4"), "Morvane:id=2 ");
 }
