@@ -171,10 +171,10 @@ void JTWriter::GetFeatureSubtype(norix60::Managed* object, int& code)
 {
     if (!object) return;
     static const char* const kTexts[] = {
-        "Threaded",       "Hole",           "ContinuousJoin",   "AdhesiveBead",  "ArcWeld",         "FilletWeld",
-        "GrooveWeld",     "PlugSlotWeld",   "Datum",            "PinDatum",      "SurfaceDatum",    "MeasurementLocator",
-        "DiscreteJoin",   "AdhesiveDollop", "ArcSpotWeld",      "MechanicalClinch", "Rivet",        "WeldNut",
-        "WeldStud",       "ResistanceWeld", "JointMark",        "AdhesiveFill",  "SurfaceWeld",     "Group"};
+        "Threaded",     "Hole",           "ContinuousJoin", "AdhesiveBead",     "ArcWeld",        "FilletWeld",
+        "GrooveWeld",   "PlugSlotWeld",   "Datum",          "PinDatum",         "SurfaceDatum",   "MeasurementLocator",
+        "DiscreteJoin", "AdhesiveDollop", "ArcSpotWeld",    "MechanicalClinch", "Rivet",          "WeldNut",
+        "WeldStud",     "ResistanceWeld", "JointMark",      "AdhesiveFill",     "SurfaceWeld",    "Group"};
     String text = object->GetSubType();
     for (int i = 0; i < static_cast<int>(std::size(kTexts)); ++i)
         if (text == String(kTexts[i])) {
@@ -359,7 +359,8 @@ Result JTWriter::ConvertFeatureCommon(norix60::DescriptionObject* object, TvxFea
                     r.AddError(6, 2, "Unsupported Curve type found for Feature processing.");
                 if (curve->HasColour()) {
                     Array<double> colour = curve->GetColour();
-                    for (size_t i = 0; i < 4; ++i) colours.Append(i < colour.Count() ? static_cast<float>(colour[i]) : 0.0f);
+                    for (size_t i = 0; i < 4; ++i)
+                        colours.Append(i < colour.Count() ? static_cast<float>(colour[i]) : 0.0f);
                     coloured = true;
                 }
                 GetLineDisplay(curve, widths, widthGiven, styles, styleGiven, 2, 0, true);
@@ -373,8 +374,8 @@ Result JTWriter::ConvertFeatureCommon(norix60::DescriptionObject* object, TvxFea
         const int* s = styleGiven && styles.Count() == lines ? styles.Data() : nullptr;
         const float* c = coloured && colours.Count() == 4 * lines ? colours.Data() : nullptr;
         if (!offsets.IsEmpty() && !points.IsEmpty())
-            feature->setPolylineData(static_cast<int>(offsets.Count()), offsets.Data(), static_cast<int>(points.Count()),
-                                     points.Data(), w, s, 4, c);
+            feature->setPolylineData(static_cast<int>(offsets.Count()), offsets.Data(),
+                                     static_cast<int>(points.Count()), points.Data(), w, s, 4, c);
     }
     return r;
 }

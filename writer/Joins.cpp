@@ -146,8 +146,9 @@ Result JTWriter::ConvertJoinLengthVolume(norix60::ContinuousJoinDesignFeature* o
     Result r;
     if (!object || !feature) return r;
     double value = 0;
-    if (GroupValue<norix60::LengthProperty>(object->GetPropertyGroup(), norix60::norixClassLengthProperty, value)) feature->setLength(value);
-    if (GroupValue<norix60::Volume>(object->GetPropertyGroup(), norix60::norixClassVolume, value)) feature->setVolume(value);
+    norix60::PropertyGroup* group = object->GetPropertyGroup();
+    if (GroupValue<norix60::LengthProperty>(group, norix60::norixClassLengthProperty, value)) feature->setLength(value);
+    if (GroupValue<norix60::Volume>(group, norix60::norixClassVolume, value)) feature->setVolume(value);
     r.Merge(ConvertFeatureIdentity(object, feature, node, references));
     return r;
 }
@@ -254,8 +255,9 @@ Result JTWriter::ConvertSurfaceAdd(norix60::SurfaceAddDesignFeature* object, Tvx
     if (!feature) return r;
     if (feature->isOfSubType(TvxSurfaceAddFeature::classTypeID())) {
         auto* add = static_cast<TvxSurfaceAddFeature*>(feature.get());
-        if (GroupValue<norix60::Volume>(object->GetPropertyGroup(), norix60::norixClassVolume, value)) add->setVolume(value);
-        if (GroupValue<norix60::MaterialThickness>(object->GetPropertyGroup(), norix60::norixClassMaterialThickness, value))
+        norix60::PropertyGroup* group = object->GetPropertyGroup();
+        if (GroupValue<norix60::Volume>(group, norix60::norixClassVolume, value)) add->setVolume(value);
+        if (GroupValue<norix60::MaterialThickness>(group, norix60::norixClassMaterialThickness, value))
             add->setThickness(value);
     }
     ReferenceList references;

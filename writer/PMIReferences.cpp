@@ -192,8 +192,8 @@ int JTWriter::ResolveLocatorRef(norix60::LocatorRef* locator, TvxPMIReference& r
             Object* found = instance;
             if (!found && documentRoot) {
                 Array<Object*> matches;
-                documentRoot->SelectElements(String("//Ann3DInstance[@instancedRef='#") + target->GetId() + String("']"),
-                                             matches);
+                String path = String("//Ann3DInstance[@instancedRef='#") + target->GetId() + String("']");
+                documentRoot->SelectElements(path, matches);
                 if (!matches.IsEmpty()) found = matches[0];
             }
             if (found) {

@@ -89,8 +89,8 @@ int SubType(TvxFeature* f)
 
 std::string GdeRef(const std::string& type, const std::string& location, const std::string& id = "")
 {
-    return "<GDEReference" + (id.empty() ? "" : " id=\"" + id + "\"") + " type=\"" + type + "\"><LocatorRef locationRef=\"" +
-           location + "\"/></GDEReference>";
+    return "<GDEReference" + (id.empty() ? "" : " id=\"" + id + "\"") + " type=\"" + type +
+           "\"><LocatorRef locationRef=\"" + location + "\"/></GDEReference>";
 }
 
 const std::string kFace17 = "type[@name='face']/face[@ID='17']";
@@ -153,8 +153,7 @@ TEST_F(WriteFeatures, EachFeatureKindIsWrittenWithItsProperties)
              ASSERT_EQ(nc, 3);
              EXPECT_EQ(std::vector<float>(c, c + 3), std::vector<float>({1, 0.5f, 0}));
              EXPECT_FLOAT_EQ(v[3], 1.0f);
-             for (void* p : {static_cast<void*>(v), static_cast<void*>(n), static_cast<void*>(c), static_cast<void*>(t)})
-                 TvxEntityFactory::deleteMemory(p);
+             for (float* p : {v, n, c, t}) TvxEntityFactory::deleteMemory(p);
              EXPECT_EQ(Associated(f), "17/49/");
          }},
         {"arc weld of an unknown subtype, length from its property group",
@@ -175,8 +174,9 @@ TEST_F(WriteFeatures, EachFeatureKindIsWrittenWithItsProperties)
              static_cast<TvxContinuousJoinFeature*>(f)->getVolume(volume);
              EXPECT_DOUBLE_EQ(volume, 3.5);
          }},
-        {"rivet on a cone", "<DiscreteJoinDesignFeature subType=\"Rivet\" numberOfSheetsJoined=\"2\">" + translation +
-                                "<GDEReference type=\"implementation\" targetRef=\"#cone\"/></DiscreteJoinDesignFeature>",
+        {"rivet on a cone",
+         "<DiscreteJoinDesignFeature subType=\"Rivet\" numberOfSheetsJoined=\"2\">" + translation +
+             "<GDEReference type=\"implementation\" targetRef=\"#cone\"/></DiscreteJoinDesignFeature>",
          257, 16,
          [](TvxFeature* f) {
              auto* j = static_cast<TvxDiscreteJoinFeature*>(f);
@@ -247,7 +247,8 @@ TEST_F(WriteFeatures, EachFeatureKindIsWrittenWithItsProperties)
          }},
         {"plain surface add", "<SurfaceAddDesignFeature/>", 0, -1, nullptr},
         {"datum with a section of one plane",
-         "<DatumDesignFeature subType=\"PinDatum\" controlDirections=\"1 0 2\" derived=\"true\" sectionRef=\"#single\">" +
+         "<DatumDesignFeature subType=\"PinDatum\" controlDirections=\"1 0 2\" derived=\"true\" "
+         "sectionRef=\"#single\">" +
              translation + "</DatumDesignFeature>",
          256, 9,
          [](TvxFeature* f) {
@@ -310,7 +311,8 @@ TEST_F(WriteFeatures, HoleElementsAndThreadsTakeTheirFacesOutOfTheAssociatedGeom
             "<Thread extendStart=\"true\" extent=\"toExtent\"/></CounterBore>"
             "<CounterSink id=\"cs\" angle=\"1.2\"><LocatorRef locationRef=\"#toEdge\"/></CounterSink></HoleFeature>"
             "<ThreadedFeature id=\"t\" setting=\"taperedPipe\" inside=\"true\">" +
-            GdeRef("start", "type[@name='face']/face[@ID='21']") + GdeRef("start", "type[@name='face']/face[@ID='22']") +
+            GdeRef("start", "type[@name='face']/face[@ID='21']") +
+            GdeRef("start", "type[@name='face']/face[@ID='22']") +
             GdeRef("associated", "type[@name='face']/face[@ID='23']", "side") +
             "<LocatorRef locationRef=\"#side\"/></ThreadedFeature>");
     ASSERT_TRUE(root);
