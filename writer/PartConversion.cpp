@@ -211,9 +211,10 @@ Result JTWriter::ConvertPartOrAssembly(Object* object, TvxUnitHierarchy** node)
     AddProperty(n, TvxEntityFactory::createProperty("PMI_TYPE_TABLE", kPmiTypeTable, 1, 0));
     Result features;
     if (view) {
-        Array<Object*> descriptions;
+        Array<norix60::FeatureDescriptions*>* descriptions = nullptr;
         features.Merge(GetFeatureDescriptions(view, descriptions));
-        for (Object* d : descriptions) features.Merge(ConvertFeatureGroup(d, n));
+        if (descriptions)
+            for (norix60::FeatureDescriptions* d : *descriptions) features.Merge(ConvertFeatureGroup(d, n));
     }
     r.Merge(features);
     Map<TvxEntity::TypeID, String> copy = pmiAssocUpdateTypes;

@@ -129,7 +129,7 @@
 
 #define TVX_EXTRAS_TvxShape()                                                              \
     /* One strip: counts are vertices; normals, colours and texture coordinates are absent \
-       (null, 0) or one per vertex, as in the strips before. */                            \
+       (null, 0) or one per vertex, as in the strips before; one colour colours the strip. */ \
     int addPrimitive(const float* vertices, int numVertices, const float* normals, int numNormals, \
                      const float* colours, int numColours, const float* texCoords, int numTexCoords, \
                      int id);                                                              \

@@ -10,12 +10,29 @@
 // hasText(), with the file form, the dump and the test refusals.
 
 #define TVX_CLASSES_PMI(CLASS)                                                          \
-    CLASS(TvxPMIEntity, TvxRefCounted, 117, TVX_FIELDS_TvxPMIEntity, TVX_NONE)           \
-    CLASS(TvxPMIAnnotation, TvxPMIEntity, 118, TVX_FIELDS_TvxPMIAnnotation, TVX_EXTRAS_TvxPMIAnnotation)
+    CLASS(TvxPMIEntity, TvxRefCounted, 117, TVX_FIELDS_TvxPMIEntity, TVX_EXTRAS_TvxPMIEntity) \
+    CLASS(TvxPMIAnnotation, TvxPMIEntity, 118, TVX_FIELDS_TvxPMIAnnotation, TVX_EXTRAS_TvxPMIAnnotation) \
+    CLASS(TvxPMIModelView, TvxPMIEntity, 148, TVX_NONE, TVX_NONE)                        \
+    CLASS(TvxPMIReferenceGeometry, TvxPMIEntity, 153, TVX_NONE, TVX_NONE)
 
 #define TVX_FIELDS_TvxPMIEntity(F) \
     F(VAL, int, Id)                \
-    F(VAL, int, CadType)
+    F(VAL, int, CadType)           \
+    F(DATA, TvxGeneralAttributes, GeneralAttributes)
+
+// General attributes of annotations, model views and reference geometry, with their
+// list values by the attribute's index. The property visibility is accepted and not
+// kept: every attribute is visible.
+#define TVX_EXTRAS_TvxPMIEntity()                                                          \
+    int addGeneralAttribute(const TvxString& name, const TvxString& value, const TvxString& unit, \
+                            const TvxString& category, int measure, int dataType, int editable, \
+                            int visibility);                                               \
+    int addGeneralAttributeListValue(int index, const TvxString& value, int visibility);   \
+    int numGeneralAttributes() const;                                                      \
+    int getGeneralAttribute(int index, TvxString& name, TvxString& value, TvxString& unit, \
+                            TvxString& category, int& measure, int& dataType, int& editable) const; \
+    int numGeneralAttributeListValues(int index) const;                                    \
+    int getGeneralAttributeListValue(int index, int j, TvxString& value) const;
 
 // Validation values of an annotation by validation type: one centroid, length and
 // area per type (a second add replaces the first), any number of origins.
