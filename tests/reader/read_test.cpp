@@ -425,10 +425,12 @@ TEST_F(ReadJt, FeaturesAreReadOnlyWhenAsked)
     for (const char* features : {"FALSE", "false", "TRUE"}) {
         configuration_.Set("adapters/JT/general/Features", features);
         norix60::Document* document = Read(path);
+        ASSERT_NE(document, nullptr) << features << ": " << Codes();
         if (String(features) == "TRUE") {
+            // A feature the reader cannot convert is a warning: the document is still read.
             const norix_api::Error* e = result_.FindCode(6);
             ASSERT_NE(e, nullptr) << Codes();
-            EXPECT_EQ(e->severity, 2);
+            EXPECT_EQ(e->severity, 1);
             EXPECT_EQ(e->message, String("TvxFeature of type MeasurementLocator is not supported."));
         } else {
             EXPECT_TRUE(result_.IsEmpty()) << features << ": " << Codes();

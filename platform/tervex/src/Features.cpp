@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "GeneralAttributes.h"
 #include "tervex/Tvx.h"
 
 namespace {
@@ -68,17 +69,13 @@ int TvxFeature::addGeneralAttribute(const TvxString& name, const TvxString& valu
                                     const TvxString& category, int measure, int dataType, int editable)
 {
     if (TVX_REFUSED("addGeneralAttribute")) return 0;
-    fGeneralAttributes.value.emplace_back(name, value, unit, category, measure, dataType, editable,
-                                          std::vector<TvxString>());
-    fGeneralAttributes.set = true;
-    return 1;
+    return TvxAddGeneralAttribute(fGeneralAttributes, name, value, unit, category, measure, dataType, editable);
 }
 
 int TvxFeature::addGeneralAttributeListValue(int index, const TvxString& value)
 {
-    if (index < 0 || index >= numGeneralAttributes() || TVX_REFUSED("addGeneralAttributeListValue")) return 0;
-    std::get<7>(fGeneralAttributes.value[size_t(index)]).push_back(value);
-    return 1;
+    if (TVX_REFUSED("addGeneralAttributeListValue")) return 0;
+    return TvxAddGeneralAttributeListValue(fGeneralAttributes, index, value);
 }
 
 int TvxFeature::numGeneralAttributes() const { return static_cast<int>(fGeneralAttributes.value.size()); }
@@ -86,29 +83,19 @@ int TvxFeature::numGeneralAttributes() const { return static_cast<int>(fGeneralA
 int TvxFeature::getGeneralAttribute(int index, TvxString& name, TvxString& value, TvxString& unit,
                                     TvxString& category, int& measure, int& dataType, int& editable) const
 {
-    if (index < 0 || index >= numGeneralAttributes() || TVX_REFUSED("getGeneralAttribute")) return 0;
-    const TvxGeneralAttribute& a = fGeneralAttributes.value[size_t(index)];
-    name = std::get<0>(a);
-    value = std::get<1>(a);
-    unit = std::get<2>(a);
-    category = std::get<3>(a);
-    measure = std::get<4>(a);
-    dataType = std::get<5>(a);
-    editable = std::get<6>(a);
-    return 1;
+    if (TVX_REFUSED("getGeneralAttribute")) return 0;
+    return TvxGetGeneralAttribute(fGeneralAttributes, index, name, value, unit, category, measure, dataType, editable);
 }
 
 int TvxFeature::numGeneralAttributeListValues(int index) const
 {
-    if (index < 0 || index >= numGeneralAttributes()) return 0;
-    return static_cast<int>(std::get<7>(fGeneralAttributes.value[size_t(index)]).size());
+    return TvxGeneralAttributeListCount(fGeneralAttributes, index);
 }
 
 int TvxFeature::getGeneralAttributeListValue(int index, int j, TvxString& value) const
 {
-    if (j < 0 || j >= numGeneralAttributeListValues(index) || TVX_REFUSED("getGeneralAttributeListValue")) return 0;
-    value = std::get<7>(fGeneralAttributes.value[size_t(index)])[size_t(j)];
-    return 1;
+    if (TVX_REFUSED("getGeneralAttributeListValue")) return 0;
+    return TvxGetGeneralAttributeListValue(fGeneralAttributes, index, j, value);
 }
 
 int TvxFeature::addAssociatedGeometry(int entityId, int entityType, const TvxString& path)
