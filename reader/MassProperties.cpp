@@ -29,7 +29,8 @@ P* ValueProperty(double value, norix60::Unit* unit, norix60::ePropertyDeterminat
     property->SetDetermination(determination);
     if (norix60::ValueWithUnit* v = property->AddValueWithUnit()) {
         v->SetValue(value);
-        v->SetUnitURI(norix_api::Handle(unit));
+        // Without a unit (no mass unit code) the value names none.
+        if (unit) v->SetUnitURI(norix_api::Handle(unit));
     }
     return property;
 }

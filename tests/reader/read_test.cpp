@@ -21,21 +21,7 @@ namespace {
 using namespace testsupport;
 using norix_api::String;
 
-class ReadJt : public JtFixture {
-protected:
-    // Reads the file through operation 1 on an adapter whose location it is; the
-    // document handed back, or null.
-    norix60::Document* Read(const std::string& path)
-    {
-        adapter_->SetLocation(path.c_str());
-        result_ = norix_api::Result();
-        Handles handles;
-        RunOperation(adapter_.get(), 1, result_, configuration_, handles);
-        if (handles.Count() == 0) return nullptr;
-        EXPECT_EQ(handles.Count(), 1u);
-        return static_cast<norix60::Document*>(handles[0].GetObject());
-    }
-};
+class ReadJt : public JtFixture {};
 
 TvxProperty* Text(const char* key, const char* value) { return TvxEntityFactory::createProperty(key, value); }
 
