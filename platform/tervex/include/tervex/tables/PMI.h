@@ -18,7 +18,8 @@
     CLASS(TvxPMIGenericEntity, TvxPMIEntity, 118, TVX_FIELDS_TvxPMIGenericEntity,                       \
           TVX_EXTRAS_TvxPMIGenericEntity)                                                               \
     CLASS(TvxPMIVisualEntity, TvxPMIGenericEntity, 119, TVX_NONE, TVX_NONE)                             \
-    CLASS(TvxPMIAnnotation, TvxPMIVisualEntity, 120, TVX_NONE, TVX_NONE)                                \
+    CLASS(TvxPMIAnnotation, TvxPMIVisualEntity, 120, TVX_FIELDS_TvxPMIAnnotation,                        \
+          TVX_EXTRAS_TvxPMIAnnotation)                                                                  \
     CLASS(TvxPMIReferenceGeometry, TvxPMIVisualEntity, 121, TVX_NONE, TVX_NONE)                         \
     CLASS(TvxPMINote, TvxPMIAnnotation, 136, TVX_NONE, TVX_NONE)                                        \
     CLASS(TvxPMIReferencePoint, TvxPMIReferenceGeometry, 154, TVX_NONE, TVX_NONE)                       \
@@ -50,3 +51,27 @@
                             TvxString& category, int& measure, int& dataType, int& editable,           \
                             int& listCount) const;                                                     \
     int getGeneralAttributeListValue(int index, int j, TvxString& value) const;
+
+// Validation values of an annotation by validation type: one centroid, length and
+// area per type (a second add replaces the first), any number of origins.
+#define TVX_FIELDS_TvxPMIAnnotation(F)                       \
+    F(DATA, TvxValidationPoints, ValidationCentroids)        \
+    F(DATA, TvxValidationPoints, ValidationOrigins)          \
+    F(DATA, TvxValidationMeasures, ValidationLengths)        \
+    F(DATA, TvxValidationMeasures, ValidationAreas)
+
+#define TVX_EXTRAS_TvxPMIAnnotation()                                                      \
+    enum TvxValidationCentroidType { kCentroidPolyline = 0 };                              \
+    enum TvxValidationLengthType { kLengthPolyline = 0, kLengthAttached = 1, kLengthAssociated = 2 }; \
+    enum TvxValidationOriginType { kOriginAssociated = 0, kOriginAttached = 1 };           \
+    enum TvxValidationAreaType { kAreaAttached = 0, kAreaAssociated = 1 };                 \
+    int addValidationCentroid(int type, double x, double y, double z);                     \
+    int getValidationCentroid(int type, double& x, double& y, double& z) const;            \
+    int addValidationOrigin(int type, double x, double y, double z);                       \
+    int numValidationOrigins(int type) const;                                              \
+    int getValidationOrigin(int type, int index, double& x, double& y, double& z) const;   \
+    /* Lengths and areas come with the length unit code of their value. */              \
+    int addValidationLength(int type, double value, int unitCode);                         \
+    int getValidationLength(int type, double& value, int& unitCode) const;                 \
+    int addValidationArea(int type, double value, int unitCode);                           \
+    int getValidationArea(int type, double& value, int& unitCode) const;
