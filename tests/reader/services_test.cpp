@@ -1,6 +1,5 @@
 // The reader's services that its conversions and the PMI reader share: GDE references
-// by reason code, PMI application references, property links, layers, reference
-// sets, line widths, reference resolution and validation properties.
+// by reason code, PMI application references, property links and integer lists.
 
 #include <gtest/gtest.h>
 
@@ -95,4 +94,118 @@ TEST_F(ReaderServices, GDEReferencesByOwnerAndReasonCode)
         }
     }
     EXPECT_EQ(Reader()->AddGDEReference(nullptr, 10, 0), nullptr);
+}
+
+TEST_F(ReaderServices, PMIApplicationReferencesOncePerEntityOfAPart)
+{
+    using namespace norix60;
+    TvxEntityPtr<TvxPart> first(TvxEntityFactory::createPart("first"));
+    TvxEntityPtr<TvxPart> second(TvxEntityFactory::createPart("second"));
+    auto pmi = [](TvxPart* part, int type, int id) {
+        TvxPMIEntity* entity = TvxEntityFactory::createPMI(type, part);
+        entity->setId(id);
+        return entity;
+    };
+    TvxPMIEntity* note = pmi(first.get(), TvxPMINote::classTypeID(), 5);
+    TvxPMIEntity* point = pmi(first.get(), TvxPMIReferencePoint::classTypeID(), 5);
+    TvxPMIEntity* view = pmi(first.get(), TvxPMIModelView::classTypeID(), 5);
+    TvxPMIEntity* group = pmi(first.get(), TvxPMIDesignGroup::classTypeID(), 5);
+    TvxPMIEntity* viewSet = pmi(first.get(), TvxPMIViewSet::classTypeID(), 5);
+    TvxPMIEntity* laterNote = pmi(second.get(), TvxPMINote::classTypeID(), 5);
+
+    JTReaderInternal* reader = Reader();
+    auto owner = [&] {
+        norix_api::Object* o = norix_api::GetClass(norixClassAnn3DInstance)->create();
+        document_->AddElement(o);
+        return o;
+    };
+    norix60::ProductRevisionView* firstView = new norix60::ProductRevisionView(reader->instanceGraph);
+    norix_api::Result ignored;
+    reader->ConvertNodePMI(ignored, first.get(), firstView);
+    struct Step {
+        TvxPMIEntity* entity;
+        const char* made;
+    };
+    // Categories: annotations, reference geometry, model views, and groups with view
+    // sets; a design group and a view set of one id share their category.
+    const Step steps[] = {
+        {note, "Ann3DInstance\n  ApplicationRef application=Morvane label=id=5\n"},
+        {note, "Ann3DInstance\n"},
+        {point, "Ann3DInstance\n  ApplicationRef application=Morvane label=id=5\n"},
+        {view, "Ann3DInstance\n  ApplicationRef application=Morvane label=id=5\n"},
+        {group, "Ann3DInstance\n  ApplicationRef application=Morvane label=id=5\n"},
+        {viewSet, "Ann3DInstance\n"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.entity->typeID());
+        norix_api::Object* o = owner();
+        reader->AddPMIApplicationRef(o, step.entity);
+        EXPECT_EQ(DescribeElement(o), step.made);
+    }
+    // The ids of a later part are its own: its note of the same id is tied to it.
+    reader->ConvertNodePMI(ignored, second.get(), firstView);
+    norix_api::Object* later = owner();
+    reader->AddPMIApplicationRef(later, laterNote);
+    EXPECT_EQ(DescribeElement(later), "Ann3DInstance\n  ApplicationRef application=Morvane label=id=5\n");
+    reader->AddPMIApplicationRef(nullptr, note);
+    reader->AddPMIApplicationRef(later, nullptr);
+    EXPECT_EQ(later->NumberOfElements(), 1u);
+
+    // Only the associative update types get references; other entities get their id as
+    // user data, every time.
+    reader = Reader({{"adapters/JT/import/PMI/ApplicationRefs", "ASSOCIATIVE_UPDATE_TYPES"}});
+    reader->pmiEntityTypes.Append(int(TvxPMIModelView::classTypeID()));
+    for (TvxPMIEntity* entity : {note, note, view}) {
+        norix_api::Object* o = owner();
+        reader->AddPMIApplicationRef(o, entity);
+        EXPECT_EQ(DescribeElement(o), entity == view ? "Ann3DInstance\n  ApplicationRef application=Morvane label=id=5\n"
+                                                     : "Ann3DInstance\n  UserData type=JtId\n    UserValue title=JtId value=5\n");
+    }
+}
+
+TEST_F(ReaderServices, PropertiesLinkBothWaysOnlyWithViewsAndAnnotationInstances)
+{
+    using namespace norix60;
+    Reader();
+    struct Case {
+        norix_api::ClassId owner;
+        bool named;  // the owner names the property back
+    };
+    const Case cases[] = {
+        {norixClassProductRevisionView, true},
+        {norixClassAnn3DInstance, true},
+        {norixClassHoleFeature, false},
+        {norixClassInstance, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.owner);
+        norix_api::Object* owner = norix_api::GetClass(c.owner)->create();
+        document_->AddElement(owner);
+        auto* group = new norix60::ValidationPropertyGroup(document_);
+        auto* property = new norix60::Property(nullptr);
+        morvane::AddPropertyToGroup(group, property, owner);
+        EXPECT_EQ(property->GetOwner(), group);
+        EXPECT_EQ(ReferenceText(property, "ownerRefs"), "->" + owner->GetClassName().ToUtf8());
+        EXPECT_EQ(ReferenceText(owner, "propertyRefs"), c.named ? "->Property" : "");
+        morvane::AddPropertyToGroup(nullptr, property, owner);
+        morvane::LinkProperty(property, nullptr);
+        EXPECT_EQ(ReferenceText(property, "ownerRefs"), "->" + owner->GetClassName().ToUtf8());
+    }
+}
+
+TEST_F(ReaderServices, IntegerListsByKeyKeepTheirOrder)
+{
+    JTReaderInternal* reader = Reader();
+    norix_api::Map<int, norix_api::Array<int>*> map;
+    for (auto [key, value] : {std::pair{5, 1}, {3, 2}, {5, 1}, {5, 4}}) reader->AddToIntListMap(map, key, value);
+    ASSERT_EQ(map.Count(), 2u);
+    auto values = [&](int key) {
+        std::string out;
+        if (norix_api::Array<int>** list = map.Find(key))
+            for (int v : **list) out += " " + std::to_string(v);
+        return out;
+    };
+    EXPECT_EQ(values(3), " 2");
+    EXPECT_EQ(values(5), " 1 1 4");
+    for (auto e : map) delete e.value;
 }
