@@ -209,3 +209,50 @@ TEST_F(ReaderServices, IntegerListsByKeyKeepTheirOrder)
     EXPECT_EQ(values(5), " 1 1 4");
     for (auto e : map) delete e.value;
 }
+
+TEST_F(ReaderServices, LayersOfEntitiesAndReferenceSets)
+{
+    using namespace norix60;
+    TvxEntityPtr<TvxPart> part(TvxEntityFactory::createPart("p"));
+    auto* note = static_cast<TvxPMIGenericEntity*>(TvxEntityFactory::createPMI(TvxPMINote::classTypeID(), part.get()));
+    TvxLayerManager* manager = TvxEntityFactory::getLayerManager();
+    for (int number : {9, 2}) {
+        manager->getLayerByNumber(number)->addEntity(part.get());
+        manager->getLayerByNumber(number)->addEntity(note);
+    }
+    JTReaderInternal* reader = Reader();
+    auto owner = [&] {
+        norix_api::Object* o = norix_api::GetClass(norixClassAnn3DInstance)->create();
+        document_->AddElement(o);
+        return static_cast<StructureUsage*>(o);
+    };
+    // A structure node joins all its layers, any other entity the manager's first.
+    StructureUsage* forPart = owner();
+    StructureUsage* forNote = owner();
+    EXPECT_TRUE(reader->ConvertNodeLayers(part.get(), forPart));
+    EXPECT_TRUE(reader->ConvertNodeLayers(note, forNote));
+    EXPECT_EQ(morvane::GetEntityLayer(note), 9);
+    TvxEntityPtr<TvxPart> alone(TvxEntityFactory::createPart("alone"));
+    EXPECT_FALSE(reader->ConvertNodeLayers(alone.get(), owner()));
+    EXPECT_EQ(morvane::GetEntityLayer(alone.get()), -1);
+    EXPECT_EQ(reader->GetOrCreateLayer(9, forNote), reader->layerByNumber.Find(9) ? *reader->layerByNumber.Find(9) : nullptr);
+    EXPECT_EQ(DescribeElement(reader->layerInformationGroup),
+              "PropertyGroup name=Layer Information\n"
+              "  Layer ownerRefs=->Ann3DInstance,->Ann3DInstance,->Ann3DInstance value=9\n"
+              "  Layer ownerRefs=->Ann3DInstance value=2\n");
+    EXPECT_EQ(ReferenceText(forPart, "propertyRefs"), "->Layer,->Layer");
+    EXPECT_EQ(ReferenceText(forNote, "propertyRefs"), "->Layer,->Layer");
+
+    // Reference sets: one geometry set per name, named by the target once per mention.
+    note->setAttrProperty("TERVEX MULTICAD REFSET", "A,B,A");
+    StructureUsage* target = owner();
+    norix_api::Result result;
+    EXPECT_TRUE(reader->ConvertReferenceSets(result, note, target).IsEmpty());
+    EXPECT_EQ(ReferenceText(target, "propertyRefs"), "->GeometrySet(A),->GeometrySet(B),->GeometrySet(A)");
+    EXPECT_EQ(document_->GetElementsByClass("GeometrySet").Count(), 2u);
+    StructureUsage* none = owner();
+    reader->ConvertReferenceSets(result, static_cast<TvxPMIGenericEntity*>(
+                                             TvxEntityFactory::createPMI(TvxPMINote::classTypeID(), part.get())), none);
+    EXPECT_EQ(ReferenceText(none, "propertyRefs"), "");
+    EXPECT_TRUE(reader->IsRefSetConverted(note));
+}
