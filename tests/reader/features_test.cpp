@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -579,4 +582,37 @@ TEST_F(ReadFeatures, GroupsAndTheFeaturesTheReaderCannotConvert)
               "    UserValue title=Shown type=string value=1\n"
               "FeatureDescriptions ownerRef=->ProductRevisionView(p)\n"
               "  ApplicationRef application=Morvane label=id=30\n");
+}
+
+TEST_F(ReadFeatures, PolylineDataThatDoesNotFitIsNotRead)
+{
+    std::string path;
+    {
+        TvxEntityPtr<TvxPart> part(Part("p", 2));
+        auto* weld = Make<TvxArcWeldFeature>(part.get(), 9);
+        const int offsets[] = {0, 1, 2};
+        const float points[] = {0, 0, 0, 1, 1, 1};
+        const float colours[] = {1, 0, 0, 0, 1, 0};
+        ASSERT_TRUE(weld->setPolylineData(3, offsets, 6, points, nullptr, nullptr, 3, colours));
+        path = SaveTree(part.get(), dir_, "part.jt");
+    }
+    // The file claims four colour values per polyline where it holds three.
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const char spec[] = {3, 0, 0, 0, 6, 0, 0, 0, 0, 0, 0, 0};
+    const size_t at = bytes.find(std::string(spec, sizeof spec));
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(bytes.find(std::string(spec, sizeof spec), at + 1), std::string::npos);
+    bytes[at] = 4;
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+
+    configuration_.Set("adapters/JT/general/Features", "TRUE");
+    norix60::Document* document = JtFixture::Read(path);
+    ASSERT_NE(document, nullptr) << Codes();
+    EXPECT_EQ(document->GetElementsByClass("ArcWeldDesignFeature").Count(), 1u);
+    EXPECT_EQ(document->GetElementsByClass("PolyLine").Count(), 0u);
+    DropDocument(adapter_.get(), document);
 }
