@@ -473,7 +473,8 @@ TEST_F(ReadAttributes, MaterialsByMappingWithOverridesReferencesAndPatterns)
     DropDocument(adapter_.get(), document);
 
     // Materials: the first material of a view or instance is bound, the next one is a
-    // warning that stops nothing.
+    // warning that stops nothing. The view's warning comes through the display
+    // preferences that follow its materials, the instance's through the walk.
     document = ReadTree(WithMaterials, {{"adapters/JT/import/mapping/Material", "Material"}});
     ASSERT_NE(document, nullptr) << Codes();
     EXPECT_EQ(Codes(), "1/1 1/1 ");
