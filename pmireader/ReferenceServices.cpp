@@ -246,14 +246,14 @@ norix60::LineWidth* JTReader::ConvertLineWidth(double pixels, double metres, con
     const String metreText = metres > 0 ? String::Format("%.16g", metres) : String();
     if (nameText.IsEmpty() && pixelText.IsEmpty() && metreText.IsEmpty()) return nullptr;
     const String key = nameText + "_" + metreText + "_" + pixelText;
-    if (norix60::LineWidth** known = lineWidthByKey.Find(key)) return *known;
+    if (norix60::LineWidth** known = lineWidthByName.Find(key)) return *known;
     if (!lineWidthList && !(lineWidthList = new norix60::LineWidthList(document))) return nullptr;
     auto* width = new norix60::LineWidth(lineWidthList);
     if (!width) return nullptr;
     if (!nameText.IsEmpty()) width->SetName(nameText);
     if (!pixelText.IsEmpty()) width->SetPixels(pixels);
     if (!metreText.IsEmpty()) width->SetMetres(metres);
-    lineWidthByKey.Insert(key, width);
+    lineWidthByName.Insert(key, width);
     return width;
 }
 
