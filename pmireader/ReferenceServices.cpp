@@ -226,11 +226,11 @@ norix60::GDEReference* JTReader::ConvertReference(TvxPMIEntity*, norix_api::Arra
     }
     if (!found && !entry.path.IsEmpty()) {
         norix60::ExternalReference* external = nullptr;
-        if (norix60::ExternalReference** known = externalReferenceByKey.Find(entry.path)) {
+        if (norix60::ExternalReference** known = externalReferenceByName.Find(entry.path)) {
             external = *known;
         } else if ((external = new norix60::ExternalReference(document))) {
             external->SetNGID(entry.path);
-            externalReferenceByKey.Insert(entry.path, external);
+            externalReferenceByName.Insert(entry.path, external);
         }
         if (external && locator) locator->SetContextURI(external);
     }

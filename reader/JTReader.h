@@ -325,7 +325,7 @@ public:
     norix60::PropertyGroup* layerInformationGroup = nullptr;
     norix_api::Map<int, norix60::Layer*> layerByNumber;
     norix_api::Map<norix_api::String, norix60::GeometrySet*> geometrySetByName;
-    norix_api::Map<norix_api::String, norix60::ExternalReference*> externalReferenceByKey;
+    norix_api::Map<norix_api::String, norix60::ExternalReference*> externalReferenceByName;
     norix_api::Map<norix_api::String, norix60::LineWidth*> lineWidthByName;
     norix60::LineWidthList* lineWidthList = nullptr;
     // PMI application references given so far, ids by entity category; the lists belong
