@@ -17,12 +17,27 @@ void LinkProperty(norix60::Property* property, norix_api::Object* owner)
         static_cast<norix60::StructureUsage*>(owner)->AddPropertyURI(property);
 }
 
-void AddPropertyToGroup(norix60::ValidationPropertyGroup* group, norix60::Property* property,
-                        norix_api::Object* owner)
+namespace {
+
+template <class Group>
+void AddToGroup(Group* group, norix60::Property* property, norix_api::Object* owner)
 {
     if (!group || !property) return;
     group->AddProperty(property);
     LinkProperty(property, owner);
+}
+
+}  // namespace
+
+void AddPropertyToGroup(norix60::PropertyGroup* group, norix60::Property* property, norix_api::Object* owner)
+{
+    AddToGroup(group, property, owner);
+}
+
+void AddPropertyToGroup(norix60::ValidationPropertyGroup* group, norix60::Property* property,
+                        norix_api::Object* owner)
+{
+    AddToGroup(group, property, owner);
 }
 
 String PlainText(const TvxString& text)

@@ -10,8 +10,9 @@ namespace morvane {
 // The property names the owner, and a product revision view or an annotation
 // instance names the property; nothing when either is null.
 void LinkProperty(norix60::Property* property, norix_api::Object* owner);
-// Adds the property to the group of a validation version, then links it with the
-// owner; nothing when the group or the property is null.
+// Adds the property to the group (a property group, or the group of a validation
+// version), then links it with the owner; nothing when the group or the property is null.
+void AddPropertyToGroup(norix60::PropertyGroup* group, norix60::Property* property, norix_api::Object* owner);
 void AddPropertyToGroup(norix60::ValidationPropertyGroup* group, norix60::Property* property,
                         norix_api::Object* owner);
 // Whether the owner's class takes GDE references (intersection references, sections,

@@ -181,13 +181,19 @@ TEST_F(ReaderServices, PropertiesLinkBothWaysOnlyWithViewsAndAnnotationInstances
         SCOPED_TRACE(c.owner);
         norix_api::Object* owner = norix_api::GetClass(c.owner)->create();
         document_->AddElement(owner);
-        auto* group = new norix60::ValidationPropertyGroup(document_);
+        // A plain property group, then the group of a validation version.
+        auto* group = new norix60::PropertyGroup(document_);
+        auto* validation = new norix60::ValidationPropertyGroup(document_);
         auto* property = new norix60::Property(nullptr);
+        auto* counted = new norix60::ValidationCount(nullptr);
         morvane::AddPropertyToGroup(group, property, owner);
+        morvane::AddPropertyToGroup(validation, counted, owner);
         EXPECT_EQ(property->GetOwner(), group);
-        EXPECT_EQ(ReferenceText(property, "ownerRefs"), "->" + owner->GetClassName().ToUtf8());
-        EXPECT_EQ(ReferenceText(owner, "propertyRefs"), c.named ? "->Property" : "");
-        morvane::AddPropertyToGroup(nullptr, property, owner);
+        EXPECT_EQ(counted->GetOwner(), validation);
+        for (norix60::Property* p : {property, static_cast<norix60::Property*>(counted)})
+            EXPECT_EQ(ReferenceText(p, "ownerRefs"), "->" + owner->GetClassName().ToUtf8());
+        EXPECT_EQ(ReferenceText(owner, "propertyRefs"), c.named ? "->Property,->ValidationCount" : "");
+        morvane::AddPropertyToGroup(static_cast<norix60::PropertyGroup*>(nullptr), property, owner);
         morvane::LinkProperty(property, nullptr);
         EXPECT_EQ(ReferenceText(property, "ownerRefs"), "->" + owner->GetClassName().ToUtf8());
     }
