@@ -1,5 +1,6 @@
 // The reader's services that its conversions and the PMI reader share: GDE references
-// by reason code, PMI application references, property links and integer lists.
+// by reason code, PMI application references, property links, integer lists, layers
+// and reference sets; and what a node lends to another object.
 
 #include <gtest/gtest.h>
 
@@ -261,4 +262,29 @@ TEST_F(ReaderServices, LayersOfEntitiesAndReferenceSets)
                                              TvxEntityFactory::createPMI(TvxPMINote::classTypeID(), part.get())), none);
     EXPECT_EQ(ReferenceText(none, "propertyRefs"), "");
     EXPECT_TRUE(reader->IsRefSetConverted(note));
+}
+
+// What a discarded sub-node part lends to the representation that stands for it.
+TEST_F(ReaderServices, ANodesAttributesOnAnotherObject)
+{
+    TvxEntityPtr<TvxPart> part(TvxEntityFactory::createPart("Nut", 2, 3));
+    part->setFileName("sub/nut.JT");
+    part->addProperty(TvxEntityFactory::createProperty("Grade", "8"));
+    part->setReferenceId(2, "item");
+    JTReaderInternal* reader = Reader();
+    auto* representation = new norix60::Representation(document_);
+    norix_api::Result result;
+    EXPECT_TRUE(reader->AddNodeAttributes(result, part.get(), representation).IsEmpty());
+    EXPECT_EQ(DescribeElement(representation),
+              "Representation\n"
+              "  ApplicationRef application=Morvane label=Nut.part;2;3:\n"
+              "  UserData type=TvxProperties\n"
+              "    UserValue title=Grade type=string value=8\n"
+              "  UserData type=Hidden_Metadata\n"
+              "    UserValue title=__CAD_ITEM_UID value=item\n"
+              "  UserData name=JtFileName\n"
+              "    UserValue title=JtFileName value=sub/nut\n");
+    EXPECT_EQ(reader->currentFileName, String("sub/nut.JT"));
+    reader->AddNodeAttributes(result, nullptr, representation);
+    EXPECT_EQ(representation->NumberOfElements(), 4u);
 }
