@@ -432,12 +432,12 @@ Result JTWriter::ConvertGeneralAttribute(int index, norix60::GeneralAttribute* a
     int dataType = DataTypeCode(type);
 
     // The PMI kinds share the general attributes of every PMI entity.
-    TvxPMIEntity* pmi = nullptr;
+    TvxPMIGenericEntity* pmi = nullptr;
     TvxFeature* feature = nullptr;
     if (target->isOfSubType(TvxPMIAnnotation::classTypeID()) ||
         target->isOfSubType(TvxPMIReferenceGeometry::classTypeID()) ||
         target->isOfType(TvxPMIModelView::classTypeID()))
-        pmi = static_cast<TvxPMIEntity*>(target);
+        pmi = static_cast<TvxPMIGenericEntity*>(target);
     else if (target->isOfSubType(TvxFeature::classTypeID()))
         feature = static_cast<TvxFeature*>(target);
     else

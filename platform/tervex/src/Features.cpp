@@ -170,6 +170,13 @@ int TvxFeature::getPolylineData(int& count, int*& offsets, int& coordinateCount,
     points = colours = nullptr;
     if (!fPolylineData.set || TVX_REFUSED("getPolylineData")) return 0;
     const auto& [o, p, w, s, spec, c, present] = fPolylineData.value;
+    // Data read from a file is handed out only as consistent as setPolylineData keeps it.
+    const size_t lines = o.empty() ? 0 : o.size() - 1;
+    if (o.empty() || ((present & 1) && w.size() < lines) || ((present & 2) && s.size() < lines) ||
+        ((present & 4) && ((spec != 3 && spec != 4) || c.size() < lines * size_t(spec))))
+        return 0;
+    for (int32_t offset : o)
+        if (offset < 0 || 3 * size_t(offset) > p.size()) return 0;
     count = static_cast<int>(o.size());
     coordinateCount = static_cast<int>(p.size());
     offsets = tvx_detail::CopyOut(o);
