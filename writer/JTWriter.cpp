@@ -277,6 +277,8 @@ Result JTWriter::Write(Object* root, TvxUnitHierarchy** jtRoot)
             r.Merge(pmi->WriteFolders());
         }
     }
+    r.Merge(featureResults);
+    featureResults = Result();
     if (r.Ok()) Info(14, className.c_str());
     ReleaseCreatedNodes(*jtRoot);
     return r;

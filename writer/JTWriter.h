@@ -375,6 +375,9 @@ public:
     // Every (view, node) pair recorded during the whole request, in order: the final
     // model-view and folder pass covers all graphs, not only the last one.
     Array<std::pair<norix60::ProductRevisionView*, TvxHierarchy*>> pmiPassPairs;
+    // What the feature conversions reported. It reaches the caller with the whole
+    // write: a feature that fails must not cost its node, and with it the tree.
+    Result featureResults;
 
 private:
     // Options read for every node, looked up once: the option set does not change

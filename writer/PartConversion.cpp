@@ -216,7 +216,7 @@ Result JTWriter::ConvertPartOrAssembly(Object* object, TvxUnitHierarchy** node)
         if (descriptions)
             for (norix60::FeatureDescriptions* d : *descriptions) features.Merge(ConvertFeatureGroup(d, n));
     }
-    r.Merge(features);
+    featureResults.Merge(features);
     Map<TvxEntity::TypeID, String> copy = pmiAssocUpdateTypes;
     if (auto* pmiNew = static_cast<JTPMIWriterNew*>(pmiWriter)) {
         pmiNew->SetCurrentPart(view, n, copy.IsEmpty() ? nullptr : &copy);

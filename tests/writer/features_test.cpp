@@ -660,3 +660,25 @@ TEST_F(WriteFeatures, ReferencesByLocationTextAndByObjectWithTheirJtIds)
     EXPECT_EQ(labels("grp"), "Morvane:id=0 ");
     EXPECT_EQ(labels("pt4"), "Morvane:id=2 ");
 }
+
+// A feature error is reported, but the part keeps its node and the assembly its other
+// parts: the written tree is whole.
+TEST_F(WriteFeatures, AFeatureErrorKeepsTheNodeAndTheRestOfTheTree)
+{
+    const std::string xml = Doc(
+        "<ProductDef id=\"pd\"><InstanceGraph id=\"ig\" rootRefs=\"a\">"
+        "<ProductRevisionView id=\"a\" name=\"A\" type=\"assembly\" instanceRefs=\"ib ic\"/>"
+        "<Instance id=\"ib\" partRef=\"#b\"/><Instance id=\"ic\" partRef=\"#c\"/>"
+        "<ProductRevisionView id=\"b\" name=\"B\" type=\"solid\"/>"
+        "<ProductRevisionView id=\"c\" name=\"C\" type=\"solid\"/></InstanceGraph>"
+        "<ConstructionGeometry><Prism id=\"prism\" radius=\"0.001\" sides=\"2\" endV=\"0.004\"/>"
+        "</ConstructionGeometry>"
+        "<FeatureDescriptions ownerRef=\"#c\"><DiscreteJoinDesignFeature>"
+        "<GDEReference type=\"implementation\" targetRef=\"#prism\"/></DiscreteJoinDesignFeature>"
+        "</FeatureDescriptions></ProductDef>");
+    TvxEntityPtr<TvxHierarchy> root = WriteRoot("feature-error", xml, "");
+    ASSERT_TRUE(root && root->isOfType(TvxAssembly::classTypeID()));
+    EXPECT_EQ(errors_, "1/2 Minimum Number of Sides for Prism is 3 ignored lesser value and 3 is used.\n");
+    ASSERT_TRUE(Child(root.get(), 0) && Child(root.get(), 1));
+    EXPECT_EQ(Features(Child(root.get(), 1)).size(), 1u);
+}
