@@ -89,7 +89,7 @@ int JTReader::ConvertMaterial(TvxMaterial* material, TvxHierarchy* node, norix_a
     if (!created) return 0;
     String name = colour ? colour->GetName() : made->GetName();
 
-    norix60::MaterialSpecification* specification = nullptr;
+    norix60::MaterialSpecification* materialSpec = nullptr;
     TvxCrosshatchPattern* pattern = nullptr;
     if (material->getCrosshatchPattern(pattern) && pattern) {
         TvxProperty* property = nullptr;
@@ -100,11 +100,11 @@ int JTReader::ConvertMaterial(TvxMaterial* material, TvxHierarchy* node, norix_a
             !value.isEmpty())
             ToNorixString(value, name, false);
         if (norix60::MaterialSpecification** known = materialSpecificationByName.Find(name)) {
-            specification = *known;
-        } else if ((specification = new norix60::MaterialSpecification(document))) {
-            specification->SetName(name);
-            specification->SetPatternURI(norix_api::Handle(ConvertCrosshatchPatternDefinition(pattern)));
-            materialSpecificationByName.Insert(name, specification);
+            materialSpec = *known;
+        } else if ((materialSpec = new norix60::MaterialSpecification(document))) {
+            materialSpec->SetName(name);
+            materialSpec->SetPatternURI(norix_api::Handle(ConvertCrosshatchPatternDefinition(pattern)));
+            materialSpecificationByName.Insert(name, materialSpec);
         }
     }
 
@@ -132,7 +132,7 @@ int JTReader::ConvertMaterial(TvxMaterial* material, TvxHierarchy* node, norix_a
         productDef->AddMaterial(made);
         revisionView->SetMaterialRef(made);
         if (!revisionView->HasMaterialRef()) return 0;
-        if (specification) revisionView->AddPropertyURI(specification);
+        if (materialSpec) revisionView->AddPropertyURI(materialSpec);
         made->SetOwner(document);
         return 1;
     }
@@ -170,7 +170,7 @@ int JTReader::ConvertMaterial(TvxMaterial* material, TvxHierarchy* node, norix_a
             if (representation) occurrence->AddRepresentationURI(norix_api::Handle(representation));
         }
     }
-    if (specification) occurrence->AddPropertyURI(specification);
+    if (materialSpec) occurrence->AddPropertyURI(materialSpec);
     return 0;
 }
 

@@ -187,12 +187,12 @@ public:
     Array<norix60::Colour*>& GetColourCandidates(Array<norix60::Colour*>& out, norix60::Occurrence* occurrence,
                                                  norix60::StructureUsage* instance, norix60::ProductRevisionView* part);
     norix60::Material* GetMaterialRef(norix60::Occurrence* occurrence, norix60::StructureUsage* instance,
-                                      norix60::ProductRevisionView* part, norix60::MaterialSpecification*& specification);
+                                      norix60::ProductRevisionView* part, norix60::MaterialSpecification*& materialSpec);
     Array<norix60::Colour*>& CollectColourAndMaterialSpecs(Array<norix60::Colour*>& out, Object* object);
     norix60::MaterialSpecification* FindMaterialSpecification(Object* object);
-    Result ConvertColour(norix60::Colour* colour, TvxMaterial*& out, norix60::MaterialSpecification* specification);
+    Result ConvertColour(norix60::Colour* colour, TvxMaterial*& out, norix60::MaterialSpecification* materialSpec);
     Result ConvertMaterial(norix60::Material* material, TvxMaterial*& out,
-                           norix60::MaterialSpecification* specification);
+                           norix60::MaterialSpecification* materialSpec);
 
     // ---- design features: the feature descriptions of a view onto its node
     // References of a feature not consumed by its converter; each becomes associated
@@ -418,7 +418,7 @@ private:
     // The colours of a node as materials attached to it, or else its material; the
     // first failure ends it.
     Result ApplyAppearance(TvxHierarchy* node, const Array<norix60::Colour*>& colours, norix60::Material* material,
-                           norix60::MaterialSpecification* specification);
+                           norix60::MaterialSpecification* materialSpec);
     // Every node the writer creates is held until the writer goes, so that nodes left
     // out of the tree (after a failing child) are released then.
     template <class T>
@@ -453,14 +453,14 @@ private:
                            norix60::ProductRevisionView* view, Usage* usage, TvxHierarchy* node, int line);
     // Hands out the cached material of key, or caches material under it.
     TvxMaterial* CacheMaterial(const String& key, TvxMaterial* material);
-    TvxMaterial* NewColourMaterial(norix60::Colour* colour, norix60::MaterialSpecification* specification);
-    TvxMaterial* NewMaterial(norix60::Material* material, norix60::MaterialSpecification* specification);
+    TvxMaterial* NewColourMaterial(norix60::Colour* colour, norix60::MaterialSpecification* materialSpec);
+    TvxMaterial* NewMaterial(norix60::Material* material, norix60::MaterialSpecification* materialSpec);
     // A material of its own for an occurrence override, of the colour or else of the
     // material.
     Result ConvertOverrideMaterial(norix60::Colour* colour, norix60::Material* material,
-                                   norix60::MaterialSpecification* specification, TvxMaterial*& out);
-    // Names the material and gives it the specification's pattern.
-    void NameMaterial(TvxMaterial* material, const String& name, norix60::MaterialSpecification* specification);
+                                   norix60::MaterialSpecification* materialSpec, TvxMaterial*& out);
+    // Names the material and gives it the pattern of its material spec.
+    void NameMaterial(TvxMaterial* material, const String& name, norix60::MaterialSpecification* materialSpec);
     void ReleaseAppearanceCaches();
 };
 

@@ -453,7 +453,7 @@ TEST_F(ReadAttributes, MaterialsByMappingWithOverridesReferencesAndPatterns)
     EXPECT_EQ(Bound(View(document, "plain")), "properties->Colour(Steel),->Colour(Extra) material");
     EXPECT_EQ(Bound(InstanceOf(document, View(document, "twice"))), "properties->Colour(First),->Colour(Second) material");
     EXPECT_EQ(Bound(View(document, "twice")), "properties material");
-    // A material without a name takes the node's material name for its specification;
+    // A material without a name takes the node's material name for its material spec;
     // one of the same name shares it, with the first one's pattern.
     EXPECT_EQ(AllOf(document, "MaterialSpecification"), "MaterialSpecification name=Cast patternRef=->CrosshatchPatternDefinition(P)\n");
     EXPECT_EQ(AllOf(document, "CrosshatchPatternDefinition"), patterns);
