@@ -204,3 +204,50 @@ TEST_F(RoundTripAttributes, LayersAndFiltersOfPartsAndInstancesComeBack)
                                                         "value Grade=8.8 real"}));
     EXPECT_EQ(Missing(original, back), "");
 }
+
+TEST_F(RoundTripAttributes, DesignFeaturesComeBack)
+{
+    const std::filesystem::path path = dir_ / "features.plmxml";
+    std::ofstream(path) << R"(<?xml version="1.0" encoding="utf-8"?>
+<PLMXML xmlns="http://www.plmxml.org/Schemas/PLMXMLSchema" schemaVersion="6">
+  <ProductDef id="pd"><InstanceGraph id="ig" rootRefs="top">
+    <ProductRevisionView id="top" name="Top" type="assembly" instanceRefs="plate_i"/>
+    <Instance id="plate_i" partRef="#plate"/>
+    <ProductRevisionView id="plate" name="Plate" type="solid"/>
+  </InstanceGraph>
+  <FeatureDescriptions ownerRef="#plate">
+    <ResistanceWeldDesignFeature name="Spot" subType="ResistanceWeld" weldForce="2.5" weldClass="A" numberOfJoinsInGroup="4"/>
+    <HoleFeature name="Bore" orientation="coaxial" direction="0 0 1"><HolePosition position="0.001 0.002 0"/></HoleFeature>
+  </FeatureDescriptions></ProductDef>
+</PLMXML>
+)";
+    configuration_.Set("adapters/JT/general/PMIOption", "TRUE");
+    configuration_.Set("adapters/JT/general/Features", "TRUE");
+    norix60::Document* document = nullptr;
+    ASSERT_TRUE(norix60::Document::Load(path.string(), &document).Ok());
+    const std::string jt = (dir_ / "features.jt").string();
+    adapter_->SetLocation(jt.c_str());
+    Handles input{norix_api::Handle(document)};
+    RunOperation(adapter_.get(), 2, result_, configuration_, input);
+    delete document;
+    ASSERT_TRUE(result_.Ok()) << Codes();
+    norix60::Document* read = Read(jt);
+    ASSERT_NE(read, nullptr) << Codes();
+
+    auto welds = read->GetElementsByClass("ResistanceWeldDesignFeature");
+    ASSERT_EQ(welds.Count(), 1u);
+    auto* weld = static_cast<norix60::ResistanceWeldDesignFeature*>(welds[0]);
+    EXPECT_EQ(weld->GetName().ToUtf8(), "Spot");
+    EXPECT_DOUBLE_EQ(weld->GetWeldForce(), 2.5);
+    EXPECT_EQ(weld->GetWeldClass().ToUtf8(), "A");
+    EXPECT_EQ(weld->GetNumberOfJoinsInGroup(), 4);
+    auto holes = read->GetElementsByClass("HoleFeature");
+    ASSERT_EQ(holes.Count(), 1u);
+    EXPECT_EQ(static_cast<norix60::HoleFeature*>(holes[0])->GetName().ToUtf8(), "Bore");
+    // The features belong to the plate's view.
+    auto* descriptions = static_cast<norix60::FeatureDescriptions*>(weld->GetOwner());
+    auto* owner = dynamic_cast<norix60::ProductRevisionView*>(descriptions->ResolveOwnerURI());
+    ASSERT_NE(owner, nullptr);
+    EXPECT_EQ(owner->GetName().ToUtf8(), "Plate");
+    DropDocument(adapter_.get(), read);
+}
