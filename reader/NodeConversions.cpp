@@ -44,21 +44,4 @@ Result& JTReader::ConvertFeature(Result& out, TvxHierarchy*, norix60::ProductRev
     return out;
 }
 
-// The representations of a part (B-rep, XT bodies, shapes by level of detail ...);
-// none yet.
-Result& JTReaderInternal::ConvertRepresentations(Result& out, TvxHierarchy*,
-                                                 norix_api::Array<norix60::Representation*>* representations)
-{
-    representations->Clear();
-    return out;
-}
-
-// A representation that refers to the JT node itself; none yet.
-Result& JTReaderInternal::AddJtReferenceRepresentation(Result& out, TvxHierarchy*, norix60::ProductRevisionView*,
-                                                       norix60::Representation** representation)
-{
-    *representation = nullptr;
-    return out;
-}
-
 }  // namespace morvane
