@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,7 @@
 #include "norix_api/testing.h"
 #include "support/JtTrees.h"
 #include "support/KernelBodies.h"
+#include "support/Outcome.h"
 #include "tervex/Tvx.h"
 #include "tervex/testing.h"
 
@@ -42,16 +46,17 @@ protected:
     // transmitted into the file), then reads the file with the options.
     norix60::Document* SaveAndRead(const std::function<TvxUnitHierarchy*()>& build,
                                    const std::vector<std::pair<const char*, const char*>>& options = {},
-                                   const char* fileName = "part.jt")
+                                   const std::function<void(const std::string& path)>& beforeRead = nullptr)
     {
         std::string path;
         {
             StartTestKernel();
             TvxEntityPtr<TvxUnitHierarchy> root(build());
-            path = SaveTree(root.get(), dir_, fileName);
+            path = SaveTree(root.get(), dir_, "part.jt");
         }
         // The adapter starts its own session: the bodies come back from the file.
         GX_TEST_reset();
+        if (beforeRead) beforeRead(path);
         configuration_ = norix_api::Configuration();
         configuration_.SetPointer("adapters/JT/logging/MessageHandlingFunctions", &g_reporters);
         for (const auto& [key, value] : options) configuration_.Set(key, value);
@@ -80,7 +85,7 @@ TvxTriStripSet* Cube(bool faceIds = true, float offset = 10)
     return set;
 }
 
-[[maybe_unused]] TvxMaterial* Colour(float r, float g, float b, float a)
+TvxMaterial* Colour(float r, float g, float b, float a)
 {
     TvxMaterial* material = TvxEntityFactory::createMaterial();
     const float rgba[4] = {r, g, b, a};
@@ -247,6 +252,34 @@ std::string Body(const char* part, int index, const char* body)
     return "  - XT " + Reference("XT", part, "/body[@index='" + std::to_string(index) + "']") + " h=XT{" + body + "}\n";
 }
 
+// The kernel bodies behind the view's "XT" handles, in order.
+std::vector<int> XTBodies(norix60::ProductRevisionView* view)
+{
+    std::vector<int> bodies;
+    if (!view) return bodies;
+    for (norix60::Representation* rep : view->GetRepresentations())
+        for (norix60::CompoundRep* c : rep->GetCompoundReps())
+            for (const norix_api::Handle& h : c->GetHandles())
+                if (h.GetType() == "XT") bodies.push_back(BodyTag(h));
+    return bodies;
+}
+
+// A strip zig-zagging along x at height z: facets triangles from x0 on.
+std::vector<float> ZigZag(int facets, float x0, float z)
+{
+    std::vector<float> xyz;
+    for (int i = 0; i < facets + 2; ++i) xyz.insert(xyz.end(), {x0 + float(i / 2), float(i % 2), z});
+    return xyz;
+}
+
+TvxWire* Wire(int id, TvxCurve* curve)
+{
+    TvxWire* wire = TvxEntityFactory::createWire(id);
+    wire->setId(id);
+    wire->setCurve(curve);
+    return wire;
+}
+
 constexpr const char* kInclude = "adapters/JT/import/IncludeRepresentations";
 constexpr const char* kConvert = "adapters/JT/import/ConvertRepresentations";
 
@@ -351,4 +384,277 @@ TEST_F(ReadGeometry, RepresentationsByCase)
         EXPECT_EQ(Joined(g_warnings), c.warnings);
         DropDocument(adapter_.get(), document);
     }
+}
+
+TEST_F(ReadGeometry, MeshBodiesFromTriStripSets)
+{
+    struct Case {
+        const char* name;
+        std::function<TvxUnitHierarchy*()> tree;
+        std::vector<std::string> bodies;  // per body: its description, then its faces
+    };
+    const std::string kCubeBox = " box=0.01,0.01,0.01..0.02,0.02,0.02\n";
+    const std::string kColour = " QDM/TYSA_COLOUR=0.2,0.4,0.6 QDM/TYSA_TRANSLUCENCY=0.75";
+    std::string groups;
+    for (int f = 0; f < 6; ++f) groups += "face facets=2 TRANSLATOR/FGID=" + std::to_string(f) + kColour + "\n";
+    const Case cases[] = {
+        {"face groups of a cube in mm, with the last material's colour",
+         [] {
+             TvxPart* p = Part("bolt", 2);
+             TvxTriStripSet* cube = Cube();
+             cube->addAttrib(Colour(0.9f, 0.9f, 0.9f, 1));
+             cube->addAttrib(Colour(0.2f, 0.4f, 0.6f, 0.25f));
+             p->addShape(cube, 0);
+             return p;
+         },
+         {"solid faces=6" + kCubeBox + groups}},
+        {"a part written for JT 8 has no face groups",
+         [] {
+             TvxPart* p = Part("bolt", 2);
+             p->setJtVersion(8, 1);
+             p->addShape(Cube(), 0);
+             return p;
+         },
+         {"solid faces=1" + kCubeBox + "face facets=12\n"}},
+        {"pieces too small beside the largest are left out",
+         [] {
+             TvxPart* p = Part("bolt", 5);
+             TvxTriStripSet* set = TvxEntityFactory::createTriStripSet(0);
+             for (auto [facets, x] : {std::pair{40, 0.0f}, std::pair{1000, 100.0f}, std::pair{60, 1000.0f}}) {
+                 std::vector<float> strip = ZigZag(facets, x, 1);
+                 set->addPrimitive(strip.data(), int(strip.size() / 3), nullptr, 0, nullptr, 0, nullptr, 0, 0);
+             }
+             p->addShape(set, 0);
+             return p;
+         },
+         {"solid faces=1 box=100,0,1..600,1,1\nface facets=1000 TRANSLATOR/FGID=0\n",
+          "solid faces=1 box=1000,0,1..1030,1,1\nface facets=60 TRANSLATOR/FGID=0\n"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        norix60::Document* document =
+            SaveAndRead(c.tree, {{kInclude, "TRISTRIPSET"}, {kConvert, "TRISTRIPSET"}});
+        ASSERT_NE(document, nullptr) << Codes();
+        EXPECT_TRUE(result_.IsEmpty()) << Codes();
+        std::vector<std::string> bodies;
+        for (int body : XTBodies(View(document, "bolt")))
+            bodies.push_back(KernelBody(body) + " box=" + Bounds(body) + "\n" + FaceLines(body));
+        EXPECT_EQ(bodies, c.bodies);
+        DropDocument(adapter_.get(), document);
+    }
+}
+
+TEST_F(ReadGeometry, WireBodiesFromBrepEdgesLineStripsAndPointBodies)
+{
+    const double kQuarter = 3.141592653589793 / 6;  // 30 degrees
+    norix60::Document* document = SaveAndRead(
+        [=] {
+            TvxPart* p = Part("bolt", 2);
+            p->setMaterial(Colour(0, 0, 1, 1));
+            auto* circle = TvxEntityFactory::create<TvxCircleCurve>();
+            circle->setStart(5, 0, 0);
+            circle->setEnd(5, 0, 0);
+            circle->setCentre(0, 0, 0);
+            circle->setNormal(0, 0, 2);
+            // An arc of 60 degrees across the major axis.
+            auto* arc = TvxEntityFactory::create<TvxEllipseCurve>();
+            arc->setStart(10 * std::cos(-kQuarter), 5 * std::sin(-kQuarter), 0);
+            arc->setEnd(10 * std::cos(kQuarter), 5 * std::sin(kQuarter), 0);
+            arc->setCentre(0, 0, 0);
+            arc->setNormal(0, 0, 1);
+            arc->setMajorAxis(1, 0, 0);
+            arc->setMajorRadius(10);
+            arc->setMinorRadius(5);
+            auto* flat = TvxEntityFactory::create<TvxEllipseCurve>();
+            flat->setStart(5, 0, 0);
+            flat->setEnd(5, 0, 0);
+            flat->setCentre(0, 0, 0);
+            flat->setNormal(0, 0, 1);
+            flat->setMajorAxis(1, 0, 0);
+            flat->setMajorRadius(5);
+            flat->setMinorRadius(10);
+            // A cubic that crosses itself once: split at the crossing.
+            TvxXYZCurve* loop = TvxEntityFactory::createXYZCurve(3, 4);
+            const double points[12] = {0, 0, 0, 20, 10, 0, -10, 10, 0, 10, 0, 0};
+            const double knots[8] = {0, 0, 0, 0, 1, 1, 1, 1};
+            loop->setControlPoints(points, 3);
+            loop->setKnotVector(knots);
+            // A curve whose counts promise more than its arrays hold.
+            TvxXYZCurve* damaged = TvxEntityFactory::createXYZCurve(3, 4);
+            damaged->setControlPoints(points, 3);
+            damaged->setKnotVector(knots);
+            damaged->setNumControlPoints(40);
+
+            TvxWire* dashed = Wire(11, Line(0, 20, 0, 10, 20, 0));
+            dashed->setLineStyle(1, 1, 0.5f);
+            dashed->setMaterial(Colour(1, 0, 0, 1));
+            TvxWire* hidden = Wire(13, circle);
+            hidden->setVisibility(0);
+            TvxWire* styled = Wire(14, arc);
+            styled->setLineStyle(7, 0, 0.5f);
+            TvxWire* wide = Wire(15, TvxEntityFactory::createXYZCurve(1, 2));
+            const double segment[6] = {0, 30, 0, 10, 30, 0};
+            const double linear[4] = {0, 0, 1, 1};
+            static_cast<TvxXYZCurve*>(wide->getCurve())->setControlPoints(segment, 3);
+            static_cast<TvxXYZCurve*>(wide->getCurve())->setKnotVector(linear);
+            wide->setLineStyle(0, 9, 4.5f);
+            p->setBrep(Brep({dashed, Wire(12, Line(1, 1, 1, 1, 1, 1)), hidden, styled, Wire(16, flat), wide,
+                             Wire(17, loop), Wire(18, damaged)}));
+
+            TvxLineStripSet* plain = Lines({ZigZag(2, 0, 0), {5, 5, 5}, {0, 0, 9, 1, 0, 9, 1, 1, 9, 0, 0, 9}});
+            plain->setLineStyle(0, 2.0f);
+            plain->addAttrib(Colour(0, 1, 0, 1));
+            TvxLineStripSet* dotted = Lines({ZigZag(1, 0, 3)});
+            dotted->setLineStyle(2, 2.0f);
+            p->addShape(plain, 0);
+            p->addShape(dotted, 0);
+
+            TvxPointSet* points7 = Points({2, 5});
+            points7->addAttrib(Colour(0.5f, 0.5f, 0.5f, 0.25f));
+            points7->addAttrib(Colour(1, 1, 1, 1));
+            p->addShape(points7, 0);
+            return p;
+        },
+        {{kInclude, "BREP,LINESTRIPSET"}, {kConvert, "BREP,LINESTRIPSET,POINTSET"}});
+    ASSERT_NE(document, nullptr) << Codes();
+    EXPECT_TRUE(result_.IsEmpty()) << Codes();
+    std::vector<int> bodies = XTBodies(View(document, "bolt"));
+    ASSERT_EQ(bodies.size(), 4u);
+    // The B-rep: the loop's edge without an id of its own, then the wires; the
+    // zero-length line, the ellipse whose minor radius is the larger and the damaged
+    // curve are left out; a full circle spans a turn, the arc its 60 degrees.
+    EXPECT_EQ(EdgeLines(bodies[0]),
+              "line span=0.01 XT_ENTITY_ID=1 QDM/TYSA_COLOUR=0,0,1\n"
+              "line span=0.01 XT_ENTITY_ID=11 QDM/TYSA_COLOUR=1,0,0 TRANSLATOR/DRAW_STYLE=dashed/3\n"
+              "circle span=6.3 XT_ENTITY_ID=13 QDM/TYSA_COLOUR=0,0,1 TRANSLATOR/VISIBILITY=0\n"
+              "ellipse span=1 XT_ENTITY_ID=14 QDM/TYSA_COLOUR=0,0,1 TRANSLATOR/DRAW_STYLE=invisble/2\n"
+              "bcurve span=1 XT_ENTITY_ID=15 QDM/TYSA_COLOUR=0,0,1 TRANSLATOR/DRAW_STYLE=solid/4.5\n"
+              "bcurve span=0.11 XT_ENTITY_ID=17 QDM/TYSA_COLOUR=0,0,1\n"
+              "bcurve span=0.77 XT_ENTITY_ID=17 QDM/TYSA_COLOUR=0,0,1\n"
+              "bcurve span=0.11 XT_ENTITY_ID=17 QDM/TYSA_COLOUR=0,0,1\n");
+    // The points: one body of the first material's colour.
+    EXPECT_EQ(KernelBody(bodies[1]), "point points=7");
+    EXPECT_EQ(Attribute(bodies[1], "QDM/TYSA_COLOUR_2"), "0.5,0.5,0.5");
+    EXPECT_EQ(Attribute(bodies[1], "QDM/TYSA_TRANSLUCENCY_2"), "0.75");
+    // The line strips, a body for each set: a single point makes no polyline, a strip
+    // back at its start is closed; the style is written unless it is solid of width 2.
+    EXPECT_EQ(EdgeLines(bodies[2]),
+              "pline points=4 span=3 QDM/TYSA_COLOUR=0,1,0\n"
+              "pline points=4 closed span=3 QDM/TYSA_COLOUR=0,1,0\n");
+    EXPECT_EQ(EdgeLines(bodies[3]), "pline points=3 span=2 TRANSLATOR/DRAW_STYLE=dotted/2\n");
+    DropDocument(adapter_.get(), document);
+}
+
+// The point pass reads the finest level's point sets, not the level at which the
+// primitive levels ended.
+TEST_F(ReadGeometry, PointSetsComeFromTheFinestLevel)
+{
+    norix60::Document* document = SaveAndRead(
+        [] {
+            TvxPart* p = Part("bolt", 2);
+            p->addPrimitiveSet(Primitive(TvxEntity::kTvxBoxSet), 0);
+            p->addPrimitiveSet(Primitive(TvxEntity::kTvxBoxSet), 1);
+            p->addShape(Points({2}), 0);
+            p->addShape(Cube(), 1);
+            p->addShape(Points({5}), 2);
+            return p;
+        },
+        {{kInclude, "XT"}, {kConvert, "POINTSET"}});
+    ASSERT_NE(document, nullptr) << Codes();
+    EXPECT_EQ(Representations(View(document, "bolt")), "XTBrep XT\n" + Body("bolt", 0, "point points=2"));
+    DropDocument(adapter_.get(), document);
+}
+
+TEST_F(ReadGeometry, AFailureWhileConvertingPointsIsAnError)
+{
+    norix60::Document* document = SaveAndRead(
+        [] {
+            TvxPart* p = Part("bolt", 2);
+            p->addShape(Points({3}), 0);
+            return p;
+        },
+        {{kInclude, "XT"}, {kConvert, "POINTSET"}},
+        [](const std::string&) { norix_api::testing::ThrowFromAccessor("SetExternalRefURI", 7, "CompoundRep"); });
+    EXPECT_EQ(document, nullptr);
+    EXPECT_EQ(Codes(), "7/2 1/2 ");
+    EXPECT_EQ(result_.GetError(1).message, String("ConvertPoints"));
+}
+
+// Strip offsets come from the file: one that points past the vertices reads nothing.
+TEST_F(ReadGeometry, DamagedStripOffsetsAreNotReadPastTheVertices)
+{
+    auto damage = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const int32_t starts[3] = {0, 3, 7};
+        const std::string pattern(reinterpret_cast<const char*>(starts), sizeof starts);
+        size_t at = bytes.find(pattern);
+        ASSERT_NE(at, std::string::npos);
+        ASSERT_EQ(bytes.find(pattern, at + 1), std::string::npos);
+        const int32_t past = 70;
+        bytes.replace(at + 8, 4, reinterpret_cast<const char*>(&past), 4);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    };
+    norix60::Document* document = SaveAndRead(
+        [] {
+            TvxPart* p = Part("bolt", 5);
+            TvxTriStripSet* set = TvxEntityFactory::createTriStripSet(0);
+            std::vector<float> first = ZigZag(1, 0.5f, 1.5f), second = ZigZag(2, 10.5f, 1.5f);
+            set->addPrimitive(first.data(), 3, nullptr, 0, nullptr, 0, nullptr, 0, 0);
+            set->addPrimitive(second.data(), 4, nullptr, 0, nullptr, 0, nullptr, 0, 0);
+            p->addShape(set, 0);
+            return p;
+        },
+        {{kInclude, "TRISTRIPSET"}, {kConvert, "TRISTRIPSET"}}, damage);
+    ASSERT_NE(document, nullptr) << Codes();
+    std::vector<int> bodies = XTBodies(View(document, "bolt"));
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_EQ(Facets(bodies[0]), 1);
+    DropDocument(adapter_.get(), document);
+}
+
+// A level past the stored tessellation parameters takes the last stored ones.
+TEST_F(ReadGeometry, TopologicalMeshesTakeTheStoredParametersOfTheirLevel)
+{
+    tervex::testing::TopoMeshRequests();
+    norix60::Document* document = SaveAndRead(
+        [] {
+            TvxPart* p = WithBlocks(1);
+            p->setJtVersion(8, 1);
+            for (const char* label : {"fine", "coarse"}) {
+                TvxTessParams* params = TvxEntityFactory::createTessParams(1, 2, 3, 4, 5, 6, 7, 0, label);
+                p->addTessParams(params);
+            }
+            for (int lod = 0; lod < 3; ++lod) p->addShape(Cube(), lod);
+            return p;
+        },
+        {{"adapters/JT/import/GenerateTopomesh", "TRUE"}});
+    ASSERT_NE(document, nullptr) << Codes();
+    std::vector<std::string> labels;
+    for (const std::string& request : tervex::testing::TopoMeshRequests()) {
+        EXPECT_EQ(request.rfind("XT bodies ", 0), 0u) << request;
+        labels.push_back(request.find("\"fine\"") != std::string::npos     ? "fine"
+                         : request.find("\"coarse\"") != std::string::npos ? "coarse"
+                                                                           : request);
+    }
+    EXPECT_EQ(labels, (std::vector<std::string>{"fine", "coarse", "coarse"}));
+    // Without meshes from the toolkit each level keeps its shapes.
+    EXPECT_EQ(XTBodies(View(document, "blocks")).size(), 1u);
+    EXPECT_EQ(View(document, "blocks")->NumberOfRepresentations(), 4u);
+    DropDocument(adapter_.get(), document);
+}
+
+// Sewing that fails is rolled back and reported; the read then ends without a document.
+TEST_F(ReadGeometry, ASewingThatFailsIsReported)
+{
+    norix60::Document* document = SaveAndRead(
+        [] {
+            TvxPart* p = Part("bolt", 2);
+            p->addShape(Cube(), 0);
+            return p;
+        },
+        {{kInclude, "TRISTRIPSET"}, {kConvert, "TRISTRIPSET"}},
+        [](const std::string&) { GX_TEST_fail_call("GX_BODY_sew_bodies", 0, 1, GX_ERROR_sew_failed); });
+    EXPECT_EQ(document, nullptr);
+    EXPECT_EQ(testsupport::ErrorLines(result_), "2/2 MRV Conversion of TvxTristripSet: sew bodies error occured\n");
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -130,6 +131,89 @@ inline std::string KernelBody(int body)
     size_t faces = Faces(body).size(), edges = Edges(body).size();
     if (faces) out += " faces=" + std::to_string(faces);
     if (edges) out += " edges=" + std::to_string(edges);
+    return out;
+}
+
+// The smallest box around the positions of a body's mesh facets, "x,y,z..x,y,z".
+inline std::string Bounds(int body)
+{
+    struct Box {
+        double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+    } box;
+    auto take = [](GX_MFACET_t facet, void* data, int* status) {
+        auto* b = static_cast<Box*>(data);
+        GX_VECTOR_t corners[3];
+        if (GX_MFACET_ask_positions(facet, corners) == 0)
+            for (const GX_VECTOR_t& p : corners)
+                for (int c = 0; c < 3; ++c) {
+                    b->lo[c] = std::min(b->lo[c], p.coord[c]);
+                    b->hi[c] = std::max(b->hi[c], p.coord[c]);
+                }
+        *status = GX_MESH_facets_continue;
+    };
+    for (int face : Faces(body)) {
+        GX_SURF_t surface = 0;
+        if (GX_FACE_ask_surf(face, &surface) == 0) GX_MESH_do_for_all_mfacets(surface, take, &box);
+    }
+    std::string out;
+    for (int c = 0; c < 3; ++c) out += (c ? "," : "") + Number(box.lo[c], "%.6g");
+    out += "..";
+    for (int c = 0; c < 3; ++c) out += (c ? "," : "") + Number(box.hi[c], "%.6g");
+    return out;
+}
+
+// One line for each face of the body: its facets and the attributes the reader writes.
+inline std::string FaceLines(int body)
+{
+    std::string out;
+    for (int face : Faces(body)) {
+        GX_SURF_t surface = 0;
+        int n = 0;
+        GX_FACE_ask_surf(face, &surface);
+        GX_MESH_ask_n_mfacets(surface, &n);
+        out += "face facets=" + std::to_string(n);
+        for (const char* name : {"TRANSLATOR/FGID", "QDM/TYSA_COLOUR", "QDM/TYSA_TRANSLUCENCY"}) {
+            std::string value = Attribute(face, name);
+            if (!value.empty()) out += std::string(" ") + name + "=" + value;
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+// One line for each edge of the body: its curve's class and span, polylines' closure,
+// and the attributes the reader writes.
+inline std::string EdgeLines(int body)
+{
+    std::string out;
+    for (int edge : Edges(body)) {
+        GX_CURVE_t curve = 0;
+        GX_CLASS_t cls = 0;
+        GX_INTERVAL_t span{};
+        GX_EDGE_ask_curve(edge, &curve);
+        GX_ENTITY_ask_class(curve, &cls);
+        GX_EDGE_find_interval(edge, &span);
+        switch (cls) {
+        case GX_CLASS_line: out += "line"; break;
+        case GX_CLASS_circle: out += "circle"; break;
+        case GX_CLASS_ellipse: out += "ellipse"; break;
+        case GX_CLASS_bcurve: out += "bcurve"; break;
+        case GX_CLASS_pline: {
+            GX_PLINE_sf_t sf{};
+            GX_PLINE_ask(curve, &sf);
+            out += "pline points=" + std::to_string(sf.n_positions) + (sf.is_closed ? " closed" : "");
+            GX_MEMORY_free(sf.positions);
+            break;
+        }
+        default: out += std::to_string(cls);
+        }
+        out += " span=" + Number(span.value[1] - span.value[0], "%.2g");
+        for (const char* name : {"XT_ENTITY_ID", "QDM/TYSA_COLOUR", "TRANSLATOR/DRAW_STYLE", "TRANSLATOR/VISIBILITY"}) {
+            std::string value = Attribute(edge, name);
+            if (!value.empty()) out += std::string(" ") + name + "=" + value;
+        }
+        out += "\n";
+    }
     return out;
 }
 
