@@ -24,12 +24,17 @@ inline long StatusKb(const char* key)
     return 0;
 }
 
-// The peak resident memory that work adds, in bytes, measured in a child process, so
-// that one measurement cannot hide another.
-inline double PeakBytes(const std::function<void()>& work)
+// The time work takes and the peak resident memory it adds, in bytes, measured in a
+// child process, so that one measurement cannot hide another and what work leaves
+// behind goes with the child.
+struct Measurement {
+    double seconds = 0;
+    double peakBytes = 0;
+};
+inline Measurement InChild(const std::function<void()>& work)
 {
     int fds[2];
-    if (pipe(fds) != 0) return 0;
+    if (pipe(fds) != 0) return {};
     pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
@@ -38,18 +43,24 @@ inline double PeakBytes(const std::function<void()>& work)
         malloc_trim(0);
         std::ofstream("/proc/self/clear_refs") << "5";
         long before = StatusKb("VmRSS:");
+        auto t0 = std::chrono::steady_clock::now();
         work();
-        long peak = (StatusKb("VmHWM:") - before) * 1024;
-        if (write(fds[1], &peak, sizeof peak) != sizeof peak) _exit(1);
+        Measurement m;
+        m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        m.peakBytes = static_cast<double>((StatusKb("VmHWM:") - before) * 1024);
+        if (write(fds[1], &m, sizeof m) != sizeof m) _exit(1);
         _exit(0);
     }
     close(fds[1]);
-    long peak = 0;
-    if (read(fds[0], &peak, sizeof peak) != sizeof peak) peak = 0;
+    Measurement m;
+    if (read(fds[0], &m, sizeof m) != sizeof m) m = {};
     close(fds[0]);
     waitpid(pid, nullptr, 0);
-    return static_cast<double>(peak);
+    return m;
 }
+
+// The peak resident memory that work adds, in bytes (see InChild).
+inline double PeakBytes(const std::function<void()>& work) { return InChild(work).peakBytes; }
 
 inline double Seconds(const std::function<void()>& work)
 {

@@ -270,7 +270,9 @@ GX_ERROR_code_t GX_MESH_fix_defects(GX_MESH_t mesh, const GX_MESH_fix_defects_o_
     // Facets join across an edge whose ends are at the same positions.
     Unions pieces(kept.size());
     std::unordered_map<Key, std::pair<int, int>, KeyHash> edges; // first facet, uses
-    std::vector<Key> facetEdges;
+    edges.reserve(kept.size() * 2);
+    std::vector<const std::pair<int, int>*> facetEdges;  // entries of edges stay where they are
+    facetEdges.reserve(kept.size() * 3);
     for (std::size_t i = 0; i < kept.size(); ++i) {
         const int* t = &m->tri[size_t(3 * kept[i])];
         for (int k = 0; k < 3; ++k) {
@@ -278,7 +280,7 @@ GX_ERROR_code_t GX_MESH_fix_defects(GX_MESH_t mesh, const GX_MESH_fix_defects_o_
             auto [it, fresh] = edges.emplace(key, std::make_pair(int(i), 0));
             ++it->second.second;
             if (!fresh && o.split == GX_MESH_split_yes) pieces.Join(int(i), it->second.first);
-            facetEdges.push_back(key);
+            facetEdges.push_back(&it->second);
         }
     }
     std::vector<std::vector<int>> groups;
@@ -295,10 +297,10 @@ GX_ERROR_code_t GX_MESH_fix_defects(GX_MESH_t mesh, const GX_MESH_fix_defects_o_
     std::vector<GX_MESH_defect_t> report(groups.size(), GX_MESH_defect_t{0, 0});
     for (std::size_t i = 0; i < kept.size(); ++i)
         for (int k = 0; k < 3; ++k) {
-            int uses = edges[facetEdges[3 * i + size_t(k)]].second;
+            const std::pair<int, int>& edge = *facetEdges[3 * i + size_t(k)];
             // Each edge is counted from each of its facets: a share of one.
-            if (uses == 1) ++report[size_t(groupOf[i])].n_open_edges;
-            if (uses > 2 && edges[facetEdges[3 * i + size_t(k)]].first == int(i))
+            if (edge.second == 1) ++report[size_t(groupOf[i])].n_open_edges;
+            if (edge.second > 2 && edge.first == int(i))
                 ++report[size_t(groupOf[i])].n_defects;
         }
 
