@@ -337,6 +337,15 @@ TEST_F(ReadGeometry, RepresentationsByCase)
              Shape("TvxTriStripSet", 1, 0),
          ""},
         {"include words are compared exactly", EveryKind, {{kInclude, "brep,Xt"}}, "bolt", "", ""},
+        {"include the wire representation", EveryKind, {{kInclude, "WREP"}}, "bolt",
+         "TvxWrep JT T " + Reference("WREP", "bolt") + " h=TvxWrep\n", ""},
+        {"convert the wire representation", EveryKind, {{kInclude, "WREP"}, {kConvert, "WREP"}}, "bolt",
+         "- unset\n", "Not Implemented Conversion from TvxWrep to XT\n"},
+        {"convert one primitive kind", EveryKind, {{kInclude, "PRIM"}, {kConvert, "CYLINDERSET"}}, "bolt",
+         "TvxPrim - LOD 0 JT T eq=1\n" + Prim(0, 0) + "TvxPrim - LOD 1 JT T eq=0\n" + Prim(1, 0),
+         "Not Implemented Conversion from TvxCylinderSet\nNot Implemented Conversion from TvxPrim\n"},
+        {"convert polygon sets", EveryKind, {{kInclude, "POLYGONSET"}, {kConvert, "POLYGONSET"}}, "bolt", "",
+         "Not Implemented Conversion from TvxPolygonSet\n"},
         {"convert all", EveryKind, {{kConvert, "ALL"}}, "bolt",
          "- unset eq=1\nTvxPrim - LOD 0 JT T eq=2\nTvxPrim - LOD 1 JT T eq=3\nXTBrep XT eq=4\n" +
              Body("bolt", 0, "wire edges=1") + Body("bolt", 0, "point points=5") + "TvxShape - LOD 0 JT T eq=5\n" +
@@ -497,7 +506,8 @@ TEST_F(ReadGeometry, WireBodiesFromBrepEdgesLineStripsAndPointBodies)
             const double linear[4] = {0, 0, 1, 1};
             static_cast<TvxXYZCurve*>(wide->getCurve())->setControlPoints(segment, 3);
             static_cast<TvxXYZCurve*>(wide->getCurve())->setKnotVector(linear);
-            wide->setLineStyle(0, 9, 4.5f);
+            // A style code outside the table is solid; a width code outside it takes the width.
+            wide->setLineStyle(99, 9, 4.5f);
             p->setBrep(Brep({dashed, Wire(12, Line(1, 1, 1, 1, 1, 1)), hidden, styled, Wire(16, flat), wide,
                              Wire(17, loop), Wire(18, damaged)}));
 
