@@ -668,3 +668,35 @@ TEST_F(ReadGeometry, ASewingThatFailsIsReported)
     EXPECT_EQ(document, nullptr);
     EXPECT_EQ(testsupport::ErrorLines(result_), "2/2 MRV Conversion of TvxTristripSet: sew bodies error occured\n");
 }
+
+// Every geometry reference the reader writes leads operation 6 back to the toolkit
+// object its representation's handle names (the B-rep through its part).
+TEST_F(ReadGeometry, GeometryReferencesLeadBackToTheirObjects)
+{
+    norix60::Document* document = SaveAndRead(EveryKind);
+    ASSERT_NE(document, nullptr) << Codes();
+    Handles source = SourceHandles(document);
+    ASSERT_EQ(source.Count(), 1u);
+    int followed = 0;
+    for (norix_api::Object* o : document->GetElementsByClass("Entity3D")) {
+        auto* e = static_cast<norix60::Entity3D*>(o);
+        const std::string uri = e->GetExternalRefURI().ToUtf8();
+        const std::string prefix = "part.jt#PLMXML(JT/";
+        if (uri.rfind(prefix, 0) != 0 || e->NumberOfHandles() == 0) continue;
+        SCOPED_TRACE(uri);
+        ASSERT_EQ(uri.back(), ')');
+        String location(uri.substr(prefix.size(), uri.size() - prefix.size() - 1).c_str());
+        Handles input = source, output;
+        norix_api::Result result;
+        RunOperation(adapter_.get(), 6, result, configuration_, input, &output, &location);
+        EXPECT_TRUE(result.IsEmpty()) << testsupport::Codes(result);
+        ASSERT_EQ(output.Count(), 1u);
+        auto* named = static_cast<TvxEntity*>(e->GetHandle(0).GetData());
+        if (e->GetHandle(0).GetType() == "TvxBrep") named = static_cast<TvxPart*>(named)->getBrep();
+        EXPECT_EQ(output[0].GetData(), named);
+        RunOperation(adapter_.get(), 7, result, configuration_, output);
+        ++followed;
+    }
+    EXPECT_EQ(followed, 10);  // the B-rep, the wire representation, 3 primitives, 4 + 1 shapes
+    DropDocument(adapter_.get(), document);
+}
