@@ -623,35 +623,46 @@ TEST_F(ReadGeometry, DamagedStripOffsetsAreNotReadPastTheVertices)
     DropDocument(adapter_.get(), document);
 }
 
-// A level past the stored tessellation parameters takes the last stored ones.
+// A level past the stored tessellation parameters takes the last stored ones; a part
+// without any takes the defaults.
 TEST_F(ReadGeometry, TopologicalMeshesTakeTheStoredParametersOfTheirLevel)
 {
-    tervex::testing::TopoMeshRequests();
-    norix60::Document* document = SaveAndRead(
-        [] {
-            TvxPart* p = WithBlocks(1);
-            p->setJtVersion(8, 1);
-            for (const char* label : {"fine", "coarse"}) {
-                TvxTessParams* params = TvxEntityFactory::createTessParams(1, 2, 3, 4, 5, 6, 7, 0, label);
-                p->addTessParams(params);
-            }
-            for (int lod = 0; lod < 3; ++lod) p->addShape(Cube(), lod);
-            return p;
-        },
-        {{"adapters/JT/import/GenerateTopomesh", "TRUE"}});
-    ASSERT_NE(document, nullptr) << Codes();
-    std::vector<std::string> labels;
-    for (const std::string& request : tervex::testing::TopoMeshRequests()) {
-        EXPECT_EQ(request.rfind("XT bodies ", 0), 0u) << request;
-        labels.push_back(request.find("\"fine\"") != std::string::npos     ? "fine"
-                         : request.find("\"coarse\"") != std::string::npos ? "coarse"
-                                                                           : request);
+    struct Case {
+        std::vector<const char*> stored;
+        std::vector<std::string> asked;  // per level, the label or the first two parameters
+    };
+    const Case cases[] = {
+        {{"fine", "coarse"}, {"fine", "coarse", "coarse"}},
+        {{}, {"40,0.02", "40,0.02", "40,0.02"}},
+    };
+    for (const Case& c : cases) {
+        tervex::testing::TopoMeshRequests();
+        norix60::Document* document = SaveAndRead(
+            [&] {
+                TvxPart* p = WithBlocks(1);
+                p->setJtVersion(8, 1);
+                for (const char* label : c.stored)
+                    p->addTessParams(TvxEntityFactory::createTessParams(1, 2, 3, 4, 5, 6, 7, 0, label));
+                for (int lod = 0; lod < 3; ++lod) p->addShape(Cube(), lod);
+                return p;
+            },
+            {{"adapters/JT/import/GenerateTopomesh", "TRUE"}});
+        ASSERT_NE(document, nullptr) << Codes();
+        std::vector<std::string> asked;
+        for (const std::string& request : tervex::testing::TopoMeshRequests()) {
+            EXPECT_EQ(request.rfind("XT bodies ", 0), 0u) << request;
+            std::string seen = request;
+            for (std::string label : {"fine", "coarse"})
+                if (request.find('"' + label + '"') != std::string::npos) seen = label;
+            if (request.find("(40 0.0199999996 0 0 0 0 0 ") != std::string::npos) seen = "40,0.02";
+            asked.push_back(seen);
+        }
+        EXPECT_EQ(asked, c.asked);
+        // Without meshes from the toolkit each level keeps its shapes.
+        EXPECT_EQ(XTBodies(View(document, "blocks")).size(), 1u);
+        EXPECT_EQ(View(document, "blocks")->NumberOfRepresentations(), 4u);
+        DropDocument(adapter_.get(), document);
     }
-    EXPECT_EQ(labels, (std::vector<std::string>{"fine", "coarse", "coarse"}));
-    // Without meshes from the toolkit each level keeps its shapes.
-    EXPECT_EQ(XTBodies(View(document, "blocks")).size(), 1u);
-    EXPECT_EQ(View(document, "blocks")->NumberOfRepresentations(), 4u);
-    DropDocument(adapter_.get(), document);
 }
 
 // Sewing that fails is rolled back and reported; the read then ends without a document.
