@@ -181,6 +181,15 @@ int TvxFeature::getPolylineData(int& count, int*& offsets, int& coordinateCount,
     points = colours = nullptr;
     if (!fPolylineData.set || TVX_REFUSED("getPolylineData")) return 0;
     const auto& [o, p, w, s, spec, c, present] = fPolylineData.value;
+    // The data of a loaded feature comes from the file field by field: it must still
+    // keep what setPolylineData promises before anyone indexes it.
+    const size_t lines = o.empty() ? 0 : o.size() - 1;
+    bool whole = !o.empty() && p.size() % 3 == 0 && (!(present & 1) || w.size() == lines) &&
+                 (!(present & 2) || s.size() == lines) &&
+                 (!(present & 4) || ((spec == 3 || spec == 4) && c.size() == lines * size_t(spec)));
+    for (int32_t offset : o)
+        if (offset < 0 || 3 * size_t(offset) > p.size()) whole = false;
+    if (!whole) return 0;
     count = static_cast<int>(o.size());
     coordinateCount = static_cast<int>(p.size());
     offsets = tvx_detail::CopyOut(o);
