@@ -24,17 +24,18 @@ inline long StatusKb(const char* key)
     return 0;
 }
 
-// The time work takes and the peak resident memory it adds, in bytes, measured in a
-// child process, so that one measurement cannot hide another and what work leaves
-// behind goes with the child.
-struct Measurement {
+struct Measure {
     double seconds = 0;
-    double peakBytes = 0;
+    double peakBytes = 0;  // peak resident memory the work adds
 };
-inline Measurement InChild(const std::function<void()>& work)
+
+// The time of work and the peak resident memory it adds, measured in a child
+// process, so that one measurement cannot hide another.
+inline Measure InChild(const std::function<void()>& work)
 {
+    Measure m;
     int fds[2];
-    if (pipe(fds) != 0) return {};
+    if (pipe(fds) != 0) return m;
     pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
@@ -45,21 +46,19 @@ inline Measurement InChild(const std::function<void()>& work)
         long before = StatusKb("VmRSS:");
         auto t0 = std::chrono::steady_clock::now();
         work();
-        Measurement m;
-        m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        m.peakBytes = static_cast<double>((StatusKb("VmHWM:") - before) * 1024);
-        if (write(fds[1], &m, sizeof m) != sizeof m) _exit(1);
+        Measure out;
+        out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        out.peakBytes = static_cast<double>((StatusKb("VmHWM:") - before) * 1024);
+        if (write(fds[1], &out, sizeof out) != sizeof out) _exit(1);
         _exit(0);
     }
     close(fds[1]);
-    Measurement m;
-    if (read(fds[0], &m, sizeof m) != sizeof m) m = {};
+    if (read(fds[0], &m, sizeof m) != sizeof m) m = Measure();
     close(fds[0]);
     waitpid(pid, nullptr, 0);
     return m;
 }
 
-// The peak resident memory that work adds, in bytes (see InChild).
 inline double PeakBytes(const std::function<void()>& work) { return InChild(work).peakBytes; }
 
 inline double Seconds(const std::function<void()>& work)

@@ -99,6 +99,141 @@ public:
     Result& ConvertNodePMI(Result& out, TvxHierarchy* node, norix60::ProductRevisionView* view);
     void CreateValidationPropertyGroup(TvxHierarchy* node, norix60::ProductRevisionView* view, int pass);
 
+    // ==== Identity, properties, materials, layers, mass properties, general attributes,
+    // design features and the reader's services (reader/Identity.cpp ... reader/HoleFeatures.cpp,
+    // reader/ReaderServices.cpp, pmireader/ReferenceServices.cpp).
+
+    // One reference a caller has converted for an owner; equal entries are not converted twice.
+    struct ReferenceTargets {
+        int entityId = -1;
+        int entityType = -1;
+        int reasonCode = 0;
+        int originFlag = 0;
+        norix_api::String path;
+        bool operator==(const ReferenceTargets&) const = default;
+    };
+
+    // The metres in one unit of the node being converted.
+    double CurrentUnitScale() const;
+
+    // Identity and display preferences.
+    int GetCadIdLabel(TvxHierarchy* node, norix_api::String* label);
+
+    // Properties and their typed values.
+    Result& ConvertProperty(Result& out, TvxProperty* property, norix60::UserValue** value);
+    Result& ConvertInternalProperty(Result& out, TvxProperty* property, norix60::UserValue** value);
+    Result& ConvertIntegerProperty(Result& out, TvxProperty* property, norix60::UserValue** value);
+    Result& ConvertRealProperty(Result& out, TvxProperty* property, norix60::UserValue** value);
+    Result& ConvertDateProperty(Result& out, TvxProperty* property, norix60::UserValue** value);
+
+    // Materials, colours and crosshatch patterns.
+    int ConvertMaterial(TvxMaterial* material, TvxHierarchy* node, norix_api::Object* owner, Result& result);
+    Result& ConvertMaterialToColour(Result& out, TvxMaterial* material, norix60::Colour** colour);
+    Result& ConvertMaterialToMaterial(Result& out, TvxMaterial* material, norix60::Material** result);
+    norix60::CrosshatchPatternDefinition* ConvertCrosshatchPatternDefinition(TvxCrosshatchPattern* pattern);
+
+    // Layers and reference sets.
+    void CreateLayerInformationGroup(norix_api::Object* parent, norix60::PropertyGroup** group);
+    norix60::Layer* GetOrCreateLayer(int number, norix_api::Object* owner);
+    void ConvertLayerFilters(TvxHierarchy* node, norix_api::Object* owner);
+    bool ConvertNodeLayers(TvxEntity* node, norix_api::Object* owner);
+    Result& ConvertReferenceSets(Result& out, TvxPMIGenericEntity* entity, norix60::StructureUsage* target);
+    bool IsRefSetConverted(TvxPMIGenericEntity* entity);
+
+    // Mass properties and their units.
+    norix60::Unit* GetLengthUnit(const norix_api::String& lengthName, int dimension);
+    norix60::Unit* GetDensityUnit(const norix_api::String& massName, const norix_api::String& lengthName);
+    norix60::MassProperty* CreateMassProperty(double value, norix60::Unit* unit,
+                                              norix60::ePropertyDeterminationEnum determination);
+    norix60::LengthProperty* CreateLengthProperty(double value, norix60::Unit* unit,
+                                                  norix60::ePropertyDeterminationEnum determination);
+    norix60::SurfaceArea* CreateSurfaceArea(double value, norix60::Unit* unit,
+                                            norix60::ePropertyDeterminationEnum determination);
+    norix60::Volume* CreateVolume(double value, norix60::Unit* unit, norix60::ePropertyDeterminationEnum determination);
+    norix60::Density* CreateDensity(double value, norix60::Unit* unit, norix60::ePropertyDeterminationEnum determination);
+    norix60::CentreOfMass* CreateCentreOfMass(double x, double y, double z,
+                                              norix60::ePropertyDeterminationEnum determination);
+
+    // General attributes.
+    void ConvertGeneralAttribute(TvxEntity* entity, int index, norix60::AttribOwner* owner);
+
+    // Design features: the dispatch and the common data.
+    Result& ConvertFeatureCommon(Result& out, TvxHierarchy* node, norix60::ProductRevisionView* view,
+                                 TvxFeature* feature, norix60::DesignFeature* designFeature);
+    Result& ConvertFeatureFlags(Result& out, TvxHierarchy* node, norix60::ProductRevisionView* view,
+                                TvxFeature* feature, norix60::Feature* gdeFeature);
+    Result& ConvertFeatureDetails(Result& out, TvxHierarchy* node, norix60::ProductRevisionView* view,
+                                  TvxFeature* feature, norix60::AttribOwner* owner);
+    void AddFeatureApplicationRef(norix60::DescriptionObject* owner, TvxFeature* feature);
+
+    // Weld, join and surface features, and the weld shape's construction geometry.
+    Result& ConvertContinuousJoinFeature(Result& out, TvxHierarchy* node, norix60::ProductRevisionView* view,
+                                         TvxContinuousJoinFeature* feature,
+                                         norix60::ContinuousJoinDesignFeature* designFeature);
+    Result& ConvertArcWeldFeature(Result& out, TvxHierarchy* node, norix60::ProductRevisionView* view,
+                                  norix60::FeatureDescriptions* descriptions, TvxArcWeldFeature* feature);
+    Result& ConvertDiscreteJoinFeature(Result& out, TvxHierarchy* node, norix60::ProductRevisionView* view,
+                                       TvxDiscreteJoinFeature* feature, norix60::DiscreteJoinDesignFeature* designFeature);
+    Result& ConvertResistanceWeldFeature(Result& out, TvxHierarchy* node, norix60::ProductRevisionView* view,
+                                         norix60::FeatureDescriptions* descriptions, TvxResistanceWeldFeature* feature);
+    Result& ConvertSurfaceAddFeature(Result& out, TvxHierarchy* node, norix60::ProductRevisionView* view,
+                                     TvxSurfaceAddFeature* feature, norix60::SurfaceAddDesignFeature* designFeature);
+    Result& ConvertAdhesiveFillFeature(Result& out, TvxHierarchy* node, norix60::ProductRevisionView* view,
+                                       norix60::FeatureDescriptions* descriptions, TvxAdhesiveFillFeature* feature);
+    Result& ConvertSurfaceWeldFeature(Result& out, TvxHierarchy* node, norix60::ProductRevisionView* view,
+                                      norix60::FeatureDescriptions* descriptions, TvxSurfaceWeldFeature* feature);
+    void ConvertShapeToConstructionGeometry(TvxTriStripSet* shape, norix60::StructureUsage** structureUsage);
+
+    // Hole, thread and datum features.
+    Result& ConvertHoleFeature(Result& out, TvxHierarchy* node, norix60::ProductRevisionView* view,
+                               norix60::FeatureDescriptions* descriptions, TvxHoleFeature* feature);
+    Result& ConvertThreadedFeature(Result& out, TvxHierarchy* node, norix60::ProductRevisionView* view,
+                                   norix60::FeatureDescriptions* descriptions, TvxThreadedFeature* feature);
+    Result& ConvertDatumFeature(Result& out, TvxHierarchy* node, norix60::ProductRevisionView* view,
+                                norix60::FeatureDescriptions* descriptions, TvxDatumFeature* feature);
+    Result& ConvertHoleElements(Result& out, TvxHierarchy* node, norix60::ProductRevisionView* view,
+                                TvxHoleElement* element, norix60::HoleFeature* hole);
+    Result& ConvertHoleComponent(Result& out, TvxHierarchy* node, norix60::ProductRevisionView* view,
+                                 TvxHoleComponent* element, norix60::HoleComponent* component, norix60::HoleFeature* hole);
+    Result& ConvertCounterBore(Result& out, TvxHierarchy* node, norix60::ProductRevisionView* view,
+                               TvxCounterBore* element, norix60::CounterBore* counterBore, norix60::HoleFeature* hole);
+    Result& ConvertHoleFaces(Result& out, TvxHierarchy* node, norix60::ProductRevisionView* view,
+                             TvxHoleElement* element, norix_api::Object* plmxmlElement, norix60::HoleFeature* hole);
+    Result& ConvertThread(Result& out, TvxThread* thread, norix60::Thread* target);
+
+    // The reader's services for references, properties and PMI application references.
+    norix60::GDEReference* AddGDEReference(norix_api::Object* owner, int reasonCode, int originFlag);
+    static void AddToIntListMap(norix_api::Map<int, norix_api::Array<int>*>& map, int key, int value);
+    void AddPMIApplicationRef(norix_api::Object* owner, TvxPMIEntity* entity);
+
+    // Services of the JT PMI reader that these conversions use.
+    norix60::Property* CreateValidationProperty(norix_api::Object* owner, const TvxString& key);
+    bool FindReferencedObject(const TvxReference& reference, norix_api::Array<norix_api::Object*>& instances,
+                              norix_api::Object*& representation);
+    norix60::GDEReference* ConvertReference(TvxPMIEntity* entity, norix_api::Array<ReferenceTargets>& targets,
+                                            norix_api::Object* owner, TvxHierarchy* node, TvxPMIReference& reference,
+                                            int reasonCode, int originFlag);
+    norix60::LineWidth* ConvertLineWidth(double pixels, double metres, const TvxString& name);
+
+protected:
+    // A user data named "JtFileName" on the owner holding the node's JT file name (the
+    // ".jt" left out); null when it cannot be made.
+    norix60::UserData* AddJtFileNameData(norix60::AttribOwner* owner, const norix_api::String& fileName);
+    // The toolkit's 16 numbers, column by column, as the transform of the target, with
+    // the translation scaled from the current units to metres.
+    void SetFeatureTransform(Result& out, const double elements[16], norix60::StructureUsage* target);
+    // A message the conversion goes on after, added as a warning (severity 1).
+    template <class... Args>
+    Result& ReportWarning(Result& out, int id, Args... args)
+    {
+        Result note;
+        ReportError(note, id, args...);
+        for (const norix_api::Error& e : note) out.AddError(e.code, 1, e.message);
+        return out;
+    }
+
+public:
+
 protected:
     // Adds a numbered message to out (the frame's reporting) and returns out.
     template <class... Args>
@@ -185,6 +320,23 @@ public:
     int reverseOrthographic = 0;
     int subNodeHierarchy = 0;   // 0 retain, 1 discard when all children are sub-nodes, 2 discard
     int surrogateAssembly = 1;  // 1 retain, 2 remove, 3 move PMI; 0 while a surrogate's PMI is moved
+
+    // ==== Fields of identity, properties, materials, layers, features and the reader's services.
+    norix_api::Map<norix_api::String, norix_api::String>* cadIdLabels = nullptr;  // made on first use, owned
+    norix_api::Map<norix_api::String, norix60::MaterialSpecification*> materialSpecificationByName;
+    norix_api::Map<TvxCrosshatchPattern*, norix60::CrosshatchPatternDefinition*> crosshatchPatternDefinitionByPattern;
+    norix60::PropertyGroup* layerInformationGroup = nullptr;
+    norix_api::Map<int, norix60::Layer*> layerByNumber;
+    norix_api::Map<norix_api::String, norix60::GeometrySet*> geometrySetByName;
+    norix_api::Map<norix_api::String, norix60::ExternalReference*> externalReferenceByName;
+    norix_api::Map<norix_api::String, norix60::LineWidth*> lineWidthByName;
+    norix60::LineWidthList* lineWidthList = nullptr;
+    // PMI application references given so far, ids by entity category; the lists belong
+    // to intListNode, the node whose PMI they were given for (owned arrays).
+    norix_api::Map<int, norix_api::Array<int>*> intListByKey;
+    TvxHierarchy* intListNode = nullptr;
+    TvxHierarchy* currentPmiNode = nullptr;  // the node whose PMI is being converted
+    norix_api::Array<int> pmiEntityTypes;    // associative update types of the current part
 
 protected:
     // What the walk has applied without changing the caller's model: nodes whose

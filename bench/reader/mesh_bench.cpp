@@ -95,7 +95,7 @@ long Facets(norix60::Document* document)
 void BM_ReadMillionTriangles(benchmark::State& state)
 {
     const std::string path = TheSetting().path;
-    benchsupport::Measurement ours, floor;
+    benchsupport::Measure ours, floor;
     for (auto _ : state) {
         ours = benchsupport::InChild([] { ReadOnce(); });
         floor = benchsupport::InChild([&] {

@@ -128,6 +128,13 @@ int TvxShape::addPrimitive(const float* vertices, int numVertices, const float* 
                            const float* colours, int numColours, const float* texCoords, int numTexCoords, int id)
 {
     if (!vertices || numVertices <= 0 || TVX_REFUSED("addPrimitive")) return 0;
+    // One colour for a whole strip is that of each of its vertices.
+    std::vector<float> stripColour;
+    if (colours && numColours == 1 && numVertices > 1) {
+        for (int i = 0; i < numVertices; ++i) stripColour.insert(stripColour.end(), colours, colours + 3);
+        colours = stripColour.data();
+        numColours = numVertices;
+    }
     auto consistent = [&](const float* data, int count, const std::vector<float>& held) {
         if (count != 0 && (count != numVertices || !data)) return false;
         // A set has an array for every strip or for none.
@@ -148,6 +155,18 @@ int TvxShape::addPrimitive(const float* vertices, int numVertices, const float* 
     fNormals.set = !fNormals.value.empty();
     fColours.set = !fColours.value.empty();
     fTexCoords.set = !fTexCoords.value.empty();
+    return 1;
+}
+
+int TvxShape::clearPrimitives()
+{
+    for (auto* data : {&fVertices, &fNormals, &fColours, &fTexCoords}) {
+        data->value.clear();
+        data->set = false;
+    }
+    fStripStarts.value.clear();
+    fStripIds.value.clear();
+    fStripStarts.set = fStripIds.set = false;
     return 1;
 }
 
@@ -329,6 +348,13 @@ int TvxTessGroup::addPrimitiveIndex(int setIndex)
     if (setIndex < 0) return 0;
     fStrips.value.push_back(setIndex);
     fStrips.set = true;
+    return 1;
+}
+
+int TvxTessGroup::clearPrimitiveIndices()
+{
+    fStrips.value.clear();
+    fStrips.set = false;
     return 1;
 }
 

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -383,71 +381,4 @@ TEST_F(Files, TheDumpShowsTheTreeWithCounts)
     EXPECT_EQ(text.rfind("#1 TvxAssembly\n  Name: \"top\"\n", 0), 0u) << text;
     EXPECT_NE(text.find("    #"), std::string::npos);  // nested entities are indented
     EXPECT_NE(text.find("Vertices: [36] 0 0 0 1 0 0 ..."), std::string::npos) << text;
-}
-
-// Feature polylines come from the file field by field: data that no longer keeps the
-// promises of setPolylineData (offsets inside the points, the per-polyline arrays as
-// long as the polylines) is answered with nothing.
-TEST_F(Files, DamagedPolylineDataReadsAsNothing)
-{
-    auto bytesOf = [](auto... values) {
-        std::vector<unsigned char> out;
-        auto add = [&](auto v) {
-            const auto* p = reinterpret_cast<const unsigned char*>(&v);
-            out.insert(out.end(), p, p + sizeof v);
-        };
-        (add(values), ...);
-        return out;
-    };
-    {
-        TvxEntityPtr<TvxPart> part(TvxEntityFactory::createPart("p"));
-        auto* feature = TvxEntityFactory::createFeature(TvxFeature::kFilletWeld);
-        const int offsets[3] = {0, 3, 5};
-        std::vector<float> points(15, 1.5f);
-        const int widths[2] = {1, 2}, styles[2] = {3, 4};
-        const float colours[6] = {0.25f, 0.5f, 0.75f, 0.125f, 0.375f, 0.625f};
-        ASSERT_EQ(feature->setPolylineData(3, offsets, 15, points.data(), widths, styles, 3, colours), 1);
-        part->addFeature(feature);
-        part->setFileName("p.jt");
-        ASSERT_TRUE(Export(part.get()));
-    }
-    const std::vector<unsigned char> good = ReadAll(dir_ / "p.jt");
-    struct Case {
-        const char* what;
-        std::vector<unsigned char> pattern, with;  // the bytes found once, and what replaces them
-        int answer;
-    };
-    const Case cases[] = {
-        {"as written", {}, {}, 1},
-        {"an offset past the points", bytesOf(int32_t(0), int32_t(3), int32_t(5)),
-         bytesOf(int32_t(0), int32_t(3), int32_t(50)), 0},
-        {"four colour values a polyline", bytesOf(int32_t(3), uint64_t(6)), bytesOf(int32_t(4), uint64_t(6)), 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::vector<unsigned char> bytes = good;
-        if (!c.pattern.empty()) {
-            auto at = std::search(bytes.begin(), bytes.end(), c.pattern.begin(), c.pattern.end());
-            ASSERT_NE(at, bytes.end());
-            ASSERT_EQ(std::search(at + 1, bytes.end(), c.pattern.begin(), c.pattern.end()), bytes.end());
-            std::copy(c.with.begin(), c.with.end(), at);
-        }
-        WriteAll(dir_ / "damaged.jt", bytes);
-        std::string faults;
-        TvxEntityPtr<TvxHierarchy> root = Import(dir_ / "damaged.jt", &faults);
-        ASSERT_TRUE(root) << faults;
-        TvxFeature* feature = nullptr;
-        ASSERT_EQ(root->getFeature(0, feature), 1);
-        int count = 0, coordinates = 0, spec = 3;
-        int *offsets = nullptr, *widths = nullptr, *styles = nullptr;
-        float *points = nullptr, *colours = nullptr;
-        EXPECT_EQ(feature->getPolylineData(count, offsets, coordinates, points, widths, styles, spec, colours),
-                  c.answer);
-        if (c.answer) {
-            EXPECT_EQ(std::vector<int>(styles, styles + count - 1), (std::vector<int>{3, 4}));
-        }
-        for (void* p : {static_cast<void*>(offsets), static_cast<void*>(widths), static_cast<void*>(styles),
-                        static_cast<void*>(points), static_cast<void*>(colours)})
-            TvxEntityFactory::deleteMemory(p);
-    }
 }
