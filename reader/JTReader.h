@@ -17,6 +17,9 @@ namespace morvane {
 
 using norix_api::Result;
 
+// Representations and their kernel geometry: the state of one tessellation's conversion.
+struct MeshConversionContext;
+
 // Set by every reader constructor from "adapters/JT/import/ResolvePaths".
 extern int ResolvePathsEnabled;
 
@@ -340,6 +343,31 @@ protected:
     // transforms are already converted, and nodes whose file names count as cleared.
     norix_api::Map<TvxHierarchy*, int> transformApplied;
     norix_api::Map<TvxHierarchy*, int> fileNameCleared;
+
+public:
+    // ---- representations and their kernel geometry
+    // Whether PMI references to the node's B-rep entities of the kind ("wire", "edge",
+    // "face", "body" ...) can lead into XT geometry of the document.
+    bool IsOriginatingBrepConverted(TvxHierarchy* node, const norix_api::String& entityKind);
+    // filePart#PLMXML(JT/type[@name='type']/part[@name='partName']...): the body index
+    // (first) for "XT", the level and the position (first, second) for "PRIM" and "POLY".
+    void BuildJTGeometryReference(norix_api::String& out, const norix_api::String& type,
+                                  const norix_api::String& filePart, const norix_api::String& partName, int first,
+                                  int second) const;
+    // Points the PMI reference at the XT entity (a body, face, edge or wire by its JT id)
+    // of the view's representations; a reference that leads nowhere gets no target.
+    void ConvertXTEntityReferences(norix60::GDEReference* reference, norix60::ProductRevisionView* view,
+                                   const norix_api::String& location, int entityKind, int entityId);
+    // The view's locator of the location; made under parent when there is none yet.
+    norix60::LocatorRef* GetXTLocatorRef(norix60::ProductRevisionView* view, norix_api::Object* parent,
+                                         const norix_api::String& location);
+    // A kernel B-curve in metres from a toolkit NURBS curve; *curve 0 when none is usable.
+    Result& CreateKernelCurve(Result& out, TvxXYZCurve* nurbs, int* curve);
+
+    // Per view, the locator made for each location text; one representation entity per locator.
+    norix_api::Map<norix60::ProductRevisionView*, norix_api::Map<norix_api::String, norix60::LocatorRef*>>
+        locatorRefsByView;
+    norix_api::Map<norix60::LocatorRef*, norix60::RepresentationEntity*> representationEntityByLocator;
 };
 
 // The reader that operation 1 uses.
@@ -372,6 +400,44 @@ public:
     int includePartRepresentation = 0;  // "PART" is, and "FILE" is not
     int maxDepth = -1;                  // levels below the root that are converted; -1 all
     int currentDepth = 0;
+
+    // ---- representations of a part and the kernel bodies made from its geometry.
+    // Each converter returns its running result; callers stop at the first that is not ok.
+    Result& CreateLODRepresentation(Result& out, int lod, norix60::Representation** rep);
+    // The B-rep in JT form, or as XT curves in *rep; brepTopologyFlag gates topological meshes.
+    Result& ConvertBrep(Result& out, TvxPart* part, norix60::Representation** rep, int* brepTopologyFlag);
+    Result& ConvertWrep(Result& out, TvxEntity* wrep, norix60::Representation** rep);
+    Result& ConvertPrimLODs(Result& out, int lod, const norix_api::Array<TvxEntity*>& prims,
+                            norix60::Representation** rep);
+    Result& ConvertShapeLODs(Result& out, int faceGroups, int lod, const norix_api::Array<TvxShape*>& shapes,
+                             norix60::Representation** rep);
+    Result& ConvertPointSets(Result& out, const norix_api::Array<TvxShape*>& shapes, norix60::Representation** rep);
+    // One compound representation per kernel body, in the "XTBrep" representation *rep.
+    Result& AddXTBodies(Result& out, const norix_api::Array<int>& bodies, norix60::Representation** rep);
+    Result& AddXTCompoundReps(Result& out, int body, norix60::Representation** rep);
+
+    // Tri-strip sets (or their face groups) into kernel mesh bodies, sewn per shape, in
+    // a kernel partition of their own; the final bodies are appended to bodies.
+    Result& ConvertTristrips(Result& out, int faceGroups, const norix_api::Array<TvxEntity*>& tristripSets,
+                             norix_api::Array<int>& bodies);
+    static Result ConvertFaceGroups(MeshConversionContext* context, TvxTessAssociation* association,
+                                    norix_api::Array<int>& bodies);
+    static Result SewBodies(MeshConversionContext* context, const norix_api::Array<int>& input,
+                            norix_api::Array<int>& output);
+    // Topological meshes of the part for the level, when the option asks for them; the
+    // list stays empty when none are made. Always ok.
+    Result& GenerateTopomesh(Result& out, TvxPart* part, TvxEntityRef& meshes, int lod);
+    // The context's tri-strip set or face group into mesh bodies appended to bodies.
+    static Result TristripsToMeshBodies(MeshConversionContext* context, norix_api::Array<int>& bodies);
+    static void ColourFaces(MeshConversionContext* context, const norix_api::Array<int>& bodies);
+
+    // The B-rep's edges into one kernel wire body, added to *representation.
+    Result& ConvertCurves(Result& out, TvxBrep* brep, norix60::Representation** representation, TvxPart* part);
+    // The strips of the line-strip sets into one kernel wire body, appended to bodies.
+    Result& ConvertLineStrips(Result& out, const norix_api::Array<TvxEntity*>& lineStripSets,
+                              norix_api::Array<int>& bodies);
+    // The points of the point set into one kernel body, added to *representation.
+    Result& ConvertPoints(Result& out, TvxShape* pointSet, int stripCount, norix60::Representation** representation);
 };
 
 }  // namespace morvane

@@ -443,13 +443,17 @@ bool JTReaderInternal::AddRepresentations(Result& out, TvxHierarchy* node, Produ
                                           norix_api::Array<norix60::Representation*>& representations)
 {
     ConvertRepresentations(out, node, &representations);
-    if (!out.Ok()) return false;
+    bool added = out.Ok();
     for (norix60::Representation* representation : representations) {
-        Result step = view->AddRepresentation(representation);
-        out.Merge(step);
-        if (!step.Ok()) return false;
+        if (added) {
+            Result step = view->AddRepresentation(representation);
+            out.Merge(step);
+            added = step.Ok();
+        }
+        // What the view did not take has no other owner.
+        if (!representation->GetOwner()) delete representation;
     }
-    return true;
+    return added;
 }
 
 Result& JTReaderInternal::ConvertChildren(Result& out, TvxAssembly* node, ProductRevisionView* view)

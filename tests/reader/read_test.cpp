@@ -264,7 +264,7 @@ TEST_F(ReadJt, TheCallersModelStaysAsItWas)
         ASSERT_EQ(handles.Count(), 2u) << Codes();
         auto* document = static_cast<norix60::Document*>(handles[1].GetObject());
         outline = Outline(document);
-        delete document;
+        DropDocument(adapter_.get(), document);
         EXPECT_EQ(tervex::testing::Describe(root.get()), before);
     }
     EXPECT_EQ(outlines[0],
