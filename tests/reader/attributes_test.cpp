@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -267,6 +268,44 @@ TEST_F(ReadAttributes, PropertiesByPlacementKindAndKey)
         EXPECT_EQ(document->GetElementsByClass("ValidationCount").Count(), 0u);
         DropDocument(adapter_.get(), document);
     }
+}
+
+TEST_F(ReadAttributes, RealPropertiesKeepEveryDigitOfTheirFloat)
+{
+    // Six digits where they suffice, in the fixed style or, past the range of "%g"'s
+    // fixed notation, in its exponent style with the format "%g".
+    struct Case {
+        const char* key;
+        float value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"Half", 0.5f, "0.500000:real"},          {"Odd", 123456.7f, "123456.703125:real"},
+        {"Pi", 3.14159274f, "3.1415927:real"},    {"Small", 0.00012345f, "0.00012345:real"},
+        {"Tiny", 1e-07f, "1e-07:real(%g)"},       {"Fine", 1.2345678e-07f, "1.2345679e-07:real(%g)"},
+        {"Large", 1234567.0f, "1234567:real(%g)"},
+    };
+    norix60::Document* document = ReadTree([&] {
+        TvxAssembly* top = Assembly("top", 2);
+        TvxPart* part = Part("p", 2);
+        for (const Case& c : cases) part->addProperty(TvxEntityFactory::createProperty(c.key, c.value));
+        top->addChild(part);
+        return top;
+    });
+    ASSERT_NE(document, nullptr) << Codes();
+    norix60::UserData* data = nullptr;
+    for (norix60::Attribute* a : View(document, "p")->GetAttributes())
+        if (auto* d = dynamic_cast<norix60::UserData*>(a); d && d->GetType() == "TvxProperties") data = d;
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(data->GetUserValues().Count(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        norix60::UserValue* v = data->GetUserValues()[i];
+        std::string text = v->GetValue().ToUtf8();
+        EXPECT_EQ(text + ":" + v->GetType().ToString().ToUtf8() + (v->HasFormat() ? "(" + v->GetFormat().ToUtf8() + ")" : ""),
+                  cases[i].text);
+        EXPECT_EQ(std::strtof(text.c_str(), nullptr), cases[i].value) << cases[i].key;
+    }
+    DropDocument(adapter_.get(), document);
 }
 
 TEST_F(ReadAttributes, ValidationKeysFeedTheValidationGroup)
