@@ -662,6 +662,20 @@ std::string MassProperties(norix60::Document* document, const char* viewName)
     return out;
 }
 
+// A unit's components, each with its name, prefix and exponent when it has them.
+std::string UnitText(norix_api::Object* unit)
+{
+    if (!unit || !unit->Is(norix60::norixClassUnit)) return "(no unit)";
+    std::string line = "Unit";
+    for (norix60::UnitComponent* c : static_cast<norix60::Unit*>(unit)->GetComponents()) {
+        line += " " + c->GetClassName().ToUtf8();
+        if (auto* g = dynamic_cast<norix60::GeneralUnitComponent*>(c)) line += "(" + g->GetName().ToUtf8() + ")";
+        if (c->HasPrefix()) line += " " + c->GetPrefix().ToString().ToUtf8();
+        if (c->HasExponent()) line += " ^" + Number(c->GetExponent());
+    }
+    return line;
+}
+
 std::string Units(norix60::Document* document)
 {
     // The units of display preferences are left out.
@@ -669,18 +683,8 @@ std::string Units(norix60::Document* document)
     for (norix_api::Object* p : document->GetElementsByClass("DisplayPreferences"))
         shown.push_back(static_cast<norix60::DisplayPreferences*>(p)->ResolveUnitURI());
     std::string out;
-    for (norix_api::Object* unit : document->GetElementsByClass("Unit")) {
-        if (std::find(shown.begin(), shown.end(), unit) != shown.end()) continue;
-        auto* u = static_cast<norix60::Unit*>(unit);
-        std::string line;
-        for (norix60::UnitComponent* c : u->GetComponents()) {
-            line += " " + c->GetClassName().ToUtf8();
-            if (auto* g = dynamic_cast<norix60::GeneralUnitComponent*>(c)) line += "(" + g->GetName().ToUtf8() + ")";
-            if (c->HasPrefix()) line += " " + c->GetPrefix().ToString().ToUtf8();
-            if (c->HasExponent()) line += " ^" + Number(c->GetExponent());
-        }
-        out += "Unit" + line + "\n";
-    }
+    for (norix_api::Object* unit : document->GetElementsByClass("Unit"))
+        if (std::find(shown.begin(), shown.end(), unit) == shown.end()) out += UnitText(unit) + "\n";
     return out;
 }
 
@@ -713,15 +717,18 @@ TEST_F(ReadAttributes, MassPropertiesWithTheirUnits)
               "CentreOfMass determination=unknown value=1 2 3\n"
               "MaterialThickness\n  ValueWithUnit unitRef=->Unit value=1.5\n"
               "Inertia unitRef=->Unit value=1 4 5 2 6 3\n"
-              "ModulusOfElasticity\n  ValueWithUnit unitRef=->Unit value=210\n"
+              // A modulus is a pressure: the node gives no unit for it.
+              "ModulusOfElasticity\n  ValueWithUnit value=210\n"
               "ApplicationRef application=CAD label=computed\n");
-    // Five units, each made once: kilograms, millimetres and their area, volume and density.
+    // Six units, each made once: kilograms, millimetres and their area, volume, density
+    // and moment of inertia.
     EXPECT_EQ(Units(document),
               "Unit Kilogram\n"
               "Unit Metre milli ^2\n"
               "Unit Metre milli ^3\n"
               "Unit Kilogram Metre milli ^-3\n"
-              "Unit Metre milli\n");
+              "Unit Metre milli\n"
+              "Unit Kilogram Metre milli ^2\n");
     norix60::PropertyGroup* group = View(document, "p")->GetPropertyGroup();
     auto unitOf = [&](size_t i) {
         norix_api::Object* p = group->GetProperty(i);
@@ -729,7 +736,8 @@ TEST_F(ReadAttributes, MassPropertiesWithTheirUnits)
         return values.IsEmpty() ? static_cast<norix60::Inertia*>(p)->ResolveUnitURI()
                                 : static_cast<norix60::ValueWithUnit*>(values[0])->ResolveUnitURI();
     };
-    EXPECT_EQ(unitOf(6), unitOf(7));  // thickness and inertia: the one length unit
+    EXPECT_EQ(UnitText(unitOf(6)), "Unit Metre milli");           // thickness: a length
+    EXPECT_EQ(UnitText(unitOf(7)), "Unit Kilogram Metre milli ^2");  // inertia: mass times area
     DropDocument(adapter_.get(), document);
 
     struct Case {
@@ -741,6 +749,9 @@ TEST_F(ReadAttributes, MassPropertiesWithTheirUnits)
     const Case cases[] = {
         {"an inch part's volume", [](TvxPart* p) { p->setVolume(3, 0); },
          "Volume determination=unknown\n  ValueWithUnit unitRef=->Unit value=3\n", "Unit GeneralUnitComponent(inches) ^3\n"},
+        {"an inch part's inertia without a mass unit", [](TvxPart* p) { p->setInertia(1, 2, 3, 4, 5, 6); },
+         "Inertia unitRef=->Unit value=1 4 5 2 6 3\n",
+         "Unit GeneralUnitComponent() GeneralUnitComponent(inches) ^2\n"},
         {"grams, milligrams and an unknown mass unit",
          [](TvxPart* p) {
              p->setMassUnits(3);
