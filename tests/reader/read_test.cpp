@@ -382,6 +382,25 @@ TEST_F(ReadJt, OnlyASingleJtNodeIsRead)
     RunOperation(adapter_.get(), 7, result_, configuration_, loaded);
 }
 
+TEST_F(ReadJt, ErrorsTheCallerBroughtStopNothing)
+{
+    std::string path;
+    {
+        TvxEntityPtr<TvxPart> bolt(Part("bolt"));
+        path = SaveTree(bolt.get(), dir_, "bolt.jt");
+    }
+    adapter_->SetLocation(path.c_str());
+    result_ = norix_api::Result();
+    result_.AddError(77, 2, "the host's own");
+    Handles handles;
+    RunOperation(adapter_.get(), 1, result_, configuration_, handles);
+    ASSERT_EQ(handles.Count(), 1u) << Codes();
+    auto* document = static_cast<norix60::Document*>(handles[0].GetObject());
+    EXPECT_EQ(Outline(document), "bolt solid JtFileName=bolt\n");
+    EXPECT_EQ(Codes(), "77/2 ");
+    DropDocument(adapter_.get(), document);
+}
+
 TEST_F(ReadJt, AMissingFileIsAnErrorOnlyWhenRead)
 {
     const std::string path = (dir_ / "missing.jt").string();
