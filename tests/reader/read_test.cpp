@@ -401,6 +401,22 @@ TEST_F(ReadJt, ErrorsTheCallerBroughtStopNothing)
     DropDocument(adapter_.get(), document);
 }
 
+TEST_F(ReadJt, APathIsLoadedWithItsSigns)
+{
+    // Comparison signs are spelled out in texts for old targets, never in file paths.
+    std::filesystem::path folder = dir_ / "a\u2264b\u2265c";
+    std::filesystem::create_directories(folder);
+    std::string path;
+    {
+        TvxEntityPtr<TvxPart> bolt(Part("bolt"));
+        path = SaveTree(bolt.get(), folder, "bolt.jt");
+    }
+    norix60::Document* document = Read(path);
+    ASSERT_NE(document, nullptr) << Codes();
+    EXPECT_TRUE(result_.IsEmpty()) << Codes();
+    DropDocument(adapter_.get(), document);
+}
+
 TEST_F(ReadJt, AMissingFileIsAnErrorOnlyWhenRead)
 {
     const std::string path = (dir_ / "missing.jt").string();
