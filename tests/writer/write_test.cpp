@@ -246,6 +246,28 @@ TEST_F(WriteDocuments, TheWriteAnswersForItsOwnWorkOnly)
     }
 }
 
+namespace {
+int g_statusCalls = 0;
+int CountStatus(void*, int, int, int, const TvxString&) { return ++g_statusCalls, 0; }
+}  // namespace
+
+TEST_F(WriteDocuments, TheStatusFunctionIsTheOneOfEachWrite)
+{
+    fs::path dir = testsupport::ScratchDir("status");
+    const std::string xml = Doc("<ProductDef id=\"pd\">" + kBolt + "</ProductDef>");
+    configuration_.SetPointer("adapters/JT/export/ProgressReportingFunctions", reinterpret_cast<void*>(&CountStatus));
+    g_statusCalls = 0;
+    WriteXml(xml, dir / "first.jt");
+    EXPECT_GT(g_statusCalls, 0);
+
+    // A later write that gives none never calls the earlier one.
+    configuration_ = norix_api::Configuration();
+    g_statusCalls = 0;
+    WriteXml(xml, dir / "second.jt");
+    EXPECT_EQ(g_statusCalls, 0);
+    EXPECT_EQ(FilesIn(dir), (std::set<std::string>{"first.jt", "second.jt"}));
+}
+
 TEST_F(WriteDocuments, APartRootRecordsItsFileNameOnceWhateverTheWrites)
 {
     fs::path dir = testsupport::ScratchDir("part");
