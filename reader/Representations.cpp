@@ -7,8 +7,8 @@
 
 #include "frame/MessageHandler.h"
 #include "frame/OptionTable.h"
-#include "frame/TextConversions.h"
 #include "reader/JTReader.h"
+#include "reader/ReaderServices.h"
 
 namespace morvane {
 
@@ -498,10 +498,9 @@ Result& JTReaderInternal::ConvertShapeLODs(Result& out, int faceGroups, int lod,
 
         CompoundRep* compound = newCompound();
         if (!compound) return out;
-        String name, reference;
-        ToNorixString(shape->typeIDName(), name, false);
+        String reference;
         BuildJTGeometryReference(reference, "POLY", currentFileName, currentNodeName, lod, int(k));
-        FillJtCompound(out, compound, name, reference, shape, "TvxShape");
+        FillJtCompound(out, compound, PlainText(shape->typeIDName()), reference, shape, "TvxShape");
         if (!out.Ok()) return out;
     }
     return out;
