@@ -63,7 +63,7 @@ void AddLengthUnitComponent(norix60::Unit* unit, const String& lengthName, int e
     norix60::UnitComponent* component = nullptr;
     if (lengthName.EndsWith("meters")) {
         norix60::Metre* metre = unit->AddMetre();
-        String prefix = lengthName.SubString(0, size_t(lengthName.Find("meters")));
+        String prefix = lengthName.SubString(0, lengthName.Length() - 6);
         if (metre && !prefix.IsEmpty()) metre->SetPrefix(norix60::eUnitPrefixType(prefix));
         component = metre;
     } else if (norix60::GeneralUnitComponent* general = unit->AddGeneralUnit()) {
