@@ -35,13 +35,8 @@ Result JTWriter::GetFeatureDescriptions(norix60::ProductRevisionView* view,
             if (!descriptions->ResolveOwnerURI(owner).Ok() || !owner.IsObject() || !owner.GetObject() ||
                 !owner.GetObject()->Is(norix60::norixClassProductRevisionView))
                 continue;
-            auto* ownerView = static_cast<norix60::ProductRevisionView*>(owner.GetObject());
-            Array<norix60::FeatureDescriptions*>* list = nullptr;
-            if (!featureDescriptionsByPRV->Get(ownerView, list)) {
-                list = new Array<norix60::FeatureDescriptions*>();
-                featureDescriptionsByPRV->Insert(ownerView, list);
-            }
-            list->Append(descriptions);
+            AppendToListOf(*featureDescriptionsByPRV, static_cast<norix60::ProductRevisionView*>(owner.GetObject()),
+                           descriptions);
         }
     }
     featureDescriptionsByPRV->Get(view, out);
