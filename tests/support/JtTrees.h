@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -19,6 +18,7 @@
 #include "gxkernel/testing.h"
 #include "norix_api/testing.h"
 #include "support/ModuleHost.h"
+#include "support/Numbers.h"
 #include "support/Scratch.h"
 #include "tervex/Tvx.h"
 #include "tervex/testing.h"
@@ -107,14 +107,6 @@ inline void DropDocument(norix_api::Adapter* adapter, norix60::Document* documen
     Handles held = HeldHandles(document);
     RunOperation(adapter, 7, result, configuration, held);
     delete document;
-}
-
-inline std::string Number(double v)
-{
-    if (v > -1e-12 && v < 1e-12) v = 0;
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.9g", v);
-    return buffer;
 }
 
 // One line per instance, depth first from the graph's root: the view's name and
