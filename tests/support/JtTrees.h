@@ -109,6 +109,17 @@ inline void DropDocument(norix_api::Adapter* adapter, norix60::Document* documen
     delete document;
 }
 
+// The document's first product revision view of the name; null when there is none.
+inline norix60::ProductRevisionView* View(norix60::Document* document, const char* name)
+{
+    if (!document) return nullptr;
+    for (norix_api::Object* o : document->GetElementsByClass("ProductRevisionView")) {
+        auto* view = static_cast<norix60::ProductRevisionView*>(o);
+        if (view->GetName() == norix_api::String(name)) return view;
+    }
+    return nullptr;
+}
+
 // One line per instance, depth first from the graph's root: the view's name and
 // type, the translation of the instance's transform (" rot" when it also turns), and
 // the view's "JtFileName" user values.
