@@ -274,8 +274,7 @@ Result JTWriter::ConvertFeatureCommon(norix60::DescriptionObject* object, TvxFea
     if (node) node->getId(nodeId);
     int* groupCounter = pmiWriter ? &pmiWriter->nextGroupId : nullptr;
     int* entityCounter = pmiWriter ? &pmiWriter->nextEntityId : nullptr;
-    double scale = 1.0;
-    UnitScale(currentUnits, scale);
+    const double scale = features::ScaleOf(currentUnits);
     for (norix60::GDEReference* reference : references) {
         if (!reference) continue;
         if (reference->GetType() != norix60::eGDERelationshipTypeImplementation) {
