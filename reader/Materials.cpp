@@ -30,7 +30,6 @@ struct Channel {
     float* rgba = nullptr;
     int code = 1;
     int alphaCode = 1;
-    bool read = false;
     ~Channel() { TvxEntityFactory::deleteMemory(rgba); }
 };
 
