@@ -178,6 +178,21 @@ void JTWriter::GetFeatureSubtype(norix60::Managed* object, int& code)
         }
 }
 
+namespace {
+
+// The feature's id from the object's application reference, then its layer and
+// suppression from the object's properties.
+void ConvertIdAndLayers(JTWriter& writer, Object* object, TvxFeature* feature)
+{
+    int id = -1;
+    if (writer.GetApplicationRefId(object, id)) feature->setId(id);
+    norix_api::Array<norix60::Property*> properties;
+    writer.CollectProperties(object, true, false, true, properties);
+    writer.ConvertLayerSuppression(properties, feature);
+}
+
+}  // namespace
+
 Result JTWriter::ConvertGenericFeature(norix60::Feature* object, TvxFeature* feature, TvxUnitHierarchy* node,
                                        ReferenceList& references)
 {
@@ -185,11 +200,7 @@ Result JTWriter::ConvertGenericFeature(norix60::Feature* object, TvxFeature* fea
     if (!object || !feature) return r;
     if (object->HasEditable()) feature->setEditable(object->GetEditable() ? 1 : 0);
     if (object->HasSuppressed()) feature->setSuppressed(object->GetSuppressed() ? 1 : 0);
-    int id = -1;
-    if (GetApplicationRefId(object, id)) feature->setId(id);
-    Array<norix60::Property*> properties;
-    CollectProperties(object, true, false, true, properties);
-    ConvertLayerSuppression(properties, feature);
+    ConvertIdAndLayers(*this, object, feature);
     r.Merge(ConvertFeatureCommon(object, feature, node, references));
     return r;
 }
@@ -199,11 +210,7 @@ Result JTWriter::ConvertFeatureIdentity(norix60::DesignFeature* object, TvxFeatu
 {
     Result r;
     if (!object || !feature) return r;
-    int id = -1;
-    if (GetApplicationRefId(object, id)) feature->setId(id);
-    Array<norix60::Property*> properties;
-    CollectProperties(object, true, false, true, properties);
-    ConvertLayerSuppression(properties, feature);
+    ConvertIdAndLayers(*this, object, feature);
     if (object->HasRevision()) feature->setRevision(TvxText(object->GetRevision()));
     if (object->HasDesignFeatureId()) feature->setStringId(TvxText(object->GetDesignFeatureId()));
     r.Merge(ConvertFeatureCommon(object, feature, node, references));
