@@ -3,10 +3,12 @@
 // Numeric, geometric and lookup functions shared by the writers and the readers.
 
 #include <string>
+#include <type_traits>
 
 #include "gxkernel/gx.h"
 #include "norix_api/Array.h"
 #include "norix_api/Geometry.h"
+#include "norix_api/Map.h"
 #include "norix_api/Result.h"
 #include "norix_api/String.h"
 
@@ -52,6 +54,20 @@ void CrossProduct3(const double a[3], const double b[3], double out[3]);
 void ScaleVector3(const double v[3], double s, double out[3]);
 // True when both are null, or neither and every pair of the n values is within 1e-8.
 bool DoubleArraysEqual(const double* a, const double* b, int n);
+
+// Appends the value to the key's list, the list made on the key's first value (the
+// map's owner deletes the lists).
+template <class K, class V>
+void AppendToListOf(norix_api::Map<K, norix_api::Array<V>*>& map, const std::type_identity_t<K>& key,
+                    const std::type_identity_t<V>& value)
+{
+    norix_api::Array<V>** list = map.Find(key);
+    if (!list) {
+        map.Insert(key, new norix_api::Array<V>());
+        list = map.Find(key);
+    }
+    (*list)->Append(value);
+}
 
 // Expresses every point of xyz (whole points, three values each) in the frame of the
 // origin and the three directions, through a kernel transformation. Returns 0.

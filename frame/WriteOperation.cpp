@@ -76,7 +76,8 @@ void WriteJt(norix_api::Adapter* adapter, norix_api::PluginProcessData* data)
 
     // The texture-coordinate pass over the written files.
     String mapping;
-    if (configuration->Get("adapters/JT/export/Textures/SurfaceMapping", mapping) && mapping == String("TRUE")) {
+    if (configuration->Get("adapters/JT/export/Textures/SurfaceMapping", mapping) && mapping == String("TRUE") &&
+        !writer.mappingGeometryByTextureName.IsEmpty()) {
         String directory = adapter->ConstructPointer().GetPath();
         if (directory.ToUtf8().rfind("//", 0) == 0) directory = String("\\\\") + String(directory.Units().substr(2));
         if (directory.IsEmpty()) configuration->Get("adapters/JT/Tervex/exporter/ExportPath", directory);
@@ -84,12 +85,10 @@ void WriteJt(norix_api::Adapter* adapter, norix_api::PluginProcessData* data)
         if (units.empty() || (units.back() != u'/' && units.back() != u'\\')) directory = directory + String("/");
         TvxString fileName;
         if (root) root->getFileName(fileName);
-        if (!writer.mappingGeometryByTextureName.IsEmpty()) {
-            Result mapped;
-            JtFrustrumScope frustrum;
-            ApplySurfaceMappings(mapped, TvxText(directory), fileName, writer.mappingGeometryByTextureName);
-            result->Merge(mapped);
-        }
+        Result mapped;
+        JtFrustrumScope frustrum;
+        ApplySurfaceMappings(mapped, TvxText(directory), fileName, writer.mappingGeometryByTextureName);
+        result->Merge(mapped);
     }
     if (root) ReleaseJtObject(root);
 }

@@ -90,9 +90,7 @@ void JTReader::CreateValidationPropertyGroup(TvxHierarchy* node, norix60::Produc
     if (assembly->getChildInstanceCount(0, children)) addCount(norix60::eValidationCountEnumChildInstance, children);
     double x = 0, y = 0, z = 0;
     if (assembly->getNotionalSolidCentroid(0, x, y, z)) {
-        Result ignored;
-        double s = 1.0;
-        GetUnitScale(ignored, currentUnits, &s);
+        const double s = CurrentUnitScale();
         auto* centroid = new norix60::ValidationCentroid(nullptr);
         if (!centroid) return;
         centroid->SetValidation(norix60::eValidationEnumNotionalSolid);

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "frame/MessageHandler.h"
-#include "frame/TextConversions.h"
 #include "pmireader/ReferenceServices.h"
 #include "reader/JTReader.h"
 #include "reader/ReaderServices.h"
@@ -51,12 +50,8 @@ void ResolveReference(TvxPMIReference& reference, TvxHierarchy* node, TvxHierarc
         if (!link || !link->getReferenceId(5, id) || id.isEmpty()) break;
         if (id.units().back() != u':') link->setReferenceId(5, TvxString(id.units() + u":"));
     }
-    GetLastLinkNode(reference, node, lastNode);
-    if (lastNode) return;
-    reference.resolve(node, map);
-    GetLastLinkNode(reference, node, lastNode);
-    if (lastNode) return;
-    if (node && node->getParent()) ResolveLastLinkNode(reference, node->getParent(), lastNode, map);
+    ResolveLastLinkNode(reference, node, lastNode, map);
+    if (!lastNode && node && node->getParent()) ResolveLastLinkNode(reference, node->getParent(), lastNode, map);
 }
 
 TvxPMIReference ResolvedEntityReference(int entityType, int entityId, const TvxString& path, TvxHierarchy* node)
@@ -122,7 +117,7 @@ norix60::GDEReference* JTReader::ConvertReference(TvxPMIEntity*, norix_api::Arra
                                                   norix_api::Object* owner, TvxHierarchy* node,
                                                   TvxPMIReference& reference, int reasonCode, int originFlag)
 {
-    if (!owner || !TakesGDEReferences(owner)) return nullptr;
+    if (!TakesGDEReferences(owner)) return nullptr;
 
     TvxHierarchy* target = nullptr;
     GetLastLinkNode(reference, node, target);

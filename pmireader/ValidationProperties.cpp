@@ -1,7 +1,7 @@
 // Validation properties made from the keys of JT properties.
 
-#include "frame/TextConversions.h"
 #include "reader/JTReader.h"
+#include "reader/ReaderServices.h"
 
 namespace morvane {
 
@@ -67,8 +67,7 @@ norix60::Property* Typed(norix60::eValidationEnumValue validation)
 norix60::Property* JTReader::CreateValidationProperty(norix_api::Object* owner, const TvxString& key)
 {
     if (!pmiValidation || !currentValidationGroup || !owner) return nullptr;
-    String text;
-    ToNorixString(key, text, false);
+    const String text = PlainText(key);
     if (text == "PMI_FIDELITY_VERSION") return nullptr;
     if (text.Find("COUNT") >= 0) {
         if (text == "CAD_MV_COUNT") return Count(norix60::eValidationCountEnumModelView);

@@ -132,9 +132,8 @@ Result& JTReaderInternal::ConvertCurves(Result& out, TvxBrep* brep, Representati
 {
     if (!brep) return out;
     try {
-        double scale = 1.0;
+        const double scale = CurrentUnitScale();
         Result ignored;
-        GetUnitScale(ignored, currentUnits, &scale);
 
         Recorded made;
         bool withEnds = false;
@@ -282,9 +281,7 @@ Result& JTReader::CreateKernelCurve(Result& out, TvxXYZCurve* nurbs, int* curve)
         multArray.data[i] = multiplicity[size_t(i)];
     }
 
-    double scale = 1.0;
-    Result ignored;
-    GetUnitScale(ignored, currentUnits, &scale);
+    const double scale = CurrentUnitScale();
     std::vector<double> scaled(points, points + size_t(count) * size_t(dimension));
     for (int p = 0; p < count; ++p)
         for (int c = 0; c < 3; ++c) scaled[size_t(p * dimension + c)] *= scale;

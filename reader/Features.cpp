@@ -249,9 +249,7 @@ Result& JTReader::ConvertFeatureDetails(Result& out, TvxHierarchy* node, norix60
         ConvertReference(nullptr, targets, owner, node, reference, 10, 0);
     }
 
-    Result ignored;
-    double scale = 1.0;
-    GetUnitScale(ignored, currentUnits, &scale);
+    const double scale = CurrentUnitScale();
 
     Result labelResult;
     FeatureDisplay shown;

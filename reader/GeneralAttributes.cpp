@@ -1,7 +1,6 @@
 // General attributes of features and PMI entities as PLM XML general attributes, with
 // their units, measures and list values.
 
-#include "frame/TextConversions.h"
 #include "pmireader/ReferenceServices.h"
 #include "reader/JTReader.h"
 #include "reader/ReaderServices.h"
@@ -75,13 +74,7 @@ void JTReader::ConvertGeneralAttribute(TvxEntity* entity, int index, norix60::At
         if (norix60::Unit** known = unitByName.Find(unitText)) {
             unit = *known;
         } else if ((unit = new norix60::Unit(document))) {
-            if (unitText.EndsWith("meters")) {
-                norix60::Metre* metre = unit->AddMetre();
-                String prefix = unitText.SubString(0, unitText.Length() - 6);
-                if (metre && !prefix.IsEmpty()) metre->SetPrefix(norix60::eUnitPrefixType(prefix));
-            } else if (auto* general = new norix60::GeneralUnitComponent(unit)) {
-                general->SetName(unitText);
-            }
+            AddLengthUnitComponent(unit, unitText, 1);
             unitByName.Insert(unitText, unit);
         }
         if (unit) attribute->SetUnitURI(norix_api::Handle(unit));

@@ -19,6 +19,15 @@ void PointAt(norix_api::Object* element, norix60::GDEReference* reference)
     if (auto* locator = new norix60::LocatorRef(element)) locator->SetLocationURI(reference);
 }
 
+// The diameter and length a hole element has, in the document's length.
+template <class Element, class Target>
+void CopySizes(Element* element, Target* target, double scale)
+{
+    double value = 0;
+    if (element->getDiameter(value)) target->SetDiameter(value * scale);
+    if (element->getLength(value)) target->SetLength(value * scale);
+}
+
 }  // namespace
 
 Result& JTReader::ConvertHoleFeature(Result& out, TvxHierarchy* node, norix60::ProductRevisionView* view,
@@ -67,11 +76,9 @@ Result& JTReader::ConvertHoleElements(Result& out, TvxHierarchy* node, norix60::
         hole->AddSequenceRef(counterSink);
         ConvertHoleFaces(out, node, view, element, counterSink, hole);
         auto* sink = static_cast<TvxCounterSink*>(element);
-        const double scale = CurrentUnitScale();
-        double value = 0;
-        if (sink->getDiameter(value)) counterSink->SetDiameter(value * scale);
-        if (sink->getLength(value)) counterSink->SetLength(value * scale);
-        if (sink->getAngle(value)) counterSink->SetAngle(value);
+        CopySizes(sink, counterSink, CurrentUnitScale());
+        double angle = 0;
+        if (sink->getAngle(angle)) counterSink->SetAngle(angle);
     }
     return out;
 }
@@ -86,13 +93,11 @@ Result& JTReader::ConvertHoleComponent(Result& out, TvxHierarchy* node, norix60:
     for (int i = 0; i < element->numThreads(); ++i)
         if (TvxThread* thread = element->getThread(i))
             if (norix60::Thread* target = component->AddThread()) ConvertThread(out, thread, target);
-    const double scale = CurrentUnitScale();
-    double value = 0;
-    if (element->getDiameter(value)) component->SetDiameter(value * scale);
-    if (element->getLength(value)) component->SetLength(value * scale);
+    CopySizes(element, component, CurrentUnitScale());
     int extent = 0;
     if (element->getExtent(extent) && extent >= 1 && extent <= 4)
         component->SetExtent(norix60::eHoleExtentTypeValue(extent));
+    double value = 0;
     if (element->getTaperAngle(value)) component->SetTaperAngle(value);
     if (element->getBlindHoleAngle(value)) component->SetBlindHoleAngle(value);
     return out;
@@ -107,10 +112,7 @@ Result& JTReader::ConvertCounterBore(Result& out, TvxHierarchy* node, norix60::P
     ConvertHoleFaces(out, node, view, element, counterBore, hole);
     if (TvxThread* thread = element->getThread())
         if (norix60::Thread* target = counterBore->AddThread()) ConvertThread(out, thread, target);
-    const double scale = CurrentUnitScale();
-    double value = 0;
-    if (element->getDiameter(value)) counterBore->SetDiameter(value * scale);
-    if (element->getLength(value)) counterBore->SetLength(value * scale);
+    CopySizes(element, counterBore, CurrentUnitScale());
     return out;
 }
 

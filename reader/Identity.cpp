@@ -2,8 +2,8 @@
 // discarded sub-node part lends to its representation, and the display preferences,
 // unit and default sort order of a view.
 
-#include "frame/TextConversions.h"
 #include "reader/JTReader.h"
+#include "reader/ReaderServices.h"
 
 namespace morvane {
 
@@ -24,8 +24,7 @@ int JTReader::GetCadIdLabel(TvxHierarchy* node, String* label)
 
     TvxString rawName;
     node->getName(rawName);
-    String name;
-    ToNorixString(rawName, name, false);
+    const String name = PlainText(rawName);
     int version = 0, number = 0;
     if (!node->getVersionNumber(version)) version = 0;
     if (!node->getInstanceNumber(number)) number = 0;

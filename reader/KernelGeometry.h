@@ -3,7 +3,10 @@
 // Kernel helpers of the reader's geometry: attribute tests, wire bodies from curves,
 // the line-style names, and arrays the kernel hands out.
 
+#include <cstdint>
+
 #include "gxkernel/gx.h"
+#include "norix_api/Handle.h"
 
 class TvxMaterial;
 
@@ -25,6 +28,16 @@ struct KernelArray {
         return &data;
     }
 };
+
+// A kernel body as a handle of type "XT" of a compound representation, and back.
+inline norix_api::Handle KernelHandle(int body)
+{
+    return norix_api::Handle(reinterpret_cast<void*>(static_cast<std::uintptr_t>(static_cast<unsigned>(body))), "XT");
+}
+inline int KernelTag(const norix_api::Handle& handle)
+{
+    return static_cast<int>(reinterpret_cast<std::uintptr_t>(handle.GetData()));
+}
 
 // Whether the entity's first attribute of the definition holds value as its first
 // integer (an unreadable one counts as -1).

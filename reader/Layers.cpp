@@ -2,7 +2,6 @@
 // ("Layer Information" group) or the legacy form (user values), and the reference sets
 // of PMI entities.
 
-#include "frame/TextConversions.h"
 #include "reader/JTReader.h"
 #include "reader/ReaderServices.h"
 
@@ -16,9 +15,7 @@ String FilterName(const TvxLayerFilter* filter)
 {
     TvxString name;
     filter->getName(name);
-    String text;
-    ToNorixString(name, text, false);
-    return text;
+    return PlainText(name);
 }
 
 // The numbers of the filter's layers, in its order.
@@ -148,9 +145,7 @@ Result& JTReader::ConvertReferenceSets(Result& out, TvxPMIGenericEntity* entity,
 {
     TvxString names;
     if (!target || !entity || !entity->getAttrProperty("TERVEX MULTICAD REFSET", names)) return out;
-    String text;
-    ToNorixString(names, text, false);
-    for (const String& name : text.Split(",")) {
+    for (const String& name : PlainText(names).Split(",")) {
         norix60::GeometrySet* set = nullptr;
         if (norix60::GeometrySet** known = geometrySetByName.Find(name)) {
             set = *known;

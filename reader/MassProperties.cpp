@@ -2,7 +2,6 @@
 // node's units, the units they refer to, and the typed property constructors.
 
 #include "frame/SharedFunctions.h"
-#include "frame/TextConversions.h"
 #include "reader/JTReader.h"
 #include "reader/ReaderServices.h"
 
@@ -52,7 +51,7 @@ bool Text(TvxProperty* property, String& text)
     TvxString key, value;
     if (!property || !property->getSubType(kind) || kind != TvxProperty::kText || !property->getInternal(key, value))
         return false;
-    ToNorixString(value, text, false);
+    text = PlainText(value);
     return true;
 }
 
@@ -64,7 +63,7 @@ void AddLengthUnitComponent(norix60::Unit* unit, const String& lengthName, int e
     norix60::UnitComponent* component = nullptr;
     if (lengthName.EndsWith("meters")) {
         norix60::Metre* metre = unit->AddMetre();
-        String prefix = lengthName.SubString(0, size_t(lengthName.Find("meters")));
+        String prefix = lengthName.SubString(0, lengthName.Length() - 6);
         if (metre && !prefix.IsEmpty()) metre->SetPrefix(norix60::eUnitPrefixType(prefix));
         component = metre;
     } else if (norix60::GeneralUnitComponent* general = unit->AddGeneralUnit()) {
@@ -260,9 +259,7 @@ Result& JTReader::ConvertMassProperties(Result& out, TvxHierarchy* node, norix_a
 
     TvxString label, application;
     if (n->getMassPropertySource(label, application)) {
-        String labelText, applicationText;
-        ToNorixString(label, labelText, false);
-        ToNorixString(application, applicationText, false);
+        const String labelText = PlainText(label), applicationText = PlainText(application);
         auto* described = dynamic_cast<norix60::DescriptionObject*>(owner);
         if (described && (!labelText.IsEmpty() || !applicationText.IsEmpty()))
             if (norix60::ApplicationRef* ref = described->AddApplicationRef()) {

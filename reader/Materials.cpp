@@ -2,9 +2,9 @@
 // the instance or an occurrence the material's reference names; crosshatch patterns as
 // material specifications with their pattern definitions.
 
-#include "frame/TextConversions.h"
 #include "pmireader/ReferenceServices.h"
 #include "reader/JTReader.h"
+#include "reader/ReaderServices.h"
 
 namespace morvane {
 
@@ -22,9 +22,7 @@ norix_api::Array<double> Rgb(const float* rgba)
 String MaterialName(TvxMaterial* material)
 {
     TvxString name;
-    String text;
-    if (material->getName(name)) ToNorixString(name, text, false);
-    return text;
+    return material->getName(name) ? PlainText(name) : String();
 }
 
 // A colour channel as the toolkit hands it out, given back at the end.
@@ -32,7 +30,6 @@ struct Channel {
     float* rgba = nullptr;
     int code = 1;
     int alphaCode = 1;
-    bool read = false;
     ~Channel() { TvxEntityFactory::deleteMemory(rgba); }
 };
 
@@ -98,7 +95,7 @@ int JTReader::ConvertMaterial(TvxMaterial* material, TvxHierarchy* node, norix_a
         if (name.IsEmpty() && node && node->getProperty("CAD_MATERIAL_NAME", property) && property &&
             property->getSubType(subType) && subType == TvxProperty::kText && property->getTextValue(value) &&
             !value.isEmpty())
-            ToNorixString(value, name, false);
+            name = PlainText(value);
         if (norix60::MaterialSpecification** known = materialSpecificationByName.Find(name)) {
             materialSpec = *known;
         } else if ((materialSpec = new norix60::MaterialSpecification(document))) {
@@ -148,9 +145,7 @@ int JTReader::ConvertMaterial(TvxMaterial* material, TvxHierarchy* node, norix_a
         if (path.isEmpty()) return 0;
         external = new norix60::ExternalReference(nullptr);
         if (!external) return 0;
-        String text;
-        ToNorixString(path, text, false);
-        Result set = external->SetNGID(text);
+        Result set = external->SetNGID(PlainText(path));
         if (set.Ok()) set = external->SetOwner(document);
         result.Merge(set);
         if (!set.Ok()) {
@@ -286,9 +281,7 @@ norix60::CrosshatchPatternDefinition* JTReader::ConvertCrosshatchPatternDefiniti
     auto* definition = new norix60::CrosshatchPatternDefinition(document);
     if (!definition) return nullptr;
     TvxString name;
-    String text;
-    if (pattern->getName(name)) ToNorixString(name, text, false);
-    definition->SetName(text);
+    definition->SetName(pattern->getName(name) ? PlainText(name) : String());
 
     for (int g = 0; g < pattern->numGroups(); ++g) {
         TvxCrosshatchGroup* group = pattern->getGroup(g);

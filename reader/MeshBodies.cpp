@@ -373,8 +373,7 @@ Result& JTReaderInternal::ConvertTristrips(Result& out, int faceGroups, const Ar
     for (TvxEntity* set : tristripSets) sets->add(set);
 
     MeshConversionContext context;
-    Result ignored;
-    GetUnitScale(ignored, currentUnits, &context.scale);
+    context.scale = CurrentUnitScale();
 
     // The bodies live in a partition of their own, current only while they are made.
     GX_PARTITION_t partition = 0;

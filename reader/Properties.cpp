@@ -57,20 +57,29 @@ Result& FillValue(Result& out, norix60::UserValue* value, norix60::eUserValueDat
 
 }  // namespace
 
-// The hidden-metadata user data, made on first use; null (with message 4) when it
-// cannot be made.
-static norix60::UserData* HiddenData(JTReader& reader, Result& out, norix60::UserData** hidden)
+// The user data of the node's properties ("TvxProperties") or of its hidden metadata,
+// made on first use; null (with message 4) when it cannot be made.
+static norix60::UserData* UserDataIn(JTReader& reader, Result& out, norix60::UserData** slot, bool hidden)
 {
-    if (*hidden) return *hidden;
+    if (*slot) return *slot;
     auto* data = new norix60::UserData(nullptr);
     if (!data) {
         reader.ReportError(out, 4, __FILE__, __LINE__);
         return nullptr;
     }
-    const ConfigOption* option = FindOption(reader.options, String("adapters/JT/general/HiddenPropertyString"));
-    if (!option) data->SetType("Hidden_Metadata");
-    else if (!option->GetString().IsEmpty()) data->SetType(option->GetString());
-    return *hidden = data;
+    if (!hidden) {
+        data->SetType("TvxProperties");
+    } else {
+        const ConfigOption* option = FindOption(reader.options, String("adapters/JT/general/HiddenPropertyString"));
+        if (!option) data->SetType("Hidden_Metadata");
+        else if (!option->GetString().IsEmpty()) data->SetType(option->GetString());
+    }
+    return *slot = data;
+}
+
+static norix60::UserData* HiddenData(JTReader& reader, Result& out, norix60::UserData** hidden)
+{
+    return UserDataIn(reader, out, hidden, true);
 }
 
 Result& JTReader::ConvertProperties(Result& out, TvxHierarchy* node, norix60::AttribOwner* owner,
@@ -91,11 +100,7 @@ Result& JTReader::ConvertProperties(Result& out, TvxHierarchy* node, norix60::At
         AddLayerFilterUserData(node, properties);
         const int layer = GetEntityLayer(node);
         if (layer >= 0) {
-            if (!*properties) {
-                *properties = new norix60::UserData(nullptr);
-                if (!*properties) return Report(out, 4, __FILE__, __LINE__);
-                (*properties)->SetType("TvxProperties");
-            }
+            if (!UserDataIn(*this, out, properties, false)) return out;
             norix60::UserValue* value = (*properties)->AddUserValue();
             if (!value) return Report(out, 4, __FILE__, __LINE__);
             value->SetTitle("LAYER");
@@ -143,14 +148,7 @@ Result& JTReader::ConvertProperties(Result& out, TvxHierarchy* node, norix60::At
             continue;
         }
         out.Merge(step);
-        norix60::UserData* data = nullptr;
-        if (flags & 2) {
-            data = HiddenData(*this, out, hidden);
-        } else if (!(data = *properties)) {
-            data = *properties = new norix60::UserData(nullptr);
-            if (data) data->SetType("TvxProperties");
-            else Report(out, 4, __FILE__, __LINE__);
-        }
+        norix60::UserData* data = UserDataIn(*this, out, flags & 2 ? hidden : properties, (flags & 2) != 0);
         if (!data) {
             delete value;
             return out;

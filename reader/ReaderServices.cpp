@@ -1,5 +1,6 @@
 #include "reader/ReaderServices.h"
 
+#include "frame/SharedFunctions.h"
 #include "frame/TextConversions.h"
 #include "reader/JTReader.h"
 
@@ -79,12 +80,7 @@ norix60::GDEReference* JTReader::AddGDEReference(norix_api::Object* owner, int r
 
 void JTReader::AddToIntListMap(norix_api::Map<int, norix_api::Array<int>*>& map, int key, int value)
 {
-    norix_api::Array<int>** list = map.Find(key);
-    if (!list) {
-        map.Insert(key, new norix_api::Array<int>());
-        list = map.Find(key);
-    }
-    (*list)->Append(value);
+    AppendToListOf(map, key, value);
 }
 
 namespace {

@@ -30,7 +30,7 @@ int GetEntityLayer(TvxEntity* entity);
 // after the active one) in *userData, made when null; the number of filters written.
 int AddLayerFilterUserData(TvxHierarchy* node, norix60::UserData** userData);
 
-// ---- units of mass properties
+// ---- units of mass properties and general attributes
 // A metre component (with the prefix of a "...meters" name) or a general component
 // named after the unit; the exponent when it is not 1. Nothing for a null unit.
 void AddLengthUnitComponent(norix60::Unit* unit, const norix_api::String& lengthName, int exponent);

@@ -3,12 +3,12 @@
 // reference into the JT data or kernel bodies, as the include and convert lists say.
 
 #include <cstdio>
-#include <cstdint>
 
 #include "frame/MessageHandler.h"
 #include "frame/OptionTable.h"
-#include "frame/TextConversions.h"
 #include "reader/JTReader.h"
+#include "reader/KernelGeometry.h"
+#include "reader/ReaderServices.h"
 
 namespace morvane {
 
@@ -65,11 +65,6 @@ void Warn(const char* name, const char* text)
 void WarnUnexpected(const char* kind, int code)
 {
     if (MessageHandler* handler = GetMessageHandler()) handler->Warning("MRV_UNEXPECTED_CASE", kind, code);
-}
-
-Handle KernelHandle(int body)
-{
-    return Handle(reinterpret_cast<void*>(static_cast<std::uintptr_t>(static_cast<unsigned>(body))), "XT");
 }
 
 // The list word and the text of the missing conversion of each shape and primitive kind.
@@ -498,10 +493,9 @@ Result& JTReaderInternal::ConvertShapeLODs(Result& out, int faceGroups, int lod,
 
         CompoundRep* compound = newCompound();
         if (!compound) return out;
-        String name, reference;
-        ToNorixString(shape->typeIDName(), name, false);
+        String reference;
         BuildJTGeometryReference(reference, "POLY", currentFileName, currentNodeName, lod, int(k));
-        FillJtCompound(out, compound, name, reference, shape, "TvxShape");
+        FillJtCompound(out, compound, PlainText(shape->typeIDName()), reference, shape, "TvxShape");
         if (!out.Ok()) return out;
     }
     return out;

@@ -40,9 +40,7 @@ struct StripData {
 
 Result& JTReaderInternal::ConvertLineStrips(Result& out, const Array<TvxEntity*>& lineStripSets, Array<int>& bodies)
 {
-    double scale = 1.0;
-    Result ignored;
-    GetUnitScale(ignored, currentUnits, &scale);
+    const double scale = CurrentUnitScale();
 
     std::vector<int> polylines;
     std::vector<TvxLineStripSet*> setOf;
@@ -100,9 +98,7 @@ Result& JTReaderInternal::ConvertPoints(Result& out, TvxShape* pointSet, int str
 {
     if (!pointSet) return out;
     try {
-        double scale = 1.0;
-        Result ignored;
-        GetUnitScale(ignored, currentUnits, &scale);
+        const double scale = CurrentUnitScale();
         GX_BODY_t body = 0;
         std::vector<GX_POINT_t> more;  // added to the body in one call
         for (int i = 0; i < stripCount; ++i) {

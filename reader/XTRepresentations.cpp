@@ -2,8 +2,6 @@
 // geometry references that say where a representation sits in the JT data, and the
 // search that points PMI references at XT bodies, faces, edges and wires.
 
-#include <cstdint>
-
 #include "frame/LocationResolver.h"
 #include "reader/JTReader.h"
 #include "reader/KernelGeometry.h"
@@ -27,11 +25,6 @@ constexpr int kFaceKind = 49;
 String Step(const char* name, const char* attribute, const String& value)
 {
     return String("/") + name + "[@" + attribute + "='" + value + "']";
-}
-
-int KernelTag(const Handle& handle)
-{
-    return static_cast<int>(reinterpret_cast<std::uintptr_t>(handle.GetData()));
 }
 
 // Whether the body has a face (or an edge) carrying the JT id.
@@ -75,8 +68,7 @@ Result& AddXTCompound(JTReader& reader, Result& out, Representation* rep, int bo
     Result step = compound->SetFormat(norix60::eRepresentationFormatTypeXT);
     if (step.Ok()) step = compound->SetExternalRefURI(reference);
     if (step.Ok())
-        step = compound->AddHandle(
-            Handle(reinterpret_cast<void*>(static_cast<std::uintptr_t>(static_cast<unsigned>(body))), "XT"));
+        step = compound->AddHandle(KernelHandle(body));
     return out.Merge(step);
 }
 

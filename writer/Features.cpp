@@ -35,13 +35,8 @@ Result JTWriter::GetFeatureDescriptions(norix60::ProductRevisionView* view,
             if (!descriptions->ResolveOwnerURI(owner).Ok() || !owner.IsObject() || !owner.GetObject() ||
                 !owner.GetObject()->Is(norix60::norixClassProductRevisionView))
                 continue;
-            auto* ownerView = static_cast<norix60::ProductRevisionView*>(owner.GetObject());
-            Array<norix60::FeatureDescriptions*>* list = nullptr;
-            if (!featureDescriptionsByPRV->Get(ownerView, list)) {
-                list = new Array<norix60::FeatureDescriptions*>();
-                featureDescriptionsByPRV->Insert(ownerView, list);
-            }
-            list->Append(descriptions);
+            AppendToListOf(*featureDescriptionsByPRV, static_cast<norix60::ProductRevisionView*>(owner.GetObject()),
+                           descriptions);
         }
     }
     featureDescriptionsByPRV->Get(view, out);
@@ -183,6 +178,21 @@ void JTWriter::GetFeatureSubtype(norix60::Managed* object, int& code)
         }
 }
 
+namespace {
+
+// The feature's id from the object's application reference, then its layer and
+// suppression from the object's properties.
+void ConvertIdAndLayers(JTWriter& writer, Object* object, TvxFeature* feature)
+{
+    int id = -1;
+    if (writer.GetApplicationRefId(object, id)) feature->setId(id);
+    norix_api::Array<norix60::Property*> properties;
+    writer.CollectProperties(object, true, false, true, properties);
+    writer.ConvertLayerSuppression(properties, feature);
+}
+
+}  // namespace
+
 Result JTWriter::ConvertGenericFeature(norix60::Feature* object, TvxFeature* feature, TvxUnitHierarchy* node,
                                        ReferenceList& references)
 {
@@ -190,11 +200,7 @@ Result JTWriter::ConvertGenericFeature(norix60::Feature* object, TvxFeature* fea
     if (!object || !feature) return r;
     if (object->HasEditable()) feature->setEditable(object->GetEditable() ? 1 : 0);
     if (object->HasSuppressed()) feature->setSuppressed(object->GetSuppressed() ? 1 : 0);
-    int id = -1;
-    if (GetApplicationRefId(object, id)) feature->setId(id);
-    Array<norix60::Property*> properties;
-    CollectProperties(object, true, false, true, properties);
-    ConvertLayerSuppression(properties, feature);
+    ConvertIdAndLayers(*this, object, feature);
     r.Merge(ConvertFeatureCommon(object, feature, node, references));
     return r;
 }
@@ -204,11 +210,7 @@ Result JTWriter::ConvertFeatureIdentity(norix60::DesignFeature* object, TvxFeatu
 {
     Result r;
     if (!object || !feature) return r;
-    int id = -1;
-    if (GetApplicationRefId(object, id)) feature->setId(id);
-    Array<norix60::Property*> properties;
-    CollectProperties(object, true, false, true, properties);
-    ConvertLayerSuppression(properties, feature);
+    ConvertIdAndLayers(*this, object, feature);
     if (object->HasRevision()) feature->setRevision(TvxText(object->GetRevision()));
     if (object->HasDesignFeatureId()) feature->setStringId(TvxText(object->GetDesignFeatureId()));
     r.Merge(ConvertFeatureCommon(object, feature, node, references));
@@ -279,8 +281,7 @@ Result JTWriter::ConvertFeatureCommon(norix60::DescriptionObject* object, TvxFea
     if (node) node->getId(nodeId);
     int* groupCounter = pmiWriter ? &pmiWriter->nextGroupId : nullptr;
     int* entityCounter = pmiWriter ? &pmiWriter->nextEntityId : nullptr;
-    double scale = 1.0;
-    UnitScale(currentUnits, scale);
+    const double scale = features::ScaleOf(currentUnits);
     for (norix60::GDEReference* reference : references) {
         if (!reference) continue;
         if (reference->GetType() != norix60::eGDERelationshipTypeImplementation) {

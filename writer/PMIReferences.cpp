@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+#include "frame/SharedFunctions.h"
 #include "frame/TextConversions.h"
 #include "writer/JTWriter.h"
 
@@ -368,12 +369,7 @@ Result JTWriter::GetModelViews(Object* context, Array<norix60::ProductView*>*& o
                 r.AddError(526, Result::kDefaultSeverity, "Failed to establish ProductView context/PRV.");
                 continue;
             }
-            Array<norix60::ProductView*>* list = nullptr;
-            if (!modelViewsByContext->Get(owner, list)) {
-                list = new Array<norix60::ProductView*>();
-                modelViewsByContext->Insert(owner, list);
-            }
-            list->Append(view);
+            AppendToListOf(*modelViewsByContext, owner, view);
         }
     }
     modelViewsByContext->Get(context, out);

@@ -175,12 +175,7 @@ void JTWriter::RegisterPropertyOwners(norix60::Property* property, bool onlyAnno
             !owner->Is(norix60::norixClassProductView) && !owner->Is(norix60::norixClassAnn3DInstance) &&
             !owner->Is(norix60::norixClassAnn3DDisplay) && !owner->Is(norix60::norixClassAnnotation3D))
             continue;
-        Array<norix60::Property*>* list = nullptr;
-        if (!validationPropertiesByOwner.Get(owner, list)) {
-            list = new Array<norix60::Property*>();
-            validationPropertiesByOwner.Insert(owner, list);
-        }
-        list->Append(property);
+        AppendToListOf(validationPropertiesByOwner, owner, property);
     }
 }
 

@@ -50,14 +50,6 @@ protected:
     }
 };
 
-norix60::ProductRevisionView* View(norix60::Document* document, const char* name)
-{
-    for (norix_api::Object* o : document->GetElementsByClass("ProductRevisionView"))
-        if (static_cast<norix60::ProductRevisionView*>(o)->GetName() == String(name))
-            return static_cast<norix60::ProductRevisionView*>(o);
-    return nullptr;
-}
-
 // The first instance of a view.
 norix60::Instance* InstanceOf(norix60::Document* document, norix60::ProductRevisionView* view)
 {

@@ -22,6 +22,8 @@
 #include "tervex/Tvx.h"
 #include "tervex/testing.h"
 
+#include "ReaderFixture.h"
+
 namespace {
 
 using morvane::JTReaderInternal;
@@ -30,7 +32,7 @@ using norix_api::Array;
 using norix_api::Result;
 using norix_api::String;
 
-class GeometryCore : public ::testing::Test {
+class GeometryCore : public readertest::ReaderFixture {
 protected:
     void SetUp() override
     {
@@ -44,18 +46,6 @@ protected:
         TvxEntityFactory::fini();
         GX_TEST_reset();
     }
-
-    JTReaderInternal* Reader(std::initializer_list<std::pair<const char*, const char*>> settings = {})
-    {
-        norix_api::Configuration configuration;
-        for (const auto& [key, value] : settings) configuration.Set(key, value);
-        morvane::BuildOptions(&options_, &configuration);
-        reader_ = std::make_unique<JTReaderInternal>(&options_, nullptr);
-        return reader_.get();
-    }
-
-    morvane::ConfigOptionSet options_;
-    std::unique_ptr<JTReaderInternal> reader_;
 };
 
 // A set of strips with the vertex counts and ids, each strip's vertices its own:

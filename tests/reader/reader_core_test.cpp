@@ -13,26 +13,18 @@
 #include "tervex/Tvx.h"
 #include "tervex/testing.h"
 
+#include "ReaderFixture.h"
+
 namespace {
 
 using morvane::JTReaderInternal;
 using norix_api::Result;
 using norix_api::String;
 
-class ReaderCore : public ::testing::Test {
+class ReaderCore : public readertest::ReaderFixture {
 protected:
     void SetUp() override { ASSERT_GE(TvxEntityFactory::init(), 1); }
     void TearDown() override { TvxEntityFactory::fini(); }
-
-    // A reader built from the configuration, as operation 1 builds it.
-    JTReaderInternal* Reader(std::initializer_list<std::pair<const char*, const char*>> settings = {})
-    {
-        norix_api::Configuration configuration;
-        for (const auto& [key, value] : settings) configuration.Set(key, value);
-        morvane::BuildOptions(&options_, &configuration);
-        reader_ = std::make_unique<JTReaderInternal>(&options_, nullptr);
-        return reader_.get();
-    }
 
     // Lets go of the JT objects the document's representations hold, and deletes it.
     static void Drop(norix60::Document* document)
@@ -42,9 +34,6 @@ protected:
                 if (h.GetType() == String("JT")) morvane::ReleaseJtObject(static_cast<TvxEntity*>(h.GetData()));
         delete document;
     }
-
-    morvane::ConfigOptionSet options_;
-    std::unique_ptr<JTReaderInternal> reader_;
 };
 
 TvxTransform* Scaling(double s)

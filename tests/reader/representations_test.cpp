@@ -216,16 +216,6 @@ std::string Representations(norix60::ProductRevisionView* view)
     return out;
 }
 
-norix60::ProductRevisionView* View(norix60::Document* document, const char* name)
-{
-    if (!document) return nullptr;
-    for (norix_api::Object* o : document->GetElementsByClass("ProductRevisionView")) {
-        auto* view = static_cast<norix60::ProductRevisionView*>(o);
-        if (view->GetName() == String(name)) return view;
-    }
-    return nullptr;
-}
-
 std::string Joined(const std::vector<std::string>& lines)
 {
     std::string out;

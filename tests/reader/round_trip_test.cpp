@@ -158,10 +158,7 @@ TEST_F(RoundTrip, APartKeepsItsXTBodyAndItsTessellatedLevel)
         configuration_.Set("adapters/JT/import/ConvertRepresentations", c.convert);
         norix60::Document* back = ReadBack();
         ASSERT_NE(back, nullptr) << Codes();
-        norix60::ProductRevisionView* saddle = nullptr;
-        for (norix_api::Object* o : back->GetElementsByClass("ProductRevisionView"))
-            if (static_cast<norix60::ProductRevisionView*>(o)->GetName() == norix_api::String("Saddle"))
-                saddle = static_cast<norix60::ProductRevisionView*>(o);
+        norix60::ProductRevisionView* saddle = View(back, "Saddle");
         ASSERT_NE(saddle, nullptr);
         EXPECT_EQ(Geometry(saddle), c.geometry);
         DropDocument(adapter_.get(), back);

@@ -15,6 +15,8 @@
 #include "support/Elements.h"
 #include "tervex/Tvx.h"
 
+#include "ReaderFixture.h"
+
 namespace {
 
 using morvane::JTReaderInternal;
@@ -22,7 +24,7 @@ using norix_api::String;
 using testsupport::DescribeElement;
 using testsupport::ReferenceText;
 
-class ReaderServices : public ::testing::Test {
+class ReaderServices : public readertest::ReaderFixture {
 protected:
     void SetUp() override { ASSERT_GE(TvxEntityFactory::init(), 1); }
     void TearDown() override
@@ -37,10 +39,7 @@ protected:
     // A reader with the options and a document of its own, as a read makes them.
     JTReaderInternal* Reader(std::initializer_list<std::pair<const char*, const char*>> settings = {})
     {
-        norix_api::Configuration configuration;
-        for (const auto& [key, value] : settings) configuration.Set(key, value);
-        morvane::BuildOptions(&options_, &configuration);
-        reader_ = std::make_unique<JTReaderInternal>(&options_, nullptr);
+        ReaderFixture::Reader(settings);
         delete document_;
         document_ = new norix60::Document();
         reader_->document = document_;
@@ -49,8 +48,6 @@ protected:
         return reader_.get();
     }
 
-    morvane::ConfigOptionSet options_;
-    std::unique_ptr<JTReaderInternal> reader_;
     norix60::Document* document_ = nullptr;
 };
 

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -19,6 +18,7 @@
 #include "gxkernel/testing.h"
 #include "norix_api/testing.h"
 #include "support/ModuleHost.h"
+#include "support/Numbers.h"
 #include "support/Scratch.h"
 #include "tervex/Tvx.h"
 #include "tervex/testing.h"
@@ -109,12 +109,15 @@ inline void DropDocument(norix_api::Adapter* adapter, norix60::Document* documen
     delete document;
 }
 
-inline std::string Number(double v)
+// The document's first product revision view of the name; null when there is none.
+inline norix60::ProductRevisionView* View(norix60::Document* document, const char* name)
 {
-    if (v > -1e-12 && v < 1e-12) v = 0;
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.9g", v);
-    return buffer;
+    if (!document) return nullptr;
+    for (norix_api::Object* o : document->GetElementsByClass("ProductRevisionView")) {
+        auto* view = static_cast<norix60::ProductRevisionView*>(o);
+        if (view->GetName() == norix_api::String(name)) return view;
+    }
+    return nullptr;
 }
 
 // One line per instance, depth first from the graph's root: the view's name and

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "gxkernel/testing.h"
 #include "jtcore/JtFrustrum.h"
 #include "norix_api/Handle.h"
+#include "support/Numbers.h"
 
 namespace testsupport {
 
@@ -70,14 +70,6 @@ inline int Facets(int body)
             total += n;
     }
     return total;
-}
-
-inline std::string Number(double v, const char* format = "%.9g")
-{
-    if (v > -1e-12 && v < 1e-12) v = 0;
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, format, v);
-    return buffer;
 }
 
 // The values of the entity's first attribute of the named definition: numbers

@@ -39,6 +39,13 @@ void PerRecord(JtTopoMesh* mesh, const double matrix[16], int channel, Param par
     pool.texCoords[size_t(channel)] = std::move(uv);
 }
 
+// The axis (0 x, 1 y, 2 z) of the largest component of n.
+int DominantAxis(const float n[3])
+{
+    const float x = std::fabs(n[0]), y = std::fabs(n[1]), z = std::fabs(n[2]);
+    return x > y && x > z ? 0 : y > z ? 1 : 2;
+}
+
 double Longitude(double x, double y)
 {
     double a = std::atan2(y, x);
@@ -204,8 +211,7 @@ int MappingTriPlanar::s_findProjectAxis(const std::vector<float>& coords, const 
     if (end - begin == 3) s_compTriNormal(coords, corners[size_t(begin)], corners[size_t(begin + 1)],
                                           corners[size_t(begin + 2)], n);
     else s_compPolyNormal(coords, corners, begin, end, n);
-    const float x = std::fabs(n[0]), y = std::fabs(n[1]), z = std::fabs(n[2]);
-    return x > y && x > z ? 0 : y > z ? 1 : 2;
+    return DominantAxis(n);
 }
 
 void MappingTriPlanar::_compTexCoords(JtTopoMesh* mesh, const double matrix[16], int channel)
@@ -214,12 +220,7 @@ void MappingTriPlanar::_compTexCoords(JtTopoMesh* mesh, const double matrix[16],
     const std::vector<float>& normals = mesh->vtxRecPool().normals;
     size_t r = 0;
     PerRecord(mesh, matrix, channel, [&](const float* q, float* uv) {
-        int axis = 2;
-        if (normals.size() >= (r + 1) * 3) {
-            const float* n = &normals[r * 3];
-            const float x = std::fabs(n[0]), y = std::fabs(n[1]), z = std::fabs(n[2]);
-            axis = x > y && x > z ? 0 : y > z ? 1 : 2;
-        }
+        const int axis = normals.size() >= (r + 1) * 3 ? DominantAxis(&normals[r * 3]) : 2;
         ++r;
         uv[0] = axis == 0 ? q[1] : q[0];
         uv[1] = axis == 2 ? q[1] : q[2];
