@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -466,6 +467,10 @@ Result Document::Load(const String& fileName, Document** document)
 {
     *document = nullptr;
     std::string file = fileName.ToUtf8();
+    // Only a plain file is a document: a folder has no size to read, a device or pipe may never end.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec))
+        return Result(norix_api::kErrorFile, String(file + ": cannot be opened"));
     std::ifstream in(file, std::ios::binary);
     if (!in) return Result(norix_api::kErrorFile, String(file + ": cannot be opened"));
     in.seekg(0, std::ios::end);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <functional>
@@ -455,12 +456,23 @@ TEST(BrokenFiles, DeepNestingDoesNotExhaustTheStack)
     EXPECT_GT(saved.size(), static_cast<std::size_t>(depth) * 13);
 }
 
-TEST(BrokenFiles, AMissingFileIsAnError)
+TEST(BrokenFiles, AMissingFileOrAFolderIsAnError)
 {
+    auto dir = testsupport::ScratchDir("missing");
+    std::filesystem::create_directories(dir / "parts");
+    for (const auto& path : {dir / "none.plmxml", dir / "parts", dir}) {
+        Document* d = nullptr;
+        Result r = Document::Load(String(path.string()), &d);
+        EXPECT_EQ(d, nullptr) << path;
+        EXPECT_NE(r.FindCode(norix_api::kErrorFile), nullptr) << path;
+    }
+    // A reference whose file part names a folder resolves to nothing, with an error.
+    std::ofstream(dir / "top.plmxml") << Doc("<Instance id=\"i\" partRef=\"parts/#wheel\"/>\n");
     Document* d = nullptr;
-    Result r = Document::Load(String((testsupport::ScratchDir("missing") / "none.plmxml").string()), &d);
-    EXPECT_EQ(d, nullptr);
-    ASSERT_NE(r.FindCode(norix_api::kErrorFile), nullptr);
+    ASSERT_TRUE(Document::Load(String((dir / "top.plmxml").string()), &d).Ok());
+    std::unique_ptr<Document> doc(d);
+    Handle h;
+    EXPECT_FALSE(static_cast<Instance*>(doc->ResolveId("i"))->ResolvePartURI(h).Ok());
 }
 
 // ---- building a document the way the JT reader does, then saving and loading it
