@@ -63,7 +63,7 @@ std::string ReadAll(const morvane::ConfigOptionSet& set)
     for (size_t i = 0; i < set.Count(); ++i) {
         const morvane::ConfigOption* o = set[i];
         all += o->GetKey().ToUtf8() + "=" + o->GetString().ToUtf8() + "\n";
-        volatile double sink = o->GetInt() + o->GetEnum() + o->GetFloat() + o->GetDouble();
+        volatile double sink = double(o->GetInt()) + double(o->GetEnum()) + o->GetFloat() + o->GetDouble();
         (void)sink;
         o->GetStringList(items);
         for (const String& item : items) all += item.ToUtf8() + ";";
