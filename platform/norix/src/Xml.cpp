@@ -326,7 +326,10 @@ private:
 
 std::string ElementName(const Object* o)
 {
-    return o->GetClassInfo().id != 0 ? o->GetClassInfo().elementName : o->GetClassName().ToUtf8();
+    if (o->GetClassInfo().id != 0) return o->GetClassInfo().elementName;
+    // An element the model does not know goes back with the name it was read with, byte for byte.
+    if (auto* unknown = dynamic_cast<const internal::UnknownElement*>(o)) return unknown->ElementName();
+    return o->GetClassName().ToUtf8();
 }
 
 // Indented by two spaces a level, up to 64 levels: deeper documents would otherwise grow

@@ -432,6 +432,19 @@ TEST(BrokenFiles, AnUnknownElementIsANoteAndTheLoadGoesOn)
     EXPECT_NE(l.result.GetError(0).message.ToUtf8().find("notes.plmxml:3"), std::string::npos);
 }
 
+TEST(BrokenFiles, AnUnknownElementNameOfAnyBytesIsSavedAsItWasRead)
+{
+    // Not UTF-8: an overlong form of a control character, and a byte no text has.
+    const std::string name = "Gizmo\xC0\x92\xFF";
+    Loaded l = Load(Doc("<" + name + " a=\"1\"/>\n"));
+    ASSERT_NE(l.doc, nullptr) << Messages(l.result);
+    std::string saved = Save(*l.doc);
+    EXPECT_NE(saved.find("<" + name + " a=\"1\"/>"), std::string::npos) << saved;
+    Loaded again = Load(saved);
+    ASSERT_NE(again.doc, nullptr) << Messages(again.result);
+    EXPECT_EQ(Save(*again.doc), saved);
+}
+
 TEST(BrokenFiles, AValueOfTheWrongTypeIsKeptAsText)
 {
     Loaded l = Load(Doc("<Layer id=\"l\" value=\"four\"/>\n"));
