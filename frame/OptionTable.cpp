@@ -39,9 +39,11 @@ private:
     String prefix_;
 };
 
+}  // namespace
+
 // The characters that file names are cleansed of, in ascending order: the controls
 // and the blank, the ASCII punctuation but the underscore, then DEL, U+00B1, U+00B4.
-String FilenameSanitizeSet()
+String BuiltInFilenameSanitizeSet()
 {
     std::u16string set;
     auto range = [&set](char16_t first, char16_t last) {
@@ -56,6 +58,8 @@ String FilenameSanitizeSet()
     set += u"\u007F\u00B1\u00B4";
     return String(set);
 }
+
+namespace {
 
 void AddGeneral(ConfigOptionSet* set)
 {
@@ -132,7 +136,7 @@ void AddExport(ConfigOptionSet* set)
     g.Truth("PMIValuesAsProperties", true);
     g.Text("CADSource", "");
     g.Text("TranslatorVersion", "");
-    g.Text("FilenameSanitizeSet", FilenameSanitizeSet());
+    g.Text("FilenameSanitizeSet", BuiltInFilenameSanitizeSet());
     g.Text("Filenaming/CADExtensionAssembly", "");
     g.Text("Filenaming/CADExtensionPart", "");
     g.Truth("HonorSaveAsName", true);

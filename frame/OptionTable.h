@@ -22,4 +22,8 @@ constexpr int32_t kMaxLevelsOfDetail = 1000;
 // "adapters/JT/export/pmiOption": "NONE", "PART_AND_ASM" or the configured text.
 norix_api::String EffectivePmiOption(const ConfigOptionSet* options);
 
+// The 66 characters that file names are cleansed of by default (the default text of
+// "adapters/JT/export/FilenameSanitizeSet").
+norix_api::String BuiltInFilenameSanitizeSet();
+
 }  // namespace morvane

@@ -5,4 +5,7 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 cmake -S . -B build >/dev/null
 cmake --build build -j "$(nproc 2>/dev/null || echo 4)"
-build/bin/plmxml-jt info
+# The main job: the shipped example written as JT files, and what was written.
+mkdir -p build/example
+build/bin/plmxml-jt write examples/bicycle.plmxml build/example/bicycle.jt
+build/bin/plmxml-jt dump build/example/bicycle.jt

@@ -8,6 +8,7 @@
 
 #include "Dump.h"
 #include "Options.h"
+#include "Write.h"
 #include "norix_api/Host.h"
 
 namespace {
@@ -18,6 +19,7 @@ constexpr const char* kUsage =
     "commands:\n"
     "  info                  load the adapter and print its properties\n"
     "  dump FILE.jt          list what a JT file holds (tree, properties, shapes, faults)\n"
+    "  write IN.plmxml OUT.jt  write a PLM XML document as JT files (OUT.jt is the top file)\n"
     "\n"
     "options:\n"
     "  --set KEY=VALUE       set a configuration key (repeatable)\n"
@@ -74,6 +76,7 @@ int main(int argc, char** argv)
     static const Command kCommands[] = {
         {"info", 0, [](norix_api::PluginHost& h, const plmxmljt::CommandLine&) { return Info(h); }},
         {"dump", 1, [](norix_api::PluginHost&, const plmxmljt::CommandLine& c) { return plmxmljt::DumpJtFile(c.arguments[0]); }},
+        {"write", 2, plmxmljt::WriteJtFiles},
     };
     const Command* command = nullptr;
     for (const Command& c : kCommands)

@@ -59,12 +59,13 @@ TEST_F(ProcessEntry, OperationTable)
         int code;
         bool reachesBase;
         bool startsToolkit;
+        bool reports = false;  // an empty handle array is nothing to work on
     };
-    // The drivers of operations 1 to 6 come with their own work; until then their
-    // codes reach the base class.
+    // The drivers of operations 1, 3, 4 and 6 come with their own work; until then
+    // their codes reach the base class.
     const Case cases[] = {
-        {1, true, false}, {2, true, false}, {3, true, false}, {4, true, false}, {5, true, false},
-        {6, true, false}, {7, false, false}, {8, false, false}, {10, false, true}, {12, true, false},
+        {1, true, false}, {2, false, true, true}, {3, true, false}, {4, true, false}, {5, false, true},
+        {6, true, false}, {7, false, false},      {8, false, false}, {10, false, true}, {12, true, false},
         {100, true, false},
     };
     for (const Case& c : cases) {
@@ -78,7 +79,8 @@ TEST_F(ProcessEntry, OperationTable)
         }
         EXPECT_EQ(Starts(), 1) << "every code but 11 opens a guard: " << c.code;
         EXPECT_EQ(TvxEntityFactory::initCount(), c.startsToolkit ? 1 : 0) << c.code;
-        EXPECT_TRUE(result_.IsEmpty()) << c.code;
+        EXPECT_EQ(result_.IsEmpty(), !c.reports) << c.code;
+        result_.Clear();
     }
 }
 

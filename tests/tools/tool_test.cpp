@@ -114,3 +114,27 @@ TEST(ToolDump, ListsTheTreeOfAFileAndItsFaults)
               std::string::npos)
         << r.out;
 }
+
+TEST(ToolWrite, WritesADocumentAndListsTheErrorsOfTheWrite)
+{
+    auto dir = testsupport::ScratchDir("write");
+    std::string out = (dir / "bicycle.jt").string();
+    ToolRun r = RunTool(std::string("write '") + PLMXMLJT_EXAMPLES_DIR + "/bicycle.plmxml' '" + out + "'");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out, "");
+    r = RunTool("dump '" + out + "'");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("#1 TvxAssembly\n  Name: \"Bicycle\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("FileName: \"bicycle.jt\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Name: \"Wheel\""), std::string::npos) << r.out;
+
+    std::ofstream(dir / "empty.plmxml") << "<PLMXML xmlns=\"http://www.plmxml.org/Schemas/PLMXMLSchema\"/>";
+    r = RunTool("write '" + (dir / "empty.plmxml").string() + "' '" + (dir / "empty.jt").string() + "'");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "error 1 (severity 2): Model does not contain any geometry\n");
+
+    r = RunTool("write '" + (dir / "missing.plmxml").string() + "' '" + out + "'");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("cannot load"), std::string::npos) << r.out;
+    EXPECT_EQ(RunTool("write only-one-argument").status, 2);
+}

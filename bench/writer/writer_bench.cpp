@@ -1,0 +1,156 @@
+// Writing generated assemblies of 1,000, 10,000 and 100,000 part instances through
+// operation 2 (the JT writer and the save into one JT file). Each size prints its
+// time, the peak memory the write adds and the growth of the time against the size
+// ten times smaller; the aim is at most 11x. Every write runs in a child process of
+// its own, so that no write inherits the heap another one left.
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "frame/JT.h"
+#include "norix60/Model.h"
+#include "norix_api/Handle.h"
+#include "norix_api/PluginProcessData.h"
+#include "norix_api/Result.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kParts = 100;  // each part is used size / kParts times
+
+const fs::path& Folder()
+{
+    static const fs::path dir = [] {
+        fs::path d = fs::temp_directory_path() / ("writer_bench_" + std::to_string(getpid()));
+        fs::create_directories(d);
+        return d;
+    }();
+    return dir;
+}
+
+// An assembly of size instances of kParts parts, each instance named and placed.
+std::unique_ptr<norix60::Document> Generate(int size)
+{
+    std::ostringstream out;
+    out << "<PLMXML xmlns=\"http://www.plmxml.org/Schemas/PLMXMLSchema\" schemaVersion=\"6\">"
+           "<ProductDef id=\"pd\" name=\"Plant\"><InstanceGraph id=\"ig\" rootRefs=\"top\">"
+           "<Instance id=\"top\" partRef=\"#asm\"/><ProductRevisionView id=\"asm\" name=\"Plant\" type=\"assembly\" "
+           "instanceRefs=\"";
+    for (int i = 0; i < size; ++i) out << (i ? " i" : "i") << i;
+    out << "\"/>";
+    for (int p = 0; p < kParts; ++p)
+        out << "<ProductRevisionView id=\"p" << p << "\" name=\"Part " << p << "\" type=\"solid\"/>";
+    for (int i = 0; i < size; ++i)
+        out << "<Instance id=\"i" << i << "\" name=\"Part " << i % kParts << " #" << i << "\" partRef=\"#p" << i % kParts
+            << "\"><Transform>1 0 0 0 0 1 0 0 0 0 1 0 " << (i % 317) * 0.01 << " " << (i / 317) * 0.01
+            << " 0 1</Transform></Instance>";
+    out << "</InstanceGraph></ProductDef></PLMXML>";
+    std::string text = out.str();
+    norix60::Document* d = nullptr;
+    norix60::Document::LoadFromBuffer(text.data(), text.size(), "generated.plmxml", &d);
+    if (!d) std::abort();
+    return std::unique_ptr<norix60::Document>(d);
+}
+
+void WriteOnce(norix60::Document* document)
+{
+    morvane::JT adapter;
+    adapter.SetLocation(norix_api::String((Folder() / "plant.jt").string()));
+    norix_api::Configuration configuration;
+    norix_api::Result result;
+    norix_api::Array<norix_api::Handle> handles;
+    handles.Append(norix_api::Handle(document));
+    norix_api::PluginProcessData block;
+    block.operation = 2;
+    block.Set(0, &result);
+    block.Set(1, &configuration);
+    block.Set(10, &handles);
+    adapter.Process(&block);
+    if (!result.Ok()) std::abort();
+}
+
+long StatusKb(const char* key)
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(key, 0) == 0) return std::stol(line.substr(std::strlen(key)));
+    return 0;
+}
+
+struct Measure {
+    double seconds = 0;
+    double peakBytes = 0;
+};
+
+// The time of work and the peak resident memory it adds, measured in a child process.
+Measure InChild(const std::function<void()>& work)
+{
+    Measure m;
+    int fds[2];
+    if (pipe(fds) != 0) return m;
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        malloc_trim(0);
+        std::ofstream("/proc/self/clear_refs") << "5";
+        long before = StatusKb("VmRSS:");
+        auto t0 = std::chrono::steady_clock::now();
+        work();
+        Measure out;
+        out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        out.peakBytes = static_cast<double>((StatusKb("VmHWM:") - before) * 1024);
+        if (write(fds[1], &out, sizeof out) != sizeof out) _exit(1);
+        _exit(0);
+    }
+    close(fds[1]);
+    if (read(fds[0], &m, sizeof m) != sizeof m) m = Measure();
+    close(fds[0]);
+    waitpid(pid, nullptr, 0);
+    return m;
+}
+
+std::map<int, double>& SecondsBySize()
+{
+    static std::map<int, double> seconds;
+    return seconds;
+}
+
+void BM_WriteAssembly(benchmark::State& state)
+{
+    int size = static_cast<int>(state.range(0));
+    auto document = Generate(size);
+    double total = 0, peak = 0;
+    for (auto _ : state) {
+        Measure m = InChild([&] { WriteOnce(document.get()); });
+        state.SetIterationTime(m.seconds);
+        total += m.seconds;
+        peak = std::max(peak, m.peakBytes);
+    }
+    double seconds = total / static_cast<double>(state.iterations());
+    SecondsBySize()[size] = seconds;
+    state.counters["seconds"] = seconds;
+    state.counters["peak_MB"] = peak / 1e6;
+    if (auto smaller = SecondsBySize().find(size / 10); smaller != SecondsBySize().end())
+        state.counters["x_per_tenfold"] = seconds / smaller->second;  // aim: at most 11
+}
+
+BENCHMARK(BM_WriteAssembly)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

@@ -1,0 +1,273 @@
+// Operation 5: one in-memory JT tree, an assembly or a part, saved as JT files at
+// the adapter's location.
+
+#include "frame/SaveOperation.h"
+
+#include <unordered_set>
+
+#include "frame/Drivers.h"
+#include "frame/MessageLog.h"
+#include "frame/OptionTable.h"
+#include "frame/TextConversions.h"
+#include "frame/ToolkitSession.h"
+#include "frame/ToolkitSetup.h"
+#include "norix_api/Array.h"
+#include "norix_api/Configuration.h"
+#include "norix_api/Handle.h"
+
+namespace morvane {
+
+using norix_api::Result;
+using norix_api::String;
+
+namespace {
+
+constexpr int kPathLimit = 260;
+
+bool HasFileName(const TvxHierarchy* node, TvxString& name) { return node->getFileName(name) && !name.isEmpty(); }
+
+TvxAssembly* AsAssembly(TvxHierarchy* node)
+{
+    return node && node->isOfType(TvxAssembly::classTypeID()) ? static_cast<TvxAssembly*>(node) : nullptr;
+}
+
+std::u16string Lower(const TvxString& name) { return String(name.units()).LowerCase().Units(); }
+
+// Every unit hierarchy below node, not through instances.
+template <class F>
+void ForEachBelow(TvxHierarchy* node, F&& visit)
+{
+    if (TvxAssembly* assembly = AsAssembly(node))
+        for (int i = 0; i < assembly->numChildren(); ++i) {
+            TvxHierarchy* child = assembly->getChild(i);
+            if (!child || child->isOfType(TvxInstance::classTypeID())) continue;
+            visit(child);
+            ForEachBelow(child, visit);
+        }
+}
+
+// The root takes the target's name; a node below that carries the same file name
+// moves to a counted name, so that two nodes are never written to one file.
+void KeepFileNamesApart(TvxHierarchy* root)
+{
+    TvxString rootName;
+    if (!HasFileName(root, rootName)) return;
+    std::unordered_set<std::u16string> used{Lower(rootName)};
+    std::vector<TvxHierarchy*> clashing;
+    ForEachBelow(root, [&](TvxHierarchy* node) {
+        TvxString name;
+        if (!HasFileName(node, name)) return;
+        if (Lower(name) == Lower(rootName)) clashing.push_back(node);
+        else used.insert(Lower(name));
+    });
+    for (TvxHierarchy* node : clashing) {
+        TvxString name;
+        node->getFileName(name);
+        std::u16string base = name.units();
+        if (base.size() >= 3 && String(base.substr(base.size() - 3)).LowerCase() == String(".jt"))
+            base.resize(base.size() - 3);
+        for (int n = 1;; ++n) {
+            std::u16string candidate = base + String::Format("_%d.jt", n).Units();
+            if (used.insert(String(candidate).LowerCase().Units()).second) {
+                node->setFileName(TvxString(candidate));
+                break;
+            }
+        }
+    }
+}
+
+int ErrorCodeOfFault(int code, int category)
+{
+    switch (code) {
+    case 1:
+    case 34:
+    case 44:
+    case 45:
+    case 46:
+    case 47:
+    case 48:
+        return 17;
+    case 2:
+        return 257;
+    case 14:
+        return 8;
+    case 26:
+    case 62:
+    case 63:
+    case 64:
+        return 19;
+    case 27:
+        return 6;
+    case 49:
+        return 258;
+    default:
+        if (code >= 3 && code <= 69) return category == 2 ? 5 : category == 1 ? 4 : 2;
+        return 1;
+    }
+}
+
+int ErrorSeverityOfFault(int severity)
+{
+    switch (severity) {
+    case 1:
+        return 3;
+    case 2:
+        return 2;
+    case 3:
+        return 1;
+    case 4:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+}  // namespace
+
+Result NamePerPartFiles(TvxHierarchy* node, const TvxString& directoryName)
+{
+    Result r;
+    if (!node) return r;
+    TvxString name;
+    TvxAssembly* assembly = AsAssembly(node);
+    if (!assembly) {
+        if (HasFileName(node, name)) node->setFileName(TvxString(directoryName.units() + u"/" + name.units()));
+        node->removeProperty("ForceFileCreation::");
+        return r;
+    }
+    TvxProperty* marker = nullptr;
+    if (assembly->getProperty("ForceFileCreation::", marker) && HasFileName(assembly, name) &&
+        TvxString(name.units().substr(0, name.units().size() >= 3 ? name.units().size() - 3 : 0)) != directoryName)
+        assembly->setFileName(TvxString(directoryName.units() + u"/" + name.units()));
+    for (int i = 0; i < assembly->numChildren(); ++i) {
+        TvxHierarchy* child = assembly->getChild(i);
+        if (!child || child->isOfType(TvxInstance::classTypeID())) continue;
+        r.Merge(NamePerPartFiles(child, directoryName));
+        if (!r.Ok()) return r;
+    }
+    assembly->removeProperty("ForceFileCreation::");
+    return r;
+}
+
+Result CheckExportPathLength(int directoryLength, TvxHierarchy* node, bool root)
+{
+    Result r;
+    if (!node) return r;
+    TvxString name;
+    if (node->isOfSubType(TvxUnitHierarchy::classTypeID()) && HasFileName(node, name) &&
+        directoryLength + name.length() >= kPathLimit)
+        r.AddError(524, 3,
+                   root ? "Length of export directory and root node filename not supported"
+                        : "Length of export directory and child nodes filename not supported");
+    if (TvxAssembly* assembly = AsAssembly(node); assembly && r.Ok())
+        for (int i = 0; i < assembly->numChildren(); ++i)
+            r.Merge(CheckExportPathLength(directoryLength, assembly->getChild(i), false));
+    return r;
+}
+
+void ReportToolkitFaults(const TvxEntityRef& faults, Result* result)
+{
+    auto* list = faults.As<TvxEntityList>();
+    if (!list || !result) return;
+    for (int i = 0; i < list->count(); ++i) {
+        TvxEntity* entry = (*list)[i];
+        if (!entry || !entry->isOfType(TvxFault::classTypeID())) continue;
+        auto* fault = static_cast<TvxFault*>(entry);
+        int code = 0, severity = 0, category = 0;
+        TvxString message, context;
+        fault->getCode(code);
+        fault->getSeverity(severity);
+        fault->getCategory(category);
+        fault->getMessage(message);
+        fault->getContext(context);
+        std::u16string text = message.units();
+        if (!context.isEmpty()) text += u"\nContext information: " + context.units();
+        String converted;
+        ToNorixString(TvxString(text), converted, false);
+        result->AddError(ErrorCodeOfFault(code, category), ErrorSeverityOfFault(severity), converted);
+    }
+}
+
+void SaveJtFile(norix_api::Adapter* adapter, norix_api::PluginProcessData* data)
+{
+    void* slot = nullptr;
+    data->Get(0, slot);
+    auto* result = static_cast<Result*>(slot);
+    data->Get(1, slot);
+    auto* configuration = static_cast<norix_api::Configuration*>(slot);
+    data->Get(10, slot);
+    auto* handles = static_cast<norix_api::Array<norix_api::Handle>*>(slot);
+
+    Result started = InitToolkit(configuration);
+    ToolkitEnvironmentGuard environment(configuration);
+    if (!started.Ok()) return;
+
+    // The folder is the location less its last component, wherever else the file's
+    // name occurs in it; it is a path, so it keeps its signs.
+    norix_api::Pointer pointer = adapter->ConstructPointer();
+    String target = pointer.GetFileName();
+    String full = pointer.GetFullPath();
+    String directory = full.EndsWith(target) ? full.SubString(0, full.Length() - target.Length()) : full;
+    if (directory.StartsWith("//")) directory = String("\\\\") + directory.SubString(2);
+    if (!target.LowerCase().EndsWith(".jt")) return;
+
+    SetupMessageLog(configuration);
+    ConfigOptionSet options;
+    BuildOptions(&options, configuration);
+    ExporterSetup setup(&options, CurrentMessageLog());
+    TvxCADExporter* exporter = setup.Exporter();
+    if (!exporter) return;
+    if (!directory.IsEmpty()) exporter->setOutputDirectory(TvxString(directory.Units()));
+
+    // Only a JT object can be saved; handles of SDK objects or of other foreign data
+    // are not toolkit entities.
+    if (!handles || handles->Count() != 1) return;
+    const norix_api::Handle& handle = (*handles)[0];
+    if (handle.IsObject() || handle.GetType() != String("JT") || !handle.GetData()) return;
+    auto* entity = static_cast<TvxEntity*>(handle.GetData());
+    if (!entity->isOfType(TvxAssembly::classTypeID()) && !entity->isOfType(TvxPart::classTypeID())) return;
+    auto* node = static_cast<TvxUnitHierarchy*>(entity);
+
+    const ConfigOption* honour = FindOption(&options, "adapters/JT/export/HonorSaveAsName");
+    TvxString current;
+    if (honour && honour->GetEnum() == 0 && HasFileName(node, current)) ToNorixString(current, target, false);
+    node->setFileName(TvxString(target.Units()));
+
+    String format, partsFolder;
+    bool hasPartsFolder = configuration->Get("adapters/JT/export/DirectoryForParts", partsFolder);
+    if (node->isOfType(TvxAssembly::classTypeID()) && configuration->Get("adapters/JT/export/FileFormat", format) &&
+        format == String("PER_PART") && (!hasPartsFolder || partsFolder.IsEmpty() || partsFolder == String("TRUE"))) {
+        TvxString rootName;
+        if (HasFileName(node, rootName) && rootName.length() >= 3)
+            NamePerPartFiles(node, TvxString(rootName.units().substr(0, rootName.units().size() - 3)));
+    }
+    node->removeProperty("ForceFileCreation::");
+    KeepFileNamesApart(node);
+
+    int directoryLength = static_cast<int>(directory.Length());
+    if (directory.IsEmpty()) {
+        String exportPath;
+        configuration->Get("adapters/JT/Tervex/exporter/ExportPath", exportPath);
+        directoryLength = static_cast<int>(exportPath.Length());
+        if (!exportPath.EndsWith("/") && !exportPath.EndsWith("\\")) ++directoryLength;
+    }
+    Result length = CheckExportPathLength(directoryLength, node, true);
+    if (!length.Ok()) {
+        result->Merge(length);
+        return;
+    }
+
+    JtFrustrumScope frustrum;
+    const ConfigOption* faultsToErrors = FindOption(&options, "adapters/JT/general/FaultsToErrors");
+    if (faultsToErrors && faultsToErrors->GetString() == String("TRUE")) {
+        TvxEntityList* faults = nullptr;
+        int ok = exporter->exportNode(node, faults);
+        TvxEntityRef held(faults);
+        if (!ok) result->AddError(2, Result::kDefaultSeverity, "Failed to export JT");
+        ReportToolkitFaults(held, result);
+    } else if (!exporter->exportNode(node)) {
+        result->AddError(2, Result::kDefaultSeverity, "Failed to export JT");
+    }
+}
+
+}  // namespace morvane

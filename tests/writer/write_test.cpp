@@ -1,0 +1,468 @@
+// PLM XML documents written through the loaded adapter (operation 2) and the JT files
+// read back through the toolkit's importer.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "gxkernel/testing.h"
+#include "norix60/Model.h"
+#include "norix_api/Configuration.h"
+#include "norix_api/Handle.h"
+#include "norix_api/PluginProcessData.h"
+#include "norix_api/Result.h"
+#include "support/ModuleHost.h"
+#include "support/Outcome.h"
+#include "support/Scratch.h"
+#include "tervex/Tvx.h"
+#include "tervex/testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::set<std::string> FilesIn(const fs::path& dir) { return testsupport::FilesIn(dir, ".plmxml"); }
+using testsupport::ErrorLines;
+
+const char* const kHead =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+    "<PLMXML xmlns=\"http://www.plmxml.org/Schemas/PLMXMLSchema\" schemaVersion=\"6\">\n";
+const char* const kTail = "</PLMXML>\n";
+
+std::string Doc(const std::string& body) { return kHead + body + kTail; }
+
+// A 4x4 transform as PLM XML writes it: sixteen numbers, column by column.
+std::string Translation(double x, double y, double z)
+{
+    return "1 0 0 0 0 1 0 0 0 0 1 0 " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(z) + " 1";
+}
+
+std::string Text(const TvxString& s) { return s.toUtf8(); }
+
+// One line per node: its kind, name, file name and units, children indented below.
+void Outline(TvxHierarchy* node, int depth, std::string& out)
+{
+    std::string line(2 * depth, ' ');
+    TvxString text;
+    if (node->isOfType(TvxInstance::classTypeID())) {
+        TvxHierarchy* target = nullptr;
+        static_cast<TvxInstance*>(node)->getInstancedNode(target);
+        if (target) target->getName(text);
+        out += line + "Instance of " + Text(text) + "\n";
+        return;
+    }
+    node->getName(text);
+    line += (node->isOfType(TvxAssembly::classTypeID()) ? "Assembly " : "Part ") + Text(text);
+    if (node->getFileName(text) && !text.isEmpty()) line += " file=" + Text(text);
+    int units = 0;
+    if (static_cast<TvxUnitHierarchy*>(node)->getUnits(units)) line += " units=" + std::to_string(units);
+    out += line + "\n";
+    if (node->isOfType(TvxAssembly::classTypeID())) {
+        auto* assembly = static_cast<TvxAssembly*>(node);
+        for (int i = 0; i < assembly->numChildren(); ++i) Outline(assembly->getChild(i), depth + 1, out);
+    }
+}
+
+std::string Outline(TvxHierarchy* node)
+{
+    std::string out;
+    if (node) Outline(node, 0, out);
+    return out;
+}
+
+// The keys of a node's properties, in order.
+std::vector<std::string> Keys(TvxHierarchy* node)
+{
+    std::vector<std::string> keys;
+    for (int i = 0; i < node->numProps(); ++i) {
+        TvxString key;
+        TvxProperty* p = nullptr;
+        node->getProp(i, key, p);
+        keys.push_back(Text(key));
+    }
+    return keys;
+}
+
+std::string PropertyValue(TvxHierarchy* node, const char* key)
+{
+    TvxProperty* p = nullptr;
+    return node->getProperty(key, p) ? Text(p->valueText()) : std::string("<none>");
+}
+
+std::vector<double> Elements(TvxHierarchy* node)
+{
+    TvxAttrib* a = nullptr;
+    if (!node->getAttrib(0, a, TvxTransform::classTypeID())) return {};
+    double e[16];
+    static_cast<TvxTransform*>(a)->getElements(e);
+    return std::vector<double>(e, e + 16);
+}
+
+double F(double v) { return static_cast<double>(static_cast<float>(v)); }
+
+TvxHierarchy* Child(TvxHierarchy* node, int index) { return static_cast<TvxAssembly*>(node)->getChild(index); }
+
+
+class WriteDocuments : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        GX_TEST_reset();
+        ASSERT_EQ(TvxEntityFactory::init(), 1);  // the test's own reads
+    }
+    void TearDown() override
+    {
+        Stop();
+        TvxEntityFactory::fini();
+        GX_TEST_reset();
+    }
+    void Stop()
+    {
+        auto adapter = testsupport::NewAdapter();
+        norix_api::PluginProcessData block;
+        block.operation = 11;
+        adapter->Process(&block);
+    }
+
+    // Loads xml into a document of its own (kept for later looks) and writes it.
+    norix_api::Result WriteXml(const std::string& xml, const fs::path& target)
+    {
+        fs::path source = target.parent_path() / "in.plmxml";
+        fs::create_directories(target.parent_path());
+        std::ofstream(source) << xml;
+        norix60::Document* d = nullptr;
+        norix_api::Result load = norix60::Document::Load(norix_api::String(source.string()), &d);
+        document_.reset(d);
+        EXPECT_TRUE(load.Ok() && d) << ErrorLines(load);
+        return WriteObject(d, target);
+    }
+
+    norix_api::Result WriteObject(norix_api::Object* object, const fs::path& target)
+    {
+        auto adapter = testsupport::NewAdapter(target.string().c_str());
+        norix_api::Result result;
+        norix_api::Array<norix_api::Handle> handles;
+        handles.Append(norix_api::Handle(object));
+        norix_api::PluginProcessData block;
+        block.operation = 2;
+        block.Set(0, &result);
+        block.Set(1, &configuration_);
+        block.Set(10, &handles);
+        adapter->Process(&block);
+        return result;
+    }
+
+    TvxEntityPtr<TvxHierarchy> Read(const fs::path& file)
+    {
+        TvxEntityPtr<TvxCADImporter> importer(TvxEntityFactory::createCADImporter());
+        return TvxEntityPtr<TvxHierarchy>(importer->importFile(file.string().c_str()));
+    }
+
+    norix_api::Configuration configuration_;
+    std::unique_ptr<norix60::Document> document_;
+};
+
+const std::string kBolt = "<ProductRevisionView id=\"bolt\" name=\"Bolt\" type=\"solid\"/>\n";
+
+}  // namespace
+
+TEST_F(WriteDocuments, TableOfDocuments)
+{
+    struct Case {
+        const char* name;
+        std::string xml;
+        std::string outline;  // empty: nothing written
+        std::string errors;
+    };
+    const std::string noGeometry = "1/2 Model does not contain any geometry\n";
+    const Case cases[] = {
+        {"one part",
+         Doc("<ProductDef id=\"pd\"><InstanceGraph id=\"ig\" rootRefs=\"bolt\">" + kBolt + "</InstanceGraph></ProductDef>"),
+         "Part Bolt file=out.jt units=5\n", noGeometry},
+        {"an assembly with two instances of one part",
+         Doc("<ProductDef id=\"pd\"><InstanceGraph id=\"ig\" rootRefs=\"top\">"
+             "<Instance id=\"top\" partRef=\"#frame\"/>"
+             "<ProductRevisionView id=\"frame\" name=\"Frame\" type=\"assembly\" instanceRefs=\"i1 i2\"/>"
+             "<Instance id=\"i1\" partRef=\"#bolt\"><Transform>" + Translation(0.1, 0, 0) + "</Transform></Instance>"
+             "<Instance id=\"i2\" partRef=\"#bolt\"><Transform>" + Translation(0, 0.2, 0) + "</Transform></Instance>" +
+             kBolt + "</InstanceGraph></ProductDef>"),
+         "Assembly Frame file=out.jt units=5\n  Part Bolt units=5\n  Part Bolt units=5\n", ""},
+        {"a product view of occurrences, in an assembly of its own",
+         Doc("<ProductDef id=\"pd\"><InstanceGraph id=\"ig\">"
+             "<ProductRevisionView id=\"frame\" name=\"Frame\" type=\"assembly\" instanceRefs=\"i1\"/>"
+             "<Instance id=\"i1\" partRef=\"#bolt\"><Transform>" + Translation(0, 3, 0) + "</Transform></Instance>" +
+             kBolt + "</InstanceGraph>"
+             "<ProductView id=\"pv\" name=\"Design\" usage=\"design\" rootRefs=\"o\">"
+             "<Occurrence id=\"o\" partRef=\"#frame\" occurrenceRefs=\"o1 o2\"><Transform>" + Translation(1, 0, 0) +
+             "</Transform></Occurrence>"
+             "<Occurrence id=\"o1\" instanceRefs=\"i1\"><Transform>" + Translation(1, 2, 0) + "</Transform></Occurrence>"
+             "<Occurrence id=\"o2\" instanceRefs=\"i1\"/>"
+             "</ProductView></ProductDef>"),
+         "Assembly Design file=out.jt units=5\n  Assembly Frame units=5\n    Part Bolt units=5\n    Part Bolt units=5\n", ""},
+        {"a model view is left to the PMI writer",
+         Doc("<ProductDef id=\"pd\"><InstanceGraph id=\"ig\" rootRefs=\"bolt\">" + kBolt +
+             "<ProductRevisionView id=\"nut\" name=\"Nut\" type=\"solid\"/></InstanceGraph>"
+             "<ProductView id=\"mv\" name=\"Front\" usage=\"modelView\" rootRefs=\"o\">"
+             "<Occurrence id=\"o\" partRef=\"#nut\"/></ProductView></ProductDef>"),
+         "Part Bolt file=out.jt units=5\n", noGeometry},
+        {"a document without a product definition", Doc(""), "", noGeometry},
+    };
+    for (const Case& c : cases) {
+        fs::path dir = testsupport::ScratchDir(std::string("case") + std::to_string(&c - cases));
+        norix_api::Result r = WriteXml(c.xml, dir / "out.jt");
+        EXPECT_EQ(ErrorLines(r), c.errors) << c.name;
+        if (c.outline.empty()) {
+            EXPECT_TRUE(FilesIn(dir).empty()) << c.name;
+            continue;
+        }
+        EXPECT_EQ(FilesIn(dir), std::set<std::string>{"out.jt"}) << c.name;
+        TvxEntityPtr<TvxHierarchy> root = Read(dir / "out.jt");
+        ASSERT_TRUE(root) << c.name;
+        EXPECT_EQ(Outline(root.get()), c.outline) << c.name;
+        // The top node of the file carries the file's header, once; the writer's own
+        // name for the file stays in it while the file takes the target's name.
+        EXPECT_EQ(Keys(root.get()), (std::vector<std::string>{"Jt File Created By", "Translation Date/time", "Jt File Name"}))
+            << c.name;
+        std::string written = PropertyValue(root.get(), "Jt File Name");
+        TvxString name;
+        root->getName(name);
+        EXPECT_EQ(written, Text(name) + ".jt") << c.name;
+    }
+}
+
+TEST_F(WriteDocuments, InstanceAndOccurrenceTransformsAreColumnMajorFloatsRelativeToTheirParents)
+{
+    fs::path dir = testsupport::ScratchDir("transforms");
+    norix_api::Result r = WriteXml(
+        Doc("<ProductDef id=\"pd\"><InstanceGraph id=\"ig\">"
+            "<ProductRevisionView id=\"frame\" name=\"Frame\" type=\"assembly\" instanceRefs=\"i1\"/>"
+            "<Instance id=\"i1\" partRef=\"#bolt\"><Transform>" + Translation(0, 3, 0) + "</Transform></Instance>" +
+            kBolt + "</InstanceGraph>"
+            "<ProductView id=\"pv\" name=\"Design\" rootRefs=\"o\">"
+            "<Occurrence id=\"o\" partRef=\"#frame\" occurrenceRefs=\"o1 o2\"><Transform>" + Translation(1, 0, 0) +
+            "</Transform></Occurrence>"
+            "<Occurrence id=\"o1\" instanceRefs=\"i1\"><Transform>0 1 0 0 -1 0 0 0 0 0 1 0 1.1 2 0 1</Transform></Occurrence>"
+            "<Occurrence id=\"o2\" instanceRefs=\"i1\"/>"
+            "</ProductView></ProductDef>"),
+        dir / "out.jt");
+    ASSERT_TRUE(r.Ok()) << ErrorLines(r);
+    TvxEntityPtr<TvxHierarchy> root = Read(dir / "out.jt");
+    ASSERT_TRUE(root);
+    TvxHierarchy* frame = Child(root.get(), 0);
+    EXPECT_EQ(Elements(frame), (std::vector<double>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 1}));
+    // An occurrence's own transform is taken relative to its parent occurrence's.
+    EXPECT_EQ(Elements(Child(frame, 0)),
+              (std::vector<double>{0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, F(1.1 - 1), 2, 0, 1}));
+    // One without a transform of its own is placed by its instance.
+    EXPECT_EQ(Elements(Child(frame, 1)), (std::vector<double>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 3, 0, 1}));
+}
+
+TEST_F(WriteDocuments, NestedAssembliesInMillimetresUnderMetres)
+{
+    fs::path dir = testsupport::ScratchDir("units");
+    auto units = [](const char* unit) {
+        return std::string("<PropertyGroup><DisplayPreferences unitRef=\"#") + unit + "\"/></PropertyGroup>";
+    };
+    norix_api::Result r = WriteXml(
+        Doc("<ProductDef id=\"pd\"><InstanceGraph id=\"ig\" rootRefs=\"top\">"
+            "<Instance id=\"top\" partRef=\"#car\"/>"
+            "<ProductRevisionView id=\"car\" name=\"Car\" type=\"assembly\" instanceRefs=\"i_engine\">" + units("m") +
+            "</ProductRevisionView>"
+            "<Instance id=\"i_engine\" partRef=\"#engine\"><Transform>0 1 0 0 -1 0 0 0 0 0 1 0 0.1 0 0 1</Transform></Instance>"
+            "<ProductRevisionView id=\"engine\" name=\"Engine\" type=\"assembly\" instanceRefs=\"i_bolt\">" + units("mm") +
+            "</ProductRevisionView>"
+            "<Instance id=\"i_bolt\" partRef=\"#bolt\"><Transform>" + Translation(0.01, 0, 0.25) + "</Transform></Instance>"
+            "<ProductRevisionView id=\"bolt\" name=\"Bolt\" type=\"solid\">" + units("mm") + "</ProductRevisionView>"
+            "</InstanceGraph></ProductDef>"
+            "<Unit id=\"m\"><Metre/></Unit><Unit id=\"mm\"><Metre prefix=\"milli\"/></Unit>"),
+        dir / "out.jt");
+    ASSERT_TRUE(r.Ok()) << ErrorLines(r);
+    TvxEntityPtr<TvxHierarchy> root = Read(dir / "out.jt");
+    ASSERT_TRUE(root);
+    EXPECT_EQ(Outline(root.get()), "Assembly Car file=out.jt units=5\n  Assembly Engine units=2\n    Part Bolt units=2\n");
+    // Into the metre parent: the millimetre child's rotation shrinks by a thousand, its
+    // translation stays in metres.
+    TvxHierarchy* engine = Child(root.get(), 0);
+    EXPECT_EQ(Elements(engine),
+              (std::vector<double>{0, F(0.001), 0, 0, F(-0.001), 0, 0, 0, 0, 0, F(0.001), 0, F(0.1), 0, 0, 1}));
+    // Between millimetre nodes the translation becomes millimetres.
+    EXPECT_EQ(Elements(Child(engine, 0)), (std::vector<double>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 10, 0, 250, 1}));
+}
+
+TEST_F(WriteDocuments, PerPartFilesGetNamesOfTheirOwnInsideThePartsFolder)
+{
+    configuration_.Set("adapters/JT/export/FileFormat", "PER_PART");
+    fs::path dir = testsupport::ScratchDir("perpart");
+    auto part = [](const char* id, const char* name) {
+        return std::string("<ProductRevisionView id=\"") + id + "\" name=\"" + name + "\" type=\"solid\"/>";
+    };
+    // Names from the document: repeated ones, one that looks counted, ones that would
+    // leave the folder.
+    norix_api::Result r = WriteXml(
+        Doc("<ProductDef id=\"pd\"><InstanceGraph id=\"ig\" rootRefs=\"top\">"
+            "<Instance id=\"top\" partRef=\"#asm\"/>"
+            "<ProductRevisionView id=\"asm\" name=\"Rack\" type=\"assembly\" partRefs=\"a b c d e f\"/>" +
+            part("a", "Bolt") + part("b", "bolt") + part("c", "Bolt_1") + part("d", "../../Escape") +
+            part("e", "C:\\Windows\\Evil") + part("f", "..") + "</InstanceGraph></ProductDef>"),
+        dir / "Model.jt");
+    ASSERT_TRUE(r.Ok()) << ErrorLines(r);
+    EXPECT_EQ(FilesIn(dir), (std::set<std::string>{"Model.jt", "Model/Bolt.jt", "Model/bolt_1.jt", "Model/Bolt_1_1.jt",
+                                                   "Model/.._.._Escape.jt", "Model/C__Windows_Evil.jt", "Model/__.jt"}));
+}
+
+TEST_F(WriteDocuments, LevelsThatCollapseOntoOneNodeNameItOnce)
+{
+    configuration_.Set("adapters/JT/export/FileFormat", "PER_PART");
+    configuration_.Set("adapters/JT/export/HonorSaveAsName", "FALSE");
+    fs::path dir = testsupport::ScratchDir("once");
+    norix_api::Result r = WriteXml(
+        Doc("<ProductDef id=\"pd\"><InstanceGraph id=\"ig\" rootRefs=\"bolt\">" + kBolt + "</InstanceGraph></ProductDef>"),
+        dir / "out.jt");
+    EXPECT_EQ(ErrorLines(r), "1/2 Model does not contain any geometry\n");
+    EXPECT_EQ(FilesIn(dir), std::set<std::string>{"Bolt.jt"});
+    TvxEntityPtr<TvxHierarchy> root = Read(dir / "Bolt.jt");
+    ASSERT_TRUE(root);
+    EXPECT_EQ(Keys(root.get()), (std::vector<std::string>{"Jt File Created By", "Translation Date/time", "Jt File Name"}));
+    EXPECT_EQ(PropertyValue(root.get(), "Jt File Name"), "Bolt.jt");
+}
+
+TEST_F(WriteDocuments, HeaderPropertiesFollowTheOptionsAndTheMetadataFilter)
+{
+    configuration_.Set("adapters/JT/export/TranslatorVersion", "11.2");
+    configuration_.Set("adapters/JT/export/CADSource", "Modeller");
+    configuration_.Set("adapters/JT/export/FilterMetadataKeys", "Jt File Created By;Translation Date/time");
+    fs::path dir = testsupport::ScratchDir("filter");
+    const std::string xml =
+        Doc("<ProductDef id=\"pd\"><InstanceGraph id=\"ig\" rootRefs=\"bolt\">" + kBolt + "</InstanceGraph></ProductDef>");
+    WriteXml(xml, dir / "out.jt");
+    TvxEntityPtr<TvxHierarchy> root = Read(dir / "out.jt");
+    ASSERT_TRUE(root);
+    EXPECT_EQ(Keys(root.get()), (std::vector<std::string>{"Translator Version", "CAD Source", "Jt File Name"}));
+    EXPECT_EQ(PropertyValue(root.get(), "Translator Version"), "11.2");
+
+    configuration_.Set("adapters/JT/general/FilterMetadata", "include");
+    configuration_.Set("adapters/JT/export/FilterMetadataKeys", "Jt File Name");
+    WriteXml(xml, dir / "out.jt");
+    root = Read(dir / "out.jt");
+    ASSERT_TRUE(root);
+    EXPECT_EQ(Keys(root.get()), std::vector<std::string>{"Jt File Name"});
+
+    configuration_ = norix_api::Configuration();
+    WriteXml(xml, dir / "out.jt");
+    root = Read(dir / "out.jt");
+    ASSERT_TRUE(root);
+    // The time as the C library writes it, without its newline.
+    std::string time = PropertyValue(root.get(), "Translation Date/time");
+    EXPECT_EQ(time.size(), 24u) << time;
+    EXPECT_EQ(time.find('\n'), std::string::npos);
+}
+
+TEST_F(WriteDocuments, APartRootRecordsItsFileNameOnceWhateverTheWrites)
+{
+    fs::path dir = testsupport::ScratchDir("part");
+    WriteXml(Doc("<ProductDef id=\"pd\">" + kBolt + "</ProductDef>"), dir / "first.jt");
+    norix_api::Object* bolt = document_->ResolveId("bolt");
+    ASSERT_TRUE(bolt);
+    norix_api::Result r = WriteObject(bolt, dir / "second.jt");
+    EXPECT_TRUE(r.Ok()) << ErrorLines(r);
+    r = WriteObject(bolt, dir / "third.jt");
+    EXPECT_TRUE(r.Ok()) << ErrorLines(r);
+    auto* view = static_cast<norix60::ProductRevisionView*>(bolt);
+    ASSERT_EQ(view->NumberOfAttributes(), 1u);
+    auto* data = static_cast<norix60::UserData*>(view->GetAttribute(0));
+    EXPECT_EQ(data->GetName().ToUtf8(), "Jt File Name");
+    ASSERT_EQ(data->NumberOfUserValues(), 1u);
+    EXPECT_EQ(data->GetUserValue(0)->GetValue().ToUtf8(), "Bolt.jt");
+    EXPECT_EQ(FilesIn(dir), (std::set<std::string>{"first.jt", "second.jt", "third.jt"}));
+}
+
+TEST_F(WriteDocuments, AnAssemblysOwnRepresentationsBecomeHiddenPartsOnceWhateverTheWrites)
+{
+    fs::path dir = testsupport::ScratchDir("subnodes");
+    WriteXml(Doc("<ProductDef id=\"pd\">"
+                 "<ProductRevisionView id=\"frame\" name=\"Frame\" type=\"assembly\" partRefs=\"bolt\">"
+                 "<Representation name=\"Body\" format=\"XT\" location=\"body.xt\"/>"
+                 "<Representation format=\"XT\" location=\"cage.xt\"><CompoundRep format=\"XT\" location=\"bar.xt\"/>"
+                 "</Representation></ProductRevisionView>"
+                 "<InstanceGraph id=\"ig\">" + kBolt + "</InstanceGraph></ProductDef>"),
+             dir / "out.jt");
+    auto* productDef = document_->GetProductDef(0);
+    ASSERT_EQ(productDef->NumberOfParts(), 3u);
+    auto* copy = productDef->GetPart(2);
+    EXPECT_EQ(productDef->GetPart(1)->GetName().ToUtf8(), "Frame_Body");
+    EXPECT_EQ(copy->GetName().ToUtf8(), "Frame_SUBNODE1");
+    ASSERT_EQ(copy->NumberOfRepresentations(), 1u);
+    EXPECT_EQ(copy->GetRepresentation(0)->GetExternalRefURI().ToUtf8(), "cage.xt");
+    ASSERT_EQ(copy->GetRepresentation(0)->NumberOfCompoundReps(), 1u);
+    EXPECT_EQ(copy->GetRepresentation(0)->GetCompoundRep(0)->GetExternalRefURI().ToUtf8(), "bar.xt");
+
+    // The hidden parts come before the other children; the views made for them are not
+    // parts of the product definition a second time.
+    TvxEntityPtr<TvxHierarchy> root = Read(dir / "out.jt");
+    ASSERT_TRUE(root);
+    const std::string outline = "Assembly Frame file=out.jt units=5\n  Part Frame_Body units=5\n"
+                                "  Part Frame_SUBNODE1 units=5\n  Part Bolt units=5\n";
+    EXPECT_EQ(Outline(root.get()), outline);
+    TvxProperty* mark = nullptr;
+    ASSERT_TRUE(Child(root.get(), 0)->getProperty("SUBNODE", mark));
+    int state = 0;
+    mark->getState(state);
+    EXPECT_EQ(state, 3);
+
+    // Written again, the document does not grow and gives the same tree.
+    WriteObject(document_.get(), dir / "out.jt");
+    EXPECT_EQ(productDef->NumberOfParts(), 3u);
+    root = Read(dir / "out.jt");
+    ASSERT_TRUE(root);
+    EXPECT_EQ(Outline(root.get()), outline);
+}
+
+TEST_F(WriteDocuments, ANodeBuiltBeforeAFailingChildIsReleased)
+{
+    fs::path dir = testsupport::ScratchDir("failing");
+    // Warm up once, so that what the toolkit keeps for its session is counted before.
+    WriteXml(Doc(""), dir / "warm.jt");
+    long before = tervex::testing::LiveEntities();
+    norix_api::Result r = WriteXml(
+        Doc("<ProductDef id=\"pd\">" + kBolt + "<ProductView id=\"pv\" rootRefs=\"o t\">"
+            "<Occurrence id=\"o\" partRef=\"#bolt\"/><Transform id=\"t\">" + Translation(0, 0, 0) +
+            "</Transform></ProductView></ProductDef>"),
+        dir / "out.jt");
+    EXPECT_EQ(ErrorLines(r), "524/3 Unable to locate Occurrence, ProductInstance or ProductRevisionView\n"
+                         "1/2 Model does not contain any geometry\n");
+    EXPECT_TRUE(FilesIn(dir).empty());
+    EXPECT_EQ(tervex::testing::LiveEntities(), before);
+}
+
+TEST_F(WriteDocuments, PmiPropertiesGoOnlyOnTheNodeKindsThePmiOptionSelects)
+{
+    configuration_.Set("adapters/JT/export/PMIAssociativeUpdateTypes", "ProductView:all,Dimension:none");
+    const std::string xml =
+        Doc("<ProductDef id=\"pd\"><InstanceGraph id=\"ig\" rootRefs=\"top\">"
+            "<Instance id=\"top\" partRef=\"#frame\"/>"
+            "<ProductRevisionView id=\"frame\" name=\"Frame\" type=\"assembly\" partRefs=\"bolt\"/>" +
+            kBolt + "</InstanceGraph></ProductDef>");
+    struct Case {
+        const char* option;
+        bool assembly, part;
+    };
+    const Case cases[] = {{"NONE", false, false}, {"PART_ONLY", false, true}, {"ASM_ONLY", true, false}, {"TRUE", true, true}};
+    for (const Case& c : cases) {
+        configuration_.Set("adapters/JT/general/PMIOption", c.option);
+        fs::path dir = testsupport::ScratchDir(c.option);
+        ASSERT_TRUE(WriteXml(xml, dir / "out.jt").Ok());
+        TvxEntityPtr<TvxHierarchy> root = Read(dir / "out.jt");
+        ASSERT_TRUE(root);
+        for (auto [node, selected] : {std::make_pair(root.get(), c.assembly), std::make_pair(Child(root.get(), 0), c.part)}) {
+            EXPECT_EQ(PropertyValue(node, "PMI_TYPE_TABLE").size(), selected ? 584u : 6u) << c.option;
+            // Model views are always listed; dimensions only where the node holds some.
+            EXPECT_EQ(PropertyValue(node, "PMI_ASSOCIATIVE_UPDATE_TYPES"), selected ? "ModelView:all" : "<none>") << c.option;
+        }
+    }
+}
