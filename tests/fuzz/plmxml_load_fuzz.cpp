@@ -1,6 +1,8 @@
 // PLM XML load: the input is a document file (the example's part file lies beside
 // it). A document that loads has every reference resolved and every content read;
-// saved, it must load again and save to the same text.
+// saved, it must load again and save to the same text. Then the adapter writes it as
+// JT (operation 2, the system's library linked in) into a folder of the scratch
+// folder, and nothing may appear outside that folder.
 
 #include <cstdint>
 #include <filesystem>
@@ -9,7 +11,12 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "frame/JT.h"
 #include "norix60/Model.h"
+#include "norix_api/Array.h"
+#include "norix_api/Configuration.h"
+#include "norix_api/Handle.h"
+#include "norix_api/PluginProcessData.h"
 
 namespace {
 
@@ -44,6 +51,49 @@ std::string Saved(Document& document)
     return text;
 }
 
+void Quiet(const char*) {}
+norix_api::Array<void (*)(const char*)> g_reporters{Quiet, Quiet, Quiet, Quiet};
+
+// Every file of the scratch folder and of the folder above it (where other workers'
+// folders lie) must be one the target made or within the write's own folder.
+void CheckNothingOutside(const std::filesystem::path& writeFolder)
+{
+    const std::filesystem::path& scratch = fuzzsupport::Scratch();
+    for (const auto& e : std::filesystem::recursive_directory_iterator(scratch)) {
+        const std::filesystem::path& p = e.path();
+        if (p == scratch / "input.plmxml" || p == scratch / "parts" || p == scratch / "parts" / "wheel.plmxml") continue;
+        auto rel = p.lexically_relative(writeFolder);
+        bool inside = !rel.empty() && *rel.begin() != "..";
+        bool above = writeFolder.string().rfind(p.string(), 0) == 0;
+        if (!inside && !above) fuzzsupport::Fail(("the write made a file outside its folder: " + p.string()).c_str());
+    }
+    for (const auto& e : std::filesystem::directory_iterator(scratch.parent_path()))
+        if (!e.is_directory() || e.path().filename().string().find_first_not_of("0123456789") != std::string::npos)
+            fuzzsupport::Fail(("the write made a file outside its folder: " + e.path().string()).c_str());
+}
+
+void Write(norix60::Document& document)
+{
+    const std::filesystem::path folder = fuzzsupport::Scratch() / "write" / "one" / "two";
+    std::filesystem::remove_all(fuzzsupport::Scratch() / "write");
+    std::filesystem::create_directories(folder);
+    norix_api::Configuration configuration;
+    configuration.SetPointer("adapters/JT/logging/MessageHandlingFunctions", &g_reporters);
+    norix_api::Result result;
+    norix_api::Array<norix_api::Handle> handles;
+    handles.Append(norix_api::Handle(&document));
+    norix_api::PluginProcessData block;
+    block.operation = 2;
+    block.Set(0, &result);
+    block.Set(1, &configuration);
+    block.Set(10, &handles);
+    morvane::JT adapter;
+    adapter.SetLocation(norix_api::String((folder / "out.jt").string()));
+    adapter.Process(&block);
+    CheckNothingOutside(folder);
+    std::filesystem::remove_all(fuzzsupport::Scratch() / "write");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -74,5 +124,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::unique_ptr<Document> again(reloaded);
     if (!again) fuzzsupport::Fail("a saved document did not load again");
     if (Saved(*again) != text) fuzzsupport::Fail("a saved document saved again to another text");
+    Write(*document);
     return 0;
 }
