@@ -5,13 +5,12 @@
 
 namespace morvane {
 
-// One driver per operation code of Process. A driver that is not built yet is
-// declared as null, so its code reaches the base class.
-constexpr void (*ReadJt)(norix_api::Adapter*, norix_api::PluginProcessData*) = nullptr;
+// One driver per operation code of Process.
+void ReadJt(norix_api::Adapter* adapter, norix_api::PluginProcessData* data);
 void WriteJt(norix_api::Adapter* adapter, norix_api::PluginProcessData* data);
-constexpr void (*ReadJtFromStream)(norix_api::Adapter*, norix_api::PluginProcessData*) = nullptr;
-constexpr void (*LoadJtFile)(norix_api::Adapter*, norix_api::PluginProcessData*) = nullptr;
+void ReadJtFromStream(norix_api::Adapter* adapter, norix_api::PluginProcessData* data);
+void LoadJtFile(norix_api::Adapter* adapter, norix_api::PluginProcessData* data);
 void SaveJtFile(norix_api::Adapter* adapter, norix_api::PluginProcessData* data);
-constexpr void (*ResolveJtLocation)(norix_api::Adapter*, norix_api::PluginProcessData*) = nullptr;
+void ResolveJtLocation(norix_api::Adapter* adapter, norix_api::PluginProcessData* data);
 
 }  // namespace morvane

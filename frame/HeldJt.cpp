@@ -9,12 +9,13 @@ namespace morvane {
 
 namespace {
 
-// Object to the number of its holds. Only counts matter: the order of holding is
-// never observed, and a map keeps release cheap for models with many objects.
-norix_api::Map<const TvxEntity*, std::size_t>& Held()
+// Object to its holds, each with the entity it keeps alive (or null). The order of
+// objects is never observed, and a map keeps release cheap for models with many objects.
+using Holds = norix_api::Array<TvxRefCounted*>;
+norix_api::Map<const TvxEntity*, Holds>& Held()
 {
     // Freed at unload without dropping the references it still owns.
-    static norix_api::Map<const TvxEntity*, std::size_t> held;
+    static norix_api::Map<const TvxEntity*, Holds> held;
     return held;
 }
 std::size_t g_total = 0;
@@ -26,31 +27,50 @@ TvxRefCounted* Counted(TvxEntity* e)
 
 }  // namespace
 
-void HoldJtObject(TvxEntity* entity)
+void HoldJtObject(TvxEntity* entity, TvxEntity* keepAlive)
 {
     TvxRefCounted* counted = Counted(entity);
     if (!counted) return;
-    if (std::size_t* n = Held().Find(entity)) ++*n;
-    else Held().Insert(entity, 1);
+    TvxRefCounted* kept = keepAlive != entity ? Counted(keepAlive) : nullptr;
+    Holds* holds = Held().Find(entity);
+    if (!holds) {
+        Held().Insert(entity, Holds());
+        holds = Held().Find(entity);
+    }
+    holds->Append(kept);
     ++g_total;
     counted->ref();
+    if (kept) kept->ref();
 }
 
 void ReleaseJtObject(TvxEntity* entity)
 {
     if (!entity) return;
-    std::size_t* n = Held().Find(entity);
-    if (!n) return;
-    if (--*n == 0) Held().Remove(entity);
+    Holds* holds = Held().Find(entity);
+    if (!holds) return;
+    TvxRefCounted* kept = holds->Last();
+    holds->RemoveAt(holds->Count() - 1);
+    if (holds->IsEmpty()) Held().Remove(entity);
     --g_total;
+    // The object goes before the tree that kept it alive.
     if (TvxRefCounted* counted = Counted(entity)) counted->unref();
+    if (kept) kept->unref();
 }
 
 std::size_t HeldJtCount(const TvxEntity* entity)
 {
     if (!entity) return g_total;
-    const std::size_t* n = Held().Find(entity);
-    return n ? *n : 0;
+    const Holds* holds = Held().Find(entity);
+    return holds ? holds->Count() : 0;
+}
+
+TvxEntity* TopOfTree(TvxEntity* entity)
+{
+    auto* node = entity && entity->isOfSubType(TvxHierarchy::classTypeID()) ? static_cast<TvxHierarchy*>(entity) : nullptr;
+    if (!node) return entity;
+    // Parent links that run in a circle still end the walk.
+    for (int guard = 0; node->getParent() && guard < 100000; ++guard) node = node->getParent();
+    return node;
 }
 
 void ReleaseJtHandles(norix_api::Adapter*, norix_api::PluginProcessData* data)

@@ -5,7 +5,10 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 cmake -S . -B build >/dev/null
 cmake --build build -j "$(nproc 2>/dev/null || echo 4)"
-# The main job: the shipped example written as JT files, and what was written.
+# The main job: the shipped example written as JT files, what was written, and the
+# document read back from them.
 mkdir -p build/example
 build/bin/plmxml-jt write examples/bicycle.plmxml build/example/bicycle.jt
 build/bin/plmxml-jt dump build/example/bicycle.jt
+build/bin/plmxml-jt read build/example/bicycle.jt build/example/bicycle-read.plmxml
+cat build/example/bicycle-read.plmxml

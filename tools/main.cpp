@@ -8,6 +8,7 @@
 
 #include "Dump.h"
 #include "Options.h"
+#include "Read.h"
 #include "Write.h"
 #include "norix_api/Host.h"
 
@@ -20,6 +21,7 @@ constexpr const char* kUsage =
     "  info                  load the adapter and print its properties\n"
     "  dump FILE.jt          list what a JT file holds (tree, properties, shapes, faults)\n"
     "  write IN.plmxml OUT.jt  write a PLM XML document as JT files (OUT.jt is the top file)\n"
+    "  read IN.jt OUT.plmxml  read a JT file into a PLM XML document\n"
     "\n"
     "options:\n"
     "  --set KEY=VALUE       set a configuration key (repeatable)\n"
@@ -77,6 +79,7 @@ int main(int argc, char** argv)
         {"info", 0, [](norix_api::PluginHost& h, const plmxmljt::CommandLine&) { return Info(h); }},
         {"dump", 1, [](norix_api::PluginHost&, const plmxmljt::CommandLine& c) { return plmxmljt::DumpJtFile(c.arguments[0]); }},
         {"write", 2, plmxmljt::WriteJtFiles},
+        {"read", 2, plmxmljt::ReadJtFile},
     };
     const Command* command = nullptr;
     for (const Command& c : kCommands)

@@ -61,11 +61,11 @@ TEST_F(ProcessEntry, OperationTable)
         bool startsToolkit;
         bool reports = false;  // an empty handle array is nothing to work on
     };
-    // The drivers of operations 1, 3, 4 and 6 come with their own work; until then
-    // their codes reach the base class.
+    // Without a location, a buffer or a location text the read road's drivers find
+    // nothing to do.
     const Case cases[] = {
-        {1, true, false}, {2, false, true, true}, {3, true, false}, {4, true, false}, {5, false, true},
-        {6, true, false}, {7, false, false},      {8, false, false}, {10, false, true}, {12, true, false},
+        {1, false, false}, {2, false, true, true}, {3, false, false}, {4, false, false}, {5, false, true},
+        {6, false, false}, {7, false, false},      {8, false, false}, {10, false, true}, {12, true, false},
         {100, true, false},
     };
     for (const Case& c : cases) {

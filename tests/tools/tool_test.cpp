@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "support/Scratch.h"
@@ -137,4 +138,41 @@ TEST(ToolWrite, WritesADocumentAndListsTheErrorsOfTheWrite)
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("cannot load"), std::string::npos) << r.out;
     EXPECT_EQ(RunTool("write only-one-argument").status, 2);
+}
+
+TEST(ToolRead, ReadsAJtFileIntoPlmxmlAndReportsErrors)
+{
+    auto dir = testsupport::ScratchDir("read");
+    ASSERT_GE(TvxEntityFactory::init(), 1);
+    {
+        TvxEntityPtr<TvxAssembly> top(TvxEntityFactory::createAssembly("gearbox"));
+        top->setUnits(2);
+        top->setFileName("gearbox.jt");
+        TvxPart* shaft = TvxEntityFactory::createPart("shaft\x01");
+        const double e[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 250, 0, 0, 1};
+        shaft->addAttrib(TvxEntityFactory::createTransform(e));
+        top->addChild(shaft);
+        TvxEntityPtr<TvxCADExporter> exporter(TvxEntityFactory::createCADExporter());
+        exporter->setOutputDirectory(dir.string().c_str());
+        ASSERT_EQ(exporter->exportNode(top.get()), 1);
+    }
+    TvxEntityFactory::fini();
+
+    const std::string out = (dir / "gearbox.plmxml").string();
+    ToolRun r = RunTool("read '" + (dir / "gearbox.jt").string() + "' '" + out + "'");
+    EXPECT_EQ(r.status, 0) << r.out;
+    // A warning is printed; it does not fail the read.
+    EXPECT_NE(r.out.find("error 523 (severity 1): Input JT Part name contained control characters"), std::string::npos)
+        << r.out;
+    std::ifstream in(out);
+    std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(xml.find("author=\"Morvane\""), std::string::npos) << xml;
+    EXPECT_NE(xml.find("name=\"gearbox\""), std::string::npos) << xml;
+    EXPECT_NE(xml.find("name=\"shaft \""), std::string::npos) << xml;
+    EXPECT_NE(xml.find("0.25 0 0 1</Transform>"), std::string::npos) << xml;
+
+    r = RunTool("read '" + (dir / "missing.jt").string() + "' '" + out + "'");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("error 2 (severity 2): Failed to import JT " + (dir / "missing.jt").string()), std::string::npos)
+        << r.out;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ObjectInternal.h"
+#include "norix_api/Exception.h"
 #include "norix_api/testing.h"
 
 namespace norix_api {
@@ -21,16 +22,18 @@ struct FailureRule {
     ClassId cls;            // 0: any class
     int skip;
     int count;              // -1: without end
+    int throwCode = 0;      // not 0: the call throws the SDK's exception with this code
 };
 
 std::mutex g_rulesMutex;
 std::vector<FailureRule> g_rules;
 std::atomic<bool> g_anyRule{false};
 
-// Consumes one matching call of a rule; true when that call is to fail.
+// Consumes one matching call of a rule; true when that call is to fail. A rule
+// with a throw code makes the call throw instead.
 bool Consume(const char* accessor, const Object* object, ClassId created)
 {
-    std::lock_guard<std::mutex> lock(g_rulesMutex);
+    std::unique_lock<std::mutex> lock(g_rulesMutex);
     for (FailureRule& rule : g_rules) {
         bool match;
         if (accessor) match = !rule.accessor.empty() && rule.accessor == accessor && (rule.cls == 0 || object->Is(rule.cls));
@@ -41,6 +44,10 @@ bool Consume(const char* accessor, const Object* object, ClassId created)
             continue;
         }
         if (rule.count > 0) --rule.count;
+        if (int code = rule.throwCode) {
+            lock.unlock();
+            throw Exception(code, String(std::string(accessor ? accessor : "creation") + " threw"));
+        }
         return true;
     }
     return false;
@@ -59,14 +66,21 @@ namespace testing {
 void FailCreation(const char* className, int skip, int count)
 {
     std::lock_guard<std::mutex> lock(g_rulesMutex);
-    g_rules.push_back(FailureRule{std::string(), ClassOf(className), skip, count});
+    g_rules.push_back(FailureRule{std::string(), ClassOf(className), skip, count, 0});
     g_anyRule = true;
 }
 
 void FailAccessor(const char* accessor, const char* className, int skip, int count)
 {
     std::lock_guard<std::mutex> lock(g_rulesMutex);
-    g_rules.push_back(FailureRule{accessor ? accessor : "", ClassOf(className), skip, count});
+    g_rules.push_back(FailureRule{accessor ? accessor : "", ClassOf(className), skip, count, 0});
+    g_anyRule = true;
+}
+
+void ThrowFromAccessor(const char* accessor, int code, const char* className, int skip, int count)
+{
+    std::lock_guard<std::mutex> lock(g_rulesMutex);
+    g_rules.push_back(FailureRule{accessor ? accessor : "", ClassOf(className), skip, count, code});
     g_anyRule = true;
 }
 

@@ -267,6 +267,19 @@ TvxString TvxHierarchy::pathId() const
 
 // ---- TvxUnitHierarchy ----
 
+int TvxUnitHierarchy::setUnits(TvxUnits units)
+{
+    if (TVX_REFUSED("setUnits")) return 0;
+    return Store(fUnits, units);
+}
+
+int TvxUnitHierarchy::getUnits(TvxUnits& units) const
+{
+    if (TVX_REFUSED("getUnits")) return 0;
+    units = fUnits.set ? fUnits.value : 0;
+    return 1;
+}
+
 namespace {
 
 int SetAsserted(TvxField<TvxAsserted>& field, double value, int asserted)

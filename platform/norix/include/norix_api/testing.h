@@ -34,6 +34,9 @@ NORIX_API void FailCreation(const char* className, int skip = 0, int count = 1);
 // accessor that creates an element). With a class name only objects of that class or a
 // subclass fail. skip calls succeed first; count -1 fails all later ones.
 NORIX_API void FailAccessor(const char* accessor, const char* className = nullptr, int skip = 0, int count = -1);
+// The same calls throw norix_api::Exception with the code instead of failing.
+NORIX_API void ThrowFromAccessor(const char* accessor, int code, const char* className = nullptr, int skip = 0,
+                                 int count = 1);
 // Ends every failure asked for above.
 NORIX_API void ClearFailures();
 

@@ -85,7 +85,7 @@ private:                                                                        
     TvxHierarchy* parent_ = nullptr;
 
 #define TVX_FIELDS_TvxUnitHierarchy(F)             \
-    F(VAL, TvxUnits, Units)                        \
+    F(DATA, TvxUnits, Units)                       \
     F(VAL, int, SubNode)                           \
     F(VAL, int, MassUnits)                         \
     F(DATA, TvxAsserted, SurfaceArea)              \
@@ -104,6 +104,10 @@ private:                                                                        
     F(VAL, int, PMIDataManager)
 
 #define TVX_EXTRAS_TvxUnitHierarchy()                                                   \
+    /* Units are 0 (unknown) until set; the query answers unless it is refused. */     \
+    int setUnits(TvxUnits units);                                                       \
+    int getUnits(TvxUnits& units) const;                                                \
+    bool hasUnits() const { return fUnits.set; }                                        \
     /* Physical properties; asserted is 1 for a value the user asserted. */            \
     int setSurfaceArea(double value, int asserted);                                     \
     int getSurfaceArea(double& value, int& asserted) const;                             \

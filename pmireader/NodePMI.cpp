@@ -1,0 +1,140 @@
+// The JT PMI reader's entry for one node, its validation groups and the node
+// identifiers of the reference map.
+
+#include "pmireader/NodePMI.h"
+
+#include "frame/HeldJt.h"
+#include "frame/TextConversions.h"
+#include "reader/JTReader.h"
+#include "reader/ReaderServices.h"
+
+namespace morvane {
+
+using norix_api::String;
+
+const ValidationCountRow NodeValidationCounts[] = {
+    {0, norix60::eValidationCountEnumAnnotation},
+    {1, norix60::eValidationCountEnumAttributeNote},
+    {2, norix60::eValidationCountEnumBalloon},
+    {3, norix60::eValidationCountEnumBundleDressingNote},
+    {4, norix60::eValidationCountEnumCalloutDimension},
+    {5, norix60::eValidationCountEnumCenterline},
+    {6, norix60::eValidationCountEnumChamfer},
+    {7, norix60::eValidationCountEnumCircleCentre},
+    {8, norix60::eValidationCountEnumCoordinateNote},
+    {9, norix60::eValidationCountEnumCrosshatch},
+    {10, norix60::eValidationCountEnumCuttingPlaneSymbol},
+    {11, norix60::eValidationCountEnumDatumFeatureSymbol},
+    {12, norix60::eValidationCountEnumDatumTarget},
+    {13, norix60::eValidationCountEnumDimension},
+    {14, norix60::eValidationCountEnumEMarking},
+    {15, norix60::eValidationCountEnumFastener},
+    {16, norix60::eValidationCountEnumFeatureControlFrame},
+    {17, norix60::eValidationCountEnumFitDesignation},
+    {18, norix60::eValidationCountEnumLineWeld},
+    {19, norix60::eValidationCountEnumLocator},
+    {20, norix60::eValidationCountEnumMaterialSpec},
+    {21, norix60::eValidationCountEnumMeasurementPoint},
+    {22, norix60::eValidationCountEnumModelView},
+    {23, norix60::eValidationCountEnumNote},
+    {24, norix60::eValidationCountEnumOrganisation},
+    {25, norix60::eValidationCountEnumPartSpec},
+    {26, norix60::eValidationCountEnumProcessSpec},
+    {27, norix60::eValidationCountEnumRegion},
+    {28, norix60::eValidationCountEnumSpotWeld},
+    {29, norix60::eValidationCountEnumSurfaceFinish},
+    {30, norix60::eValidationCountEnumUserDefinedSymbol},
+    {31, norix60::eValidationCountEnumTable},
+    {32, norix60::eValidationCountEnumCalloutFitDesignation},
+    {33, norix60::eValidationCountEnumEdgeCondition},
+};
+const int NodeValidationCountRows = static_cast<int>(sizeof NodeValidationCounts / sizeof NodeValidationCounts[0]);
+
+void RegisterNodeIdentifiers(TvxHierarchy* node, TvxReferenceMap* referenceMap)
+{
+    if (!node || !referenceMap) return;
+    for (int kind : {6, 1, 3, 2, 4, 5}) {
+        TvxString id;
+        if (node->getReferenceId(kind, id) && !id.isEmpty()) referenceMap->add(id, node);
+    }
+    if (node->isOfType(TvxEntity::kTvxPart)) return;
+    TvxHierarchy* children = node;
+    if (auto* instance = TvxCast<TvxInstance>(node)) {
+        children = instance->getInstancedNode();
+        if (!children || !children->isOfType(TvxEntity::kTvxAssembly)) return;
+    }
+    if (auto* assembly = TvxCast<TvxAssembly>(children))
+        for (int i = 0; i < assembly->numChildren(); ++i)
+            if (TvxHierarchy* child = assembly->getChild(i)) RegisterNodeIdentifiers(child, referenceMap);
+}
+
+Result& JTReader::ConvertNodePMI(Result& out, TvxHierarchy* node, norix60::ProductRevisionView* view)
+{
+    if (!WantPMI(node, view)) return out;
+    // The node's annotations, folders and model views are read by the part PMI loop,
+    // which is not built yet: nothing of the node's PMI is converted.
+    return out;
+}
+
+void JTReader::CreateValidationPropertyGroup(TvxHierarchy* node, norix60::ProductRevisionView* view, int pass)
+{
+    currentValidationGroup = nullptr;
+    if (!pmiValidation || !node) return;
+
+    String version;
+    int major = 0, minor = 0;
+    TvxProperty* property = nullptr;
+    if (node->getValidationVersion(major, minor)) {
+        version = minor >= 1 ? String::Format("%d.%d", major, minor) : String::Format("%d", major);
+    } else if (node->getProperty("PMI_FIDELITY_VERSION", property) && property) {
+        int subType = -1;
+        property->getSubType(subType);
+        TvxString text;
+        int number = 0;
+        if (subType == TvxProperty::kText && property->getTextValue(text)) ToNorixString(text, version, false);
+        else if (subType == TvxProperty::kInteger && property->getIntValue(number)) version = String::Format("%d", number);
+    }
+    if (version.IsEmpty()) return;
+
+    if (norix60::ValidationPropertyGroup** known = validationGroupByVersion.Find(version)) {
+        currentValidationGroup = *known;
+    } else {
+        auto* group = new norix60::ValidationPropertyGroup(document);
+        if (!group) return;
+        group->SetVersion(version);
+        validationGroupByVersion.Insert(version, group);
+        currentValidationGroup = group;
+    }
+    if (pass != 1) return;
+
+    auto addCount = [&](norix60::eValidationCountEnumValue kind, int count) {
+        auto* property = new norix60::ValidationCount(nullptr);
+        if (!property) return;
+        property->SetCount(kind);
+        property->SetValue(count);
+        AddPropertyToGroup(currentValidationGroup, property, view);
+        if (!property->GetOwner()) delete property;
+    };
+    for (int row = 0; row < NodeValidationCountRows; ++row) {
+        int count = 0;
+        if (node->getValidationCount(NodeValidationCounts[row].code, count)) addCount(NodeValidationCounts[row].kind, count);
+    }
+    auto* assembly = TvxCast<TvxAssembly>(node);
+    if (!assembly) return;
+    int children = 0;
+    if (assembly->getChildInstanceCount(0, children)) addCount(norix60::eValidationCountEnumChildInstance, children);
+    double x = 0, y = 0, z = 0;
+    if (assembly->getNotionalSolidCentroid(0, x, y, z)) {
+        Result ignored;
+        double s = 1.0;
+        GetUnitScale(ignored, currentUnits, &s);
+        auto* centroid = new norix60::ValidationCentroid(nullptr);
+        if (!centroid) return;
+        centroid->SetValidation(norix60::eValidationEnumNotionalSolid);
+        centroid->SetValue(x * s, y * s, z * s);
+        AddPropertyToGroup(currentValidationGroup, centroid, view);
+        if (!centroid->GetOwner()) delete centroid;
+    }
+}
+
+}  // namespace morvane

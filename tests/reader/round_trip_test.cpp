@@ -1,0 +1,95 @@
+// PLM XML to JT and back: every example document written with operation 2 and read
+// back with operation 1 keeps its structure, names and transforms (to the precision
+// of the floats JT files hold).
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "norix60/Model.h"
+#include "support/JtTrees.h"
+
+namespace {
+
+using namespace testsupport;
+
+std::string Rounded(double v)
+{
+    if (std::fabs(v) < 1e-9) v = 0;
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.6g", v);
+    return buffer;
+}
+
+// The instance tree from the graph's root: names, types and placements (left out
+// when they do not move).
+std::string Structure(norix60::Document* document)
+{
+    norix60::ProductDef* def = document ? document->GetProductDef(0) : nullptr;
+    norix60::InstanceGraph* graph = def ? def->GetInstanceGraph(0) : nullptr;
+    if (!graph) return "-";
+    std::string out;
+    std::function<void(norix_api::Object*, int)> walk = [&](norix_api::Object* o, int depth) {
+        auto* instance = dynamic_cast<norix60::Instance*>(o);
+        auto* view = instance ? dynamic_cast<norix60::ProductRevisionView*>(instance->ResolvePartURI()) : nullptr;
+        if (!view) return;
+        out += std::string(size_t(depth) * 2, ' ') + view->GetName().ToUtf8() + " " + view->GetType().ToString().ToUtf8();
+        norix60::Transform* t = instance->GetTransform();
+        if (!t) t = dynamic_cast<norix60::Transform*>(instance->ResolveTransformRef());
+        norix_api::Transf m;
+        if (t && t->GetContent(m).Ok() && !m.IsIdentity()) {
+            out += " [";
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 4; ++c) out += Rounded(m.At(r, c)) + (r == 2 && c == 3 ? "]" : " ");
+        }
+        out += "\n";
+        for (size_t i = 0; i < view->NumberOfInstanceRefs(); ++i) walk(view->ResolveInstanceRef(i), depth + 1);
+    };
+    for (size_t i = 0; i < graph->NumberOfRootRefs(); ++i) walk(graph->ResolveRootRef(i), 0);
+    return out;
+}
+
+class RoundTrip : public JtFixture {};
+
+}  // namespace
+
+TEST_F(RoundTrip, EveryExampleKeepsItsStructureNamesAndTransforms)
+{
+    int compared = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(PLMXMLJT_EXAMPLES_DIR)) {
+        if (entry.path().extension() != ".plmxml") continue;
+        SCOPED_TRACE(entry.path().string());
+        norix60::Document* original = nullptr;
+        ASSERT_TRUE(norix60::Document::Load(entry.path().string(), &original).Ok());
+        const std::string expected = Structure(original);
+
+        const std::string jt = (dir_ / (entry.path().stem().string() + ".jt")).string();
+        adapter_->SetLocation(jt.c_str());
+        result_ = norix_api::Result();
+        Handles input{norix_api::Handle(original)};
+        RunOperation(adapter_.get(), 2, result_, configuration_, input);
+        delete original;
+        if (expected == "-") {
+            // A document without a product structure writes nothing to read back.
+            EXPECT_FALSE(result_.Ok());
+            EXPECT_FALSE(std::filesystem::exists(jt));
+            continue;
+        }
+        ASSERT_TRUE(result_.Ok()) << Codes();
+
+        result_ = norix_api::Result();
+        Handles read;
+        RunOperation(adapter_.get(), 1, result_, configuration_, read);
+        ASSERT_EQ(read.Count(), 1u) << Codes();
+        EXPECT_TRUE(result_.Ok()) << Codes();
+        auto* back = static_cast<norix60::Document*>(read[0].GetObject());
+        EXPECT_EQ(Structure(back), expected);
+        DropDocument(adapter_.get(), back);
+        ++compared;
+    }
+    EXPECT_GT(compared, 0);
+}
