@@ -1,11 +1,14 @@
 // JT file import through the toolkit stand-in, as the read operation runs it: inside
 // the kernel session guard, with JT core's file functions as the kernel's callbacks,
 // by an importer set up from the default options. The input is a JT file whose
-// neighbours (the files of a small fixed tree) lie beside it.
+// neighbours (the files of a small fixed tree) lie beside it. A file that imports is
+// then read into PLM XML through operation 1 (the system's library linked in), and
+// the document handed back; no toolkit entity may be left over.
 
 #include <cstdint>
 #include <string>
 
+#include "FuzzAdapter.h"
 #include "FuzzSupport.h"
 #include "frame/KernelSession.h"
 #include "frame/OptionTable.h"
@@ -46,6 +49,18 @@ std::string Import(const std::string& path)
     return root ? tervex::testing::Describe(root.get()) : std::string();
 }
 
+void ReadThroughTheAdapter(const std::string& path)
+{
+    static morvane::JT adapter;
+    static norix_api::Configuration configuration = fuzzsupport::QuietConfiguration();
+    adapter.SetLocation(norix_api::String(path));
+    testsupport::Handles handles;
+    norix_api::Result result;
+    testsupport::RunOperation(&adapter, 1, result, configuration, handles);
+    for (const norix_api::Handle& h : handles)
+        if (h.IsObject()) testsupport::DropDocument(&adapter, static_cast<norix60::Document*>(h.GetObject()));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -66,7 +81,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         long live = tervex::testing::LiveEntities();
         std::string first = Import(path);
         if (tervex::testing::LiveEntities() != live) fuzzsupport::Fail("the import left entities behind");
-        if (!first.empty() && Import(path) != first) fuzzsupport::Fail("the same file gave another tree");
+        if (first.empty()) return 0;
+        if (Import(path) != first) fuzzsupport::Fail("the same file gave another tree");
     }
+    long live = tervex::testing::LiveEntities();
+    ReadThroughTheAdapter(fuzzsupport::Scratch() / "top.jt");
+    if (tervex::testing::LiveEntities() != live) fuzzsupport::Fail("the read left toolkit entities behind");
     return 0;
 }

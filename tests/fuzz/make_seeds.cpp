@@ -248,6 +248,32 @@ bool Messages()
     return true;
 }
 
+bool Locations()
+{
+    const char* t = "location_fuzz";
+    const char* const texts[] = {
+        "",
+        "PLMXML",
+        "type[@name='PART']/part[@name='bolt']",
+        "type[@name='PART']/part[@name='a\\/b\\[c\\]\\=\\'d\\'\\\\e']",
+        "type[@name='PART']/part[@name='bolt']/PLMXML",
+        "type[@name='BREP']/part[@name='bolt']/face[@ID='3']",
+        "type[@name='BREP']/part[@name='bolt']/edge[@ID='17']",
+        "type[@name='BREP']/part[@name='bolt']/wire[@ID='x']",
+        "type[@name='BREP']/part[@name='bolt']/PLMXML",
+        "type[@name='XT']/part[@name='bolt']/body[@index='0']",
+        "type[@name='WREP']/part[@name='bolt']",
+        "type[@name='PRIM']/part[@name='bolt']/LOD[@index='1']/shape[@index='1']",
+        "type[@name='POLY']/part[@name='bolt']/lod[@index='1']/index[@index='0']",
+        "type[@name='NODE']/node[@ngid='bolt-uid']/PLMXML",
+        "type[@name='NODE']/node[@ngid='a::b']",
+        "kind[@name='PART']/part[@name='bolt']",
+    };
+    int n = 0;
+    for (const char* text : texts) Seed(t, "location-" + std::to_string(n++) + ".txt", text);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -262,7 +288,7 @@ int main(int argc, char** argv)
     fs::create_directories(work);
     for (int code : {1, 16, 256, 4096}) TvxInfo::setFilter(code);
     morvane::StartToolkit(false);
-    bool ok = PlmXml() && Jt(work) && Kernel(work) && Options() && Messages();
+    bool ok = PlmXml() && Jt(work) && Kernel(work) && Options() && Messages() && Locations();
     morvane::StopToolkit();
     fs::remove_all(work);
     return ok ? 0 : 1;

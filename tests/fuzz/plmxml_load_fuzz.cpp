@@ -10,13 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "FuzzAdapter.h"
 #include "FuzzSupport.h"
-#include "frame/JT.h"
 #include "norix60/Model.h"
-#include "norix_api/Array.h"
-#include "norix_api/Configuration.h"
-#include "norix_api/Handle.h"
-#include "norix_api/PluginProcessData.h"
 
 namespace {
 
@@ -51,9 +47,6 @@ std::string Saved(Document& document)
     return text;
 }
 
-void Quiet(const char*) {}
-norix_api::Array<void (*)(const char*)> g_reporters{Quiet, Quiet, Quiet, Quiet};
-
 // Every file of the scratch folder and of the folder above it (where other workers'
 // folders lie) must be one the target made or within the write's own folder.
 void CheckNothingOutside(const std::filesystem::path& writeFolder)
@@ -77,19 +70,12 @@ void Write(norix60::Document& document)
     const std::filesystem::path folder = fuzzsupport::Scratch() / "write" / "one" / "two";
     std::filesystem::remove_all(fuzzsupport::Scratch() / "write");
     std::filesystem::create_directories(folder);
-    norix_api::Configuration configuration;
-    configuration.SetPointer("adapters/JT/logging/MessageHandlingFunctions", &g_reporters);
-    norix_api::Result result;
-    norix_api::Array<norix_api::Handle> handles;
-    handles.Append(norix_api::Handle(&document));
-    norix_api::PluginProcessData block;
-    block.operation = 2;
-    block.Set(0, &result);
-    block.Set(1, &configuration);
-    block.Set(10, &handles);
+    norix_api::Configuration configuration = fuzzsupport::QuietConfiguration();
+    testsupport::Handles handles{norix_api::Handle(&document)};
     morvane::JT adapter;
     adapter.SetLocation(norix_api::String((folder / "out.jt").string()));
-    adapter.Process(&block);
+    norix_api::Result result;
+    testsupport::RunOperation(&adapter, 2, result, configuration, handles);
     CheckNothingOutside(folder);
     std::filesystem::remove_all(fuzzsupport::Scratch() / "write");
 }
