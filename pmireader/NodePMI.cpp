@@ -12,44 +12,6 @@ namespace morvane {
 
 using norix_api::String;
 
-const ValidationCountRow NodeValidationCounts[] = {
-    {0, norix60::eValidationCountEnumAnnotation},
-    {1, norix60::eValidationCountEnumAttributeNote},
-    {2, norix60::eValidationCountEnumBalloon},
-    {3, norix60::eValidationCountEnumBundleDressingNote},
-    {4, norix60::eValidationCountEnumCalloutDimension},
-    {5, norix60::eValidationCountEnumCenterline},
-    {6, norix60::eValidationCountEnumChamfer},
-    {7, norix60::eValidationCountEnumCircleCentre},
-    {8, norix60::eValidationCountEnumCoordinateNote},
-    {9, norix60::eValidationCountEnumCrosshatch},
-    {10, norix60::eValidationCountEnumCuttingPlaneSymbol},
-    {11, norix60::eValidationCountEnumDatumFeatureSymbol},
-    {12, norix60::eValidationCountEnumDatumTarget},
-    {13, norix60::eValidationCountEnumDimension},
-    {14, norix60::eValidationCountEnumEMarking},
-    {15, norix60::eValidationCountEnumFastener},
-    {16, norix60::eValidationCountEnumFeatureControlFrame},
-    {17, norix60::eValidationCountEnumFitDesignation},
-    {18, norix60::eValidationCountEnumLineWeld},
-    {19, norix60::eValidationCountEnumLocator},
-    {20, norix60::eValidationCountEnumMaterialSpec},
-    {21, norix60::eValidationCountEnumMeasurementPoint},
-    {22, norix60::eValidationCountEnumModelView},
-    {23, norix60::eValidationCountEnumNote},
-    {24, norix60::eValidationCountEnumOrganisation},
-    {25, norix60::eValidationCountEnumPartSpec},
-    {26, norix60::eValidationCountEnumProcessSpec},
-    {27, norix60::eValidationCountEnumRegion},
-    {28, norix60::eValidationCountEnumSpotWeld},
-    {29, norix60::eValidationCountEnumSurfaceFinish},
-    {30, norix60::eValidationCountEnumUserDefinedSymbol},
-    {31, norix60::eValidationCountEnumTable},
-    {32, norix60::eValidationCountEnumCalloutFitDesignation},
-    {33, norix60::eValidationCountEnumEdgeCondition},
-};
-const int NodeValidationCountRows = static_cast<int>(sizeof NodeValidationCounts / sizeof NodeValidationCounts[0]);
-
 void RegisterNodeIdentifiers(TvxHierarchy* node, TvxReferenceMap* referenceMap)
 {
     if (!node || !referenceMap) return;
@@ -115,9 +77,9 @@ void JTReader::CreateValidationPropertyGroup(TvxHierarchy* node, norix60::Produc
         AddPropertyToGroup(currentValidationGroup, property, view);
         if (!property->GetOwner()) delete property;
     };
-    for (int row = 0; row < NodeValidationCountRows; ++row) {
+    for (const ValidationCountRow& row : NodeValidationCounts) {
         int count = 0;
-        if (node->getValidationCount(NodeValidationCounts[row].code, count)) addCount(NodeValidationCounts[row].kind, count);
+        if (node->getValidationCount(row.code, count)) addCount(row.kind, count);
     }
     auto* assembly = TvxCast<TvxAssembly>(node);
     if (!assembly) return;

@@ -1,6 +1,5 @@
-// The design features of a part view and the validation properties of a document.
-// They come with the feature and validation conversions; until then a view has no
-// feature descriptions and no validation property is collected or written.
+// The design features of a part view. They come with the feature conversion; until
+// then a view has no feature descriptions.
 
 #include "writer/JTWriter.h"
 
@@ -16,9 +15,5 @@ Result JTWriter::GetFeatureDescriptions(norix60::ProductRevisionView*, Array<Obj
 }
 
 Result JTWriter::ConvertFeatureGroup(Object*, TvxUnitHierarchy*) { return Result(); }
-
-void JTWriter::CollectValidationProperties() {}
-
-void JTWriter::ConvertAssemblyValidation(norix60::ProductRevisionView*, TvxUnitHierarchy*) {}
 
 }  // namespace morvane

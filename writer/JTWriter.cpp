@@ -101,6 +101,7 @@ JTWriter::~JTWriter()
     validationPropertiesByOwner.Clear();
     delete nodeIdByName;
     delete nodeByName;
+    ReleaseAppearanceCaches();
     ReleaseCreatedNodes(nullptr);
     for (Object* view : detachedViews) delete view;
 }
@@ -128,7 +129,11 @@ void JTWriter::GiveViewUnits(norix60::ProductRevisionView* view, TvxUnitHierarch
         currentUnits = exportUnits;
         if (view) unitsByPRV.Insert(view, exportUnits);
     } else if (!view || !view->HasPropertyGroup()) {
+        // What follows (its geometry, its children's placements) is in metres too,
+        // whatever the node before was in.
         node->setUnits(5);
+        currentUnits = 5;
+        if (view) unitsByPRV.Insert(view, 5);
     }
     if (view && (view->HasPropertyGroup() || view->HasDeterminedPropertyGroup())) ConvertPropertyGroup(view, node);
 }

@@ -112,6 +112,51 @@ public:
     TvxUnitHierarchy* CreatePartNode(const String& name, int version, int instanceNumber,
                                      norix60::ProductRevisionView* view, int asPart);
 
+    // ---- geometry of part nodes: representations, sub-parts, JT content, XT bodies,
+    // tessellated shapes and curve samples
+    // The conversion of one representation. brepTypeFlag, shapePart and primitivePart
+    // are the state of the node, shared by all its representations.
+    Result ConvertRepresentation(TvxUnitHierarchy* node, const NodeSpec& spec, norix60::Representation* representation,
+                                 norix60::eRepresentationFormatType format, const String& existingFileName,
+                                 int& brepTypeFlag, TvxPart*& shapePart, TvxPart*& primitivePart);
+    Result LoadRepresentationEntities(norix60::Representation* representation, Array<void*>& bodies,
+                                      Array<void*>& entities, bool resolveExternal);
+    Result LoadCompoundRepEntities(norix60::CompoundRep* compound, norix60::eRepresentationFormatType parentFormat,
+                                   Array<void*>& bodies, Array<void*>& entities, bool resolveExternal);
+    // The part that takes owner's geometry: the node itself when it is a part, a new
+    // child part when it is an assembly, null otherwise.
+    TvxPart* CreateSubnodePart(TvxUnitHierarchy* node, const NodeSpec& spec, norix60::Entity3D* owner);
+    Result ConvertJtEntities(const Array<void*>& entities, TvxUnitHierarchy* node, const NodeSpec& spec,
+                             norix60::Entity3D* owner, int& brepTypeFlag, TvxPart*& shapePart,
+                             TvxPart*& primitivePart, int shapeLevel, int primitiveLevel);
+    // Kernel bodies (tags in the low 32 bits of each entry) as exact XT bodies, or as
+    // tessellated shapes on shapeLevel of the shape part.
+    Result ConvertXTBodies(const Array<void*>& bodies, TvxUnitHierarchy* node, const NodeSpec& spec,
+                           norix60::Entity3D* owner, int& brepTypeFlag, TvxPart*& shapePart, int shapeLevel,
+                           bool tessellate);
+    // Each edge with usable geometry becomes a wire of brep, made when null.
+    Result ConvertXTWireEdges(GX_BODY_t body, TvxEntityPtr<TvxBrep>& brep);
+    // out stays null when the curve cannot be converted.
+    Result ConvertBCurveToXYZCurve(GX_BCURVE_t curve, TvxEntityPtr<TvxXYZCurve>& out);
+    using TriStripSets = Map<String, TvxEntityPtr<TvxTriStripSet>>;
+    using LineStripSets = Map<String, TvxEntityPtr<TvxLineStripSet>>;
+    Result MeshBodyToTriStrips(GX_BODY_t body, TriStripSets& sets);
+    Result WireBodyToLineStrips(GX_BODY_t body, LineStripSets& sets);
+    // set is made on the first point (also for a geometry that is not a point).
+    Result PointBodyToPointSet(GX_BODY_t body, TvxEntityPtr<TvxPointSet>& set);
+
+    // Curves as points (three values each) appended to coordinates in JT units; each
+    // sampler that succeeds appends the running total to offsets after its points.
+    Result SampleLine(double scale, norix60::Line* curve, Array<double>& coordinates, Array<int>& offsets, int& total);
+    Result SamplePolyLine(double scale, norix60::PolyLine* curve, Array<double>& coordinates, Array<int>& offsets,
+                          int& total);
+    Result SampleCircle(double scale, norix60::Circle* curve, Array<double>& coordinates, Array<int>& offsets,
+                        int& total);
+    Result SampleEllipse(double scale, norix60::Ellipse* curve, Array<double>& coordinates, Array<int>& offsets,
+                         int& total);
+    Result SampleBSplineCurve(double scale, norix60::BSplineCurve* curve, Array<double>& coordinates,
+                              Array<int>& offsets, int& total);
+
     // ---- node and file names
     String GetNodeName(Object* object);
     bool NeedsOwnFile(TvxHierarchy* node) const;
@@ -154,6 +199,56 @@ public:
     Result ConvertFeatureGroup(Object* featureDescriptions, TvxUnitHierarchy* node);
     void CollectValidationProperties();
     void ConvertAssemblyValidation(norix60::ProductRevisionView* view, TvxUnitHierarchy* node);
+
+    // ---- attributes: reuse tests, typed properties, units and layers, materials,
+    // textures and entity attributes, validation
+    bool GetConvertedNodeAt(norix60::ProductRevisionView* view, TvxHierarchy** node) const;
+    bool FindEquivalentInstance(norix60::StructureUsage* instance, TvxHierarchy** node);
+    bool FindEquivalentOccurrence(norix60::Occurrence* occurrence, TvxHierarchy** node);
+    bool IsEquivalentInstance(norix60::StructureUsage* a, norix60::StructureUsage* b);
+    bool IsInstanceEquivalentToPart(norix60::ProductRevisionView* view, norix60::StructureUsage* instance);
+    bool IsEquivalentOccurrence(norix60::StructureUsage* instance, norix60::Occurrence* occurrence);
+    bool AreOccurrenceRefsEquivalent(norix60::ProductRevisionView* view, norix60::Occurrence* occurrence);
+    bool IsEquivalentOccurrenceTree(norix60::Occurrence* a, norix60::Occurrence* b);
+    void RegisterInstanceNode(norix60::StructureUsage* instance, TvxHierarchy* node);
+    void RegisterOccurrenceNode(norix60::Occurrence* occurrence, TvxHierarchy* node);
+
+    // User data as node properties (appended to out; the caller owns what it gets).
+    Result ConvertUserData(norix60::UserData* userData, Array<TvxProperty*>& out, TvxHierarchy* node);
+    Result ConvertUserValue(norix60::UserValue* userValue, TvxProperty*& out, TvxHierarchy* node);
+    void RegisterPropertyOwners(norix60::Property* property, bool onlyAnnotationAndViewOwners);
+    // Appends the rendering of the unit ("kilograms/metres^3") to text.
+    void UnitString(const norix60::Unit* unit, String& text) const;
+    void MassUnitName(const norix60::Unit* unit, int& code) const;
+    // True for a mass per volume.
+    bool UnitToJtUnits(const norix60::Unit* unit) const;
+    int AssignLayer(const norix60::Layer* layer, TvxEntity* entity, int number);
+    int ConvertLayerVisibility(const norix60::LayerVisibility* visibility, TvxEntity* entity);
+
+    // Field-inheritance code of an override: Final 3, Inhibit 2, else 1.
+    static int OverrideCode(norix60::ePropertyOverrideEnum value);
+    // The pattern made once per definition (null ones are remembered too); the cache
+    // holds its own reference.
+    TvxCrosshatchPattern* ConvertCrosshatchPattern(norix60::CrosshatchPatternDefinition* definition);
+
+    // A texture image of a texture (null when none can be made); the caller takes the
+    // first reference.
+    TvxTexImage* ConvertTexture(norix60::Texture* texture, norix60::EntityTexture* entityTexture);
+    // The attributes onto the faces of the entities the locators name.
+    Result ConvertEntityAttributes(Result& result, const Array<norix60::EntityRef*>& targets,
+                                   TvxEntityList* attributes, norix60::eRepresentationFormatType format);
+    // Entities are kernel body or face tags (their low 32 bits) for XT, toolkit
+    // entities for JT.
+    Result ApplyEntityAttributes(Result& result, const Array<void*>& entities, TvxEntityList* attributes,
+                                 norix60::eRepresentationFormatType format);
+    Result AttachFaceAttribute(Result& result, void* entity, TvxEntityList* attributes,
+                               norix60::eRepresentationFormatType format);
+
+    bool CheckValidationVersion(TvxEntity* entity, norix60::Property* property);
+    int ConvertValidationCentroid(Object* ignored, norix60::Property* property, TvxPMIAnnotation* annotation);
+    int ConvertValidationLength(Object* ignored, norix60::Property* property, TvxPMIAnnotation* annotation);
+    int ConvertValidationOrigin(Object* ignored, norix60::Property* property, TvxPMIAnnotation* annotation);
+    int ConvertValidationSurfaceArea(Object* ignored, norix60::Property* property, TvxPMIAnnotation* annotation);
 
     // ---- the tables (the PMI writer reads and fills several of them)
     Map<norix60::GDE*, norix60::GDEInstance*> gdeInstanceByGDE;
@@ -269,6 +364,24 @@ private:
     // The views made in this write for an assembly view's representations.
     Map<std::pair<norix60::ProductRevisionView*, size_t>, norix60::ProductRevisionView*> subnodeViews;
     Array<Object*> detachedViews;  // made for views outside any document; owned
+
+    // ---- attributes
+    bool NamesAgree(norix60::ProductRevisionView* view, Object* a, Object* b);
+    bool PlacementUnder(norix60::Occurrence* parent, norix60::Occurrence* child, norix_api::Transf& out) const;
+    template <class Usage>
+    void RegisterUsageNode(Map<norix60::ProductRevisionView*, Map<Usage*, TvxHierarchy*>*>& byView,
+                           norix60::ProductRevisionView* view, Usage* usage, TvxHierarchy* node, int line);
+    // Hands out the cached material of key, or caches material under it.
+    TvxMaterial* CacheMaterial(const String& key, TvxMaterial* material);
+    TvxMaterial* NewColourMaterial(norix60::Colour* colour, norix60::MaterialSpecification* specification);
+    TvxMaterial* NewMaterial(norix60::Material* material, norix60::MaterialSpecification* specification);
+    // A material of its own for an occurrence override, of the colour or else of the
+    // material.
+    Result ConvertOverrideMaterial(norix60::Colour* colour, norix60::Material* material,
+                                   norix60::MaterialSpecification* specification, TvxMaterial*& out);
+    // Names the material and gives it the specification's pattern.
+    void NameMaterial(TvxMaterial* material, const String& name, norix60::MaterialSpecification* specification);
+    void ReleaseAppearanceCaches();
 };
 
 // A text for the toolkit.
@@ -289,5 +402,20 @@ norix_api::String TrimUnicodeWhitespace(const norix_api::String& text);
 // Characters of a name that a file name may not carry (separators, drive and UNC
 // prefixes, the characters Windows reserves, controls) become "_".
 norix_api::String ConfineFileName(const norix_api::String& name);
+
+// ---- geometry of part nodes
+// The toolkit's line style code of a kernel draw-style name; 0 (solid) for any other.
+int LineStyleCode(const char* name);
+
+// ---- attributes
+// The colour as the toolkit takes it: "0x00" and blue, green, red as two hex digits.
+norix_api::String ColourText(const double rgb[3]);
+// The line width (pixels) and style code of a geometry appended to the lists; 1 when
+// the geometry has a property group.
+int GetLineDisplay(norix60::Geometry* geometry, norix_api::Array<int>& widths, int& widthGiven,
+                   norix_api::Array<int>& styles, int& styleGiven, int defaultWidth, int defaultStyle,
+                   bool addDefaults);
+// The name of a length unit code in messages.
+void JtUnitsName(int code, norix_api::String& out);
 
 }  // namespace morvane

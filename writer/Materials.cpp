@@ -1,45 +1,313 @@
-// Colours and materials of parts, instances and occurrences as toolkit materials.
-// They come with the material conversion; until then nothing has a colour or a
-// material, and no material is made. A material handed out that no node takes is
-// dropped, so a cache of materials keeps a reference of its own.
+// Colours and materials of parts, instances, occurrences and representations as
+// toolkit materials, and crosshatch patterns. Each is made once per source object and
+// write; the caches hold a reference of their own, since callers release the
+// materials no node takes.
 
+#include <algorithm>
+#include <cstdio>
+
+#include "frame/TextConversions.h"
 #include "writer/JTWriter.h"
 
 namespace morvane {
 
+using norix_api::Array;
 using norix_api::Object;
 using norix_api::Result;
+using norix_api::String;
 
-JTWriter::Array<norix60::Colour*>& JTWriter::GetColourCandidates(Array<norix60::Colour*>& out, norix60::Occurrence*,
-                                                                 norix60::StructureUsage*, norix60::ProductRevisionView*)
+namespace {
+
+// Colours and material specifications stand in the property group of these objects,
+// or among their property references.
+bool CarriesAppearance(Object* object)
 {
-    return out;
+    return object && (object->Is(norix60::norixClassStructureUsage) || object->Is(norix60::norixClassPart) ||
+                      object->Is(norix60::norixClassRepresentation));
 }
 
-norix60::Material* JTWriter::GetMaterialRef(norix60::Occurrence*, norix60::StructureUsage*,
-                                            norix60::ProductRevisionView*, norix60::MaterialSpecification*& specification)
+norix60::PropertyGroup* GroupOf(Object* object)
 {
-    specification = nullptr;
+    for (Object* e : object->GetElements())
+        if (e->Is(norix60::norixClassPropertyGroup)) return static_cast<norix60::PropertyGroup*>(e);
     return nullptr;
 }
 
-JTWriter::Array<norix60::Colour*>& JTWriter::CollectColourAndMaterialSpecs(Array<norix60::Colour*>& out, Object*)
+// The properties of class id: those of the property group, or else the property
+// references that resolve to one.
+Array<Object*> AppearanceProperties(Object* object, norix_api::ClassId id, bool firstOnly)
 {
+    Array<Object*> out;
+    if (!CarriesAppearance(object)) return out;
+    if (norix60::PropertyGroup* group = GroupOf(object))
+        for (norix60::Property* p : group->GetProperties())
+            if (p->Is(id)) {
+                out.Append(p);
+                if (firstOnly) return out;
+            }
+    if (!out.IsEmpty() || !object->HasAttributeValue("propertyRefs")) return out;
+    Array<norix_api::Handle> refs;
+    object->ResolveAttributeValue("propertyRefs", refs);
+    for (const norix_api::Handle& h : refs)
+        if (Object* target = h.GetObject(); target && target->Is(id)) {
+            out.Append(target);
+            if (firstOnly) return out;
+        }
     return out;
 }
 
-norix60::MaterialSpecification* JTWriter::FindMaterialSpecification(Object*) { return nullptr; }
+// Three components of a colour (missing ones 0) and alpha.
+void Rgba(const Array<double>& rgb, double alpha, float out[4])
+{
+    for (size_t i = 0; i < 3; ++i) out[i] = i < rgb.Count() ? static_cast<float>(rgb[i]) : 0.0f;
+    out[3] = static_cast<float>(alpha);
+}
 
-Result JTWriter::ConvertColour(norix60::Colour*, TvxMaterial*& out, norix60::MaterialSpecification*)
+// An alpha that is not written leaves the colour opaque.
+template <class T>
+double AlphaOf(const T* source)
+{
+    return source->HasAlpha() ? source->GetAlpha() : 1.0;
+}
+
+String CacheKey(const void* source, const norix60::MaterialSpecification* specification)
+{
+    String key = String::Format("%p", source);
+    if (specification) key += String::Format("_%p", static_cast<const void*>(specification));
+    return key;
+}
+
+TvxString Prepared(String text)
+{
+    PrepareExportText(text);
+    return TvxText(text);
+}
+
+}  // namespace
+
+int JTWriter::OverrideCode(norix60::ePropertyOverrideEnum value)
+{
+    switch (value) {
+    case norix60::ePropertyOverrideEnumFinal: return 3;
+    case norix60::ePropertyOverrideEnumInhibit: return 2;
+    default: return 1;
+    }
+}
+
+String ColourText(const double rgb[3])
+{
+    auto component = [](double c) {
+        // Two hex digits per component, whatever the document says.
+        double v = c * 255.0 + 1e-05;
+        return static_cast<unsigned>(std::clamp(v, 0.0, 255.0));
+    };
+    char text[24];
+    std::snprintf(text, sizeof text, "0x00%02x%02x%02x", component(rgb[2]), component(rgb[1]), component(rgb[0]));
+    return String(text);
+}
+
+TvxMaterial* JTWriter::CacheMaterial(const String& key, TvxMaterial* material)
+{
+    if (!material) return nullptr;
+    material->ref();
+    materialCache.Insert(key, material);
+    return material;
+}
+
+void JTWriter::NameMaterial(TvxMaterial* material, const String& name, norix60::MaterialSpecification* specification)
+{
+    if (!specification || !specification->HasPatternURI()) {
+        if (!name.IsEmpty()) material->setName(TvxText(name));
+        return;
+    }
+    Object* target = specification->ResolvePatternURI();
+    TvxCrosshatchPattern* pattern =
+        target && target->Is(norix60::norixClassCrosshatchPatternDefinition)
+            ? ConvertCrosshatchPattern(static_cast<norix60::CrosshatchPatternDefinition*>(target))
+            : nullptr;
+    if (!pattern) return;
+    material->setCrosshatchPattern(pattern);
+    material->setName(Prepared(specification->GetName()));
+}
+
+TvxMaterial* JTWriter::NewColourMaterial(norix60::Colour* colour, norix60::MaterialSpecification* specification)
+{
+    const norix60::ePropertyOverrideEnum ambient = colour->GetAmbientOverride(), diffuse = colour->GetDiffuseOverride(),
+                                         alpha = colour->GetAlphaOverride(), emissive = colour->GetEmissiveOverride(),
+                                         specular = colour->GetSpecularOverride();
+    const bool allEqual = ambient == diffuse && ambient == alpha && ambient == emissive && ambient == specular;
+    TvxMaterial* material = TvxEntityFactory::createMaterial(allEqual ? OverrideCode(ambient) : 1);
+    if (!material) return nullptr;
+    NameMaterial(material, colour->GetName(), specification);
+
+    const double a = AlphaOf(colour);
+    float rgba[4];
+    if (colour->HasAmbient()) {
+        Rgba(colour->GetAmbient(), a, rgba);
+        material->setAmbient(rgba, OverrideCode(ambient));
+    }
+    if (colour->HasDiffuse()) {
+        Rgba(colour->GetDiffuse(), a, rgba);
+        material->setDiffuse(rgba, OverrideCode(diffuse), OverrideCode(alpha));
+    }
+    Rgba(colour->GetSpecular(), a, rgba);
+    material->setSpecular(rgba, OverrideCode(specular));
+    Rgba(colour->GetEmissive(), a, rgba);
+    material->setEmission(rgba, OverrideCode(emissive));
+    material->setShininess(static_cast<float>(colour->GetShininess()));
+    return material;
+}
+
+TvxMaterial* JTWriter::NewMaterial(norix60::Material* source, norix60::MaterialSpecification* specification)
+{
+    TvxMaterial* material = TvxEntityFactory::createMaterial(1);
+    if (!material) return nullptr;
+    NameMaterial(material, source->GetName(), specification);
+    const double a = AlphaOf(source);
+    float rgba[4];
+    Rgba(source->GetAmbient(), a, rgba);
+    material->setAmbient(rgba, 0);
+    Rgba(source->GetDiffuse(), a, rgba);
+    material->setDiffuse(rgba, 0, 0);
+    Rgba(source->GetSpecular(), a, rgba);
+    material->setSpecular(rgba, 0);
+    Rgba(source->GetEmissive(), a, rgba);
+    material->setEmission(rgba, 0);
+    material->setShininess(static_cast<float>(source->GetShininess()));
+    return material;
+}
+
+Result JTWriter::ConvertColour(norix60::Colour* colour, TvxMaterial*& out, norix60::MaterialSpecification* specification)
 {
     out = nullptr;
+    if (!colour) return Result();
+    const String key = CacheKey(colour, specification);
+    if (!materialCache.Get(key, out)) out = CacheMaterial(key, NewColourMaterial(colour, specification));
     return Result();
 }
 
-Result JTWriter::ConvertMaterial(norix60::Material*, TvxMaterial*& out, norix60::MaterialSpecification*)
+Result JTWriter::ConvertMaterial(norix60::Material* source, TvxMaterial*& out,
+                                 norix60::MaterialSpecification* specification)
 {
     out = nullptr;
+    if (!source) return Result();
+    const String key = CacheKey(source, specification);
+    if (!materialCache.Get(key, out)) out = CacheMaterial(key, NewMaterial(source, specification));
     return Result();
+}
+
+Result JTWriter::ConvertOverrideMaterial(norix60::Colour* colour, norix60::Material* source,
+                                         norix60::MaterialSpecification* specification, TvxMaterial*& out)
+{
+    // An override points into the subtree through the material's reference, which a
+    // material shared with other nodes or overrides cannot hold for each of them.
+    out = colour ? NewColourMaterial(colour, nullptr) : source ? NewMaterial(source, specification) : nullptr;
+    return Result();
+}
+
+TvxCrosshatchPattern* JTWriter::ConvertCrosshatchPattern(norix60::CrosshatchPatternDefinition* definition)
+{
+    if (!definition) return nullptr;
+    TvxCrosshatchPattern* pattern = nullptr;
+    if (crosshatchPatternCache.Get(definition, pattern)) return pattern;
+    TvxString name = definition->HasName() && !definition->GetName().IsEmpty()
+                         ? Prepared(definition->GetName())
+                         : TvxText(String::Format("XhatchPattern%d", static_cast<int>(crosshatchPatternCache.Count()) + 1));
+    pattern = TvxEntityFactory::createCrosshatchPattern(name);
+    if (pattern) {
+        pattern->ref();
+        for (norix60::Ann3DCrosshatchGroup* group : definition->GetGroups()) {
+            TvxCrosshatchGroup* made = pattern->addGroup();
+            if (!made) continue;
+            made->setScale(static_cast<float>(group->GetScale()));
+            made->setAngle(static_cast<float>(group->GetAngle() * 180.0 / 3.141592653589793));
+            for (norix60::Ann3DCrosshatchLine* line : group->GetLines()) {
+                Array<norix60::Ann3DCrosshatchSegment*> segments = line->GetSegments();
+                std::vector<float> pairs;  // dash, gap, dash, gap...
+                if (segments.IsEmpty()) {
+                    const bool phantom = line->GetDashType() == norix60::eAnn3DLineTypePhantom;
+                    pairs = {phantom ? 0.0f : 1.0f, phantom ? 1.0f : 0.0f};
+                } else {
+                    size_t n = segments.Count();
+                    size_t count = n / 2 + ((n % 2 == 1 || segments[0]->GetPhantom()) ? 1 : 0);
+                    pairs.assign(2 * count, 0.0f);
+                    size_t current = 0;
+                    for (norix60::Ann3DCrosshatchSegment* s : segments) {
+                        if (current >= count) break;
+                        if (s->GetPhantom()) {
+                            pairs[2 * current + 1] = static_cast<float>(s->GetLength());
+                            ++current;
+                        } else {
+                            pairs[2 * current] = static_cast<float>(s->GetLength());
+                        }
+                    }
+                }
+                made->addLine(static_cast<int>(pairs.size() / 2), pairs.data(), static_cast<float>(line->GetOffset()));
+            }
+        }
+    }
+    crosshatchPatternCache.Insert(definition, pattern);
+    return pattern;
+}
+
+void JTWriter::ReleaseAppearanceCaches()
+{
+    for (auto e : materialCache)
+        if (e.value) e.value->unref();
+    materialCache.Clear();
+    for (auto e : crosshatchPatternCache)
+        if (e.value) e.value->unref();
+    crosshatchPatternCache.Clear();
+}
+
+JTWriter::Array<norix60::Colour*>& JTWriter::CollectColourAndMaterialSpecs(Array<norix60::Colour*>& out, Object* object)
+{
+    for (Object* o : AppearanceProperties(object, norix60::norixClassColour, false))
+        out.Append(static_cast<norix60::Colour*>(o));
+    return out;
+}
+
+JTWriter::Array<norix60::Colour*>& JTWriter::GetColourCandidates(Array<norix60::Colour*>& out,
+                                                                 norix60::Occurrence* occurrence,
+                                                                 norix60::StructureUsage* instance,
+                                                                 norix60::ProductRevisionView* part)
+{
+    CollectColourAndMaterialSpecs(out, occurrence);
+    if (out.IsEmpty()) CollectColourAndMaterialSpecs(out, instance);
+    if (out.IsEmpty()) CollectColourAndMaterialSpecs(out, part);
+    return out;
+}
+
+norix60::MaterialSpecification* JTWriter::FindMaterialSpecification(Object* object)
+{
+    Array<Object*> found = AppearanceProperties(object, norix60::norixClassMaterialSpecification, true);
+    return found.IsEmpty() ? nullptr : static_cast<norix60::MaterialSpecification*>(found[0]);
+}
+
+namespace {
+
+norix60::Material* AsMaterial(Object* object)
+{
+    return object && object->Is(norix60::norixClassMaterial) ? static_cast<norix60::Material*>(object) : nullptr;
+}
+
+}  // namespace
+
+norix60::Material* JTWriter::GetMaterialRef(norix60::Occurrence* occurrence, norix60::StructureUsage* instance,
+                                            norix60::ProductRevisionView* part,
+                                            norix60::MaterialSpecification*& specification)
+{
+    if (occurrence) {
+        norix60::Material* material = AsMaterial(occurrence->ResolveMaterialRef());
+        if (!material) material = occurrence->GetMaterial(0);
+        specification = FindMaterialSpecification(occurrence);
+        if (material) return material;
+    }
+    if (instance)
+        if (norix60::Material* material = AsMaterial(instance->ResolveMaterialRef())) return material;
+    if (!part) return nullptr;
+    specification = FindMaterialSpecification(part);
+    return AsMaterial(part->ResolveMaterialRef());
 }
 
 }  // namespace morvane

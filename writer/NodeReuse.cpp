@@ -1,21 +1,267 @@
 // Reuse of a node built before for an equivalent part, instance or occurrence of the
-// same graph, and the registry of node names with the ids of their nodes. The reuse
-// comes with its own work; until then every object gets a node of its own.
+// same graph, and the registry of node names with the ids of their nodes.
 
+#include <new>
+
+#include "frame/MessageLog.h"
+#include "frame/SharedFunctions.h"
 #include "writer/JTWriter.h"
 
 namespace morvane {
 
 using norix_api::Object;
 using norix_api::String;
+using norix_api::Transf;
 
-bool JTWriter::FindConvertedEquivalent(Object*, TvxHierarchy** node)
+namespace {
+
+bool SameMatrix(const Transf& a, const Transf& b)
 {
-    *node = nullptr;
+    // Exact, element by element: a NaN anywhere makes them differ.
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            if (!(a.At(r, c) == b.At(r, c))) return false;
+    return true;
+}
+
+Transf ContentOf(norix60::Transform* transform)
+{
+    Transf t;
+    if (transform) transform->GetContent(t);
+    return t;
+}
+
+// The node of usage, or of the first earlier usage of the view that equivalent
+// accepts, in a registry of one graph.
+template <class Usage, class Equivalent>
+bool FindInRegistry(const norix_api::Map<norix60::ProductRevisionView*, norix_api::Map<Usage*, TvxHierarchy*>*>& byView,
+                    norix60::ProductRevisionView* view, Usage* usage, Equivalent&& equivalent, TvxHierarchy** node)
+{
+    norix_api::Map<Usage*, TvxHierarchy*>* const* inner = byView.Find(view);
+    if (!inner) return false;
+    if ((*inner)->Get(usage, *node)) return true;
+    for (auto e : **inner)
+        if (equivalent(e.key)) {
+            *node = e.value;
+            return true;
+        }
     return false;
 }
 
-void JTWriter::RegisterConvertedNode(Object*, TvxHierarchy*) {}
+}  // namespace
+
+// The placement a child occurrence gets under its parent occurrence when both are
+// converted: its own transform relative to the parent's, or else its instance's.
+// Computed for both sides of a comparison alike, whether or not either was converted
+// already: the parent records of converted occurrences must not make an unconverted
+// tree compare its absolute transforms with relative ones.
+bool JTWriter::PlacementUnder(norix60::Occurrence* parent, norix60::Occurrence* child, Transf& out) const
+{
+    out = Transf();
+    if (!child) return false;
+    if (norix60::Transform* own = GetUsageTransform(child)) {
+        Transf p = ContentOf(GetUsageTransform(parent)), inverse;
+        p.Inverse(inverse);  // a singular parent leaves the identity, as the conversion does
+        out = inverse * ContentOf(own);
+        return true;
+    }
+    out = ContentOf(GetUsageTransform(GetOccurrenceInstance(child)));
+    return true;
+}
+
+bool JTWriter::NamesAgree(norix60::ProductRevisionView* view, Object* a, Object* b)
+{
+    if (nodeNamingMethod != 10 || !IsAssemblyView(view)) return true;
+    return GetNodeName(a) == GetNodeName(b);
+}
+
+bool JTWriter::GetConvertedNodeAt(norix60::ProductRevisionView* view, TvxHierarchy** node) const
+{
+    *node = nullptr;
+    return view && nodeByPRV.Get(view, *node);
+}
+
+bool JTWriter::FindConvertedEquivalent(Object* object, TvxHierarchy** node)
+{
+    *node = nullptr;
+    if (!object) return false;
+    if (object->Is(norix60::norixClassPart))
+        return GetConvertedNodeAt(static_cast<norix60::ProductRevisionView*>(object), node);
+    if (IsInstanceOrProductInstance(object))
+        return FindEquivalentInstance(static_cast<norix60::StructureUsage*>(object), node);
+    if (object->Is(norix60::norixClassOccurrence))
+        return FindEquivalentOccurrence(static_cast<norix60::Occurrence*>(object), node);
+    ReportUnexpected("Object for GetPartInstanceOccurrence", object);
+    return false;
+}
+
+bool JTWriter::FindEquivalentInstance(norix60::StructureUsage* instance, TvxHierarchy** node)
+{
+    *node = nullptr;
+    norix60::ProductRevisionView* view = GetUsagePart(instance);
+    if (IsInstanceEquivalentToPart(view, instance) && GetConvertedNodeAt(view, node)) return true;
+    return FindInRegistry(
+        instanceNodesByPRV, view, instance,
+        [&](norix60::StructureUsage* earlier) { return IsEquivalentInstance(instance, earlier); }, node);
+}
+
+bool JTWriter::FindEquivalentOccurrence(norix60::Occurrence* occurrence, TvxHierarchy** node)
+{
+    *node = nullptr;
+    norix60::ProductRevisionView* view = GetOccurrencePart(occurrence);
+    if (AreOccurrenceRefsEquivalent(view, occurrence) && GetConvertedNodeAt(view, node)) return true;
+    if (norix60::StructureUsage* instance = GetOccurrenceInstance(occurrence);
+        instance && IsEquivalentOccurrence(instance, occurrence) && FindEquivalentInstance(instance, node))
+        return true;
+    *node = nullptr;
+    return FindInRegistry(
+        occurrenceNodesByPRV, view, occurrence,
+        [&](norix60::Occurrence* earlier) { return IsEquivalentOccurrenceTree(occurrence, earlier); }, node);
+}
+
+bool JTWriter::IsEquivalentInstance(norix60::StructureUsage* a, norix60::StructureUsage* b)
+{
+    if (a == b || !b) return true;
+    if (!a) return false;
+    norix60::ProductRevisionView* view = GetUsagePart(a);
+    if (view != GetUsagePart(b)) return false;
+    size_t n = a->NumberOfRepresentationURIs();
+    if (n != b->NumberOfRepresentationURIs()) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (GetUsageRepresentationURI(a, static_cast<long>(i)) != GetUsageRepresentationURI(b, static_cast<long>(i)))
+            return false;
+    return NamesAgree(view, a, b);
+}
+
+bool JTWriter::IsInstanceEquivalentToPart(norix60::ProductRevisionView* view, norix60::StructureUsage* instance)
+{
+    if (!instance) return true;
+    if (!view) return false;
+    if (GetUsagePart(instance) != view || instance->NumberOfRepresentationURIs() != 0) return false;
+    return NamesAgree(view, instance, view);
+}
+
+bool JTWriter::IsEquivalentOccurrence(norix60::StructureUsage* instance, norix60::Occurrence* occurrence)
+{
+    if (!occurrence) return true;
+    if (!instance) return false;
+    norix60::ProductRevisionView* view = GetUsagePart(instance);
+    if (view != GetOccurrencePart(occurrence)) return false;
+    if (occurrence->NumberOfRepresentations() != 0 || occurrence->NumberOfRepresentationURIs() != 0) return false;
+    if (!AreOccurrenceRefsEquivalent(view, occurrence)) return false;
+    return NamesAgree(view, instance, occurrence);
+}
+
+bool JTWriter::AreOccurrenceRefsEquivalent(norix60::ProductRevisionView* view, norix60::Occurrence* occurrence)
+{
+    if (!occurrence) return true;
+    if (!view) return false;
+    if (GetOccurrencePart(occurrence) != view) return false;
+    if (occurrence->NumberOfRepresentations() != 0 || occurrence->NumberOfRepresentationURIs() != 0) return false;
+    size_t instances = view->NumberOfInstanceRefs();
+    size_t n = instances + view->NumberOfPartRefs();
+    if (occurrence->NumberOfOccurrenceRefs() != n) return false;
+    if (n == 0) {
+        norix60::StructureUsage* own = GetOccurrenceInstance(occurrence);
+        return !own || IsInstanceEquivalentToPart(view, own);
+    }
+    if (nodeNamingMethod == 10 && GetNodeName(occurrence) != GetNodeName(view)) return false;
+    for (size_t j = 0; j < n; ++j) {
+        Object* childObject = occurrence->ResolveOccurrenceRef(j);
+        auto* child = childObject && childObject->Is(norix60::norixClassOccurrence)
+                          ? static_cast<norix60::Occurrence*>(childObject)
+                          : nullptr;
+        Object* reference = j < instances ? view->ResolveInstanceRef(j) : view->ResolvePartRef(j - instances);
+        norix60::StructureUsage* instance =
+            j < instances && IsInstanceOrProductInstance(reference) ? static_cast<norix60::StructureUsage*>(reference)
+                                                                    : nullptr;
+        Transf expected = ContentOf(GetUsageTransform(instance)), actual;
+        if (!PlacementUnder(occurrence, child, actual) || !SameMatrix(expected, actual)) return false;
+        if (j < instances) {
+            if (!IsEquivalentOccurrence(instance, child)) return false;
+        } else {
+            auto* part = reference && reference->Is(norix60::norixClassPart)
+                             ? static_cast<norix60::ProductRevisionView*>(reference)
+                             : nullptr;
+            if (!AreOccurrenceRefsEquivalent(part, child)) return false;
+        }
+    }
+    return true;
+}
+
+bool JTWriter::IsEquivalentOccurrenceTree(norix60::Occurrence* a, norix60::Occurrence* b)
+{
+    if (a == b || !b) return true;
+    if (!a) return false;
+    norix60::ProductRevisionView* view = GetOccurrencePart(a);
+    if (view != GetOccurrencePart(b)) return false;
+    size_t inline_ = a->NumberOfRepresentations(), uris = a->NumberOfRepresentationURIs();
+    if (inline_ != b->NumberOfRepresentations() || uris != b->NumberOfRepresentationURIs()) return false;
+    for (size_t i = 0; i < inline_ + uris; ++i)
+        if (GetUsageRepresentation(a, static_cast<long>(i)) != GetUsageRepresentation(b, static_cast<long>(i)))
+            return false;
+    size_t n = a->NumberOfOccurrenceRefs();
+    if (n != b->NumberOfOccurrenceRefs()) return false;
+    if (n == 0) {
+        norix60::StructureUsage* ia = GetOccurrenceInstance(a);
+        norix60::StructureUsage* ib = GetOccurrenceInstance(b);
+        if (!ia && !ib) return true;
+        if (ia && ib) return IsEquivalentInstance(ia, ib);
+        return IsInstanceEquivalentToPart(view, ia ? ia : ib);
+    }
+    if (nodeNamingMethod == 10 && GetNodeName(a) != GetNodeName(b)) return false;
+    for (size_t j = 0; j < n; ++j) {
+        Object* oa = a->ResolveOccurrenceRef(j);
+        Object* ob = b->ResolveOccurrenceRef(j);
+        auto* ca = oa && oa->Is(norix60::norixClassOccurrence) ? static_cast<norix60::Occurrence*>(oa) : nullptr;
+        auto* cb = ob && ob->Is(norix60::norixClassOccurrence) ? static_cast<norix60::Occurrence*>(ob) : nullptr;
+        Transf ta, tb;
+        if (!PlacementUnder(a, ca, ta) || !PlacementUnder(b, cb, tb) || !SameMatrix(ta, tb)) return false;
+        if (!IsEquivalentOccurrenceTree(ca, cb)) return false;
+    }
+    return true;
+}
+
+void JTWriter::RegisterConvertedNode(Object* object, TvxHierarchy* node)
+{
+    if (!object) return;
+    if (object->Is(norix60::norixClassOccurrence)) {
+        RegisterOccurrenceNode(static_cast<norix60::Occurrence*>(object), node);
+    } else if (IsInstanceOrProductInstance(object)) {
+        RegisterInstanceNode(static_cast<norix60::StructureUsage*>(object), node);
+    } else if (object->Is(norix60::norixClassPart)) {
+        RecordViewNode(static_cast<norix60::ProductRevisionView*>(object), node);
+    } else {
+        ReportUnexpected("Object for GetPartInstanceOccurrence", object);
+    }
+}
+
+template <class Usage>
+void JTWriter::RegisterUsageNode(Map<norix60::ProductRevisionView*, Map<Usage*, TvxHierarchy*>*>& byView,
+                                 norix60::ProductRevisionView* view, Usage* usage, TvxHierarchy* node, int line)
+{
+    Map<Usage*, TvxHierarchy*>* inner = nullptr;
+    if (!byView.Get(view, inner)) {
+        inner = new (std::nothrow) Map<Usage*, TvxHierarchy*>();
+        if (!inner) {
+            Result ignored;
+            ReportError(ignored, 4, __FILE__, line);
+            return;
+        }
+        byView.Insert(view, inner);
+    }
+    inner->Insert(usage, node);
+}
+
+void JTWriter::RegisterInstanceNode(norix60::StructureUsage* instance, TvxHierarchy* node)
+{
+    if (instance) RegisterUsageNode(instanceNodesByPRV, GetUsagePart(instance), instance, node, __LINE__);
+}
+
+void JTWriter::RegisterOccurrenceNode(norix60::Occurrence* occurrence, TvxHierarchy* node)
+{
+    if (occurrence) RegisterUsageNode(occurrenceNodesByPRV, GetOccurrencePart(occurrence), occurrence, node, __LINE__);
+}
 
 void JTWriter::RegisterNodeName(const String& name, int id)
 {

@@ -190,13 +190,13 @@ Result JTWriter::ConvertPartOrAssembly(Object* object, TvxUnitHierarchy** node)
                 norix60::MaterialSpecification* specification = FindMaterialSpecification(o);
                 for (norix60::Material* material : o->GetMaterials()) {
                     TvxMaterial* m = nullptr;
-                    r.Merge(ConvertMaterial(material, m, specification));
+                    r.Merge(ConvertOverrideMaterial(nullptr, material, specification, m));
                     attach(m);
                 }
             } else {
                 for (norix60::Colour* colour : colours) {
                     TvxMaterial* m = nullptr;
-                    r.Merge(ConvertColour(colour, m, nullptr));
+                    r.Merge(ConvertOverrideMaterial(colour, nullptr, nullptr, m));
                     attach(m);
                 }
             }

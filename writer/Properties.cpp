@@ -1,6 +1,13 @@
-// Metadata and typed properties of PLM XML objects onto their JT nodes, and the JT
-// unit codes of PLM XML units.
+// Metadata and typed properties of PLM XML objects onto their JT nodes: user data as
+// node properties, and the physical properties, units, sort orders and layers of
+// property groups.
 
+#include <cstdio>
+
+#include "frame/MessageHandler.h"
+#include "frame/OptionTable.h"
+#include "frame/SharedFunctions.h"
+#include "frame/TextConversions.h"
 #include "writer/JTWriter.h"
 
 namespace morvane {
@@ -9,13 +16,172 @@ using norix_api::Object;
 using norix_api::Result;
 using norix_api::String;
 
-// User data become node properties with the metadata conversion; until then none is
-// written. The user data "Jt File Name" that Write records on a root Part is the
-// writer's own and is not to be converted back.
-Result JTWriter::ConvertAttributes(Object*, Array<TvxProperty*>& properties, TvxHierarchy*)
+namespace {
+
+// The user values whose value names the node instead of being a property.
+int ReferenceIdKind(const String& title)
 {
-    properties.Clear();
+    static const char* const kTitles[] = {"__PLM_BV_UID",     "__CAD_ITEM_UID", "__PLM_INST_TH_UID",
+                                          "__CAD_INST_UID",   "JT_PROP_NAME",   "__PLM_CLONE_STABLE_INST_UID",
+                                          "__PLM_SUBSET_CSID", "__PLM_MODELELEMENT_CSID"};
+    for (int i = 0; i < 8; ++i)
+        if (title == String(kTitles[i])) return i + 1;
+    return 0;
+}
+
+TvxString Prepared(String text)
+{
+    PrepareExportText(text);
+    return TvxText(text);
+}
+
+// The record Write leaves on a root Part; a later write must not take it for metadata.
+bool IsWritersFileNameRecord(Object* owner, norix60::UserData* data)
+{
+    return owner->Is(norix60::norixClassPart) && data->GetName() == String("Jt File Name");
+}
+
+void Warn(const std::string& text)
+{
+    if (MessageHandler* handler = GetMessageHandler()) handler->Warning("MRV_STATIC_STRING", text.c_str());
+}
+
+}  // namespace
+
+Result JTWriter::ConvertUserValue(norix60::UserValue* userValue, TvxProperty*& out, TvxHierarchy* node)
+{
+    out = nullptr;
+    if (!userValue) return Result();
+    const String title = userValue->GetTitle();
+    if (!PassesMetadataFilter(title)) return Result();
+    const String value = userValue->GetValue();
+    if (int kind = ReferenceIdKind(title)) {
+        if (node) node->setReferenceId(kind, Prepared(value));
+        return Result();
+    }
+    const TvxString key = Prepared(title);
+    const bool subnode = title == String("SUBNODE") && value == String("1");
+    const int arg1 = subnode || title == String("JT_SURROGATE_ASM") ? 0 : 1;
+    const int arg2 = 1;
+    auto asText = [&] { out = TvxEntityFactory::createProperty(key, TvxText(value), arg1, arg2); };
+    if (subnode) {
+        asText();
+        return Result();
+    }
+    // A number that does not read as one keeps its text rather than becoming a value
+    // nobody wrote.
+    auto unreadable = [&](const char* kind) {
+        Warn("User value " + title.ToUtf8() + " = \"" + value.ToUtf8() + "\" is not " + kind +
+             "; it is written as text");
+        asText();
+    };
+    // A value without a type is a text, as the schema has it.
+    const norix60::eUserValueDataType type =
+        userValue->HasType() ? userValue->GetType() : norix60::eUserValueDataType(norix60::eUserValueDataTypeString);
+    switch (type) {
+    case norix60::eUserValueDataTypeInt: {
+        int32_t number = 0;
+        if (value.IsEmpty()) asText();
+        else if (ScanInt(value, number)) out = TvxEntityFactory::createProperty(key, static_cast<int>(number), arg1, arg2);
+        else unreadable("an integer");
+        break;
+    }
+    case norix60::eUserValueDataTypeString:
+        asText();
+        break;
+    case norix60::eUserValueDataTypeReal: {
+        float number = 0;
+        if (value.IsEmpty()) asText();
+        else if (ScanFloat(value, number)) out = TvxEntityFactory::createProperty(key, number, arg1, arg2);
+        else unreadable("a number");
+        break;
+    }
+    case norix60::eUserValueDataTypeDateTime: {
+        short year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+        std::string text = value.ToUtf8();
+        if (std::sscanf(text.c_str(), "%hd-%hd-%hdT%hd:%hd:%hd", &year, &month, &day, &hour, &minute, &second) != 6)
+            break;
+        out = TvxEntityFactory::createProperty(key, year, static_cast<short>(month - 1), day, hour, minute, second,
+                                               arg1, arg2, value.EndsWith("Z") ? 1 : 0);
+        break;
+    }
+    default:
+        break;
+    }
     return Result();
+}
+
+Result JTWriter::ConvertUserData(norix60::UserData* userData, Array<TvxProperty*>& out, TvxHierarchy* node)
+{
+    Result r;
+    if (!userData) return r;
+    String hidden;
+    if (const ConfigOption* o = options ? FindOption(options, "adapters/JT/general/HiddenPropertyString") : nullptr)
+        hidden = o->GetString();
+    const int state = !hidden.IsEmpty() && hidden == userData->GetType() ? 2 : 0;
+    for (norix60::UserValue* v : userData->GetUserValues()) {
+        TvxProperty* property = nullptr;
+        r.Merge(ConvertUserValue(v, property, node));
+        if (property) {
+            property->setState(state);
+            out.Append(property);
+        }
+        if (!r.Ok()) break;
+    }
+    return r;
+}
+
+Result JTWriter::ConvertAttributes(Object* object, Array<TvxProperty*>& properties, TvxHierarchy* node)
+{
+    Result r;
+    properties.Clear();
+    if (!object || !object->Is(norix60::norixClassAttribOwner)) return r;
+    for (norix60::Attribute* a : static_cast<norix60::AttribOwner*>(object)->GetAttributes()) {
+        if (!a->Is(norix60::norixClassUserData)) continue;
+        auto* data = static_cast<norix60::UserData*>(a);
+        if (IsWritersFileNameRecord(object, data)) continue;
+        r.Merge(ConvertUserData(data, properties, node));
+        if (!r.Ok()) return r;
+    }
+    Object* below = nullptr;
+    if (IsInstanceOrProductInstance(object)) {
+        below = GetUsagePart(static_cast<norix60::StructureUsage*>(object));
+    } else if (object->Is(norix60::norixClassOccurrence)) {
+        auto* occurrence = static_cast<norix60::Occurrence*>(object);
+        below = GetOccurrenceInstance(occurrence);
+        // An occurrence of a part without an instance between them takes the part's.
+        if (!below) below = GetOccurrencePart(occurrence);
+    } else {
+        return r;
+    }
+    for (TvxProperty* p : properties) {
+        int state = 0;
+        p->getState(state);
+        if (state == 0 || state == 2) p->setState(state + 1);
+    }
+    Array<TvxProperty*> next;
+    r.Merge(ConvertAttributes(below, next, node));
+    for (TvxProperty* p : next) properties.Append(p);
+    return r;
+}
+
+void JTWriter::RegisterPropertyOwners(norix60::Property* property, bool onlyAnnotationAndViewOwners)
+{
+    if (!property) return;
+    for (size_t i = 0; i < property->NumberOfOwnerURIs(); ++i) {
+        Object* owner = property->ResolveOwnerURI(i);
+        if (!owner) continue;
+        if (onlyAnnotationAndViewOwners && !owner->Is(norix60::norixClassPart) &&
+            !owner->Is(norix60::norixClassProductView) && !owner->Is(norix60::norixClassAnn3DInstance) &&
+            !owner->Is(norix60::norixClassAnn3DDisplay) && !owner->Is(norix60::norixClassAnnotation3D))
+            continue;
+        Array<norix60::Property*>* list = nullptr;
+        if (!validationPropertiesByOwner.Get(owner, list)) {
+            list = new Array<norix60::Property*>();
+            validationPropertiesByOwner.Insert(owner, list);
+        }
+        list->Append(property);
+    }
 }
 
 void JTWriter::CollectProperties(Object* object, bool propertyGroup, bool determinedGroup, bool propertyRefs,
@@ -50,57 +216,116 @@ void JTWriter::CollectProperties(Object* object, bool propertyGroup, bool determ
     }
 }
 
-// The length unit of a view's display preferences. The physical properties, sort
-// orders and layers of a property group come with the property-group conversion.
+namespace {
+
+norix60::Unit* ResolveUnit(norix60::ValueWithUnit* value)
+{
+    Object* unit = value ? value->ResolveUnitURI() : nullptr;
+    return unit && unit->Is(norix60::norixClassUnit) ? static_cast<norix60::Unit*>(unit) : nullptr;
+}
+
+}  // namespace
+
 Result JTWriter::ConvertPropertyGroup(Object* object, TvxHierarchy* node)
 {
     Result r;
     Array<norix60::Property*> properties;
     CollectProperties(object, true, true, true, properties);
-    for (norix60::Property* p : properties) {
-        if (p->GetDetermination() != norix60::ePropertyDeterminationEnumUnknown) continue;
-        if (!p->Is(norix60::norixClassDisplayPreferences) || exportUnits) continue;
-        norix_api::Handle unit;
-        r = static_cast<norix60::DisplayPreferences*>(p)->ResolveUnitURI(unit);
-        Object* target = unit.GetObject();
-        if (!target || !target->Is(norix60::norixClassUnit)) continue;
+    auto* unitNode = node && node->isOfSubType(TvxUnitHierarchy::classTypeID()) ? static_cast<TvxUnitHierarchy*>(node)
+                                                                                : nullptr;
+    bool massUnitsSet = false;
+    auto setMassUnits = [&](norix60::Unit* unit) {
         int code = 0;
-        LengthUnitName(static_cast<norix60::Unit*>(target), code);
-        if (node && node->isOfSubType(TvxUnitHierarchy::classTypeID()))
-            static_cast<TvxUnitHierarchy*>(node)->setUnits(code);
-        currentUnits = code;
-        unitsByPRV.Insert(object, code);
+        MassUnitName(unit, code);
+        if (code == 0) return;
+        if (unitNode) unitNode->setMassUnits(code);
+        massUnitsSet = true;
+    };
+    // Values come unscaled, as the property gives them.
+    auto valueOf = [](norix60::Property* p, norix60::ValueWithUnit*& out) {
+        out = nullptr;
+        if (p->Is(norix60::norixClassMassProperty)) out = static_cast<norix60::MassProperty*>(p)->GetValueWithUnit();
+        else if (p->Is(norix60::norixClassVolume)) out = static_cast<norix60::Volume*>(p)->GetValueWithUnit();
+        else if (p->Is(norix60::norixClassSurfaceArea)) out = static_cast<norix60::SurfaceArea*>(p)->GetValueWithUnit();
+        else if (p->Is(norix60::norixClassDensity)) out = static_cast<norix60::Density*>(p)->GetValueWithUnit();
+        else if (p->Is(norix60::norixClassMaterialThickness))
+            out = static_cast<norix60::MaterialThickness*>(p)->GetValueWithUnit();
+        else if (p->Is(norix60::norixClassModulusOfElasticity))
+            out = static_cast<norix60::ModulusOfElasticity*>(p)->GetValueWithUnit();
+        return out != nullptr;
+    };
+    for (norix60::Property* p : properties) {
+        if (p->Is(norix60::norixClassLayer)) {
+            AssignLayer(static_cast<norix60::Layer*>(p), node, -1);
+            continue;
+        }
+        if (p->Is(norix60::norixClassLayerVisibility)) {
+            ConvertLayerVisibility(static_cast<norix60::LayerVisibility*>(p), node);
+            continue;
+        }
+        const norix60::ePropertyDeterminationEnum determination = p->GetDetermination();
+        if (determination != norix60::ePropertyDeterminationEnumUnknown &&
+            determination != norix60::ePropertyDeterminationEnumAsserted)
+            continue;
+        const int asserted = determination == norix60::ePropertyDeterminationEnumAsserted ? 1 : 0;
+        if (!asserted) {
+            if (p->Is(norix60::norixClassDisplayPreferences) && !exportUnits) {
+                norix_api::Handle unit;
+                r = static_cast<norix60::DisplayPreferences*>(p)->ResolveUnitURI(unit);
+                Object* target = unit.GetObject();
+                if (target && target->Is(norix60::norixClassUnit)) {
+                    int code = 0;
+                    LengthUnitName(static_cast<norix60::Unit*>(target), code);
+                    if (unitNode) unitNode->setUnits(code);
+                    currentUnits = code;
+                    unitsByPRV.Insert(object, code);
+                }
+            } else if (p->Is(norix60::norixClassDefaultSortOrder)) {
+                auto* order = static_cast<norix60::DefaultSortOrder*>(p);
+                norix60::eSortOrderEnum sort = order->GetSortOrder();
+                if (sort != norix60::eSortOrderEnumDefault && node)
+                    node->setDefaultSortOrder(sort == norix60::eSortOrderEnumAlphanumeric ? 2 : 1,
+                                              order->GetAscending() ? 1 : 2);
+            }
+        }
+        norix60::ValueWithUnit* value = nullptr;
+        if (p->Is(norix60::norixClassCentreOfMass)) {
+            norix_api::Vector c = static_cast<norix60::CentreOfMass*>(p)->GetValue();
+            if (unitNode) unitNode->setCentreOfMass(c.x, c.y, c.z, asserted);
+            continue;
+        }
+        if (p->Is(norix60::norixClassInertia)) {
+            auto* inertia = static_cast<norix60::Inertia*>(p);
+            Array<double> v = inertia->GetValue();
+            if (!asserted && v.Count() >= 6 && inertia->HasUnitURI() && unitNode)
+                unitNode->setInertia(v[0], v[3], v[5], v[1], v[2], v[4]);
+            continue;
+        }
+        if (!valueOf(p, value) || !unitNode) continue;
+        const double number = value->GetValue();
+        if (p->Is(norix60::norixClassMassProperty)) {
+            unitNode->setMass(number, asserted);
+            if (norix60::Unit* unit = massUnitsSet ? nullptr : ResolveUnit(value);
+                unit && unit->NumberOfElements() == 1 &&
+                (unit->NumberOfKilograms() == 1 || unit->NumberOfGeneralUnits() == 1))
+                setMassUnits(unit);
+        } else if (p->Is(norix60::norixClassVolume)) {
+            unitNode->setVolume(number, asserted);
+        } else if (p->Is(norix60::norixClassSurfaceArea)) {
+            unitNode->setSurfaceArea(number, asserted);
+        } else if (p->Is(norix60::norixClassDensity)) {
+            unitNode->setDensity(number, asserted);
+            if (norix60::Unit* unit = massUnitsSet ? nullptr : ResolveUnit(value); unit && UnitToJtUnits(unit))
+                setMassUnits(unit);
+        } else if (asserted) {
+            continue;
+        } else if (p->Is(norix60::norixClassMaterialThickness)) {
+            unitNode->setMaterialThickness(number);
+        } else if (p->Is(norix60::norixClassModulusOfElasticity)) {
+            unitNode->setModulusOfElasticity(number);
+        }
     }
     return r;
-}
-
-void JTWriter::LengthUnitName(const norix60::Unit* unit, int& code) const
-{
-    code = 0;
-    if (!unit) return;
-    String name;
-    if (norix60::GeneralUnitComponent* general = unit->GetGeneralUnit(0)) {
-        name = general->GetName();
-    } else if (norix60::Metre* metre = unit->GetMetre(0)) {
-        if (metre->GetPrefix() != norix60::eUnitPrefixTypeUnset) name = metre->GetPrefix().ToString();
-        name += String("meters");
-    } else {
-        return;
-    }
-    static const struct {
-        const char* name;
-        int code;
-    } kNames[] = {{"millimeters", 2}, {"meters", 5},  {"inches", 7}, {"micrometers", 1},
-                  {"centimeters", 3}, {"decimeters", 4}, {"kilometers", 6}, {"feet", 8},
-                  {"yards", 9},       {"miles", 10},  {"mils", 11}};
-    for (const auto& n : kNames)
-        if (name == String(n.name)) code = n.code;
-}
-
-// Layers and layer visibility come with the layer conversion.
-Result JTWriter::ConvertLayerProperties(norix60::StructureUsage*, norix60::PropertyGroup*, TvxEntity*)
-{
-    return Result();
 }
 
 }  // namespace morvane

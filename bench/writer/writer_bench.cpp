@@ -1,8 +1,11 @@
-// Writing generated assemblies of 1,000, 10,000 and 100,000 part instances through
-// operation 2 (the JT writer and the save into one JT file). Each size prints its
-// time, the peak memory the write adds and the growth of the time against the size
-// ten times smaller; the aim is at most 11x. Every write runs in a child process of
-// its own, so that no write inherits the heap another one left.
+// Writing generated assemblies of 1,000, 10,000 and 100,000 instances of 100 parts
+// through operation 2 (the JT writer and the save): into one JT file, and into a
+// file per part. Each size prints its time, the peak memory the write adds and the
+// growth of the time against the size ten times smaller (the aim: at most 11x); the
+// per-part write also prints the files written, which reuse of the parts' nodes
+// keeps at the number of distinct parts (and the assembly's own file). Every write
+// runs in a child process of its own, so that no write inherits the heap another one
+// left.
 
 #include <benchmark/benchmark.h>
 
@@ -68,11 +71,12 @@ std::unique_ptr<norix60::Document> Generate(int size)
     return std::unique_ptr<norix60::Document>(d);
 }
 
-void WriteOnce(norix60::Document* document)
+void WriteOnce(norix60::Document* document, const fs::path& target, bool perPart)
 {
     morvane::JT adapter;
-    adapter.SetLocation(norix_api::String((Folder() / "plant.jt").string()));
+    adapter.SetLocation(norix_api::String(target.string()));
     norix_api::Configuration configuration;
+    if (perPart) configuration.Set("adapters/JT/export/FileFormat", "PER_PART");
     norix_api::Result result;
     norix_api::Array<norix_api::Handle> handles;
     handles.Append(norix_api::Handle(document));
@@ -126,31 +130,43 @@ Measure InChild(const std::function<void()>& work)
     return m;
 }
 
-std::map<int, double>& SecondsBySize()
+// Seconds per size, for each way of writing.
+std::map<int, double>& SecondsBySize(bool perPart)
 {
-    static std::map<int, double> seconds;
-    return seconds;
+    static std::map<int, double> seconds[2];
+    return seconds[perPart ? 1 : 0];
 }
 
-void BM_WriteAssembly(benchmark::State& state)
+void Write(benchmark::State& state, bool perPart)
 {
     int size = static_cast<int>(state.range(0));
     auto document = Generate(size);
-    double total = 0, peak = 0;
+    const fs::path dir = Folder() / (perPart ? "per_part" : "one_file");
+    double total = 0, peak = 0, files = 0;
     for (auto _ : state) {
-        Measure m = InChild([&] { WriteOnce(document.get()); });
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        Measure m = InChild([&] { WriteOnce(document.get(), dir / "plant.jt", perPart); });
         state.SetIterationTime(m.seconds);
         total += m.seconds;
         peak = std::max(peak, m.peakBytes);
+        files = 0;
+        for (const auto& e : fs::recursive_directory_iterator(dir)) files += e.is_regular_file() ? 1 : 0;
     }
     double seconds = total / static_cast<double>(state.iterations());
-    SecondsBySize()[size] = seconds;
+    SecondsBySize(perPart)[size] = seconds;
     state.counters["seconds"] = seconds;
     state.counters["peak_MB"] = peak / 1e6;
-    if (auto smaller = SecondsBySize().find(size / 10); smaller != SecondsBySize().end())
+    state.counters["files"] = files;
+    state.counters["distinct_parts"] = kParts;
+    if (auto smaller = SecondsBySize(perPart).find(size / 10); smaller != SecondsBySize(perPart).end())
         state.counters["x_per_tenfold"] = seconds / smaller->second;  // aim: at most 11
 }
 
+void BM_WriteAssembly(benchmark::State& state) { Write(state, false); }
+void BM_WriteFilePerPart(benchmark::State& state) { Write(state, true); }
+
 BENCHMARK(BM_WriteAssembly)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WriteFilePerPart)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -59,6 +59,9 @@ class RoundTrip : public JtFixture {};
 
 TEST_F(RoundTrip, EveryExampleKeepsItsStructureNamesAndTransforms)
 {
+    // A part in other units than its assembly is placed with the unit scale folded
+    // into its JT transform; reading takes it out again only when asked to.
+    configuration_.Set("adapters/JT/import/removeUnitaryScaling", "TRUE");
     int compared = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(PLMXMLJT_EXAMPLES_DIR)) {
         if (entry.path().extension() != ".plmxml") continue;

@@ -6,7 +6,9 @@
 #include "ModelSupport.h"
 #include "ObjectInternal.h"
 #include "gxkernel/gx.h"
+#include "jtcore/JtFrustrum.h"
 #include "norix60/Model.h"
+#include "tervex/Tvx.h"
 
 namespace norix60 {
 
@@ -48,6 +50,44 @@ Result ReceiveBodies(Entity3D* rep, const std::string& uri, Array<Handle>& handl
     return Result();
 }
 
+// The toolkit reads a JT file while JT core's file functions stand in for the kernel
+// session's file callbacks, so that kernel bodies inside it come from the JT file.
+// The root is handed out as a handle of type "JT"; the representation holds one
+// reference to it for as long as it keeps the handle.
+Result ImportJt(Entity3D* rep, const std::string& uri, Array<Handle>& handles)
+{
+    std::string file = FileOf(rep, uri);
+    TvxEntityPtr<TvxCADImporter> importer(TvxEntityFactory::createCADImporter());
+    if (!importer)
+        return Result(norix_api::kErrorNotSupported, String(file + ": the JT toolkit is not running"));
+    GX_SESSION_frustrum_t saved{};
+    GX_SESSION_ask_frustrum(&saved);
+    GX_SESSION_frustrum_t swapped = saved;
+    JtFrustrumStore::fill(swapped);
+    GX_SESSION_register_frustrum(&swapped);
+    TvxEntityList* faults = nullptr;
+    TvxEntityPtr<TvxHierarchy> root(importer->importFile(TvxString(file.c_str()), faults));
+    GX_SESSION_register_frustrum(&saved);
+    TvxEntityPtr<TvxEntityList> faultList(faults);
+    if (!root) {
+        std::string why = "the toolkit cannot read it";
+        for (int i = 0; faultList && i < faultList->count(); ++i)
+            if (auto* fault = dynamic_cast<TvxFault*>((*faultList)[i])) {
+                TvxString message;
+                if (fault->getMessage(message)) why = message.toUtf8();
+                break;
+            }
+        return Result(norix_api::kErrorFile, String(file + ": " + why));
+    }
+    TvxHierarchy* node = root.get();
+    node->ref();
+    std::shared_ptr<void> keeper(node, [](void* p) { static_cast<TvxHierarchy*>(p)->unref(); });
+    Handle h(static_cast<TvxEntity*>(node), "JT");
+    rep->AddHandle(h, std::move(keeper));
+    handles.Append(h);
+    return Result();
+}
+
 }  // namespace
 
 // The content goes beside the location as handles, where the representation's readers
@@ -61,7 +101,11 @@ Result Entity3D::ResolveExternalRef(Array<Handle>& handles, const norix_api::Con
         return Result();
     }
     std::string uri = GetExternalRefURI().ToUtf8();
-    if (GetFormat() == eRepresentationFormatTypePLMXML) {
+    // A compound representation without a format of its own has its representation's.
+    eRepresentationFormatType format = GetFormat();
+    if (format == eRepresentationFormatTypeUnset && GetOwner() && GetOwner()->Is(norixClassRepresentation))
+        format = static_cast<Representation*>(GetOwner())->GetFormat();
+    if (format == eRepresentationFormatTypePLMXML) {
         std::size_t hash = uri.find('#');
         norix_api::Object* document = nullptr;
         Result r = norix_api::model::OpenExternalDocument(this, uri.substr(0, hash), document);
@@ -75,8 +119,8 @@ Result Entity3D::ResolveExternalRef(Array<Handle>& handles, const norix_api::Con
         handles.Append(Handle(target));
         return Result();
     }
-    if (GetFormat() == eRepresentationFormatTypeXT) return ReceiveBodies(this, uri, handles);
-    // JT files go to the toolkit once its stand-in reads its files.
+    if (format == eRepresentationFormatTypeXT) return ReceiveBodies(this, uri, handles);
+    if (format == eRepresentationFormatTypeJT) return ImportJt(this, uri, handles);
     return Result(norix_api::kErrorNotSupported, String("loading the external file " + uri + " is not available"));
 }
 

@@ -36,13 +36,18 @@ bool ProductRevisionView::IsAssembly() const { return GetType() == ePartTypeAsse
 
 // A representation's content lives beside its location URI as handles: kernel bodies
 // and toolkit entities that exist in memory only and are not written to the file.
-Result Entity3D::AddHandle(const Handle& handle)
+Result Entity3D::AddHandle(const Handle& handle) { return AddHandle(handle, nullptr); }
+
+// The keeper goes with the handle: when the location is set anew or the object goes,
+// so does the keeper.
+Result Entity3D::AddHandle(const Handle& handle, std::shared_ptr<void> keeper)
 {
     if (model::AccessorFails(this, "AddHandle")) return model::Refused(this, "AddHandle");
     norix_api::AttributeSlot& s = MakeSlot(Location(this));
     if (!s.refs) s.refs = std::make_unique<std::vector<norix_api::RefItem>>();
     norix_api::RefItem item;
     item.foreign = std::make_unique<Handle>(handle);
+    item.keeper = std::move(keeper);
     s.refs->push_back(std::move(item));
     return Result();
 }

@@ -186,6 +186,7 @@ TvxHierarchy* TvxCADImporter::importBuffer(const char* data, int length, TvxEnti
 int TvxCADExporter::setOption(int code)
 {
     TvxCADRecord::Add(*this, "setOption", {std::to_string(code)});
+    if (code >= 1 && code <= 3) targetType_ = code;
     if (code >= 4 && code <= 8) fileFormat_ = code;
     if (code >= 12 && code <= 27) jtVersion_ = code;
     return 1;
@@ -268,6 +269,7 @@ int TvxCADRecord::Export(TvxCADExporter& exporter, TvxUnitHierarchy* node, TvxEn
     } else {
         TvxExportSettings settings;
         settings.singleFile = exporter.fileFormat_ == 7;
+        settings.targetType = exporter.targetType_;
         VersionOfCode(exporter.jtVersion_, settings.jtMajor, settings.jtMinor);
         settings.directory = exporter.outputDirectory_.toUtf8();
         settings.callback = exporter.callback_;

@@ -478,6 +478,19 @@ private:
 
     // Every file goes to a temporary name first; only when all are written do they
     // take their names, so a failure leaves nothing half-written.
+    // The target type leaves out the files whose top nodes are of the other kind; the
+    // root's file goes with assemblies.
+    bool wanted(size_t f) const
+    {
+        if (settings_.targetType != 1 && settings_.targetType != 2) return true;
+        bool parts = true;
+        for (TvxHierarchy* node : files_[f].roots)
+            if (!node->isOfSubType(TvxPart::classTypeID())) parts = false;
+        if (f == 0 && !parts) return settings_.targetType == 1;
+        if (f == 0) return true;  // a part exported alone is written whatever the target
+        return parts == (settings_.targetType == 2);
+    }
+
     bool store()
     {
         fs::path dir = settings_.directory.empty() ? fs::path(".") : fs::path(settings_.directory);
@@ -486,9 +499,12 @@ private:
             std::error_code ignore;
             for (auto& [tmp, final] : written) fs::remove(tmp, ignore);
         };
-        int count = static_cast<int>(files_.size());
+        std::vector<size_t> chosen;
+        for (size_t f = 0; f < files_.size(); ++f)
+            if (wanted(f)) chosen.push_back(f);
+        int count = static_cast<int>(chosen.size());
         for (int i = 0; i < count; ++i) {
-            PlannedFile& file = files_[size_t(i)];
+            PlannedFile& file = files_[chosen[size_t(i)]];
             fs::path final = dir / fs::path(file.rel);
             fs::path tmp = final;
             tmp += ".tvx-tmp";

@@ -31,6 +31,9 @@ enum {
 
 struct TvxExportSettings {
     bool singleFile = false;  // every node in the root's file
+    // 1 assemblies only, 2 parts only, 3 both: files of the other kind are not written
+    // (the written files still refer to them by name).
+    int targetType = 3;
     int jtMajor = 10;
     int jtMinor = 0;
     std::string directory;  // empty: the current directory

@@ -14,10 +14,13 @@
 
 #include "gxkernel/gx.h"
 #include "gxkernel/testing.h"
+#include "jtcore/JtFrustrum.h"
 #include "norix60/Model.h"
 #include "norix_api/Errors.h"
 #include "norix_api/testing.h"
 #include "support/Scratch.h"
+#include "tervex/Tvx.h"
+#include "tervex/testing.h"
 
 using namespace norix60;
 using norix_api::Array;
@@ -833,6 +836,80 @@ TEST(ExternalFiles, AnXTRepresentationIsReceivedIntoTheKernel)
     Result r = static_cast<Representation*>(doc->ResolveId("gone"))->ResolveExternalRef(none);
     EXPECT_NE(r.FindCode(norix_api::kErrorFile), nullptr);
     EXPECT_TRUE(none.IsEmpty());
+    GX_TEST_reset();
+}
+
+TEST(ExternalFiles, AJTRepresentationIsReadByTheToolkitAndHeldWhileTheDocumentHoldsIt)
+{
+    FileHost::Start();
+    ASSERT_GE(TvxEntityFactory::init(), 1);
+    auto dir = testsupport::ScratchDir("jt");
+    long before = tervex::testing::LiveEntities();
+    {
+        // A part with a kernel body, saved while JT core's file functions are the kernel's.
+        GX_SESSION_frustrum_t host{};
+        GX_SESSION_ask_frustrum(&host);
+        GX_SESSION_frustrum_t core = host;
+        JtFrustrumStore::fill(core);
+        GX_SESSION_register_frustrum(&core);
+        GX_POINT_sf_t p{{{0.01, 0, 0}}};
+        GX_POINT_t point = 0;
+        GX_BODY_t body = 0;
+        ASSERT_EQ(GX_POINT_create(&p, &point), 0);
+        ASSERT_EQ(GX_POINT_make_minimum_body(point, &body), 0);
+        TvxEntityPtr<TvxPart> part(TvxEntityFactory::createPart("Gear"));
+        part->setUnits(7);
+        part->addXTBody(body);
+        part->setFileName("gear.jt");
+        TvxEntityPtr<TvxCADExporter> exporter(TvxEntityFactory::createCADExporter());
+        exporter->setOutputDirectory(dir.string().c_str());
+        ASSERT_EQ(exporter->exportNode(part.get()), 1);
+        GX_SESSION_register_frustrum(&host);
+    }
+    std::ofstream(dir / "gears.plmxml") << Doc("<ProductRevisionView id=\"p\" type=\"solid\">\n"
+                                               "<Representation id=\"r\" format=\"JT\" location=\"gear.jt\"/>\n"
+                                               "<Representation id=\"bad\" format=\"JT\" location=\"gears.plmxml\"/>\n"
+                                               "</ProductRevisionView>\n");
+    Document* d = nullptr;
+    ASSERT_TRUE(Document::Load(String((dir / "gears.plmxml").string()), &d).Ok());
+    std::unique_ptr<Document> doc(d);
+    auto* rep = static_cast<Representation*>(doc->ResolveId("r"));
+    Array<Handle> content;
+    ASSERT_TRUE(rep->ResolveExternalRef(content).Ok());
+    ASSERT_EQ(content.Count(), 1u);
+    EXPECT_EQ(content[0].GetType(), String("JT"));
+    auto* root = static_cast<TvxEntity*>(content[0].GetData());
+    ASSERT_TRUE(root && root->isOfType(TvxPart::classTypeID()));
+    auto* gear = static_cast<TvxPart*>(root);
+    int units = 0, bodies = 0;
+    gear->getUnits(units);
+    gear->getXTBodyCount(bodies);
+    EXPECT_EQ(units, 7);
+    EXPECT_EQ(bodies, 1);  // the body came back into the kernel from inside the file
+    EXPECT_EQ(tervex::testing::RefCount(gear), 1);
+    // The host's file callbacks are back in place.
+    GX_SESSION_frustrum_t after{};
+    GX_SESSION_ask_frustrum(&after);
+    EXPECT_EQ(after.open_read, &FileHost::OpenRead);
+    Array<Handle> again;
+    ASSERT_TRUE(rep->ResolveExternalRef(again).Ok());
+    EXPECT_TRUE(again == content);
+
+    Array<Handle> none;
+    Result r = static_cast<Representation*>(doc->ResolveId("bad"))->ResolveExternalRef(none);
+    EXPECT_NE(r.FindCode(norix_api::kErrorFile), nullptr);
+    EXPECT_NE(r.GetError(0).message.ToUtf8().find("gears.plmxml"), std::string::npos) << r.GetError(0).message.ToUtf8();
+    EXPECT_TRUE(none.IsEmpty());
+    // The document's end releases what it held.
+    doc.reset();
+    EXPECT_EQ(tervex::testing::LiveEntities(), before);
+    TvxEntityFactory::fini();
+
+    // Without a toolkit nothing can read the file.
+    ASSERT_TRUE(Document::Load(String((dir / "gears.plmxml").string()), &d).Ok());
+    doc.reset(d);
+    r = static_cast<Representation*>(doc->ResolveId("r"))->ResolveExternalRef(none);
+    EXPECT_NE(r.FindCode(norix_api::kErrorNotSupported), nullptr);
     GX_TEST_reset();
 }
 

@@ -126,6 +126,31 @@ TEST_F(Files, OneFileWhenAskedAndReferencesNotFollowedWhenOnlyTheFirstIsLoaded)
     EXPECT_NE(loaded->getChild(2), nullptr);  // inside top.jt
 }
 
+TEST_F(Files, TheTargetTypeLeavesOutTheFilesOfTheOtherKind)
+{
+    // top.jt (assembly) holds top/bolt.jt (a part) and sub.jt (an assembly).
+    TvxEntityPtr<TvxAssembly> top(trees::RichTree());
+    ASSERT_TRUE(Export(top.get()));
+    const std::set<std::string> all = FilesOnDisk();
+    ASSERT_TRUE(all.count("top/bolt.jt") && all.count("sub.jt")) << all.size();
+    struct Case {
+        int target;
+        bool bolt, sub, top;
+    };
+    for (const Case& c : {Case{1, false, true, true}, Case{2, true, false, false}, Case{3, true, true, true}}) {
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        TvxEntityPtr<TvxCADExporter> exporter(TvxEntityFactory::createCADExporter());
+        exporter->setOption(c.target);
+        exporter->setOutputDirectory(dir_.string().c_str());
+        ASSERT_EQ(exporter->exportNode(top.get()), 1) << c.target;
+        std::set<std::string> files = FilesOnDisk();
+        EXPECT_EQ(files.count("top/bolt.jt") == 1, c.bolt) << c.target;
+        EXPECT_EQ(files.count("sub.jt") == 1, c.sub) << c.target;
+        EXPECT_EQ(files.count("top.jt") == 1, c.top) << c.target;
+    }
+}
+
 TEST_F(Files, TheImporterReadsAMemoryBuffer)
 {
     TvxEntityPtr<TvxPart> part(TvxEntityFactory::createPart("alone"));

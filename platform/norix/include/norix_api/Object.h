@@ -210,6 +210,8 @@ struct NORIX_API RefItem {
     std::string text;
     WeakObject target;
     std::unique_ptr<Handle> foreign;
+    // What keeps a foreign object alive while the item refers to it (may be empty).
+    std::shared_ptr<void> keeper;
 
     RefItem() = default;
     RefItem(RefItem&&) noexcept = default;

@@ -55,6 +55,8 @@ using TvxPolylines = std::tuple<std::vector<int32_t>, std::vector<float>, std::v
                                 int32_t, std::vector<float>, int32_t>;
 using TvxSectionPlane = std::tuple<TvxString, TvxVec3, TvxVec3, TvxVec3>;
 using TvxWeldSymbol = std::tuple<int32_t, double, double, uint32_t>;
+using TvxValidationPoints = std::vector<TvxCentroid>;                              // type, point
+using TvxValidationMeasures = std::vector<std::tuple<int32_t, double, int32_t>>;  // type, value, unit code
 using TvxPMIAssociations = std::vector<std::tuple<int32_t, TvxPMIReference, TvxPMIReference>>;
 
 struct TvxCrosshatchLineSegment {

@@ -58,7 +58,7 @@ private:                                                                        
 private:                                                                                    \
     friend struct TvxCADRecord;                                                             \
     std::vector<std::string> settings_;                                                     \
-    int fileFormat_ = 8, jtVersion_ = 12, numLODs_ = 0;                                     \
+    int fileFormat_ = 8, jtVersion_ = 12, numLODs_ = 0, targetType_ = 3;                                     \
     TvxString outputDirectory_;                                                             \
     TvxRefList<TvxTessParams> lodParams_;                                                   \
     TvxStatusCallback callback_ = nullptr;                                                  \
