@@ -15,7 +15,7 @@ targets_all=(plmxml_load_fuzz jt_import_fuzz kernel_receive_fuzz options_fuzz me
 if [ "${1:-}" = seeds ]; then
   build=${BUILD_DIR:-build}
   cmake -S . -B "$build" -DPLMXMLJT_TESTS=ON >/dev/null
-  cmake --build "$build" -j "$(nproc)" --target make_seeds
+  cmake --build "$build" -j 8 --target make_seeds
   rm -rf tests/fuzz/corpus
   "$build/bin/make_seeds" tests/fuzz/corpus "$build/fuzz-seed-work"
   exit 0
@@ -29,7 +29,7 @@ build=${FUZZ_BUILD_DIR:-build-fuzz}
 
 CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -DPLMXMLJT_FUZZ=ON -DPLMXMLJT_TESTS=OFF -DPLMXMLJT_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc)" --target fuzz_targets
+cmake --build "$build" -j "${FUZZ_BUILD_JOBS:-8}" --target fuzz_targets
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
