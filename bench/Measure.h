@@ -24,12 +24,18 @@ inline long StatusKb(const char* key)
     return 0;
 }
 
-// The peak resident memory that work adds, in bytes, measured in a child process, so
-// that one measurement cannot hide another.
-inline double PeakBytes(const std::function<void()>& work)
+struct Measure {
+    double seconds = 0;
+    double peakBytes = 0;  // peak resident memory the work adds
+};
+
+// The time of work and the peak resident memory it adds, measured in a child
+// process, so that one measurement cannot hide another.
+inline Measure InChild(const std::function<void()>& work)
 {
+    Measure m;
     int fds[2];
-    if (pipe(fds) != 0) return 0;
+    if (pipe(fds) != 0) return m;
     pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
@@ -38,18 +44,22 @@ inline double PeakBytes(const std::function<void()>& work)
         malloc_trim(0);
         std::ofstream("/proc/self/clear_refs") << "5";
         long before = StatusKb("VmRSS:");
+        auto t0 = std::chrono::steady_clock::now();
         work();
-        long peak = (StatusKb("VmHWM:") - before) * 1024;
-        if (write(fds[1], &peak, sizeof peak) != sizeof peak) _exit(1);
+        Measure out;
+        out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        out.peakBytes = static_cast<double>((StatusKb("VmHWM:") - before) * 1024);
+        if (write(fds[1], &out, sizeof out) != sizeof out) _exit(1);
         _exit(0);
     }
     close(fds[1]);
-    long peak = 0;
-    if (read(fds[0], &peak, sizeof peak) != sizeof peak) peak = 0;
+    if (read(fds[0], &m, sizeof m) != sizeof m) m = Measure();
     close(fds[0]);
     waitpid(pid, nullptr, 0);
-    return static_cast<double>(peak);
+    return m;
 }
+
+inline double PeakBytes(const std::function<void()>& work) { return InChild(work).peakBytes; }
 
 inline double Seconds(const std::function<void()>& work)
 {

@@ -13,10 +13,12 @@
 #include "norix_api/Configuration.h"
 #include "norix_api/Handle.h"
 #include "writer/JTWriter.h"
+#include "writer/SurfaceMapping.h"
 
 namespace morvane {
 
 using norix_api::Result;
+using norix_api::String;
 
 void WriteJt(norix_api::Adapter* adapter, norix_api::PluginProcessData* data)
 {
@@ -63,9 +65,23 @@ void WriteJt(norix_api::Adapter* adapter, norix_api::PluginProcessData* data)
     save.Set(10, &tree);
     adapter->Process(&save);
 
-    // The texture-coordinate pass over the written files ("adapters/JT/export/Textures/
-    // SurfaceMapping" "TRUE") comes with the texture conversion; until then the writer
-    // records no texture mapping for it to work on.
+    // The texture-coordinate pass over the written files.
+    String mapping;
+    if (configuration->Get("adapters/JT/export/Textures/SurfaceMapping", mapping) && mapping == String("TRUE")) {
+        String directory = adapter->ConstructPointer().GetPath();
+        if (directory.ToUtf8().rfind("//", 0) == 0) directory = String("\\\\") + String(directory.Units().substr(2));
+        if (directory.IsEmpty()) configuration->Get("adapters/JT/Tervex/exporter/ExportPath", directory);
+        const std::u16string& units = directory.Units();
+        if (units.empty() || (units.back() != u'/' && units.back() != u'\\')) directory = directory + String("/");
+        TvxString fileName;
+        if (root) root->getFileName(fileName);
+        if (!writer.mappingGeometryByTextureName.IsEmpty()) {
+            Result mapped;
+            JtFrustrumScope frustrum;
+            ApplySurfaceMappings(mapped, TvxText(directory), fileName, writer.mappingGeometryByTextureName);
+            result->Merge(mapped);
+        }
+    }
     if (root) ReleaseJtObject(root);
 }
 

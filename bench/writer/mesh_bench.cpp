@@ -6,9 +6,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Measure.h"
 #include "frame/JT.h"
 #include "gxkernel/gx.h"
 #include "norix60/Model.h"
@@ -174,46 +172,8 @@ void ExportPlainly()
     TvxEntityFactory::fini();
 }
 
-long StatusKb(const char* key)
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(key, 0) == 0) return std::stol(line.substr(std::strlen(key)));
-    return 0;
-}
-
-struct Measure {
-    double seconds = 0;
-    double peakBytes = 0;
-};
-
-// The time of work and the peak resident memory it adds, measured in a child process.
-Measure InChild(const std::function<void()>& work)
-{
-    Measure m;
-    int fds[2];
-    if (pipe(fds) != 0) return m;
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        malloc_trim(0);
-        std::ofstream("/proc/self/clear_refs") << "5";
-        long before = StatusKb("VmRSS:");
-        auto t0 = std::chrono::steady_clock::now();
-        work();
-        Measure out;
-        out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        out.peakBytes = static_cast<double>((StatusKb("VmHWM:") - before) * 1024);
-        if (write(fds[1], &out, sizeof out) != sizeof out) _exit(1);
-        _exit(0);
-    }
-    close(fds[1]);
-    if (read(fds[0], &m, sizeof m) != sizeof m) m = Measure();
-    close(fds[0]);
-    waitpid(pid, nullptr, 0);
-    return m;
-}
+using benchsupport::InChild;
+using benchsupport::Measure;
 
 Measure g_floor;
 

@@ -488,7 +488,7 @@ TEST_F(WriteAttributes, MaterialsWithSpecificationsCarryTheirCrosshatchPatterns)
     TvxMaterial* h = MaterialOf(Child(root.get(), 1));
     TvxMaterial* i = MaterialOf(Child(root.get(), 2));
     ASSERT_TRUE(g && h && i);
-    EXPECT_NE(g, h);  // one material with its specification, one without
+    EXPECT_NE(g, h);  // one material with its material spec, one without
     auto nameOf = [](auto* entity) {
         TvxString n;
         entity->getName(n);

@@ -146,6 +146,18 @@ int TvxShape::addPrimitive(const float* vertices, int numVertices, const float* 
     return 1;
 }
 
+int TvxShape::clearPrimitives()
+{
+    for (auto* data : {&fVertices, &fNormals, &fColours, &fTexCoords}) {
+        data->value.clear();
+        data->set = false;
+    }
+    fStripStarts.value.clear();
+    fStripIds.value.clear();
+    fStripStarts.set = fStripIds.set = false;
+    return 1;
+}
+
 int TvxShape::numPrimitives() const
 {
     return fStripStarts.value.empty() ? 0 : static_cast<int>(fStripStarts.value.size() - 1);
@@ -277,6 +289,13 @@ int TvxTessGroup::addPrimitiveIndex(int setIndex)
     if (setIndex < 0) return 0;
     fStrips.value.push_back(setIndex);
     fStrips.set = true;
+    return 1;
+}
+
+int TvxTessGroup::clearPrimitiveIndices()
+{
+    fStrips.value.clear();
+    fStrips.set = false;
     return 1;
 }
 

@@ -611,7 +611,13 @@ public:
     TvxHierarchy* fromFile(const std::string& path)
     {
         LoadedFile* file = load(fs::path(path));
-        return finish(file);
+        TvxHierarchy* root = finish(file);
+        if (root && settings_.report) {
+            settings_.report->files = static_cast<int>(order_.size());
+            settings_.report->jtMajor = file->jtMajor;
+            settings_.report->jtMinor = file->jtMinor;
+        }
+        return root;
     }
 
     TvxHierarchy* fromBuffer(const unsigned char* data, size_t size)

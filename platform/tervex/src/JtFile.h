@@ -41,8 +41,16 @@ struct TvxExportSettings {
     void* callbackData = nullptr;
 };
 
+// What a read met: the files read and the JT version of the entry file.
+struct TvxReadReport {
+    int files = 0;
+    int jtMajor = 10;
+    int jtMinor = 0;
+};
+
 struct TvxImportSettings {
     bool firstFileOnly = false;  // references to other files read as none
+    TvxReadReport* report = nullptr;
 };
 
 // True when every file was written; on failure nothing new is left on disk.

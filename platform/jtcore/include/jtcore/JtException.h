@@ -11,7 +11,7 @@ namespace Jt {
 
 class JT_API StdException : public std::runtime_error {
 public:
-    enum { kNullMesh = 1, kBadIndex = 2, kScratch = 5 };
+    enum { kNullMesh = 1, kBadIndex = 2, kBadMatrix = 3, kFile = 4, kScratch = 5 };
     StdException(int code, const std::string& what) : std::runtime_error(what), code_(code) {}
     ~StdException() override;
     int code() const { return code_; }

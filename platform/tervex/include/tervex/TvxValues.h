@@ -49,7 +49,7 @@ using TvxGeometryRefList = std::vector<std::tuple<int32_t, int32_t, TvxString>>;
 using TvxFaceRefList = std::vector<std::tuple<int32_t, TvxString>>;
 // text, origin, x axis, y axis, parallel to screen, text height
 using TvxLabel = std::tuple<TvxString, TvxVec3, TvxVec3, TvxVec3, int32_t, double>;
-// offsets, points, widths, styles, colour specification, colours, and which of
+// offsets, points, widths, styles, colour binding, colours, and which of
 // widths (1), styles (2) and colours (4) were given
 using TvxPolylines = std::tuple<std::vector<int32_t>, std::vector<float>, std::vector<int32_t>, std::vector<int32_t>,
                                 int32_t, std::vector<float>, int32_t>;

@@ -134,6 +134,8 @@
                      const float* colours, int numColours, const float* texCoords, int numTexCoords, \
                      int id);                                                              \
     int numPrimitives() const;                                                             \
+    /* Drops every strip and its vertex data (the bindings and attributes stay). */       \
+    int clearPrimitives();                                                                 \
     int numVertices() const { return static_cast<int>(fVertices.value.size() / 3); }      \
     /* The data of strip k, copies released with TvxEntityFactory::deleteMemory. */      \
     int getPrimitive(int index, float*& vertices, int& numVertices, float*& normals, int& numNormals, \
@@ -168,6 +170,7 @@
 #define TVX_EXTRAS_TvxTessGroup()                                                          \
     int numPrimitives() const { return static_cast<int>(fStrips.value.size()); }         \
     int addPrimitiveIndex(int setIndex);                                                   \
+    int clearPrimitiveIndices();                                                           \
     /* The index in the owning set of the group's strip k. */                            \
     int getPrimitiveIndex(int k, int& setIndex) const;                                     \
     TvxShape* getShape() const;
