@@ -32,6 +32,9 @@ void RegisterNodeIdentifiers(TvxHierarchy* node, TvxReferenceMap* referenceMap)
 
 Result& JTReader::ConvertNodePMI(Result& out, TvxHierarchy* node, norix60::ProductRevisionView* view)
 {
+    // JT PMI ids are unique within a part only: the application references given so far
+    // count for this node's entities alone.
+    currentPmiNode = node;
     if (!WantPMI(node, view)) return out;
     // The node's annotations, folders and model views are read by the part PMI loop,
     // which is not built yet: nothing of the node's PMI is converted.

@@ -81,6 +81,8 @@ JTReader::~JTReader()
     }
     delete resolvedUnitsByNode;
     delete ownUnitsByNode;
+    delete cadIdLabels;
+    for (auto e : intListByKey) delete e.value;
 }
 
 void JTReader::DropDocument()

@@ -17,6 +17,9 @@ namespace morvane {
 
 using norix_api::Result;
 
+// Representations and their kernel geometry: the state of one tessellation's conversion.
+struct MeshConversionContext;
+
 // Set by every reader constructor from "adapters/JT/import/ResolvePaths".
 extern int ResolvePathsEnabled;
 
@@ -95,6 +98,141 @@ public:
     // ---- services of the JT PMI reader (pmireader/)
     Result& ConvertNodePMI(Result& out, TvxHierarchy* node, norix60::ProductRevisionView* view);
     void CreateValidationPropertyGroup(TvxHierarchy* node, norix60::ProductRevisionView* view, int pass);
+
+    // ==== Identity, properties, materials, layers, mass properties, general attributes,
+    // design features and the reader's services (reader/Identity.cpp ... reader/HoleFeatures.cpp,
+    // reader/ReaderServices.cpp, pmireader/ReferenceServices.cpp).
+
+    // One reference a caller has converted for an owner; equal entries are not converted twice.
+    struct ReferenceTargets {
+        int entityId = -1;
+        int entityType = -1;
+        int reasonCode = 0;
+        int originFlag = 0;
+        norix_api::String path;
+        bool operator==(const ReferenceTargets&) const = default;
+    };
+
+    // The metres in one unit of the node being converted.
+    double CurrentUnitScale() const;
+
+    // Identity and display preferences.
+    int GetCadIdLabel(TvxHierarchy* node, norix_api::String* label);
+
+    // Properties and their typed values.
+    Result& ConvertProperty(Result& out, TvxProperty* property, norix60::UserValue** value);
+    Result& ConvertInternalProperty(Result& out, TvxProperty* property, norix60::UserValue** value);
+    Result& ConvertIntegerProperty(Result& out, TvxProperty* property, norix60::UserValue** value);
+    Result& ConvertRealProperty(Result& out, TvxProperty* property, norix60::UserValue** value);
+    Result& ConvertDateProperty(Result& out, TvxProperty* property, norix60::UserValue** value);
+
+    // Materials, colours and crosshatch patterns.
+    int ConvertMaterial(TvxMaterial* material, TvxHierarchy* node, norix_api::Object* owner, Result& result);
+    Result& ConvertMaterialToColour(Result& out, TvxMaterial* material, norix60::Colour** colour);
+    Result& ConvertMaterialToMaterial(Result& out, TvxMaterial* material, norix60::Material** result);
+    norix60::CrosshatchPatternDefinition* ConvertCrosshatchPatternDefinition(TvxCrosshatchPattern* pattern);
+
+    // Layers and reference sets.
+    void CreateLayerInformationGroup(norix_api::Object* parent, norix60::PropertyGroup** group);
+    norix60::Layer* GetOrCreateLayer(int number, norix_api::Object* owner);
+    void ConvertLayerFilters(TvxHierarchy* node, norix_api::Object* owner);
+    bool ConvertNodeLayers(TvxEntity* node, norix_api::Object* owner);
+    Result& ConvertReferenceSets(Result& out, TvxPMIGenericEntity* entity, norix60::StructureUsage* target);
+    bool IsRefSetConverted(TvxPMIGenericEntity* entity);
+
+    // Mass properties and their units.
+    norix60::Unit* GetLengthUnit(const norix_api::String& lengthName, int dimension);
+    norix60::Unit* GetDensityUnit(const norix_api::String& massName, const norix_api::String& lengthName);
+    norix60::MassProperty* CreateMassProperty(double value, norix60::Unit* unit,
+                                              norix60::ePropertyDeterminationEnum determination);
+    norix60::LengthProperty* CreateLengthProperty(double value, norix60::Unit* unit,
+                                                  norix60::ePropertyDeterminationEnum determination);
+    norix60::SurfaceArea* CreateSurfaceArea(double value, norix60::Unit* unit,
+                                            norix60::ePropertyDeterminationEnum determination);
+    norix60::Volume* CreateVolume(double value, norix60::Unit* unit, norix60::ePropertyDeterminationEnum determination);
+    norix60::Density* CreateDensity(double value, norix60::Unit* unit, norix60::ePropertyDeterminationEnum determination);
+    norix60::CentreOfMass* CreateCentreOfMass(double x, double y, double z,
+                                              norix60::ePropertyDeterminationEnum determination);
+
+    // General attributes.
+    void ConvertGeneralAttribute(TvxEntity* entity, int index, norix60::AttribOwner* owner);
+
+    // Design features: the dispatch and the common data.
+    Result& ConvertFeatureCommon(Result& out, TvxHierarchy* node, norix60::ProductRevisionView* view,
+                                 TvxFeature* feature, norix60::DesignFeature* designFeature);
+    Result& ConvertFeatureFlags(Result& out, TvxHierarchy* node, norix60::ProductRevisionView* view,
+                                TvxFeature* feature, norix60::Feature* gdeFeature);
+    Result& ConvertFeatureDetails(Result& out, TvxHierarchy* node, norix60::ProductRevisionView* view,
+                                  TvxFeature* feature, norix60::AttribOwner* owner);
+    void AddFeatureApplicationRef(norix60::DescriptionObject* owner, TvxFeature* feature);
+
+    // Weld, join and surface features, and the weld shape's construction geometry.
+    Result& ConvertContinuousJoinFeature(Result& out, TvxHierarchy* node, norix60::ProductRevisionView* view,
+                                         TvxContinuousJoinFeature* feature,
+                                         norix60::ContinuousJoinDesignFeature* designFeature);
+    Result& ConvertArcWeldFeature(Result& out, TvxHierarchy* node, norix60::ProductRevisionView* view,
+                                  norix60::FeatureDescriptions* descriptions, TvxArcWeldFeature* feature);
+    Result& ConvertDiscreteJoinFeature(Result& out, TvxHierarchy* node, norix60::ProductRevisionView* view,
+                                       TvxDiscreteJoinFeature* feature, norix60::DiscreteJoinDesignFeature* designFeature);
+    Result& ConvertResistanceWeldFeature(Result& out, TvxHierarchy* node, norix60::ProductRevisionView* view,
+                                         norix60::FeatureDescriptions* descriptions, TvxResistanceWeldFeature* feature);
+    Result& ConvertSurfaceAddFeature(Result& out, TvxHierarchy* node, norix60::ProductRevisionView* view,
+                                     TvxSurfaceAddFeature* feature, norix60::SurfaceAddDesignFeature* designFeature);
+    Result& ConvertAdhesiveFillFeature(Result& out, TvxHierarchy* node, norix60::ProductRevisionView* view,
+                                       norix60::FeatureDescriptions* descriptions, TvxAdhesiveFillFeature* feature);
+    Result& ConvertSurfaceWeldFeature(Result& out, TvxHierarchy* node, norix60::ProductRevisionView* view,
+                                      norix60::FeatureDescriptions* descriptions, TvxSurfaceWeldFeature* feature);
+    void ConvertShapeToConstructionGeometry(TvxTriStripSet* shape, norix60::StructureUsage** structureUsage);
+
+    // Hole, thread and datum features.
+    Result& ConvertHoleFeature(Result& out, TvxHierarchy* node, norix60::ProductRevisionView* view,
+                               norix60::FeatureDescriptions* descriptions, TvxHoleFeature* feature);
+    Result& ConvertThreadedFeature(Result& out, TvxHierarchy* node, norix60::ProductRevisionView* view,
+                                   norix60::FeatureDescriptions* descriptions, TvxThreadedFeature* feature);
+    Result& ConvertDatumFeature(Result& out, TvxHierarchy* node, norix60::ProductRevisionView* view,
+                                norix60::FeatureDescriptions* descriptions, TvxDatumFeature* feature);
+    Result& ConvertHoleElements(Result& out, TvxHierarchy* node, norix60::ProductRevisionView* view,
+                                TvxHoleElement* element, norix60::HoleFeature* hole);
+    Result& ConvertHoleComponent(Result& out, TvxHierarchy* node, norix60::ProductRevisionView* view,
+                                 TvxHoleComponent* element, norix60::HoleComponent* component, norix60::HoleFeature* hole);
+    Result& ConvertCounterBore(Result& out, TvxHierarchy* node, norix60::ProductRevisionView* view,
+                               TvxCounterBore* element, norix60::CounterBore* counterBore, norix60::HoleFeature* hole);
+    Result& ConvertHoleFaces(Result& out, TvxHierarchy* node, norix60::ProductRevisionView* view,
+                             TvxHoleElement* element, norix_api::Object* plmxmlElement, norix60::HoleFeature* hole);
+    Result& ConvertThread(Result& out, TvxThread* thread, norix60::Thread* target);
+
+    // The reader's services for references, properties and PMI application references.
+    norix60::GDEReference* AddGDEReference(norix_api::Object* owner, int reasonCode, int originFlag);
+    static void AddToIntListMap(norix_api::Map<int, norix_api::Array<int>*>& map, int key, int value);
+    void AddPMIApplicationRef(norix_api::Object* owner, TvxPMIEntity* entity);
+
+    // Services of the JT PMI reader that these conversions use.
+    norix60::Property* CreateValidationProperty(norix_api::Object* owner, const TvxString& key);
+    bool FindReferencedObject(const TvxReference& reference, norix_api::Array<norix_api::Object*>& instances,
+                              norix_api::Object*& representation);
+    norix60::GDEReference* ConvertReference(TvxPMIEntity* entity, norix_api::Array<ReferenceTargets>& targets,
+                                            norix_api::Object* owner, TvxHierarchy* node, TvxPMIReference& reference,
+                                            int reasonCode, int originFlag);
+    norix60::LineWidth* ConvertLineWidth(double pixels, double metres, const TvxString& name);
+
+protected:
+    // A user data named "JtFileName" on the owner holding the node's JT file name (the
+    // ".jt" left out); null when it cannot be made.
+    norix60::UserData* AddJtFileNameData(norix60::AttribOwner* owner, const norix_api::String& fileName);
+    // The toolkit's 16 numbers, column by column, as the transform of the target, with
+    // the translation scaled from the current units to metres.
+    void SetFeatureTransform(Result& out, const double elements[16], norix60::StructureUsage* target);
+    // A message the conversion goes on after, added as a warning (severity 1).
+    template <class... Args>
+    Result& ReportWarning(Result& out, int id, Args... args)
+    {
+        Result note;
+        ReportError(note, id, args...);
+        for (const norix_api::Error& e : note) out.AddError(e.code, 1, e.message);
+        return out;
+    }
+
+public:
 
 protected:
     // Adds a numbered message to out (the frame's reporting) and returns out.
@@ -183,11 +321,53 @@ public:
     int subNodeHierarchy = 0;   // 0 retain, 1 discard when all children are sub-nodes, 2 discard
     int surrogateAssembly = 1;  // 1 retain, 2 remove, 3 move PMI; 0 while a surrogate's PMI is moved
 
+    // ==== Fields of identity, properties, materials, layers, features and the reader's services.
+    norix_api::Map<norix_api::String, norix_api::String>* cadIdLabels = nullptr;  // made on first use, owned
+    norix_api::Map<norix_api::String, norix60::MaterialSpecification*> materialSpecificationByName;
+    norix_api::Map<TvxCrosshatchPattern*, norix60::CrosshatchPatternDefinition*> crosshatchPatternDefinitionByPattern;
+    norix60::PropertyGroup* layerInformationGroup = nullptr;
+    norix_api::Map<int, norix60::Layer*> layerByNumber;
+    norix_api::Map<norix_api::String, norix60::GeometrySet*> geometrySetByName;
+    norix_api::Map<norix_api::String, norix60::ExternalReference*> externalReferenceByName;
+    norix_api::Map<norix_api::String, norix60::LineWidth*> lineWidthByName;
+    norix60::LineWidthList* lineWidthList = nullptr;
+    // PMI application references given so far, ids by entity category; the lists belong
+    // to intListNode, the node whose PMI they were given for (owned arrays).
+    norix_api::Map<int, norix_api::Array<int>*> intListByKey;
+    TvxHierarchy* intListNode = nullptr;
+    TvxHierarchy* currentPmiNode = nullptr;  // the node whose PMI is being converted
+    norix_api::Array<int> pmiEntityTypes;    // associative update types of the current part
+
 protected:
     // What the walk has applied without changing the caller's model: nodes whose
     // transforms are already converted, and nodes whose file names count as cleared.
     norix_api::Map<TvxHierarchy*, int> transformApplied;
     norix_api::Map<TvxHierarchy*, int> fileNameCleared;
+
+public:
+    // ---- representations and their kernel geometry
+    // Whether PMI references to the node's B-rep entities of the kind ("wire", "edge",
+    // "face", "body" ...) can lead into XT geometry of the document.
+    bool IsOriginatingBrepConverted(TvxHierarchy* node, const norix_api::String& entityKind);
+    // filePart#PLMXML(JT/type[@name='type']/part[@name='partName']...): the body index
+    // (first) for "XT", the level and the position (first, second) for "PRIM" and "POLY".
+    void BuildJTGeometryReference(norix_api::String& out, const norix_api::String& type,
+                                  const norix_api::String& filePart, const norix_api::String& partName, int first,
+                                  int second) const;
+    // Points the PMI reference at the XT entity (a body, face, edge or wire by its JT id)
+    // of the view's representations; a reference that leads nowhere gets no target.
+    void ConvertXTEntityReferences(norix60::GDEReference* reference, norix60::ProductRevisionView* view,
+                                   const norix_api::String& location, int entityKind, int entityId);
+    // The view's locator of the location; made under parent when there is none yet.
+    norix60::LocatorRef* GetXTLocatorRef(norix60::ProductRevisionView* view, norix_api::Object* parent,
+                                         const norix_api::String& location);
+    // A kernel B-curve in metres from a toolkit NURBS curve; *curve 0 when none is usable.
+    Result& CreateKernelCurve(Result& out, TvxXYZCurve* nurbs, int* curve);
+
+    // Per view, the locator made for each location text; one representation entity per locator.
+    norix_api::Map<norix60::ProductRevisionView*, norix_api::Map<norix_api::String, norix60::LocatorRef*>>
+        locatorRefsByView;
+    norix_api::Map<norix60::LocatorRef*, norix60::RepresentationEntity*> representationEntityByLocator;
 };
 
 // The reader that operation 1 uses.
@@ -220,6 +400,44 @@ public:
     int includePartRepresentation = 0;  // "PART" is, and "FILE" is not
     int maxDepth = -1;                  // levels below the root that are converted; -1 all
     int currentDepth = 0;
+
+    // ---- representations of a part and the kernel bodies made from its geometry.
+    // Each converter returns its running result; callers stop at the first that is not ok.
+    Result& CreateLODRepresentation(Result& out, int lod, norix60::Representation** rep);
+    // The B-rep in JT form, or as XT curves in *rep; brepTopologyFlag gates topological meshes.
+    Result& ConvertBrep(Result& out, TvxPart* part, norix60::Representation** rep, int* brepTopologyFlag);
+    Result& ConvertWrep(Result& out, TvxEntity* wrep, norix60::Representation** rep);
+    Result& ConvertPrimLODs(Result& out, int lod, const norix_api::Array<TvxEntity*>& prims,
+                            norix60::Representation** rep);
+    Result& ConvertShapeLODs(Result& out, int faceGroups, int lod, const norix_api::Array<TvxShape*>& shapes,
+                             norix60::Representation** rep);
+    Result& ConvertPointSets(Result& out, const norix_api::Array<TvxShape*>& shapes, norix60::Representation** rep);
+    // One compound representation per kernel body, in the "XTBrep" representation *rep.
+    Result& AddXTBodies(Result& out, const norix_api::Array<int>& bodies, norix60::Representation** rep);
+    Result& AddXTCompoundReps(Result& out, int body, norix60::Representation** rep);
+
+    // Tri-strip sets (or their face groups) into kernel mesh bodies, sewn per shape, in
+    // a kernel partition of their own; the final bodies are appended to bodies.
+    Result& ConvertTristrips(Result& out, int faceGroups, const norix_api::Array<TvxEntity*>& tristripSets,
+                             norix_api::Array<int>& bodies);
+    static Result ConvertFaceGroups(MeshConversionContext* context, TvxTessAssociation* association,
+                                    norix_api::Array<int>& bodies);
+    static Result SewBodies(MeshConversionContext* context, const norix_api::Array<int>& input,
+                            norix_api::Array<int>& output);
+    // Topological meshes of the part for the level, when the option asks for them; the
+    // list stays empty when none are made. Always ok.
+    Result& GenerateTopomesh(Result& out, TvxPart* part, TvxEntityRef& meshes, int lod);
+    // The context's tri-strip set or face group into mesh bodies appended to bodies.
+    static Result TristripsToMeshBodies(MeshConversionContext* context, norix_api::Array<int>& bodies);
+    static void ColourFaces(MeshConversionContext* context, const norix_api::Array<int>& bodies);
+
+    // The B-rep's edges into one kernel wire body, added to *representation.
+    Result& ConvertCurves(Result& out, TvxBrep* brep, norix60::Representation** representation, TvxPart* part);
+    // The strips of the line-strip sets into one kernel wire body, appended to bodies.
+    Result& ConvertLineStrips(Result& out, const norix_api::Array<TvxEntity*>& lineStripSets,
+                              norix_api::Array<int>& bodies);
+    // The points of the point set into one kernel body, added to *representation.
+    Result& ConvertPoints(Result& out, TvxShape* pointSet, int stripCount, norix60::Representation** representation);
 };
 
 }  // namespace morvane

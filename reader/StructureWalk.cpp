@@ -162,12 +162,13 @@ Result& JTReader::ConvertNodeContent(Result& out, TvxHierarchy* node, ProductRev
 
     const ConfigOption* features = FindOption(options, String("adapters/JT/general/Features"));
     if (!features || features->GetString().LowerCase() != "false") {
-        // A feature that fails does not end the loop.
+        // A feature that fails does not end the loop, and one that cannot be read is a
+        // warning: it must not cost the node (and with it the document) its conversion.
         for (int i = 0; i < node->numFeatures(); ++i) {
             TvxFeature* feature = nullptr;
             if (!node->getFeature(i, feature) || !feature) continue;
             if (feature->isOfType(kMeasurementLocatorType)) {
-                out.AddError(6, 2, "TvxFeature of type MeasurementLocator is not supported.");
+                out.AddError(6, 1, "TvxFeature of type MeasurementLocator is not supported.");
                 continue;
             }
             auto* descriptions = new norix60::FeatureDescriptions(document);
@@ -303,13 +304,7 @@ Result& JTReader::AddJtFileInfo(Result& out, TvxHierarchy* node, ProductRevision
     currentFileName = name;
 
     String value = WithoutJtExtension(name);
-    auto* data = new norix60::UserData(owner);
-    if (data) {
-        data->SetName("JtFileName");
-        if (norix60::UserValue* v = data->AddUserValue()) {
-            v->SetTitle("JtFileName");
-            v->SetValue(value);
-        }
+    if (norix60::UserData* data = AddJtFileNameData(owner, name)) {
         if (withContext && !fileContext.IsEmpty()) {
             String context;
             for (const String& folder : fileContext) context += folder;
@@ -328,6 +323,18 @@ Result& JTReader::AddJtFileInfo(Result& out, TvxHierarchy* node, ProductRevision
         }
     }
     return out;
+}
+
+norix60::UserData* JTReader::AddJtFileNameData(norix60::AttribOwner* owner, const String& fileName)
+{
+    auto* data = new norix60::UserData(owner);
+    if (!data) return nullptr;
+    data->SetName("JtFileName");
+    if (norix60::UserValue* v = data->AddUserValue()) {
+        v->SetTitle("JtFileName");
+        v->SetValue(WithoutJtExtension(fileName));
+    }
+    return data;
 }
 
 int JTReader::TakeNodeUnits(TvxHierarchy* node)
@@ -436,13 +443,17 @@ bool JTReaderInternal::AddRepresentations(Result& out, TvxHierarchy* node, Produ
                                           norix_api::Array<norix60::Representation*>& representations)
 {
     ConvertRepresentations(out, node, &representations);
-    if (!out.Ok()) return false;
+    bool added = out.Ok();
     for (norix60::Representation* representation : representations) {
-        Result step = view->AddRepresentation(representation);
-        out.Merge(step);
-        if (!step.Ok()) return false;
+        if (added) {
+            Result step = view->AddRepresentation(representation);
+            out.Merge(step);
+            added = step.Ok();
+        }
+        // What the view did not take has no other owner.
+        if (!representation->GetOwner()) delete representation;
     }
-    return true;
+    return added;
 }
 
 Result& JTReaderInternal::ConvertChildren(Result& out, TvxAssembly* node, ProductRevisionView* view)

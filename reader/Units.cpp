@@ -64,6 +64,14 @@ Result& JTReader::GetUnitScale(Result& out, int units, double* factor) const
     return out;
 }
 
+double JTReader::CurrentUnitScale() const
+{
+    Result ignored;
+    double factor = 1.0;
+    GetUnitScale(ignored, currentUnits, &factor);
+    return factor;
+}
+
 String JTReader::GetUnitName(int units)
 {
     return units >= 0 && units < kUnitCount ? String(kUnits[units].name) : String("meters");

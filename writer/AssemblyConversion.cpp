@@ -128,7 +128,7 @@ Result JTWriter::ConvertAssembly(Object* object, TvxUnitHierarchy** node)
     norix60::Occurrence* occurrence = nullptr;
     Array<norix60::Colour*> colours;
     norix60::Material* material = nullptr;
-    norix60::MaterialSpecification* specification = nullptr;
+    norix60::MaterialSpecification* materialSpec = nullptr;
     if (object->Is(norix60::norixClassPart)) {
         view = static_cast<norix60::ProductRevisionView*>(object);
     } else if (IsInstanceOrProductInstance(object)) {
@@ -148,7 +148,7 @@ Result JTWriter::ConvertAssembly(Object* object, TvxUnitHierarchy** node)
         return r;
     }
     GetColourCandidates(colours, occurrence, instance, view);
-    if (colours.IsEmpty()) material = GetMaterialRef(occurrence, instance, view, specification);
+    if (colours.IsEmpty()) material = GetMaterialRef(occurrence, instance, view, materialSpec);
 
     String prepared = name;
     PrepareExportText(prepared);
@@ -244,7 +244,7 @@ Result JTWriter::ConvertAssembly(Object* object, TvxUnitHierarchy** node)
     restore();
     if (!converted) return r;
 
-    r.Merge(ApplyAppearance(assembly, colours, material, specification));
+    r.Merge(ApplyAppearance(assembly, colours, material, materialSpec));
     return r;
 }
 

@@ -37,7 +37,7 @@ JTWriter::JTWriter(ConfigOptionSet* options, MessageLog* log) : JTBase(options, 
     const ConfigOption* version = Option(options, "adapters/JT/Tervex/exporter/JTVersion");
     TargetIsPreV10 = !version || version->GetEnum() < 19;
     pmiWriter = new JTPMIWriterNew(this, options, log);
-    modelViewsByContext = new Map<Object*, Array<Object*>*>();
+    modelViewsByContext = new Map<Object*, Array<norix60::ProductView*>*>();
     if (const ConfigOption* o = Option(options, "adapters/JT/export/PartAuthoringMode");
         o && (o->GetEnum() == 1 || o->GetEnum() == 2))
         partAuthoringMode = o->GetEnum();
@@ -94,6 +94,9 @@ JTWriter::~JTWriter()
     for (auto e : occurrenceNodesByPRV) delete e.value;
     for (auto e : *modelViewsByContext) delete e.value;
     delete modelViewsByContext;
+    if (featureDescriptionsByPRV)
+        for (auto e : *featureDescriptionsByPRV) delete e.value;
+    delete featureDescriptionsByPRV;
     delete pmiWriter;
     xtEntityStack = nullptr;
     for (auto e : transformByOccurrence) delete e.value;
@@ -274,6 +277,8 @@ Result JTWriter::Write(Object* root, TvxUnitHierarchy** jtRoot)
             r.Merge(pmi->WriteFolders());
         }
     }
+    r.Merge(featureResults);
+    featureResults = Result();
     if (r.Ok()) Info(14, className.c_str());
     ReleaseCreatedNodes(*jtRoot);
     return r;

@@ -187,16 +187,91 @@ public:
     Array<norix60::Colour*>& GetColourCandidates(Array<norix60::Colour*>& out, norix60::Occurrence* occurrence,
                                                  norix60::StructureUsage* instance, norix60::ProductRevisionView* part);
     norix60::Material* GetMaterialRef(norix60::Occurrence* occurrence, norix60::StructureUsage* instance,
-                                      norix60::ProductRevisionView* part, norix60::MaterialSpecification*& specification);
+                                      norix60::ProductRevisionView* part, norix60::MaterialSpecification*& materialSpec);
     Array<norix60::Colour*>& CollectColourAndMaterialSpecs(Array<norix60::Colour*>& out, Object* object);
     norix60::MaterialSpecification* FindMaterialSpecification(Object* object);
-    Result ConvertColour(norix60::Colour* colour, TvxMaterial*& out, norix60::MaterialSpecification* specification);
+    Result ConvertColour(norix60::Colour* colour, TvxMaterial*& out, norix60::MaterialSpecification* materialSpec);
     Result ConvertMaterial(norix60::Material* material, TvxMaterial*& out,
-                           norix60::MaterialSpecification* specification);
+                           norix60::MaterialSpecification* materialSpec);
 
-    // ---- design features and validation
-    Result GetFeatureDescriptions(norix60::ProductRevisionView* view, Array<Object*>& out);
-    Result ConvertFeatureGroup(Object* featureDescriptions, TvxUnitHierarchy* node);
+    // ---- design features: the feature descriptions of a view onto its node
+    // References of a feature not consumed by its converter; each becomes associated
+    // geometry of the toolkit feature.
+    using ReferenceList = Array<norix60::GDEReference*>;
+    // out is the writer's array of the view's descriptions, untouched when it has none.
+    Result GetFeatureDescriptions(norix60::ProductRevisionView* view, Array<norix60::FeatureDescriptions*>*& out);
+    Result ConvertFeatureGroup(norix60::FeatureDescriptions* descriptions, TvxUnitHierarchy* node);
+    Result ConvertNestedFeatureGroup(norix60::FeatureDescriptions* descriptions, TvxFeatureGroup* group,
+                                     TvxUnitHierarchy* node);
+    // One toolkit feature per convertible feature, appended to list.
+    Result ConvertFeatureDescriptions(norix60::FeatureDescriptions* descriptions, TvxEntityList* list,
+                                      TvxUnitHierarchy* node);
+    // The toolkit subtype code of the object's subtype text; code is left as it is for
+    // any other text.
+    static void GetFeatureSubtype(norix60::Managed* object, int& code);
+    Result ConvertGenericFeature(norix60::Feature* object, TvxFeature* feature, TvxUnitHierarchy* node,
+                                 ReferenceList& references);
+    Result ConvertFeatureIdentity(norix60::DesignFeature* object, TvxFeature* feature, TvxUnitHierarchy* node,
+                                  ReferenceList& references);
+    Result ConvertFeatureCommon(norix60::DescriptionObject* object, TvxFeature* feature, TvxUnitHierarchy* node,
+                                ReferenceList& references);
+    void ConvertLayerSuppression(const Array<norix60::Property*>& properties, TvxFeature* feature);
+    // Onto a feature, PMI annotation, model view or reference geometry.
+    Result ConvertGeneralAttribute(int index, norix60::GeneralAttribute* attribute, TvxEntity* target);
+    static void MeasureEnumName(norix60::eMeasureEnum measure, int& code);
+
+    // Welds and joins. A converter's feature holds what it created (null when nothing).
+    Result ConvertContinuousJoin(norix60::ContinuousJoinDesignFeature* object, TvxEntityPtr<TvxFeature>& feature,
+                                 TvxUnitHierarchy* node);
+    Result ConvertArcWeld(norix60::ArcWeldDesignFeature* object, TvxEntityPtr<TvxFeature>& feature,
+                          ReferenceList& references);
+    Result ConvertJoinLengthVolume(norix60::ContinuousJoinDesignFeature* object, TvxContinuousJoinFeature* feature,
+                                   TvxUnitHierarchy* node, ReferenceList& references);
+    Result ConvertDiscreteJoin(norix60::DiscreteJoinDesignFeature* object, TvxDiscreteJoinFeature* feature,
+                               TvxUnitHierarchy* node);
+    Result ConvertResistanceWeld(norix60::ResistanceWeldDesignFeature* object, TvxEntityPtr<TvxFeature>& feature);
+    Result ConvertSurfaceAdd(norix60::SurfaceAddDesignFeature* object, TvxEntityPtr<TvxFeature>& feature,
+                             TvxUnitHierarchy* node);
+
+    // Holes, threads and datums.
+    Result ConvertHoleFeature(norix60::HoleFeature* object, TvxEntityPtr<TvxFeature>& feature,
+                              TvxUnitHierarchy* node, ReferenceList& references);
+    Result ConvertHoleComponent(norix60::HoleComponent* object, TvxHoleComponent* element, TvxUnitHierarchy* node,
+                                ReferenceList& references);
+    Result ConvertCounterBore(norix60::CounterBore* object, TvxCounterBore* element, TvxUnitHierarchy* node,
+                              ReferenceList& references);
+    Result ConvertCounterSink(norix60::CounterSink* object, TvxCounterSink* element, TvxUnitHierarchy* node,
+                              ReferenceList& references);
+    Result ConvertThread(norix60::Thread* object, TvxThread* thread);
+    Result ConvertThreadedFeature(norix60::ThreadedFeature* object, TvxEntityPtr<TvxFeature>& feature,
+                                  TvxUnitHierarchy* node, ReferenceList& references);
+    Result ConvertDatumFeature(norix60::DatumDesignFeature* object, TvxDatumFeature* feature, TvxUnitHierarchy* node);
+    // A face of the element when the locator leads to one of the references that
+    // resolves to a face; that reference then leaves the list.
+    Result ConvertFeatureFaceRefs(norix60::EntityRef* entityRef, TvxUnitHierarchy* node, TvxHoleElement* element,
+                                  ReferenceList& references);
+
+    // ---- PMI references, locators and application references
+    // The JT id of a converted object, given to entity when there is one; ids come from
+    // the group counter for groups and folders, else from the entity counter. -1 for
+    // a null object.
+    int SetApplicationRefId(Object* object, TvxPMIEntity* entity, int* groupCounter, int* entityCounter);
+    bool GetApplicationRefId(Object* object, int& id) const;
+    // Links from below ancestor down to node; the reference's link count.
+    int AddNodePathLinks(TvxHierarchy* ancestor, TvxHierarchy* node, TvxReference& reference) const;
+    int GetNodePath(TvxHierarchy* ancestor, TvxHierarchy* node, TvxString& path) const;
+    // 1 when the reference was formed (or there was nothing to form), 0 otherwise.
+    int ResolveGDEReference(norix60::GDEReference* gdeReference, TvxPMIReference& reference, int associationsAllowed,
+                            TvxUnitHierarchy* currentNode, int* groupCounter, int* entityCounter, int currentNodeId);
+    int ResolveReferencePath(norix60::GDEReference* gdeReference, norix60::LocatorRef* locator,
+                             TvxPMIReference& reference, TvxUnitHierarchy* currentNode);
+    int ResolveLocatorRef(norix60::LocatorRef* locator, TvxPMIReference& reference, TvxUnitHierarchy* currentNode,
+                          int associationsAllowed, int* groupCounter, int* entityCounter, int currentNodeId);
+    int GetPMIEntityType(Object* object) const;
+    static int PMIEntityTypeFromName(const String& name);
+    // The model views of a context view; out is left as it is when it has none.
+    Result GetModelViews(Object* context, Array<norix60::ProductView*>*& out);
+
     void CollectValidationProperties();
     void ConvertAssemblyValidation(norix60::ProductRevisionView* view, TvxUnitHierarchy* node);
 
@@ -291,7 +366,9 @@ public:
     // The object under whose node an instance hangs: the assembly's part view, or the
     // assembly's instance when the assembly was reached through one.
     Map<norix60::StructureUsage*, Object*> partViewByInstance;
-    Map<Object*, Array<Object*>*>* modelViewsByContext = nullptr;  // owned
+    Map<Object*, Array<norix60::ProductView*>*>* modelViewsByContext = nullptr;  // owned
+    // The feature descriptions of each view, in document order; owned.
+    Map<norix60::ProductRevisionView*, Array<norix60::FeatureDescriptions*>*>* featureDescriptionsByPRV = nullptr;
     Map<norix60::CrosshatchPatternDefinition*, TvxCrosshatchPattern*> crosshatchPatternCache;
     Array<String> geometryShareUserDataNames;
     TvxEntityRef xtEntityStack;
@@ -301,6 +378,9 @@ public:
     // Every (view, node) pair recorded during the whole request, in order: the final
     // model-view and folder pass covers all graphs, not only the last one.
     Array<std::pair<norix60::ProductRevisionView*, TvxHierarchy*>> pmiPassPairs;
+    // What the feature conversions reported. It reaches the caller with the whole
+    // write: a feature that fails must not cost its node, and with it the tree.
+    Result featureResults;
 
 private:
     // Options read for every node, looked up once: the option set does not change
@@ -341,7 +421,7 @@ private:
     // The colours of a node as materials attached to it, or else its material; the
     // first failure ends it.
     Result ApplyAppearance(TvxHierarchy* node, const Array<norix60::Colour*>& colours, norix60::Material* material,
-                           norix60::MaterialSpecification* specification);
+                           norix60::MaterialSpecification* materialSpec);
     // Every node the writer creates is held until the writer goes, so that nodes left
     // out of the tree (after a failing child) are released then.
     template <class T>
@@ -376,14 +456,14 @@ private:
                            norix60::ProductRevisionView* view, Usage* usage, TvxHierarchy* node, int line);
     // Hands out the cached material of key, or caches material under it.
     TvxMaterial* CacheMaterial(const String& key, TvxMaterial* material);
-    TvxMaterial* NewColourMaterial(norix60::Colour* colour, norix60::MaterialSpecification* specification);
-    TvxMaterial* NewMaterial(norix60::Material* material, norix60::MaterialSpecification* specification);
+    TvxMaterial* NewColourMaterial(norix60::Colour* colour, norix60::MaterialSpecification* materialSpec);
+    TvxMaterial* NewMaterial(norix60::Material* material, norix60::MaterialSpecification* materialSpec);
     // A material of its own for an occurrence override, of the colour or else of the
     // material.
     Result ConvertOverrideMaterial(norix60::Colour* colour, norix60::Material* material,
-                                   norix60::MaterialSpecification* specification, TvxMaterial*& out);
-    // Names the material and gives it the specification's pattern.
-    void NameMaterial(TvxMaterial* material, const String& name, norix60::MaterialSpecification* specification);
+                                   norix60::MaterialSpecification* materialSpec, TvxMaterial*& out);
+    // Names the material and gives it the pattern of its material spec.
+    void NameMaterial(TvxMaterial* material, const String& name, norix60::MaterialSpecification* materialSpec);
     void ReleaseAppearanceCaches();
 };
 

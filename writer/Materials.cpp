@@ -70,10 +70,10 @@ double AlphaOf(const T* source)
     return source->HasAlpha() ? source->GetAlpha() : 1.0;
 }
 
-String CacheKey(const void* source, const norix60::MaterialSpecification* specification)
+String CacheKey(const void* source, const norix60::MaterialSpecification* materialSpec)
 {
     String key = String::Format("%p", source);
-    if (specification) key += String::Format("_%p", static_cast<const void*>(specification));
+    if (materialSpec) key += String::Format("_%p", static_cast<const void*>(materialSpec));
     return key;
 }
 
@@ -114,23 +114,23 @@ TvxMaterial* JTWriter::CacheMaterial(const String& key, TvxMaterial* material)
     return material;
 }
 
-void JTWriter::NameMaterial(TvxMaterial* material, const String& name, norix60::MaterialSpecification* specification)
+void JTWriter::NameMaterial(TvxMaterial* material, const String& name, norix60::MaterialSpecification* materialSpec)
 {
-    if (!specification || !specification->HasPatternURI()) {
+    if (!materialSpec || !materialSpec->HasPatternURI()) {
         if (!name.IsEmpty()) material->setName(TvxText(name));
         return;
     }
-    Object* target = specification->ResolvePatternURI();
+    Object* target = materialSpec->ResolvePatternURI();
     TvxCrosshatchPattern* pattern =
         target && target->Is(norix60::norixClassCrosshatchPatternDefinition)
             ? ConvertCrosshatchPattern(static_cast<norix60::CrosshatchPatternDefinition*>(target))
             : nullptr;
     if (!pattern) return;
     material->setCrosshatchPattern(pattern);
-    material->setName(Prepared(specification->GetName()));
+    material->setName(Prepared(materialSpec->GetName()));
 }
 
-TvxMaterial* JTWriter::NewColourMaterial(norix60::Colour* colour, norix60::MaterialSpecification* specification)
+TvxMaterial* JTWriter::NewColourMaterial(norix60::Colour* colour, norix60::MaterialSpecification* materialSpec)
 {
     const norix60::ePropertyOverrideEnum ambient = colour->GetAmbientOverride(), diffuse = colour->GetDiffuseOverride(),
                                          alpha = colour->GetAlphaOverride(), emissive = colour->GetEmissiveOverride(),
@@ -138,7 +138,7 @@ TvxMaterial* JTWriter::NewColourMaterial(norix60::Colour* colour, norix60::Mater
     const bool allEqual = ambient == diffuse && ambient == alpha && ambient == emissive && ambient == specular;
     TvxMaterial* material = TvxEntityFactory::createMaterial(allEqual ? OverrideCode(ambient) : 1);
     if (!material) return nullptr;
-    NameMaterial(material, colour->GetName(), specification);
+    NameMaterial(material, colour->GetName(), materialSpec);
 
     const double a = AlphaOf(colour);
     float rgba[4];
@@ -158,11 +158,11 @@ TvxMaterial* JTWriter::NewColourMaterial(norix60::Colour* colour, norix60::Mater
     return material;
 }
 
-TvxMaterial* JTWriter::NewMaterial(norix60::Material* source, norix60::MaterialSpecification* specification)
+TvxMaterial* JTWriter::NewMaterial(norix60::Material* source, norix60::MaterialSpecification* materialSpec)
 {
     TvxMaterial* material = TvxEntityFactory::createMaterial(1);
     if (!material) return nullptr;
-    NameMaterial(material, source->GetName(), specification);
+    NameMaterial(material, source->GetName(), materialSpec);
     const double a = AlphaOf(source);
     float rgba[4];
     Rgba(source->GetAmbient(), a, rgba);
@@ -177,31 +177,31 @@ TvxMaterial* JTWriter::NewMaterial(norix60::Material* source, norix60::MaterialS
     return material;
 }
 
-Result JTWriter::ConvertColour(norix60::Colour* colour, TvxMaterial*& out, norix60::MaterialSpecification* specification)
+Result JTWriter::ConvertColour(norix60::Colour* colour, TvxMaterial*& out, norix60::MaterialSpecification* materialSpec)
 {
     out = nullptr;
     if (!colour) return Result();
-    const String key = CacheKey(colour, specification);
-    if (!materialCache.Get(key, out)) out = CacheMaterial(key, NewColourMaterial(colour, specification));
+    const String key = CacheKey(colour, materialSpec);
+    if (!materialCache.Get(key, out)) out = CacheMaterial(key, NewColourMaterial(colour, materialSpec));
     return Result();
 }
 
 Result JTWriter::ConvertMaterial(norix60::Material* source, TvxMaterial*& out,
-                                 norix60::MaterialSpecification* specification)
+                                 norix60::MaterialSpecification* materialSpec)
 {
     out = nullptr;
     if (!source) return Result();
-    const String key = CacheKey(source, specification);
-    if (!materialCache.Get(key, out)) out = CacheMaterial(key, NewMaterial(source, specification));
+    const String key = CacheKey(source, materialSpec);
+    if (!materialCache.Get(key, out)) out = CacheMaterial(key, NewMaterial(source, materialSpec));
     return Result();
 }
 
 Result JTWriter::ConvertOverrideMaterial(norix60::Colour* colour, norix60::Material* source,
-                                         norix60::MaterialSpecification* specification, TvxMaterial*& out)
+                                         norix60::MaterialSpecification* materialSpec, TvxMaterial*& out)
 {
     // An override points into the subtree through the material's reference, which a
     // material shared with other nodes or overrides cannot hold for each of them.
-    out = colour ? NewColourMaterial(colour, nullptr) : source ? NewMaterial(source, specification) : nullptr;
+    out = colour ? NewColourMaterial(colour, nullptr) : source ? NewMaterial(source, materialSpec) : nullptr;
     return Result();
 }
 
@@ -295,18 +295,18 @@ norix60::Material* AsMaterial(Object* object)
 
 norix60::Material* JTWriter::GetMaterialRef(norix60::Occurrence* occurrence, norix60::StructureUsage* instance,
                                             norix60::ProductRevisionView* part,
-                                            norix60::MaterialSpecification*& specification)
+                                            norix60::MaterialSpecification*& materialSpec)
 {
     if (occurrence) {
         norix60::Material* material = AsMaterial(occurrence->ResolveMaterialRef());
         if (!material) material = occurrence->GetMaterial(0);
-        specification = FindMaterialSpecification(occurrence);
+        materialSpec = FindMaterialSpecification(occurrence);
         if (material) return material;
     }
     if (instance)
         if (norix60::Material* material = AsMaterial(instance->ResolveMaterialRef())) return material;
     if (!part) return nullptr;
-    specification = FindMaterialSpecification(part);
+    materialSpec = FindMaterialSpecification(part);
     return AsMaterial(part->ResolveMaterialRef());
 }
 

@@ -195,10 +195,10 @@ Result JTWriter::ConvertPartOrAssembly(Object* object, TvxUnitHierarchy** node)
                 n->addAttrib(m);
             };
             if (colours.IsEmpty()) {
-                norix60::MaterialSpecification* specification = FindMaterialSpecification(o);
+                norix60::MaterialSpecification* materialSpec = FindMaterialSpecification(o);
                 for (norix60::Material* material : o->GetMaterials()) {
                     TvxMaterial* m = nullptr;
-                    r.Merge(ConvertOverrideMaterial(nullptr, material, specification, m));
+                    r.Merge(ConvertOverrideMaterial(nullptr, material, materialSpec, m));
                     attach(m);
                 }
             } else {
@@ -219,11 +219,12 @@ Result JTWriter::ConvertPartOrAssembly(Object* object, TvxUnitHierarchy** node)
     AddProperty(n, TvxEntityFactory::createProperty("PMI_TYPE_TABLE", kPmiTypeTable, 1, 0));
     Result features;
     if (view) {
-        Array<Object*> descriptions;
+        Array<norix60::FeatureDescriptions*>* descriptions = nullptr;
         features.Merge(GetFeatureDescriptions(view, descriptions));
-        for (Object* d : descriptions) features.Merge(ConvertFeatureGroup(d, n));
+        if (descriptions)
+            for (norix60::FeatureDescriptions* d : *descriptions) features.Merge(ConvertFeatureGroup(d, n));
     }
-    r.Merge(features);
+    featureResults.Merge(features);
     Map<TvxEntity::TypeID, String> copy = pmiAssocUpdateTypes;
     if (auto* pmiNew = static_cast<JTPMIWriterNew*>(pmiWriter)) {
         pmiNew->SetCurrentPart(view, n, copy.IsEmpty() ? nullptr : &copy);
@@ -271,8 +272,8 @@ Result JTWriter::ConvertPartLeaf(Object* object, TvxUnitHierarchy** node)
     Array<norix60::Colour*> colours;
     GetColourCandidates(colours, occurrence, instance, view);
     norix60::Material* material = nullptr;
-    norix60::MaterialSpecification* specification = nullptr;
-    if (colours.IsEmpty()) material = GetMaterialRef(occurrence, instance, view, specification);
+    norix60::MaterialSpecification* materialSpec = nullptr;
+    if (colours.IsEmpty()) material = GetMaterialRef(occurrence, instance, view, materialSpec);
 
     String name;
     if (nodeNamingMethod == 10) {
@@ -292,7 +293,7 @@ Result JTWriter::ConvertPartLeaf(Object* object, TvxUnitHierarchy** node)
     *node = n;
 
     if (n) {
-        r.Merge(ApplyAppearance(n, colours, material, specification));
+        r.Merge(ApplyAppearance(n, colours, material, materialSpec));
         if (!r.Ok()) return r;
     }
 
@@ -335,20 +336,20 @@ Result JTWriter::InstanceConvertedNode(Object* object, TvxHierarchy** node)
 
     Array<norix60::Colour*> colours;
     norix60::Material* material = nullptr;
-    norix60::MaterialSpecification* specification = nullptr;
+    norix60::MaterialSpecification* materialSpec = nullptr;
     norix60::StructureUsage* instance = nullptr;
     norix60::Occurrence* occurrence = nullptr;
     String name;
     if (object->Is(norix60::norixClassPart)) {
         auto* part = static_cast<norix60::ProductRevisionView*>(object);
         GetColourCandidates(colours, nullptr, nullptr, part);
-        if (colours.IsEmpty()) material = GetMaterialRef(nullptr, nullptr, part, specification);
+        if (colours.IsEmpty()) material = GetMaterialRef(nullptr, nullptr, part, materialSpec);
     } else if (IsInstanceOrProductInstance(object)) {
         instance = static_cast<norix60::StructureUsage*>(object);
         norix60::ProductRevisionView* view = GetUsagePart(instance);
         if (!view) return r;
         GetColourCandidates(colours, nullptr, instance, view);
-        if (colours.IsEmpty()) material = GetMaterialRef(nullptr, instance, view, specification);
+        if (colours.IsEmpty()) material = GetMaterialRef(nullptr, instance, view, materialSpec);
         if (nodeNamingMethod == 10) name = GetNodeName(instance);
     } else if (object->Is(norix60::norixClassOccurrence)) {
         occurrence = static_cast<norix60::Occurrence*>(object);
@@ -356,7 +357,7 @@ Result JTWriter::InstanceConvertedNode(Object* object, TvxHierarchy** node)
         norix60::ProductRevisionView* view = GetOccurrencePart(occurrence);
         if (!view) return r;
         GetColourCandidates(colours, occurrence, instance, view);
-        if (colours.IsEmpty()) material = GetMaterialRef(occurrence, instance, view, specification);
+        if (colours.IsEmpty()) material = GetMaterialRef(occurrence, instance, view, materialSpec);
         if (nodeNamingMethod == 10) {
             name = GetNodeName(occurrence);
             if (name.IsEmpty() && instance) name = GetNodeName(instance);
@@ -380,7 +381,7 @@ Result JTWriter::InstanceConvertedNode(Object* object, TvxHierarchy** node)
     if (!name.IsEmpty() && name != equivalentName) created->setName(TvxText(name));
     RegisterNodeName(equivalentName, nodeIdScratch);
 
-    r.Merge(ApplyAppearance(created, colours, material, specification));
+    r.Merge(ApplyAppearance(created, colours, material, materialSpec));
     if (!r.Ok()) return r;
     if (occurrence) ConvertLayerProperties(occurrence, occurrence->GetPropertyGroup(), created);
     if (instance) ConvertLayerProperties(instance, instance->GetPropertyGroup(), created);
@@ -437,13 +438,13 @@ Result JTWriter::AssembleChildren(const Array<TvxHierarchy*>& children, Object* 
 }
 
 Result JTWriter::ApplyAppearance(TvxHierarchy* node, const Array<norix60::Colour*>& colours,
-                                 norix60::Material* material, norix60::MaterialSpecification* specification)
+                                 norix60::Material* material, norix60::MaterialSpecification* materialSpec)
 {
     Result r;
     if (colours.IsEmpty()) {
         if (!material) return r;
         TvxMaterial* m = nullptr;
-        r.Merge(ConvertMaterial(material, m, specification));
+        r.Merge(ConvertMaterial(material, m, materialSpec));
         if (r.Ok()) SetMaterial(node, m);
         return r;
     }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "bench/Measure.h"
+#include "bench/reader/ModuleBench.h"
 #include "norix60/Model.h"
 #include "norix_api/Host.h"
 #include "norix_api/PluginProcessData.h"
@@ -22,58 +23,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Handles = norix_api::Array<norix_api::Handle>;
+using benchsupport::Handles;
 
-fs::path Folder()
+benchsupport::LoadedAdapter& TheSetting()
 {
-    static fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("reader-bench-" + std::to_string(::getpid()));
-        fs::create_directories(d);
-        return d;
-    }();
-    return dir;
-}
-
-struct Setting {
-    norix_api::PluginHost host;
-    norix_api::Adapter* adapter = nullptr;
-    Setting()
-    {
-        Folder();
-        std::string error;
-        if (!host.LoadModule(MORVANE_MODULE_PATH, &error)) {
-            std::fprintf(stderr, "cannot load the adapter: %s\n", error.c_str());
-            std::abort();
-        }
-        adapter = host.CreateAdapter("JT");
-        TvxEntityFactory::init();
-    }
-    ~Setting()
-    {
-        TvxEntityFactory::fini();
-        host.DestroyAdapter(adapter);
-        std::error_code ignore;
-        fs::remove_all(Folder(), ignore);
-    }
-};
-Setting& TheSetting()
-{
-    static Setting s;
+    static benchsupport::LoadedAdapter s("reader-bench");
     return s;
 }
-
-void Run(int code, Handles& handles)
-{
-    norix_api::Result result;
-    norix_api::Configuration configuration;
-    norix_api::PluginProcessData block;
-    block.operation = code;
-    block.Set(0, &result);
-    block.Set(1, &configuration);
-    block.Set(10, &handles);
-    TheSetting().adapter->Process(&block);
-    if (!result.Ok()) std::abort();
-}
+fs::path Folder() { return TheSetting().Folder(); }
+void Run(int code, Handles& handles) { TheSetting().Run(code, handles); }
 
 // An assembly of nodes nodes: groups of one assembly and 99 parts, every part placed
 // in millimetres, every tenth one an instance of the part before it.
@@ -114,7 +72,7 @@ std::string Generate(int nodes)
 // One read into a document, and what the document holds given back.
 void ReadOnce(const std::string& path)
 {
-    TheSetting().adapter->SetLocation(path.c_str());
+    TheSetting().Adapter()->SetLocation(path.c_str());
     Handles handles;
     Run(1, handles);
     if (handles.Count() != 1) std::abort();

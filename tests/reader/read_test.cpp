@@ -21,21 +21,7 @@ namespace {
 using namespace testsupport;
 using norix_api::String;
 
-class ReadJt : public JtFixture {
-protected:
-    // Reads the file through operation 1 on an adapter whose location it is; the
-    // document handed back, or null.
-    norix60::Document* Read(const std::string& path)
-    {
-        adapter_->SetLocation(path.c_str());
-        result_ = norix_api::Result();
-        Handles handles;
-        RunOperation(adapter_.get(), 1, result_, configuration_, handles);
-        if (handles.Count() == 0) return nullptr;
-        EXPECT_EQ(handles.Count(), 1u);
-        return static_cast<norix60::Document*>(handles[0].GetObject());
-    }
-};
+class ReadJt : public JtFixture {};
 
 TvxProperty* Text(const char* key, const char* value) { return TvxEntityFactory::createProperty(key, value); }
 
@@ -278,7 +264,7 @@ TEST_F(ReadJt, TheCallersModelStaysAsItWas)
         ASSERT_EQ(handles.Count(), 2u) << Codes();
         auto* document = static_cast<norix60::Document*>(handles[1].GetObject());
         outline = Outline(document);
-        delete document;
+        DropDocument(adapter_.get(), document);
         EXPECT_EQ(tervex::testing::Describe(root.get()), before);
     }
     EXPECT_EQ(outlines[0],
@@ -425,10 +411,12 @@ TEST_F(ReadJt, FeaturesAreReadOnlyWhenAsked)
     for (const char* features : {"FALSE", "false", "TRUE"}) {
         configuration_.Set("adapters/JT/general/Features", features);
         norix60::Document* document = Read(path);
+        ASSERT_NE(document, nullptr) << features << ": " << Codes();
         if (String(features) == "TRUE") {
+            // A feature the reader cannot convert is a warning: the document is still read.
             const norix_api::Error* e = result_.FindCode(6);
             ASSERT_NE(e, nullptr) << Codes();
-            EXPECT_EQ(e->severity, 2);
+            EXPECT_EQ(e->severity, 1);
             EXPECT_EQ(e->message, String("TvxFeature of type MeasurementLocator is not supported."));
         } else {
             EXPECT_TRUE(result_.IsEmpty()) << features << ": " << Codes();

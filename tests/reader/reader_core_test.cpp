@@ -34,6 +34,15 @@ protected:
         return reader_.get();
     }
 
+    // Lets go of the JT objects the document's representations hold, and deletes it.
+    static void Drop(norix60::Document* document)
+    {
+        for (norix_api::Object* o : document->GetElementsByClass("Entity3D"))
+            for (const norix_api::Handle& h : static_cast<norix60::Entity3D*>(o)->GetHandles())
+                if (h.GetType() == String("JT")) morvane::ReleaseJtObject(static_cast<TvxEntity*>(h.GetData()));
+        delete document;
+    }
+
     morvane::ConfigOptionSet options_;
     std::unique_ptr<JTReaderInternal> reader_;
 };
@@ -383,7 +392,7 @@ TEST_F(ReaderCore, TheSurrogatesPMIGoesToItsParent)
         reader.Read(r, top.get(), &document);
         ASSERT_NE(document, nullptr);
         EXPECT_EQ(reader.asked, c.asked) << c.mode;
-        delete document;
+        Drop(document);
     }
 }
 
@@ -442,5 +451,5 @@ TEST_F(ReaderCore, ValidationGroupsByFidelityVersion)
                          "2: top/dimension=4 top/modelView=0 top/childInstance=2 top/notionalSolid=0.010000,0.030000",
                          "2.3: other/note=1",
                      }));
-    delete document;
+    Drop(document);
 }

@@ -12,6 +12,7 @@
 
 #include "norix60/Model.h"
 #include "support/JtTrees.h"
+#include "support/KernelBodies.h"
 
 namespace {
 
@@ -53,7 +54,18 @@ std::string Structure(norix60::Document* document)
     return out;
 }
 
-class RoundTrip : public JtFixture {};
+class RoundTrip : public JtFixture {
+protected:
+    // Reads the adapter's location back with operation 1; null when no document came.
+    norix60::Document* ReadBack()
+    {
+        result_ = norix_api::Result();
+        Handles read;
+        RunOperation(adapter_.get(), 1, result_, configuration_, read);
+        EXPECT_TRUE(result_.Ok()) << Codes();
+        return read.Count() == 1 ? static_cast<norix60::Document*>(read[0].GetObject()) : nullptr;
+    }
+};
 
 }  // namespace
 
@@ -84,15 +96,74 @@ TEST_F(RoundTrip, EveryExampleKeepsItsStructureNamesAndTransforms)
         }
         ASSERT_TRUE(result_.Ok()) << Codes();
 
-        result_ = norix_api::Result();
-        Handles read;
-        RunOperation(adapter_.get(), 1, result_, configuration_, read);
-        ASSERT_EQ(read.Count(), 1u) << Codes();
-        EXPECT_TRUE(result_.Ok()) << Codes();
-        auto* back = static_cast<norix60::Document*>(read[0].GetObject());
+        norix60::Document* back = ReadBack();
+        ASSERT_NE(back, nullptr) << Codes();
         EXPECT_EQ(Structure(back), expected);
         DropDocument(adapter_.get(), back);
         ++compared;
     }
     EXPECT_GT(compared, 0);
+}
+
+namespace {
+
+// A representation and its compound representations: name, format, and the kernel
+// body behind each "XT" handle (its mesh's facets and bounds when it has any).
+std::string Geometry(norix60::ProductRevisionView* view)
+{
+    std::string out;
+    for (norix60::Representation* rep : view->GetRepresentations()) {
+        out += rep->GetName().ToUtf8() + " " + rep->GetFormat().ToString().ToUtf8() + "\n";
+        for (norix60::CompoundRep* c : rep->GetCompoundReps()) {
+            out += "  " + (c->HasName() ? c->GetName().ToUtf8() : std::string("-"));
+            for (const norix_api::Handle& h : c->GetHandles()) {
+                if (h.GetType() != "XT") continue;
+                int body = BodyTag(h);
+                out += " " + KernelBody(body);
+                if (int facets = Facets(body)) out += " facets=" + std::to_string(facets) + " box=" + Bounds(body);
+            }
+            out += "\n";
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+// The example's saddle has an exact XT body and a tessellated level of detail: both
+// come back, the level in JT form or, when asked, as a kernel mesh in metres.
+TEST_F(RoundTrip, APartKeepsItsXTBodyAndItsTessellatedLevel)
+{
+    const std::string jt = (dir_ / "bicycle.jt").string();
+    adapter_->SetLocation(jt.c_str());
+    norix60::Document* original = nullptr;
+    ASSERT_TRUE(norix60::Document::Load(std::string(PLMXMLJT_EXAMPLES_DIR) + "/bicycle.plmxml", &original).Ok());
+    Handles input{norix_api::Handle(original)};
+    RunOperation(adapter_.get(), 2, result_, configuration_, input);
+    delete original;
+    ASSERT_TRUE(result_.Ok()) << Codes();
+
+    const std::string exact = "XTBrep XT\n  - solid faces=6 edges=12\n";
+    struct Case {
+        const char* convert;
+        std::string geometry;
+    };
+    const Case cases[] = {
+        {"NONE", exact + "TvxShape - LOD 0 JT\n  TvxTriStripSet\n"},
+        {"TRISTRIPSET",
+         exact + "TvxShape - LOD 0 JT\n  facet_mesh solid faces=1 facets=12 box=-0.13,-0.07,-0.025..0.13,0.07,0.025\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.convert);
+        configuration_.Set("adapters/JT/import/ConvertRepresentations", c.convert);
+        norix60::Document* back = ReadBack();
+        ASSERT_NE(back, nullptr) << Codes();
+        norix60::ProductRevisionView* saddle = nullptr;
+        for (norix_api::Object* o : back->GetElementsByClass("ProductRevisionView"))
+            if (static_cast<norix60::ProductRevisionView*>(o)->GetName() == norix_api::String("Saddle"))
+                saddle = static_cast<norix60::ProductRevisionView*>(o);
+        ASSERT_NE(saddle, nullptr);
+        EXPECT_EQ(Geometry(saddle), c.geometry);
+        DropDocument(adapter_.get(), back);
+    }
 }

@@ -143,6 +143,18 @@ protected:
         GX_TEST_reset();
     }
     std::string Codes() const { return testsupport::Codes(result_); }
+    // Reads the file through operation 1 on an adapter whose location it is; the
+    // document handed back, or null.
+    norix60::Document* Read(const std::string& path)
+    {
+        adapter_->SetLocation(path.c_str());
+        result_ = norix_api::Result();
+        Handles handles;
+        RunOperation(adapter_.get(), 1, result_, configuration_, handles);
+        if (handles.Count() == 0) return nullptr;
+        EXPECT_EQ(handles.Count(), 1u);
+        return static_cast<norix60::Document*>(handles[0].GetObject());
+    }
 
     AdapterPtr adapter_;
     norix_api::Configuration configuration_;

@@ -41,13 +41,24 @@ inline Handles SourceHandles(norix60::Document* document)
     return held;
 }
 
+// Every JT object the document's handles refer to: its sources, and the toolkit objects
+// of its representations (kernel bodies, of type "XT", are not held).
+inline Handles HeldHandles(norix60::Document* document)
+{
+    Handles held = SourceHandles(document);
+    for (norix_api::Object* o : document->GetElementsByClass("Entity3D"))
+        for (const norix_api::Handle& h : static_cast<norix60::Entity3D*>(o)->GetHandles())
+            if (!h.IsObject() && h.GetType() != "XT") held.Append(h);
+    return held;
+}
+
 // Releases what the document holds through operation 7 and deletes it.
 inline void DropDocument(norix_api::Adapter* adapter, norix60::Document* document)
 {
     if (!document) return;
     norix_api::Result result;
     norix_api::Configuration configuration;
-    Handles held = SourceHandles(document);
+    Handles held = HeldHandles(document);
     RunOperation(adapter, 7, result, configuration, held);
     delete document;
 }

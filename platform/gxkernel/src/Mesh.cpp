@@ -2,7 +2,9 @@
 // and mass properties of faceted and planar bodies.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <numeric>
 #include <unordered_map>
 
@@ -39,13 +41,17 @@ struct Key {
     long long v[6];
     bool operator==(const Key& o) const { return std::equal(v, v + 6, o.v); }
 };
+std::size_t HashWords(const long long* v, std::size_t n)
+{
+    std::size_t h = 1469598103934665603ull;
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ std::size_t(v[i])) * 1099511628211ull;
+    return h;
+}
 struct KeyHash {
-    std::size_t operator()(const Key& k) const
-    {
-        std::size_t h = 1469598103934665603ull;
-        for (long long x : k.v) h = (h ^ std::size_t(x)) * 1099511628211ull;
-        return h;
-    }
+    std::size_t operator()(const Key& k) const { return HashWords(k.v, 6); }
+};
+struct CellHash {
+    std::size_t operator()(const std::array<long long, 3>& c) const { return HashWords(c.data(), 3); }
 };
 
 std::array<long long, 3> Cell(const Vec& p, double grid)
@@ -267,18 +273,29 @@ GX_ERROR_code_t GX_MESH_fix_defects(GX_MESH_t mesh, const GX_MESH_fix_defects_o_
         if (degenerate && o.repair == GX_MESH_repair_yes) ++removed;
         else kept.push_back(f);
     }
-    // Facets join across an edge whose ends are at the same positions.
+    // Facets join across an edge whose ends are at the same positions: vertices in one
+    // cell of the vertex tolerance's grid are one, and an edge is the pair of its ends.
+    std::vector<int> weld(m->pos.size() / 3);
+    {
+        std::unordered_map<std::array<long long, 3>, int, CellHash> byCell;
+        byCell.reserve(weld.size());
+        for (std::size_t v = 0; v < weld.size(); ++v)
+            weld[v] = byCell.emplace(Cell(m->P(int(v)), vertexTol), int(v)).first->second;
+    }
     Unions pieces(kept.size());
-    std::unordered_map<Key, std::pair<int, int>, KeyHash> edges; // first facet, uses
-    std::vector<Key> facetEdges;
+    std::unordered_map<std::uint64_t, std::pair<int, int>> edges; // first facet, uses
+    edges.reserve(kept.size() * 2);
+    std::vector<const std::pair<int, int>*> facetEdges;  // entries of edges stay where they are
+    facetEdges.reserve(kept.size() * 3);
     for (std::size_t i = 0; i < kept.size(); ++i) {
         const int* t = &m->tri[size_t(3 * kept[i])];
         for (int k = 0; k < 3; ++k) {
-            Key key = EdgeKey(m->P(t[k]), m->P(t[(k + 1) % 3]), vertexTol);
+            auto [a, b] = std::minmax(weld[size_t(t[k])], weld[size_t(t[(k + 1) % 3])]);
+            std::uint64_t key = std::uint64_t(unsigned(a)) << 32 | unsigned(b);
             auto [it, fresh] = edges.emplace(key, std::make_pair(int(i), 0));
             ++it->second.second;
             if (!fresh && o.split == GX_MESH_split_yes) pieces.Join(int(i), it->second.first);
-            facetEdges.push_back(key);
+            facetEdges.push_back(&it->second);
         }
     }
     std::vector<std::vector<int>> groups;
@@ -295,10 +312,10 @@ GX_ERROR_code_t GX_MESH_fix_defects(GX_MESH_t mesh, const GX_MESH_fix_defects_o_
     std::vector<GX_MESH_defect_t> report(groups.size(), GX_MESH_defect_t{0, 0});
     for (std::size_t i = 0; i < kept.size(); ++i)
         for (int k = 0; k < 3; ++k) {
-            int uses = edges[facetEdges[3 * i + size_t(k)]].second;
+            const std::pair<int, int>& edge = *facetEdges[3 * i + size_t(k)];
             // Each edge is counted from each of its facets: a share of one.
-            if (uses == 1) ++report[size_t(groupOf[i])].n_open_edges;
-            if (uses > 2 && edges[facetEdges[3 * i + size_t(k)]].first == int(i))
+            if (edge.second == 1) ++report[size_t(groupOf[i])].n_open_edges;
+            if (edge.second > 2 && edge.first == int(i))
                 ++report[size_t(groupOf[i])].n_defects;
         }
 

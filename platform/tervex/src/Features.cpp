@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "GeneralAttributes.h"
 #include "tervex/Tvx.h"
 
 namespace {
@@ -68,17 +69,14 @@ int TvxFeature::addGeneralAttribute(const TvxString& name, const TvxString& valu
                                     const TvxString& category, int measure, int dataType, int editable)
 {
     if (TVX_REFUSED("addGeneralAttribute")) return 0;
-    fGeneralAttributes.value.emplace_back(name, value, unit, category, measure, dataType, editable,
-                                          std::vector<TvxString>());
-    fGeneralAttributes.set = true;
-    return 1;
+    return tvx_detail::AddGeneralAttribute(fGeneralAttributes, name, value, unit, category, measure, dataType,
+                                           editable);
 }
 
 int TvxFeature::addGeneralAttributeListValue(int index, const TvxString& value)
 {
-    if (index < 0 || index >= numGeneralAttributes() || TVX_REFUSED("addGeneralAttributeListValue")) return 0;
-    std::get<7>(fGeneralAttributes.value[size_t(index)]).push_back(value);
-    return 1;
+    if (TVX_REFUSED("addGeneralAttributeListValue")) return 0;
+    return tvx_detail::AddGeneralAttributeListValue(fGeneralAttributes, index, value);
 }
 
 int TvxFeature::numGeneralAttributes() const { return static_cast<int>(fGeneralAttributes.value.size()); }
@@ -86,29 +84,20 @@ int TvxFeature::numGeneralAttributes() const { return static_cast<int>(fGeneralA
 int TvxFeature::getGeneralAttribute(int index, TvxString& name, TvxString& value, TvxString& unit,
                                     TvxString& category, int& measure, int& dataType, int& editable) const
 {
-    if (index < 0 || index >= numGeneralAttributes() || TVX_REFUSED("getGeneralAttribute")) return 0;
-    const TvxGeneralAttribute& a = fGeneralAttributes.value[size_t(index)];
-    name = std::get<0>(a);
-    value = std::get<1>(a);
-    unit = std::get<2>(a);
-    category = std::get<3>(a);
-    measure = std::get<4>(a);
-    dataType = std::get<5>(a);
-    editable = std::get<6>(a);
-    return 1;
+    if (TVX_REFUSED("getGeneralAttribute")) return 0;
+    return tvx_detail::GetGeneralAttribute(fGeneralAttributes, index, name, value, unit, category, measure, dataType,
+                                           editable);
 }
 
 int TvxFeature::numGeneralAttributeListValues(int index) const
 {
-    if (index < 0 || index >= numGeneralAttributes()) return 0;
-    return static_cast<int>(std::get<7>(fGeneralAttributes.value[size_t(index)]).size());
+    return tvx_detail::NumGeneralAttributeListValues(fGeneralAttributes, index);
 }
 
 int TvxFeature::getGeneralAttributeListValue(int index, int j, TvxString& value) const
 {
-    if (j < 0 || j >= numGeneralAttributeListValues(index) || TVX_REFUSED("getGeneralAttributeListValue")) return 0;
-    value = std::get<7>(fGeneralAttributes.value[size_t(index)])[size_t(j)];
-    return 1;
+    if (TVX_REFUSED("getGeneralAttributeListValue")) return 0;
+    return tvx_detail::GetGeneralAttributeListValue(fGeneralAttributes, index, j, value);
 }
 
 int TvxFeature::addAssociatedGeometry(int entityId, int entityType, const TvxString& path)
@@ -181,6 +170,13 @@ int TvxFeature::getPolylineData(int& count, int*& offsets, int& coordinateCount,
     points = colours = nullptr;
     if (!fPolylineData.set || TVX_REFUSED("getPolylineData")) return 0;
     const auto& [o, p, w, s, spec, c, present] = fPolylineData.value;
+    // Data read from a file is handed out only as consistent as setPolylineData keeps it.
+    const size_t lines = o.empty() ? 0 : o.size() - 1;
+    if (o.empty() || ((present & 1) && w.size() < lines) || ((present & 2) && s.size() < lines) ||
+        ((present & 4) && ((spec != 3 && spec != 4) || c.size() < lines * size_t(spec))))
+        return 0;
+    for (int32_t offset : o)
+        if (offset < 0 || 3 * size_t(offset) > p.size()) return 0;
     count = static_cast<int>(o.size());
     coordinateCount = static_cast<int>(p.size());
     offsets = tvx_detail::CopyOut(o);

@@ -35,6 +35,11 @@ int TvxXYZCurve::getNurbsData(int& degree, int& numControlPoints, double*& contr
 {
     controlPoints = knots = nullptr;
     if (!fDegree.set || !fControlPoints.set || !fKnots.set || TVX_REFUSED("getNurbsData")) return 0;
+    // The fields of a loaded curve come from the file one by one.
+    long n = fNumControlPoints.value, d = fDegree.value, dim = fDimension.value;
+    if (n < 1 || d < 1 || (dim != 3 && dim != 4) || fControlPoints.value.size() != size_t(n * dim) ||
+        fKnots.value.size() != size_t(n + d + 1))
+        return 0;
     degree = fDegree.value;
     numControlPoints = fNumControlPoints.value;
     dimension = fDimension.value;
@@ -123,6 +128,13 @@ int TvxShape::addPrimitive(const float* vertices, int numVertices, const float* 
                            const float* colours, int numColours, const float* texCoords, int numTexCoords, int id)
 {
     if (!vertices || numVertices <= 0 || TVX_REFUSED("addPrimitive")) return 0;
+    // One colour for a whole strip is that of each of its vertices.
+    std::vector<float> stripColour;
+    if (colours && numColours == 1 && numVertices > 1) {
+        for (int i = 0; i < numVertices; ++i) stripColour.insert(stripColour.end(), colours, colours + 3);
+        colours = stripColour.data();
+        numColours = numVertices;
+    }
     auto consistent = [&](const float* data, int count, const std::vector<float>& held) {
         if (count != 0 && (count != numVertices || !data)) return false;
         // A set has an array for every strip or for none.
@@ -173,16 +185,47 @@ float* CopyRange(const std::vector<float>& from, size_t begin, size_t count)
     return p;
 }
 
+// The listed items of width values each, in list order; false for an index outside.
+bool CopyListed(const std::vector<float>& from, size_t width, const int* indices, int count, float*& out, int& n)
+{
+    out = nullptr;
+    n = 0;
+    if (from.empty() || count <= 0) return true;
+    auto* p = static_cast<float*>(tvx_detail::Allocate(size_t(count) * width * sizeof(float)));
+    if (!p) return false;
+    for (int i = 0; i < count; ++i) {
+        if (indices[i] < 0 || size_t(indices[i]) >= from.size() / width) {
+            TvxEntityFactory::deleteMemory(p);
+            return false;
+        }
+        std::memcpy(p + size_t(i) * width, from.data() + size_t(indices[i]) * width, width * sizeof(float));
+    }
+    out = p;
+    n = count;
+    return true;
+}
+
 }  // namespace
+
+// The vertices of strip index; false when the strip offsets of a loaded shape do not
+// fit its vertex list.
+bool TvxShape::stripRange(int index, size_t& first, size_t& count) const
+{
+    if (index < 0 || index >= numPrimitives()) return false;
+    int32_t a = fStripStarts.value[size_t(index)], b = fStripStarts.value[size_t(index) + 1];
+    if (a < 0 || b < a || size_t(b) > fVertices.value.size() / 3) return false;
+    first = size_t(a);
+    count = size_t(b - a);
+    return true;
+}
 
 int TvxShape::getPrimitive(int index, float*& vertices, int& numVertices, float*& normals, int& numNormals,
                            float*& colours, int& numColours, float*& texCoords, int& numTexCoords) const
 {
     vertices = normals = colours = texCoords = nullptr;
     numVertices = numNormals = numColours = numTexCoords = 0;
-    if (index < 0 || index >= numPrimitives() || TVX_REFUSED("getPrimitive")) return 0;
-    size_t first = size_t(fStripStarts.value[size_t(index)]);
-    size_t n = size_t(fStripStarts.value[size_t(index) + 1]) - first;
+    size_t first = 0, n = 0;
+    if (!stripRange(index, first, n) || TVX_REFUSED("getPrimitive")) return 0;
     vertices = CopyRange(fVertices.value, first * 3, n * 3);
     numVertices = vertices ? int(n) : 0;
     if ((normals = CopyRange(fNormals.value, first * 3, n * 3))) numNormals = int(n);
@@ -193,7 +236,7 @@ int TvxShape::getPrimitive(int index, float*& vertices, int& numVertices, float*
 
 int TvxShape::getPrimitiveId(int index, int& id) const
 {
-    if (index < 0 || index >= numPrimitives()) return 0;
+    if (index < 0 || index >= numPrimitives() || size_t(index) >= fStripIds.value.size()) return 0;
     id = fStripIds.value[size_t(index)];
     return 1;
 }
@@ -203,15 +246,12 @@ int TvxShape::getPrimitiveIndices(int index, int& count, int*& indices) const
     count = 0;
     indices = nullptr;
     if (index < 0 || index >= numPrimitives()) throw Jt::StdException(Jt::StdException::kBadIndex, "no such strip");
-    if (TVX_REFUSED("getPrimitiveIndices")) return 0;
-    int first = fStripStarts.value[size_t(index)];
-    count = fStripStarts.value[size_t(index) + 1] - first;
-    indices = static_cast<int*>(tvx_detail::Allocate(sizeof(int) * size_t(count)));
-    if (!indices) {
-        count = 0;
-        return 0;
-    }
-    for (int i = 0; i < count; ++i) indices[i] = first + i;
+    size_t first = 0, n = 0;
+    if (!stripRange(index, first, n) || TVX_REFUSED("getPrimitiveIndices")) return 0;
+    indices = static_cast<int*>(tvx_detail::Allocate(sizeof(int) * n));
+    if (n && !indices) return 0;
+    count = int(n);
+    for (int i = 0; i < count; ++i) indices[i] = int(first) + i;
     return 1;
 }
 
@@ -233,6 +273,25 @@ int TvxShape::getVertices(float*& vertices, int& numVertices, float*& normals, i
         numTexCoords = static_cast<int>(fTexCoords.value.size() / 2);
     }
     return 1;
+}
+
+int TvxShape::getVertices(const int* indices, int count, float*& vertices, int& numVertices, float*& normals,
+                          int& numNormals, float*& colours, int& numColours, float*& texCoords, int& numTexCoords,
+                          int texChannel) const
+{
+    vertices = normals = colours = texCoords = nullptr;
+    numVertices = numNormals = numColours = numTexCoords = 0;
+    if (texChannel < 0 || texChannel > 7) throw Jt::StdException(Jt::StdException::kBadIndex, "no such texture channel");
+    if ((count > 0 && !indices) || TVX_REFUSED("getVertices")) return 0;
+    bool ok = CopyListed(fVertices.value, 3, indices, count, vertices, numVertices) &&
+              CopyListed(fNormals.value, 3, indices, count, normals, numNormals) &&
+              CopyListed(fColours.value, 3, indices, count, colours, numColours) &&
+              (texChannel != 0 || CopyListed(fTexCoords.value, 2, indices, count, texCoords, numTexCoords));
+    if (ok) return 1;
+    for (float* p : {vertices, normals, colours, texCoords}) TvxEntityFactory::deleteMemory(p);
+    vertices = normals = colours = texCoords = nullptr;
+    numVertices = numNormals = numColours = numTexCoords = 0;
+    return 0;
 }
 
 int TvxShape::getMaterial(TvxMaterial*& material) const

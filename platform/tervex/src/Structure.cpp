@@ -7,6 +7,8 @@
 #include "Attribs.h"
 #include "Registry.h"
 #include "tervex/Tvx.h"
+#include "tervex/TvxDump.h"
+#include "tervex/testing.h"
 
 namespace {
 
@@ -656,10 +658,23 @@ int TvxPart::canGenerateTopoMeshes() const
     return (brep && brep->numEntities(kTvxFace) > 0) || !fXTBodies.value.empty();
 }
 
-int TvxPart::generateTopoMeshes(TvxEntityList*& meshes, TvxTessParams*, int)
+namespace {
+std::vector<std::string> g_topoMeshRequests;
+}
+
+int TvxPart::generateTopoMeshes(TvxEntityList*& meshes, TvxTessParams* params, int fromXTBodies)
 {
     meshes = nullptr;
+    g_topoMeshRequests.push_back(std::string(fromXTBodies ? "XT bodies " : "B-rep ") +
+                                 (params ? TvxDump::text(params, true) : std::string("no parameters")));
     return 0;
+}
+
+std::vector<std::string> tervex::testing::TopoMeshRequests()
+{
+    std::vector<std::string> requests;
+    requests.swap(g_topoMeshRequests);
+    return requests;
 }
 
 // ---- TvxInstance: its fields are all it has. ----

@@ -34,6 +34,10 @@ TVX_API std::vector<ClassEntry> Classes();
 // The setting calls an importer or exporter received, in order, as "name(arguments)".
 TVX_API std::vector<std::string> Settings(const TvxEntity* importerOrExporter);
 
+// The topological meshes parts were asked for since the last call, one line each: the
+// source ("XT bodies" or "B-rep") and the listing of the parameters given.
+TVX_API std::vector<std::string> TopoMeshRequests();
+
 // Every field of the entity and of all it refers to, as text (kernel body tags left
 // out). Two trees with the same description hold the same data.
 TVX_API std::string Describe(const TvxEntity* entity);

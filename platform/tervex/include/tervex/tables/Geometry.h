@@ -66,7 +66,8 @@
     int setKnotVector(const double* knots);                                                \
     /* Control-point count points of the dimension (3, or 4 with the weight last). */    \
     int setControlPoints(const double* points, int dimension);                             \
-    /* Copies released with TvxEntityFactory::deleteMemory; 1 on success. */             \
+    /* Copies released with TvxEntityFactory::deleteMemory; 1 on success, 0 as well when  \
+       the arrays do not hold what the counts promise (a damaged file). */                 \
     int getNurbsData(int& degree, int& numControlPoints, double*& controlPoints, double*& knots, \
                      int& dimension) const;
 
@@ -129,7 +130,7 @@
 
 #define TVX_EXTRAS_TvxShape()                                                              \
     /* One strip: counts are vertices; normals, colours and texture coordinates are absent \
-       (null, 0) or one per vertex, as in the strips before. */                            \
+       (null, 0) or one per vertex, as in the strips before; one colour colours the strip. */ \
     int addPrimitive(const float* vertices, int numVertices, const float* normals, int numNormals, \
                      const float* colours, int numColours, const float* texCoords, int numTexCoords, \
                      int id);                                                              \
@@ -149,11 +150,18 @@
     int getVertices(float*& vertices, int& numVertices, float*& normals, int& numNormals,  \
                     float*& colours, int& numColours, float*& texCoords, int& numTexCoords, \
                     int texChannel = 0) const;                                             \
+    /* The same for the listed vertices, in list order; 0 for an index outside the list. */ \
+    int getVertices(const int* indices, int count, float*& vertices, int& numVertices, float*& normals, \
+                    int& numNormals, float*& colours, int& numColours, float*& texCoords,  \
+                    int& numTexCoords, int texChannel = 0) const;                          \
     /* The last material attribute. */                                                    \
     int getMaterial(TvxMaterial*& material) const;                                         \
     int setBindings(int normal, int colour, int texture);                                  \
     int getBindings(int& normal, int& colour, int& texture) const;                         \
-    TVX_ATTRIB_OWNER_EXTRAS
+    TVX_ATTRIB_OWNER_EXTRAS                                                                \
+                                                                                           \
+private:                                                                                   \
+    bool stripRange(int index, size_t& first, size_t& count) const;
 
 #define TVX_FIELDS_TvxLineStripSet(F) F(DATA, TvxStyleWidth, LineStyle)
 

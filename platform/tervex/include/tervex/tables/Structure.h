@@ -201,7 +201,8 @@ private:                                                                        
     void setFileJtVersion(int major, int minor) { fileJtVersion_ = {major, minor}; }    \
     /* 1 when topological meshes could come from the B-rep or the XT bodies. */        \
     int canGenerateTopoMeshes() const;                                                   \
-    /* Topological meshes with the parameters: this toolkit generates none (0). */     \
+    /* Topological meshes with the parameters: this toolkit generates none (0); tests   \
+       see what was asked (tervex/testing.h). */                                        \
     int generateTopoMeshes(TvxEntityList*& meshes, TvxTessParams* params, int fromXTBodies); \
                                                                                          \
 private:                                                                                 \

@@ -1,0 +1,279 @@
+// Reference resolution and conversion, line widths, override codes and general
+// attribute value types: the JT PMI reader's services that the JT reader's property,
+// material and feature conversions use.
+
+#include <cmath>
+
+#include "frame/MessageHandler.h"
+#include "frame/TextConversions.h"
+#include "pmireader/ReferenceServices.h"
+#include "reader/JTReader.h"
+#include "reader/ReaderServices.h"
+
+namespace morvane {
+
+using norix_api::String;
+
+// ---- reference resolution ----
+
+void GetLastLinkNode(const TvxReference& reference, TvxHierarchy* node, TvxHierarchy*& lastNode)
+{
+    lastNode = reference.numLinks() > 0 ? reference.getLastLinkNode() : node;
+}
+
+TvxHierarchy* GetLinkNode(const TvxReference& reference, int index)
+{
+    if (index < 0 || index >= reference.numLinks()) return nullptr;
+    TvxReferenceLink* link = reference.getLink(index);
+    return link ? link->getNode() : nullptr;
+}
+
+void ResolveLastLinkNode(TvxReference& reference, TvxHierarchy* node, TvxHierarchy*& lastNode, TvxReferenceMap* map)
+{
+    GetLastLinkNode(reference, node, lastNode);
+    if (!lastNode && ResolvePathsEnabled) {
+        reference.resolve(node, map);
+        GetLastLinkNode(reference, node, lastNode);
+    }
+}
+
+void ResolveReference(TvxPMIReference& reference, TvxHierarchy* node, TvxHierarchy*& lastNode, TvxReferenceMap* map)
+{
+    lastNode = nullptr;
+    if (!ResolvePathsEnabled) {
+        GetLastLinkNode(reference, node, lastNode);
+        return;
+    }
+    // Path identifiers end with ':', from the last link back to the first without one.
+    for (int i = reference.numLinks() - 1; i >= 0; --i) {
+        TvxReferenceLink* link = reference.getLink(i);
+        TvxString id;
+        if (!link || !link->getReferenceId(5, id) || id.isEmpty()) break;
+        if (id.units().back() != u':') link->setReferenceId(5, TvxString(id.units() + u":"));
+    }
+    GetLastLinkNode(reference, node, lastNode);
+    if (lastNode) return;
+    reference.resolve(node, map);
+    GetLastLinkNode(reference, node, lastNode);
+    if (lastNode) return;
+    if (node && node->getParent()) ResolveLastLinkNode(reference, node->getParent(), lastNode, map);
+}
+
+TvxPMIReference ResolvedEntityReference(int entityType, int entityId, const TvxString& path, TvxHierarchy* node)
+{
+    TvxPMIReference reference;
+    reference.setEntityType(entityType);
+    reference.setEntityId(entityId);
+    reference.setPath(path);
+    TvxHierarchy* target = nullptr;
+    ResolveReference(reference, node, target, nullptr);
+    return reference;
+}
+
+bool JTReader::FindReferencedObject(const TvxReference& reference, norix_api::Array<norix_api::Object*>& instances,
+                                    norix_api::Object*& representation)
+{
+    instances.Clear();
+    representation = nullptr;
+    int count = 0;
+    for (int i = 0; i < reference.numLinks(); ++i) {
+        TvxHierarchy* linkNode = GetLinkNode(reference, i);
+        if (!linkNode) continue;
+        if (norix60::Instance** instance = instanceByNode.Find(linkNode); instance && *instance) {
+            instances.Append(*instance);
+            ++count;
+        } else if (i == reference.numLinks() - 1) {
+            if (norix60::Representation** found = representationByNode.Find(linkNode); found && *found) {
+                representation = *found;
+                ++count;
+            }
+        }
+    }
+    return count == reference.numLinks();
+}
+
+// ---- reference conversion ----
+
+namespace {
+
+// The element name of the reference's target in a location pointer.
+String TypeWord(int entityType)
+{
+    switch (entityType) {
+        case 19: case 26: case 28: case 29: return "referenceGeometry";
+        case 20: case 34: case 35: case 36: case 38: case 40: case 41: case 42: return "pmi";
+        case 27: case 52: return "wire";
+        case 48: return "edge";
+        case 49: return "face";
+        case 50: return "vertex";
+        case 55: return "part";
+        case 98: return "modelview";
+        case 99: return "pmi";  // or reference geometry, see ConvertReference
+        case 100: return "container";
+        case 101: return "feature";
+        case 102: return "body";
+        default: return String();
+    }
+}
+
+}  // namespace
+
+norix60::GDEReference* JTReader::ConvertReference(TvxPMIEntity*, norix_api::Array<ReferenceTargets>& targets,
+                                                  norix_api::Object* owner, TvxHierarchy* node,
+                                                  TvxPMIReference& reference, int reasonCode, int originFlag)
+{
+    if (!owner || !TakesGDEReferences(owner)) return nullptr;
+
+    TvxHierarchy* target = nullptr;
+    GetLastLinkNode(reference, node, target);
+    ReferenceTargets entry;
+    entry.entityId = reference.getEntityId();
+    entry.entityType = reference.getEntityType();
+    entry.reasonCode = reasonCode;
+    entry.originFlag = originFlag;
+    if (reference.numLinks() > 0) {
+        TvxString path;
+        reference.getPath(path);
+        entry.path = PlainText(path);
+    }
+    if (targets.Contains(entry)) return nullptr;
+    targets.Append(entry);
+
+    TvxHierarchy* origin = node && IsSurrogateAssembly(node) ? node->getParent() : node;
+    String partName;
+    if (target) {
+        TvxString name;
+        target->getName(name);
+        partName = PlainText(name);
+        if (auto* instance = TvxCast<TvxInstance>(target)) target = instance->getInstancedNode();
+    }
+    const String partSpec = partName.IsEmpty() ? String() : String("part[@name='") + partName + "']";
+
+    String word = TypeWord(entry.entityType);
+    if (entry.entityType == 99 && node) {
+        // Reference geometry among the node's PMI entities (the first is not looked at).
+        if (auto* holder = TvxCast<TvxUnitHierarchy>(node))
+            for (int i = 1; i < holder->numPMIEntities(); ++i) {
+                TvxPMIEntity* pmi = holder->getPMIEntity(i);
+                int id = -1;
+                if (pmi && pmi->getId(id) && id == entry.entityId && pmi->typeID() >= 154 && pmi->typeID() <= 157) {
+                    word = "referenceGeometry";
+                    break;
+                }
+            }
+    }
+    if (word == "feature") {
+        if (MessageHandler* handler = GetMessageHandler())
+            handler->Warning("MRV_UNHANDLED_DATA_TYPE", "Unhandled destinationEntityType for Reference", "feature");
+        return nullptr;
+    }
+    // Targets of the PMI reader (annotations, reference geometry, containers) are tied
+    // to their converted objects by the PMI reader; model views and unknown types make
+    // no reference.
+    if (word.IsEmpty() || word == "modelview" || word == "container" || word == "pmi" || word == "referenceGeometry")
+        return nullptr;
+
+    norix60::GDEReference* gde = AddGDEReference(owner, reasonCode, originFlag);
+    if (!gde) return nullptr;
+    // A pointer into the part's JT data; pointers into its XT bodies come with the XT
+    // representations.
+    const String separator = partSpec.IsEmpty() ? String() : String("/");
+    const String pointer =
+        word == "part" ? String("#PLMXML(JT-doc/") + partSpec + "/type[@name='JT'])"
+                       : String("#PLMXML(JT-doc/") + partSpec + separator + word + String::Format("[@ID='%d'])", entry.entityId);
+    auto* locator = new norix60::LocatorRef(gde);
+    if (locator) {
+        locator->SetLocationURI(pointer);
+        locator->SetType(norix60::eLocatorRefFormatTypePLMXMLPointer);
+    }
+
+    // The instances on the way from the origin down to the target.
+    bool found = false;
+    if (target && target == origin) {
+        if (owner->IsExactly(norix60::norixClassAnn3DInstance)) {
+            found = true;
+            if (norix60::Instance** instance = instanceByNode.Find(target); instance && *instance)
+                gde->AddPathRef(norix_api::Handle(*instance));
+        }
+    } else if (target) {
+        norix_api::Array<norix_api::Object*> objects;
+        norix_api::Object* representation = nullptr;
+        if (FindReferencedObject(reference, objects, representation)) {
+            norix_api::Array<norix60::Instance*> above;
+            TvxHierarchy* at = GetLinkNode(reference, 0);
+            if (at && at != origin) at = at->getParent();
+            while (at && at != origin) {
+                norix60::Instance* instance = nullptr;
+                if (norix60::Instance** known = instanceByNode.Find(at)) {
+                    instance = *known;
+                } else if (!representationByNode.Contains(at) && !IsSurrogateAssembly(at)) {
+                    // An instance of its own for a node the walk made none for, kept in
+                    // the graph so that the path names an object of the document.
+                    instance = new norix60::Instance(nullptr);
+                    if (instance && !instanceGraph->AddInstance(instance).Ok()) {
+                        delete instance;
+                        instance = nullptr;
+                    }
+                    if (instance) instanceByNode.Insert(at, instance);
+                }
+                if (instance) above.Append(instance);
+                at = at->getParent();
+            }
+            for (size_t i = above.Count(); i-- > 0;) gde->AddPathRef(norix_api::Handle(above[i]));
+            for (norix_api::Object* object : objects) gde->AddPathRef(norix_api::Handle(object));
+            found = !objects.IsEmpty();
+        }
+    }
+    if (!found && !entry.path.IsEmpty()) {
+        norix60::ExternalReference* external = nullptr;
+        if (norix60::ExternalReference** known = externalReferenceByName.Find(entry.path)) {
+            external = *known;
+        } else if ((external = new norix60::ExternalReference(document))) {
+            external->SetNGID(entry.path);
+            externalReferenceByName.Insert(entry.path, external);
+        }
+        if (external && locator) locator->SetContextURI(external);
+    }
+    return gde;
+}
+
+// ---- line widths, override codes, value types ----
+
+norix60::LineWidth* JTReader::ConvertLineWidth(double pixels, double metres, const TvxString& name)
+{
+    const String nameText = name.isEmpty() ? String() : PlainText(name);
+    const String pixelText = pixels > 0 ? String::Format("%.16g", pixels) : String();
+    const String metreText = metres > 0 ? String::Format("%.16g", metres) : String();
+    if (nameText.IsEmpty() && pixelText.IsEmpty() && metreText.IsEmpty()) return nullptr;
+    const String key = nameText + "_" + metreText + "_" + pixelText;
+    if (norix60::LineWidth** known = lineWidthByName.Find(key)) return *known;
+    if (!lineWidthList && !(lineWidthList = new norix60::LineWidthList(document))) return nullptr;
+    auto* width = new norix60::LineWidth(lineWidthList);
+    if (!width) return nullptr;
+    if (!nameText.IsEmpty()) width->SetName(nameText);
+    if (!pixelText.IsEmpty()) width->SetPixels(pixels);
+    if (!metreText.IsEmpty()) width->SetMetres(metres);
+    lineWidthByName.Insert(key, width);
+    return width;
+}
+
+norix60::ePropertyOverrideEnum GetPropertyOverride(int code)
+{
+    if (code == 2) return norix60::ePropertyOverrideEnumInhibit;
+    if (code == 3) return norix60::ePropertyOverrideEnumFinal;
+    return norix60::ePropertyOverrideEnumDefault;
+}
+
+void GetGeneralAttributeDataType(int code, norix60::eUserValueDataType& type)
+{
+    using namespace norix60;
+    static const eUserValueDataTypeValue kTypes[] = {
+        eUserValueDataTypeInt,       eUserValueDataTypeInts,     eUserValueDataTypeReal,
+        eUserValueDataTypeReals,     eUserValueDataTypeBoolean,  eUserValueDataTypeBooleans,
+        eUserValueDataTypeString,    eUserValueDataTypeReference, eUserValueDataTypeEnum,
+        eUserValueDataTypeList,      eUserValueDataTypeDateTime, eUserValueDataTypeNone,
+    };
+    type = code >= 0 && code <= 11 ? kTypes[code] : eUserValueDataTypeString;
+}
+
+}  // namespace morvane

@@ -1,0 +1,179 @@
+// Layers and layer filters of the toolkit's layer manager, in the property form
+// ("Layer Information" group) or the legacy form (user values), and the reference sets
+// of PMI entities.
+
+#include "frame/TextConversions.h"
+#include "reader/JTReader.h"
+#include "reader/ReaderServices.h"
+
+namespace morvane {
+
+using norix_api::String;
+
+namespace {
+
+String FilterName(const TvxLayerFilter* filter)
+{
+    TvxString name;
+    filter->getName(name);
+    String text;
+    ToNorixString(name, text, false);
+    return text;
+}
+
+// The numbers of the filter's layers, in its order.
+norix_api::Array<int> FilterLayerNumbers(const TvxLayerFilter* filter)
+{
+    norix_api::Array<int> numbers;
+    for (int i = 0; i < filter->numLayers(); ++i)
+        if (TvxLayer* layer = filter->getLayer(i)) numbers.Append(layer->getNumber());
+    return numbers;
+}
+
+}  // namespace
+
+int GetEntityLayer(TvxEntity* entity)
+{
+    TvxLayerManager* manager = TvxEntityFactory::getLayerManager();
+    if (!manager) return -1;
+    for (int i = 0; i < manager->numLayers(); ++i) {
+        TvxLayer* layer = manager->getLayer(i);
+        if (layer && layer->isMember(entity, -1, 0)) return layer->getNumber();
+    }
+    return -1;
+}
+
+int AddLayerFilterUserData(TvxHierarchy* node, norix60::UserData** userData)
+{
+    TvxLayerManager* manager = TvxEntityFactory::getLayerManager();
+    if (!manager) return 0;
+    int k = 0;
+    for (int i = 0; i < manager->numLayerFilters(); ++i) {
+        TvxLayerFilter* filter = manager->getLayerFilter(i);
+        if (!filter || filter->getNode() != node) continue;
+        if (!*userData) {
+            *userData = new norix60::UserData(nullptr);
+            if (!*userData) return k;
+            (*userData)->SetType("TvxProperties");
+        }
+        norix60::UserValue* value = (*userData)->AddUserValue();
+        if (!value) return k;
+        String name = FilterName(filter);
+        String text = name;
+        norix_api::Array<int> numbers = FilterLayerNumbers(filter);
+        for (size_t n = 0; n < numbers.Count(); ++n) text += String::Format(n == 0 ? "=%d" : ",%d", numbers[n]);
+        value->SetValue(text);
+        value->SetTitle(String::Format(k < 10 ? "LAYERFILTER00%d" : k < 100 ? "LAYERFILTER0%d" : "LAYERFILTER%d", k));
+        ++k;
+        if (filter->isCurrent()) {
+            if (norix60::UserValue* active = (*userData)->AddUserValue()) {
+                active->SetTitle("ACTIVELAYERFILTER");
+                active->SetValue(name);
+            }
+        }
+    }
+    return k;
+}
+
+void JTReader::CreateLayerInformationGroup(norix_api::Object* parent, norix60::PropertyGroup** group)
+{
+    if (!parent || *group) return;
+    *group = new norix60::PropertyGroup(parent);
+    if (*group) (*group)->SetName("Layer Information");
+}
+
+norix60::Layer* JTReader::GetOrCreateLayer(int number, norix_api::Object* owner)
+{
+    CreateLayerInformationGroup(document, &layerInformationGroup);
+    norix60::Layer* layer = nullptr;
+    if (norix60::Layer** known = layerByNumber.Find(number)) {
+        layer = *known;
+    } else {
+        if (!layerInformationGroup) return nullptr;
+        layer = new norix60::Layer(layerInformationGroup);
+        if (!layer) return nullptr;
+        layer->SetValue(number);
+        layerByNumber.Insert(number, layer);
+    }
+    LinkProperty(layer, owner);
+    return layer;
+}
+
+void JTReader::ConvertLayerFilters(TvxHierarchy* node, norix_api::Object* owner)
+{
+    TvxLayerManager* manager = TvxEntityFactory::getLayerManager();
+    if (!manager) return;
+    for (int i = 0; i < manager->numLayerFilters(); ++i) {
+        TvxLayerFilter* filter = manager->getLayerFilter(i);
+        if (!filter || filter->getNode() != node) continue;
+        CreateLayerInformationGroup(document, &layerInformationGroup);
+        if (!layerInformationGroup) return;
+        auto* visibility = new norix60::LayerVisibility(layerInformationGroup);
+        if (!visibility) return;
+        LinkProperty(visibility, owner);
+        visibility->SetName(FilterName(filter));
+        if (filter->isCurrent()) visibility->SetDefault(1);
+        // One range per run of consecutive numbers.
+        norix_api::Array<int> numbers = FilterLayerNumbers(filter);
+        for (size_t n = 0; n < numbers.Count();) {
+            size_t last = n;
+            while (last + 1 < numbers.Count() && numbers[last + 1] == numbers[last] + 1) ++last;
+            if (norix60::LayerRange* range = visibility->AddLayerRange()) {
+                range->SetStart(numbers[n]);
+                range->SetEnd(numbers[last]);
+            }
+            n = last + 1;
+        }
+    }
+}
+
+bool JTReader::ConvertNodeLayers(TvxEntity* node, norix_api::Object* owner)
+{
+    TvxLayerManager* manager = TvxEntityFactory::getLayerManager();
+    if (!manager) return false;
+    // A structure node joins every layer it is on, any other entity its first.
+    const bool everyLayer = TvxCast<TvxHierarchy>(node) != nullptr;
+    bool found = false;
+    for (int i = 0; i < manager->numLayers() && (everyLayer || !found); ++i) {
+        TvxLayer* layer = manager->getLayer(i);
+        if (layer && layer->isMember(node, -1, 0)) {
+            GetOrCreateLayer(layer->getNumber(), owner);
+            found = true;
+        }
+    }
+    return found;
+}
+
+Result& JTReader::ConvertReferenceSets(Result& out, TvxPMIGenericEntity* entity, norix60::StructureUsage* target)
+{
+    TvxString names;
+    if (!target || !entity || !entity->getAttrProperty("TERVEX MULTICAD REFSET", names)) return out;
+    String text;
+    ToNorixString(names, text, false);
+    for (const String& name : text.Split(",")) {
+        norix60::GeometrySet* set = nullptr;
+        if (norix60::GeometrySet** known = geometrySetByName.Find(name)) {
+            set = *known;
+        } else {
+            set = new norix60::GeometrySet(nullptr);
+            if (!set) continue;
+            set->SetName(name);
+            if (!document->AddAttribOwner(set).Ok()) {
+                delete set;
+                continue;
+            }
+            geometrySetByName.Insert(name, set);
+        }
+        target->AddPropertyURI(norix_api::Handle(set));
+    }
+    return out;
+}
+
+bool JTReader::IsRefSetConverted(TvxPMIGenericEntity*)
+{
+    // The option table holds no "adapters/JT/import/ConvertRefSets": no entity is
+    // filtered out by its reference sets.
+    return true;
+}
+
+}  // namespace morvane
