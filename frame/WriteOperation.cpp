@@ -64,6 +64,15 @@ void WriteJt(norix_api::Adapter* adapter, norix_api::PluginProcessData* data)
     save.Set(1, configuration);
     save.Set(10, &tree);
     adapter->Process(&save);
+    // Saving answers nothing for a location that names no JT file; the tree made here
+    // then went nowhere, and the write is no success.
+    if (root) {
+        norix_api::Pointer location = adapter->ConstructPointer();
+        if (!location.GetFileName().LowerCase().EndsWith(".jt"))
+            result->AddError(2, Result::kDefaultSeverity,
+                             String("Cannot save JT to \"") + location.GetFullPath() +
+                                 "\": the file name does not end in .jt");
+    }
 
     // The texture-coordinate pass over the written files.
     String mapping;

@@ -143,6 +143,10 @@ public:
     // Mass properties and their units.
     norix60::Unit* GetLengthUnit(const norix_api::String& lengthName, int dimension);
     norix60::Unit* GetDensityUnit(const norix_api::String& massName, const norix_api::String& lengthName);
+    // Mass times length squared, the unit of a moment of inertia.
+    norix60::Unit* GetInertiaUnit(const norix_api::String& massName, const norix_api::String& lengthName);
+    norix60::Unit* GetMassLengthUnit(const norix_api::String& key, const norix_api::String& massName,
+                                     const norix_api::String& lengthName, int lengthExponent);
     norix60::MassProperty* CreateMassProperty(double value, norix60::Unit* unit,
                                               norix60::ePropertyDeterminationEnum determination);
     norix60::LengthProperty* CreateLengthProperty(double value, norix60::Unit* unit,

@@ -121,16 +121,26 @@ norix60::Unit* JTReader::GetLengthUnit(const String& lengthName, int dimension)
     return unit;
 }
 
-norix60::Unit* JTReader::GetDensityUnit(const String& massName, const String& lengthName)
+norix60::Unit* JTReader::GetMassLengthUnit(const String& key, const String& massName, const String& lengthName,
+                                           int lengthExponent)
 {
-    String key = massName + "/" + lengthName + "^3";
     if (norix60::Unit** known = measureUnitByName.Find(key)) return *known;
     auto* unit = new norix60::Unit(document);
     if (!unit) return nullptr;
     AddMassUnitComponent(unit, massName);
-    AddLengthUnitComponent(unit, lengthName, -3);
+    AddLengthUnitComponent(unit, lengthName, lengthExponent);
     measureUnitByName.Insert(key, unit);
     return unit;
+}
+
+norix60::Unit* JTReader::GetDensityUnit(const String& massName, const String& lengthName)
+{
+    return GetMassLengthUnit(massName + "/" + lengthName + "^3", massName, lengthName, -3);
+}
+
+norix60::Unit* JTReader::GetInertiaUnit(const String& massName, const String& lengthName)
+{
+    return GetMassLengthUnit(massName + "*" + lengthName + "^2", massName, lengthName, 2);
 }
 
 norix60::MassProperty* JTReader::CreateMassProperty(double value, norix60::Unit* unit,
@@ -234,17 +244,17 @@ Result& JTReader::ConvertMassProperties(Result& out, TvxHierarchy* node, norix_a
         if (inertia) {
             // The upper triangle of the tensor, row by row.
             inertia->SetValue(norix_api::Array<double>{a[0], a[3], a[4], a[1], a[5], a[2]});
-            inertia->SetUnitURI(norix_api::Handle(GetLengthUnit(lengthName, 1)));
+            // A moment of inertia is a mass times a squared length, not a length.
+            inertia->SetUnitURI(norix_api::Handle(GetInertiaUnit(massName, lengthName)));
         }
         AddToGroup(owner, group, inertia);
     }
     if (n->getModulusOfElasticity(value)) {
         auto* modulus = new norix60::ModulusOfElasticity(nullptr);
+        // A modulus is a pressure, and the node gives no unit of force or time to
+        // build one from: the value names no unit rather than a length.
         if (modulus)
-            if (norix60::ValueWithUnit* v = modulus->AddValueWithUnit()) {
-                v->SetValue(value);
-                v->SetUnitURI(norix_api::Handle(GetLengthUnit(lengthName, 1)));
-            }
+            if (norix60::ValueWithUnit* v = modulus->AddValueWithUnit()) v->SetValue(value);
         AddToGroup(owner, group, modulus);
     }
 

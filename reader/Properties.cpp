@@ -2,7 +2,9 @@
 // hidden ones, identifiers and the sub-node mark in the hidden-metadata user data; the
 // layers of the node by the layer mapping; validation keys to the validation group.
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 
 #include "frame/MessageHandler.h"
@@ -29,6 +31,18 @@ bool IsSkippedKey(const String& key, bool keepSurrogateMark)
 {
     return (key == "JT_SURROGATE_ASM" && !keepSurrogateMark) || key == "PMI_ASSOCIATIVE_UPDATE_TYPES" ||
            key == "PMI_FIDELITY_VERSION" || key.StartsWith("CAD_PMI") || key.StartsWith("CAD_MV");
+}
+
+// The text of a real in the exponent style of "%g" or the fixed one of "%lf": six
+// digits as the style gives them, more only when six would not read back as the
+// same float.
+void RealText(char (&text)[64], bool exponent, float number)
+{
+    for (int digits = 6; digits <= 40; ++digits) {
+        if (exponent) std::snprintf(text, sizeof text, "%.*g", digits, double(number));
+        else std::snprintf(text, sizeof text, "%.*f", digits, double(number));
+        if (!std::isfinite(number) || std::strtof(text, nullptr) == number) return;
+    }
 }
 
 // Sets type, title and value in this order, stopping at the first failure.
@@ -227,7 +241,7 @@ Result& JTReader::ConvertRealProperty(Result& out, TvxProperty* property, norix6
         CLocaleScope c;
         std::snprintf(text, sizeof text, "%g", double(number));
         exponent = String(text).Find("e") >= 0;
-        if (!exponent) std::snprintf(text, sizeof text, "%lf", double(number));
+        RealText(text, exponent, number);
     }
     FillValue(out, *value, norix60::eUserValueDataTypeReal, key, String(text));
     if (exponent && out.Ok()) out.Merge((*value)->SetFormat("%g"));

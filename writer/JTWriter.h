@@ -182,6 +182,7 @@ public:
                            Array<norix60::Property*>& out) const;
     void LengthUnitName(const norix60::Unit* unit, int& code) const;
     Result ConvertLayerProperties(norix60::StructureUsage* usage, norix60::PropertyGroup* group, TvxEntity* entity);
+    void ConvertUsageLayers(norix60::Occurrence* occurrence, norix60::StructureUsage* instance, TvxEntity* node);
 
     // ---- colours and materials
     Array<norix60::Colour*>& GetColourCandidates(Array<norix60::Colour*>& out, norix60::Occurrence* occurrence,

@@ -154,6 +154,9 @@ Result JTWriter::ConvertPartOrAssembly(Object* object, TvxUnitHierarchy** node)
     else r.Merge(ConvertPartLeaf(object, &n));
     *node = n;
     if (!r.Ok()) return r;
+    // The first node built for a use stands for it, as the instance made for a later
+    // use does: the use's own layers go to it, not only those of later uses.
+    if (n) ConvertUsageLayers(occurrence, instance, n);
 
     if (view) {
         for (norix60::Occurrence* o : view->GetOccurrences()) {
@@ -383,8 +386,7 @@ Result JTWriter::InstanceConvertedNode(Object* object, TvxHierarchy** node)
 
     r.Merge(ApplyAppearance(created, colours, material, materialSpec));
     if (!r.Ok()) return r;
-    if (occurrence) ConvertLayerProperties(occurrence, occurrence->GetPropertyGroup(), created);
-    if (instance) ConvertLayerProperties(instance, instance->GetPropertyGroup(), created);
+    ConvertUsageLayers(occurrence, instance, created);
 
     Array<TvxProperty*> properties;
     r.Merge(ConvertAttributes(object, properties, created));

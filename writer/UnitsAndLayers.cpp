@@ -169,4 +169,11 @@ Result JTWriter::ConvertLayerProperties(norix60::StructureUsage* usage, norix60:
     return Result();
 }
 
+// The layers of the occurrence, then of the instance, that a node stands for.
+void JTWriter::ConvertUsageLayers(norix60::Occurrence* occurrence, norix60::StructureUsage* instance, TvxEntity* node)
+{
+    if (occurrence) ConvertLayerProperties(occurrence, occurrence->GetPropertyGroup(), node);
+    if (instance) ConvertLayerProperties(instance, instance->GetPropertyGroup(), node);
+}
+
 }  // namespace morvane

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -267,6 +268,44 @@ TEST_F(ReadAttributes, PropertiesByPlacementKindAndKey)
         EXPECT_EQ(document->GetElementsByClass("ValidationCount").Count(), 0u);
         DropDocument(adapter_.get(), document);
     }
+}
+
+TEST_F(ReadAttributes, RealPropertiesKeepEveryDigitOfTheirFloat)
+{
+    // Six digits where they suffice, in the fixed style or, past the range of "%g"'s
+    // fixed notation, in its exponent style with the format "%g".
+    struct Case {
+        const char* key;
+        float value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"Half", 0.5f, "0.500000:real"},          {"Odd", 123456.7f, "123456.703125:real"},
+        {"Pi", 3.14159274f, "3.1415927:real"},    {"Small", 0.00012345f, "0.00012345:real"},
+        {"Tiny", 1e-07f, "1e-07:real(%g)"},       {"Fine", 1.2345678e-07f, "1.2345679e-07:real(%g)"},
+        {"Large", 1234567.0f, "1234567:real(%g)"},
+    };
+    norix60::Document* document = ReadTree([&] {
+        TvxAssembly* top = Assembly("top", 2);
+        TvxPart* part = Part("p", 2);
+        for (const Case& c : cases) part->addProperty(TvxEntityFactory::createProperty(c.key, c.value));
+        top->addChild(part);
+        return top;
+    });
+    ASSERT_NE(document, nullptr) << Codes();
+    norix60::UserData* data = nullptr;
+    for (norix60::Attribute* a : View(document, "p")->GetAttributes())
+        if (auto* d = dynamic_cast<norix60::UserData*>(a); d && d->GetType() == "TvxProperties") data = d;
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(data->GetUserValues().Count(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        norix60::UserValue* v = data->GetUserValues()[i];
+        std::string text = v->GetValue().ToUtf8();
+        EXPECT_EQ(text + ":" + v->GetType().ToString().ToUtf8() + (v->HasFormat() ? "(" + v->GetFormat().ToUtf8() + ")" : ""),
+                  cases[i].text);
+        EXPECT_EQ(std::strtof(text.c_str(), nullptr), cases[i].value) << cases[i].key;
+    }
+    DropDocument(adapter_.get(), document);
 }
 
 TEST_F(ReadAttributes, ValidationKeysFeedTheValidationGroup)
@@ -623,6 +662,20 @@ std::string MassProperties(norix60::Document* document, const char* viewName)
     return out;
 }
 
+// A unit's components, each with its name, prefix and exponent when it has them.
+std::string UnitText(norix_api::Object* unit)
+{
+    if (!unit || !unit->Is(norix60::norixClassUnit)) return "(no unit)";
+    std::string line = "Unit";
+    for (norix60::UnitComponent* c : static_cast<norix60::Unit*>(unit)->GetComponents()) {
+        line += " " + c->GetClassName().ToUtf8();
+        if (auto* g = dynamic_cast<norix60::GeneralUnitComponent*>(c)) line += "(" + g->GetName().ToUtf8() + ")";
+        if (c->HasPrefix()) line += " " + c->GetPrefix().ToString().ToUtf8();
+        if (c->HasExponent()) line += " ^" + Number(c->GetExponent());
+    }
+    return line;
+}
+
 std::string Units(norix60::Document* document)
 {
     // The units of display preferences are left out.
@@ -630,18 +683,8 @@ std::string Units(norix60::Document* document)
     for (norix_api::Object* p : document->GetElementsByClass("DisplayPreferences"))
         shown.push_back(static_cast<norix60::DisplayPreferences*>(p)->ResolveUnitURI());
     std::string out;
-    for (norix_api::Object* unit : document->GetElementsByClass("Unit")) {
-        if (std::find(shown.begin(), shown.end(), unit) != shown.end()) continue;
-        auto* u = static_cast<norix60::Unit*>(unit);
-        std::string line;
-        for (norix60::UnitComponent* c : u->GetComponents()) {
-            line += " " + c->GetClassName().ToUtf8();
-            if (auto* g = dynamic_cast<norix60::GeneralUnitComponent*>(c)) line += "(" + g->GetName().ToUtf8() + ")";
-            if (c->HasPrefix()) line += " " + c->GetPrefix().ToString().ToUtf8();
-            if (c->HasExponent()) line += " ^" + Number(c->GetExponent());
-        }
-        out += "Unit" + line + "\n";
-    }
+    for (norix_api::Object* unit : document->GetElementsByClass("Unit"))
+        if (std::find(shown.begin(), shown.end(), unit) == shown.end()) out += UnitText(unit) + "\n";
     return out;
 }
 
@@ -674,15 +717,18 @@ TEST_F(ReadAttributes, MassPropertiesWithTheirUnits)
               "CentreOfMass determination=unknown value=1 2 3\n"
               "MaterialThickness\n  ValueWithUnit unitRef=->Unit value=1.5\n"
               "Inertia unitRef=->Unit value=1 4 5 2 6 3\n"
-              "ModulusOfElasticity\n  ValueWithUnit unitRef=->Unit value=210\n"
+              // A modulus is a pressure: the node gives no unit for it.
+              "ModulusOfElasticity\n  ValueWithUnit value=210\n"
               "ApplicationRef application=CAD label=computed\n");
-    // Five units, each made once: kilograms, millimetres and their area, volume and density.
+    // Six units, each made once: kilograms, millimetres and their area, volume, density
+    // and moment of inertia.
     EXPECT_EQ(Units(document),
               "Unit Kilogram\n"
               "Unit Metre milli ^2\n"
               "Unit Metre milli ^3\n"
               "Unit Kilogram Metre milli ^-3\n"
-              "Unit Metre milli\n");
+              "Unit Metre milli\n"
+              "Unit Kilogram Metre milli ^2\n");
     norix60::PropertyGroup* group = View(document, "p")->GetPropertyGroup();
     auto unitOf = [&](size_t i) {
         norix_api::Object* p = group->GetProperty(i);
@@ -690,7 +736,8 @@ TEST_F(ReadAttributes, MassPropertiesWithTheirUnits)
         return values.IsEmpty() ? static_cast<norix60::Inertia*>(p)->ResolveUnitURI()
                                 : static_cast<norix60::ValueWithUnit*>(values[0])->ResolveUnitURI();
     };
-    EXPECT_EQ(unitOf(6), unitOf(7));  // thickness and inertia: the one length unit
+    EXPECT_EQ(UnitText(unitOf(6)), "Unit Metre milli");           // thickness: a length
+    EXPECT_EQ(UnitText(unitOf(7)), "Unit Kilogram Metre milli ^2");  // inertia: mass times area
     DropDocument(adapter_.get(), document);
 
     struct Case {
@@ -702,6 +749,9 @@ TEST_F(ReadAttributes, MassPropertiesWithTheirUnits)
     const Case cases[] = {
         {"an inch part's volume", [](TvxPart* p) { p->setVolume(3, 0); },
          "Volume determination=unknown\n  ValueWithUnit unitRef=->Unit value=3\n", "Unit GeneralUnitComponent(inches) ^3\n"},
+        {"an inch part's inertia without a mass unit", [](TvxPart* p) { p->setInertia(1, 2, 3, 4, 5, 6); },
+         "Inertia unitRef=->Unit value=1 4 5 2 6 3\n",
+         "Unit GeneralUnitComponent() GeneralUnitComponent(inches) ^2\n"},
         {"grams, milligrams and an unknown mass unit",
          [](TvxPart* p) {
              p->setMassUnits(3);

@@ -382,6 +382,41 @@ TEST_F(ReadJt, OnlyASingleJtNodeIsRead)
     RunOperation(adapter_.get(), 7, result_, configuration_, loaded);
 }
 
+TEST_F(ReadJt, ErrorsTheCallerBroughtStopNothing)
+{
+    std::string path;
+    {
+        TvxEntityPtr<TvxPart> bolt(Part("bolt"));
+        path = SaveTree(bolt.get(), dir_, "bolt.jt");
+    }
+    adapter_->SetLocation(path.c_str());
+    result_ = norix_api::Result();
+    result_.AddError(77, 2, "the host's own");
+    Handles handles;
+    RunOperation(adapter_.get(), 1, result_, configuration_, handles);
+    ASSERT_EQ(handles.Count(), 1u) << Codes();
+    auto* document = static_cast<norix60::Document*>(handles[0].GetObject());
+    EXPECT_EQ(Outline(document), "bolt solid JtFileName=bolt\n");
+    EXPECT_EQ(Codes(), "77/2 ");
+    DropDocument(adapter_.get(), document);
+}
+
+TEST_F(ReadJt, APathIsLoadedWithItsSigns)
+{
+    // Comparison signs are spelled out in texts for old targets, never in file paths.
+    std::filesystem::path folder = dir_ / "a\u2264b\u2265c";
+    std::filesystem::create_directories(folder);
+    std::string path;
+    {
+        TvxEntityPtr<TvxPart> bolt(Part("bolt"));
+        path = SaveTree(bolt.get(), folder, "bolt.jt");
+    }
+    norix60::Document* document = Read(path);
+    ASSERT_NE(document, nullptr) << Codes();
+    EXPECT_TRUE(result_.IsEmpty()) << Codes();
+    DropDocument(adapter_.get(), document);
+}
+
 TEST_F(ReadJt, AMissingFileIsAnErrorOnlyWhenRead)
 {
     const std::string path = (dir_ / "missing.jt").string();

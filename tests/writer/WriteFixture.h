@@ -144,10 +144,11 @@ protected:
         return WriteObject(d, target);
     }
 
-    norix_api::Result WriteObject(norix_api::Object* object, const fs::path& target)
+    // result: what the caller's result holds before the write.
+    norix_api::Result WriteObject(norix_api::Object* object, const fs::path& target,
+                                  norix_api::Result result = norix_api::Result())
     {
         auto adapter = testsupport::NewAdapter(target.string().c_str());
-        norix_api::Result result;
         norix_api::Array<norix_api::Handle> handles;
         handles.Append(norix_api::Handle(object));
         norix_api::PluginProcessData block;

@@ -535,7 +535,8 @@ TEST_F(WriteAttributes, LayersAndLayerFiltersOfPartsAndReusedInstances)
     TvxEntityPtr<TvxHierarchy> root = WriteAndRead(
         "layers",
         Doc("<ProductDef id=\"pd\"><InstanceGraph id=\"ig\" rootRefs=\"a1 a2\">"
-            "<Instance id=\"a1\" partRef=\"#bolt\"/>"
+            "<Instance id=\"a1\" partRef=\"#bolt\"><PropertyGroup><Layer value=\"6\"/>"
+            "<LayerVisibility name=\"Own\"><LayerRange start=\"6\" end=\"6\"/></LayerVisibility></PropertyGroup></Instance>"
             "<Instance id=\"a2\" partRef=\"#bolt\"><PropertyGroup><Layer value=\"9\"/><Layer value=\"-1\"/>"
             "</PropertyGroup></Instance>"
             "<ProductRevisionView id=\"bolt\" name=\"Bolt\" type=\"solid\"><PropertyGroup><Layer value=\"3\"/>"
@@ -553,9 +554,13 @@ TEST_F(WriteAttributes, LayersAndLayerFiltersOfPartsAndReusedInstances)
         TvxLayer* layer = manager->findLayer(number);
         return layer && layer->isMember(e);
     };
+    // The first use's own layers go to the node built for it, a later use's to its instance.
     EXPECT_TRUE(layerHolds(3, bolt));
+    EXPECT_TRUE(layerHolds(6, bolt));
     EXPECT_FALSE(layerHolds(3, reused));
+    EXPECT_FALSE(layerHolds(6, reused));
     EXPECT_TRUE(layerHolds(9, reused));
+    EXPECT_FALSE(layerHolds(9, bolt));
     std::map<std::string, std::string> filters;
     for (int k = 0; k < manager->numLayerFilters(); ++k) {
         TvxLayerFilter* f = manager->getLayerFilter(k);
@@ -568,7 +573,19 @@ TEST_F(WriteAttributes, LayersAndLayerFiltersOfPartsAndReusedInstances)
         }
         filters[Text(name)] = text;
     }
-    EXPECT_EQ(filters, (std::map<std::string, std::string>{{"Shown", "current: 3 4 5"}, {"Other", "other: 2147483647"}}));
+    EXPECT_EQ(filters, (std::map<std::string, std::string>{
+                           {"Shown", "current: 3 4 5"}, {"Other", "other: 2147483647"}, {"Own", "other: 6"}}));
+    root.reset();
+
+    // A part used once keeps its instance's layer.
+    root = WriteAndRead("layer-single-use",
+                        Doc("<ProductDef id=\"pd\"><InstanceGraph id=\"ig\" rootRefs=\"a1\">"
+                            "<Instance id=\"a1\" partRef=\"#bolt\"><PropertyGroup><Layer value=\"6\"/></PropertyGroup>"
+                            "</Instance><ProductRevisionView id=\"bolt\" name=\"Bolt\" type=\"solid\"/>"
+                            "</InstanceGraph></ProductDef>"));
+    ASSERT_TRUE(root);
+    EXPECT_EQ(Outline(root.get()), "Part Bolt file=out.jt units=5\n");
+    EXPECT_TRUE(layerHolds(6, root.get()));
 }
 
 TEST_F(WriteAttributes, PropertyGroupsGiveUnitsAndPhysicalProperties)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -208,6 +209,63 @@ TEST_F(WriteDocuments, HeaderPropertiesFollowTheOptionsAndTheMetadataFilter)
     std::string time = PropertyValue(root.get(), "Translation Date/time");
     EXPECT_EQ(time.size(), 24u) << time;
     EXPECT_EQ(time.find('\n'), std::string::npos);
+}
+
+TEST_F(WriteDocuments, TheWriteAnswersForItsOwnWorkOnly)
+{
+    const std::string xml = Doc("<ProductDef id=\"pd\">" + kBolt + "</ProductDef>");
+    norix_api::Result earlier;
+    earlier.AddError(77, 2, "the host's own");
+    const struct {
+        const char* target;
+        bool callerError;
+        bool saved;
+    } cases[] = {
+        // Errors the caller brought along stop nothing.
+        {"out.jt", true, true},
+        // A location that names no JT file saves nothing, and says so.
+        {"out.txt", false, false},
+        {"out.jt.bak", false, false},
+    };
+    for (const auto& c : cases) {
+        fs::path dir = testsupport::ScratchDir(std::string("own-") + c.target);
+        fs::path source = dir / "in.plmxml";
+        std::ofstream(source) << xml;
+        norix60::Document* d = nullptr;
+        ASSERT_TRUE(norix60::Document::Load(norix_api::String(source.string()), &d).Ok());
+        document_.reset(d);
+        norix_api::Result r = WriteObject(d, dir / c.target, c.callerError ? earlier : norix_api::Result());
+        EXPECT_EQ(FilesIn(dir), c.saved ? std::set<std::string>{c.target} : std::set<std::string>{}) << c.target;
+        EXPECT_EQ(r.FindCode(77) != nullptr, c.callerError) << c.target;
+        const norix_api::Error* refused = r.FindCode(2);
+        EXPECT_EQ(refused != nullptr, !c.saved) << c.target << ": " << ErrorLines(r);
+        if (refused) {
+            EXPECT_EQ(refused->message.ToUtf8(),
+                      "Cannot save JT to \"" + (dir / c.target).string() + "\": the file name does not end in .jt");
+        }
+    }
+}
+
+namespace {
+int g_statusCalls = 0;
+int CountStatus(void*, int, int, int, const TvxString&) { return ++g_statusCalls, 0; }
+}  // namespace
+
+TEST_F(WriteDocuments, TheStatusFunctionIsTheOneOfEachWrite)
+{
+    fs::path dir = testsupport::ScratchDir("status");
+    const std::string xml = Doc("<ProductDef id=\"pd\">" + kBolt + "</ProductDef>");
+    configuration_.SetPointer("adapters/JT/export/ProgressReportingFunctions", reinterpret_cast<void*>(&CountStatus));
+    g_statusCalls = 0;
+    WriteXml(xml, dir / "first.jt");
+    EXPECT_GT(g_statusCalls, 0);
+
+    // A later write that gives none never calls the earlier one.
+    configuration_ = norix_api::Configuration();
+    g_statusCalls = 0;
+    WriteXml(xml, dir / "second.jt");
+    EXPECT_EQ(g_statusCalls, 0);
+    EXPECT_EQ(FilesIn(dir), (std::set<std::string>{"first.jt", "second.jt"}));
 }
 
 TEST_F(WriteDocuments, APartRootRecordsItsFileNameOnceWhateverTheWrites)
