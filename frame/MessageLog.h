@@ -49,7 +49,7 @@ private:
     std::ostream* errorStream;
     std::ostream* warningStream;
     std::ostream* infoStream;
-    std::ostream* debugStream;
+    [[maybe_unused]] std::ostream* debugStream;  // kept beside the others; nothing writes debug lines yet
     int errorLevel = 0;
     int warningLevel = 0;
     int infoLevel = 0;

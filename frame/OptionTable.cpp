@@ -1,5 +1,6 @@
 #include "frame/OptionTable.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace morvane {
@@ -216,6 +217,7 @@ void AddPerLod(ConfigOptionSet* set, const norix_api::Configuration* configurati
     int32_t count = 0;
     String text;
     if (!configuration->Get("adapters/JT/Tervex/exporter/NumLODs", text) || !ScanInt(text, count)) count = 0;
+    count = std::min(count, kMaxLevelsOfDetail);
     Group g(set, "");
     for (int32_t i = 0; i < count; ++i) {
         String prefix = String::Format("adapters/JT/Tervex/exporter/LOD/%d/", i);

@@ -14,6 +14,10 @@ namespace morvane {
 // defaults and no per-LOD options. Returns out.
 ConfigOptionSet* BuildOptions(ConfigOptionSet* out, const norix_api::Configuration* configuration);
 
+// The most levels of detail the per-LOD options and the exporter take: a configured
+// count beyond it would only make the operation run out of time or memory.
+constexpr int32_t kMaxLevelsOfDetail = 1000;
+
 // The PMI choice of an operation, from "adapters/JT/general/PMIOption" and then
 // "adapters/JT/export/pmiOption": "NONE", "PART_AND_ASM" or the configured text.
 norix_api::String EffectivePmiOption(const ConfigOptionSet* options);

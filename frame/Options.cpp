@@ -1,6 +1,7 @@
 #include "frame/Options.h"
 
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -50,6 +51,15 @@ Array<T> ScanItems(const String& text, Scan scan)
         items.Append(value);
     }
     return items;
+}
+
+// A real read as an integer: cut toward zero, clamped to 32 bits as scanned integers are; NaN gives 0.
+int32_t ClampToInt(double value)
+{
+    if (std::isnan(value)) return 0;
+    if (value >= static_cast<double>(INT32_MAX)) return INT32_MAX;
+    if (value <= static_cast<double>(INT32_MIN)) return INT32_MIN;
+    return static_cast<int32_t>(value);
 }
 
 }  // namespace
@@ -141,8 +151,8 @@ int32_t OptionValue::GetInt() const
 {
     switch (type_) {
     case OptionType::Int: return std::get<int32_t>(payload_);
-    case OptionType::Float: return static_cast<int32_t>(std::get<float>(payload_));
-    case OptionType::Double: return static_cast<int32_t>(std::get<double>(payload_));
+    case OptionType::Float: return ClampToInt(std::get<float>(payload_));
+    case OptionType::Double: return ClampToInt(std::get<double>(payload_));
     case OptionType::Enum: return std::get<ConfigEnumValue>(payload_).Get();
     default: return 0;
     }

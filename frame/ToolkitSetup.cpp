@@ -1,5 +1,6 @@
 #include "frame/ToolkitSetup.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "frame/OptionTable.h"
@@ -118,7 +119,7 @@ ExporterSetup::ExporterSetup(ConfigOptionSet* options, MessageLog* log) : Toolki
         exporter->setCommonPartsDirectory(TvxString(o->GetString().ToUtf8().c_str()));
 
     ConfigOption* numLods = Option(options, "adapters/JT/Tervex/exporter/NumLODs");
-    int n = numLods ? numLods->GetInt() : 0;
+    int n = std::min(numLods ? numLods->GetInt() : 0, kMaxLevelsOfDetail);
     if (n > 0) {
         exporter->setNumLODs(n);
         for (int i = 0; i < n; ++i) {

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Builds everything and runs the whole test suite. BUILD_DIR and CMAKE_ARGS may be set.
+# Builds everything and runs the whole test suite. BUILD_DIR, CMAKE_ARGS and JOBS may be set.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 build=${BUILD_DIR:-build}
-jobs=$(nproc 2>/dev/null || echo 4)
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 4)}
 # shellcheck disable=SC2086
 cmake -S . -B "$build" -DPLMXMLJT_TESTS=ON ${CMAKE_ARGS:-} >/dev/null
 cmake --build "$build" -j "$jobs"

@@ -193,6 +193,7 @@ Result JTWriter::ConvertAssembly(Object* object, TvxUnitHierarchy** node)
     int savedCurrent = currentUnits;
     int savedParent = parentUnits;
     parentUnits = currentUnits;
+    assembliesInProgress.Append(assembly);
 
     for (size_t i = 0; i < view->NumberOfRepresentations(); ++i) {
         norix60::ProductRevisionView* subnode = SubnodeViewFor(view, i);
@@ -212,6 +213,7 @@ Result JTWriter::ConvertAssembly(Object* object, TvxUnitHierarchy** node)
         currentUnits = savedCurrent;
         parentUnits = savedParent;
         if (pushed) xtEntityStack.As<TvxEntityStack>()->pop();
+        assembliesInProgress.RemoveAt(assembliesInProgress.Count() - 1);
     };
     auto convertChild = [&](Object* child) {
         TvxHierarchy* childNode = nullptr;

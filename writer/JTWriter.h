@@ -352,6 +352,9 @@ public:
     Map<norix60::ProductRevisionView*, Map<norix60::StructureUsage*, TvxHierarchy*>*> instanceNodesByPRV;
     Map<norix60::ProductRevisionView*, Map<norix60::Occurrence*, TvxHierarchy*>*> occurrenceNodesByPRV;
     Map<Object*, TvxHierarchy*> nodeByInstance;
+    // Assemblies whose children are being converted: an instance of one of them
+    // below itself would make a tree that holds itself (and never frees).
+    Array<TvxHierarchy*> assembliesInProgress;
     Map<norix60::Occurrence*, norix60::Occurrence*> occurrenceByOccurrence;
     Map<String, TvxMaterial*> materialCache;
     int nodeIdScratch = 0;

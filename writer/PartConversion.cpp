@@ -81,6 +81,14 @@ Result JTWriter::ConvertNode(Object* object, TvxHierarchy** node)
         result = n;
         if (n) RegisterConvertedNode(object, n);
     } else {
+        TvxHierarchy* target = equivalent;
+        while (target && target->isOfType(TvxInstance::classTypeID()))
+            target = static_cast<TvxInstance*>(target)->getInstancedNode();
+        if (target && assembliesInProgress.Contains(target)) {
+            String name = GetNodeName(object);
+            r.Merge(Result(524, "Structure contains itself: " + name.ToUtf8(), 3));
+            return r;
+        }
         TvxHierarchy* n = nullptr;
         r.Merge(InstanceConvertedNode(object, &n));
         if (!r.Ok()) return r;

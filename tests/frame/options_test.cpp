@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "frame/OptionTable.h"
@@ -156,6 +157,27 @@ TEST(OptionValue, HugeNumbersAreCutToTheNumberBuffer)
     std::string text = Utf8(v.GetText());
     EXPECT_EQ(text.size(), 99u);
     EXPECT_EQ(text.substr(0, 2), "10");
+}
+
+TEST(OptionValue, RealsBeyondTheIntegersReadAsIntegersAreClamped)
+{
+    const struct {
+        OptionType type;
+        const char* text;
+        int32_t value;
+    } cases[] = {
+        {OptionType::Float, "1e30", INT32_MAX},   {OptionType::Float, "-1e30", INT32_MIN},
+        {OptionType::Double, "3e9", INT32_MAX},   {OptionType::Double, "-3e9", INT32_MIN},
+        {OptionType::Float, "nan", 0},            {OptionType::Double, "-7.9", -7},
+        {OptionType::Double, "inf", INT32_MAX},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        OptionValue v = MakeValue(c.type);
+        v.SetFromText(c.text);
+        EXPECT_EQ(v.GetInt(), c.value);
+        EXPECT_EQ(v.GetEnum(), c.value);
+    }
 }
 
 TEST(OptionValue, CopiesAreDeepAndKeepTheText)
@@ -436,6 +458,20 @@ TEST(BuildOptions, PerLodOptionsFollowTheConfiguredLevels)
     EXPECT_EQ(FindOption(&set, "adapters/JT/Tervex/exporter/LOD/0/XT")->GetEnum(), 1);
     EXPECT_DOUBLE_EQ(FindOption(&set, "adapters/JT/Tervex/exporter/LOD/1/XT/CurveChordalMax")->GetDouble(), 0.25);
     EXPECT_EQ(FindOption(&set, "adapters/JT/Tervex/exporter/LOD/2/Chordal"), nullptr);
+}
+
+TEST(BuildOptions, AHugeNumberOfLevelsIsCutToTheMost)
+{
+    Configuration config;
+    config.Set("adapters/JT/Tervex/exporter/NumLODs", "2000000000");
+    config.Set("adapters/JT/Tervex/exporter/LOD/999/Chordal", "0.5");
+    config.Set("adapters/JT/Tervex/exporter/LOD/1000/Chordal", "0.5");
+    ConfigOptionSet set;
+    BuildOptions(&set, &config);
+    EXPECT_EQ(set.Count(), std::size(kDefaults) + size_t(morvane::kMaxLevelsOfDetail) + 1);
+    EXPECT_NE(FindOption(&set, "adapters/JT/Tervex/exporter/LOD/999/Chordal"), nullptr);
+    EXPECT_EQ(FindOption(&set, "adapters/JT/Tervex/exporter/LOD/1000/XT"), nullptr);
+    EXPECT_EQ(Utf8(FindOption(&set, "adapters/JT/Tervex/exporter/NumLODs")->GetString()), "2000000000");
 }
 
 TEST(BuildOptions, KeysTheTableNeverCreatesAreNotFound)

@@ -167,6 +167,12 @@ TEST_F(ToolkitSetupTest, LevelsOfDetail)
     ASSERT_EQ(s.end() - at, 3);
     EXPECT_EQ(at[1].rfind("setTessParams(0,", 0), 0u);
     EXPECT_EQ(at[2].rfind("setTessParams(1,", 0), 0u);
+
+    // A huge count is cut to the most levels there may be.
+    s = Exporter(Config({{"adapters/JT/Tervex/exporter/NumLODs", "2000000000"}}));
+    at = std::find(s.begin(), s.end(), "setNumLODs(" + std::to_string(morvane::kMaxLevelsOfDetail) + ")");
+    ASSERT_NE(at, s.end());
+    EXPECT_EQ(s.end() - at, morvane::kMaxLevelsOfDetail + 1);
 }
 
 TEST_F(ToolkitSetupTest, TessellationParametersOfALevel)

@@ -345,6 +345,39 @@ TEST_F(WriteDocuments, ANodeBuiltBeforeAFailingChildIsReleased)
     EXPECT_EQ(tervex::testing::LiveEntities(), before);
 }
 
+// An assembly instanced below itself, directly or through another assembly: written,
+// it would be a tree that holds itself, which no reader takes and nothing frees.
+TEST_F(WriteDocuments, AStructureThatContainsItselfIsRefusedAndReleased)
+{
+    struct Case {
+        const char* name;
+        std::string graph;
+    };
+    const Case cases[] = {
+        {"itself",
+         "<Instance id=\"ia\" name=\"A\" partRef=\"#a\"/>"
+         "<ProductRevisionView id=\"a\" name=\"A\" type=\"assembly\" instanceRefs=\"ia\"/>"},
+        {"through another assembly",
+         "<Instance id=\"ia\" name=\"A\" partRef=\"#a\"/><Instance id=\"ib\" name=\"B\" partRef=\"#b\"/>"
+         "<Instance id=\"ia2\" name=\"A2\" partRef=\"#a\"><Transform>" + Translation(5, 0, 0) + "</Transform></Instance>"
+         "<ProductRevisionView id=\"a\" name=\"A\" type=\"assembly\" instanceRefs=\"ib\"/>"
+         "<ProductRevisionView id=\"b\" name=\"B\" type=\"assembly\" instanceRefs=\"ia2\"/>"},
+    };
+    fs::path warm = testsupport::ScratchDir("circle-warm");
+    WriteXml(Doc(""), warm / "warm.jt");
+    for (const Case& c : cases) {
+        fs::path dir = testsupport::ScratchDir(std::string("circle") + std::to_string(&c - cases));
+        long before = tervex::testing::LiveEntities();
+        norix_api::Result r = WriteXml(
+            Doc("<ProductDef id=\"pd\"><InstanceGraph id=\"ig\" rootRefs=\"ia\">" + c.graph + "</InstanceGraph></ProductDef>"),
+            dir / "out.jt");
+        EXPECT_EQ(ErrorLines(r), "524/3 Structure contains itself: A\n1/2 Model does not contain any geometry\n")
+            << c.name;
+        EXPECT_TRUE(FilesIn(dir).empty()) << c.name;
+        EXPECT_EQ(tervex::testing::LiveEntities(), before) << c.name;
+    }
+}
+
 TEST_F(WriteDocuments, PmiPropertiesGoOnlyOnTheNodeKindsThePmiOptionSelects)
 {
     configuration_.Set("adapters/JT/export/PMIAssociativeUpdateTypes", "ProductView:all,Dimension:none");

@@ -27,6 +27,10 @@ void AppendUtf8(std::u16string& out, std::string_view in)
             if ((cc & 0xC0) != 0x80) { ok = false; break; }
             cp = (cp << 6) | (cc & 0x3F);
         }
+        // Overlong forms, surrogates and code points past U+10FFFF are bad bytes too: an
+        // overlong form would let a control or markup character pass as something else.
+        static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+        if (ok && (cp < kLeast[extra] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)) ok = false;
         if (!ok) { out += u'\uFFFD'; ++i; continue; }
         i += extra + 1;
         if (cp >= 0x10000) {

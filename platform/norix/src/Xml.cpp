@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -325,7 +326,10 @@ private:
 
 std::string ElementName(const Object* o)
 {
-    return o->GetClassInfo().id != 0 ? o->GetClassInfo().elementName : o->GetClassName().ToUtf8();
+    if (o->GetClassInfo().id != 0) return o->GetClassInfo().elementName;
+    // An element the model does not know goes back with the name it was read with, byte for byte.
+    if (auto* unknown = dynamic_cast<const internal::UnknownElement*>(o)) return unknown->ElementName();
+    return o->GetClassName().ToUtf8();
 }
 
 // Indented by two spaces a level, up to 64 levels: deeper documents would otherwise grow
@@ -466,6 +470,10 @@ Result Document::Load(const String& fileName, Document** document)
 {
     *document = nullptr;
     std::string file = fileName.ToUtf8();
+    // Only a plain file is a document: a folder has no size to read, a device or pipe may never end.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec))
+        return Result(norix_api::kErrorFile, String(file + ": cannot be opened"));
     std::ifstream in(file, std::ios::binary);
     if (!in) return Result(norix_api::kErrorFile, String(file + ": cannot be opened"));
     in.seekg(0, std::ios::end);

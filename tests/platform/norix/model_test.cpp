@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <functional>
@@ -434,6 +435,19 @@ TEST(BrokenFiles, AnUnknownElementIsANoteAndTheLoadGoesOn)
     EXPECT_NE(l.result.GetError(0).message.ToUtf8().find("notes.plmxml:3"), std::string::npos);
 }
 
+TEST(BrokenFiles, AnUnknownElementNameOfAnyBytesIsSavedAsItWasRead)
+{
+    // Not UTF-8: an overlong form of a control character, and a byte no text has.
+    const std::string name = "Gizmo\xC0\x92\xFF";
+    Loaded l = Load(Doc("<" + name + " a=\"1\"/>\n"));
+    ASSERT_NE(l.doc, nullptr) << Messages(l.result);
+    std::string saved = Save(*l.doc);
+    EXPECT_NE(saved.find("<" + name + " a=\"1\"/>"), std::string::npos) << saved;
+    Loaded again = Load(saved);
+    ASSERT_NE(again.doc, nullptr) << Messages(again.result);
+    EXPECT_EQ(Save(*again.doc), saved);
+}
+
 TEST(BrokenFiles, AValueOfTheWrongTypeIsKeptAsText)
 {
     Loaded l = Load(Doc("<Layer id=\"l\" value=\"four\"/>\n"));
@@ -458,12 +472,23 @@ TEST(BrokenFiles, DeepNestingDoesNotExhaustTheStack)
     EXPECT_GT(saved.size(), static_cast<std::size_t>(depth) * 13);
 }
 
-TEST(BrokenFiles, AMissingFileIsAnError)
+TEST(BrokenFiles, AMissingFileOrAFolderIsAnError)
 {
+    auto dir = testsupport::ScratchDir("missing");
+    std::filesystem::create_directories(dir / "parts");
+    for (const auto& path : {dir / "none.plmxml", dir / "parts", dir}) {
+        Document* d = nullptr;
+        Result r = Document::Load(String(path.string()), &d);
+        EXPECT_EQ(d, nullptr) << path;
+        EXPECT_NE(r.FindCode(norix_api::kErrorFile), nullptr) << path;
+    }
+    // A reference whose file part names a folder resolves to nothing, with an error.
+    std::ofstream(dir / "top.plmxml") << Doc("<Instance id=\"i\" partRef=\"parts/#wheel\"/>\n");
     Document* d = nullptr;
-    Result r = Document::Load(String((testsupport::ScratchDir("missing") / "none.plmxml").string()), &d);
-    EXPECT_EQ(d, nullptr);
-    ASSERT_NE(r.FindCode(norix_api::kErrorFile), nullptr);
+    ASSERT_TRUE(Document::Load(String((dir / "top.plmxml").string()), &d).Ok());
+    std::unique_ptr<Document> doc(d);
+    Handle h;
+    EXPECT_FALSE(static_cast<Instance*>(doc->ResolveId("i"))->ResolvePartURI(h).Ok());
 }
 
 // ---- building a document the way the JT reader does, then saving and loading it

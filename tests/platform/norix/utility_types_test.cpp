@@ -115,6 +115,19 @@ TEST(String, ConvertsBetweenUtf8AndUtf16)
     EXPECT_EQ(String("\xE2\x89\xA4")[0], 0x2264);
     EXPECT_EQ(String("\xF0\x9F\x98\x80").Length(), 2u);  // a surrogate pair
     EXPECT_EQ(String("a\xFF" "b").ToUtf8(), "a\xEF\xBF\xBD" "b");  // bad byte becomes U+FFFD
+    // Overlong forms, encoded surrogates and code points past U+10FFFF are bad bytes:
+    // each byte becomes U+FFFD, so that no control or markup character slips through.
+    const std::string bad = "\xEF\xBF\xBD";
+    const std::pair<const char*, std::string> badForms[] = {
+        {"\xC0\x92", bad + bad},                // U+0012 in two bytes
+        {"\xC0\xAF", bad + bad},                // '/' in two bytes
+        {"\xE0\x80\xBC", bad + bad + bad},      // '<' in three bytes
+        {"\xF0\x80\x80\xAF", bad + bad + bad + bad},
+        {"\xED\xA0\x80", bad + bad + bad},      // a lone high surrogate
+        {"\xF4\x90\x80\x80", bad + bad + bad + bad},  // past U+10FFFF
+    };
+    for (const auto& [bytes, text] : badForms) EXPECT_EQ(String(bytes).ToUtf8(), text) << bytes;
+    EXPECT_EQ(String("\xF4\x8F\xBF\xBF").ToUtf8(), "\xF4\x8F\xBF\xBF");  // U+10FFFF itself
     EXPECT_EQ(String::FromLatin1("\xE9").ToUtf8(), "\xC3\xA9");
     EXPECT_EQ(String::Format("%s-%d", "x", 42), String("x-42"));
 }

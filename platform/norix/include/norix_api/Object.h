@@ -157,7 +157,7 @@ public:
     void SetContentText(std::string text) { content_ = std::move(text); hasContent_ = true; }
     void AppendLoadedElement(Object* child);  // loader: append without checks
     void AppendSlot(AttributeSlot slot);
-    void ReserveSlots(std::size_t n) { slots_.reserve(n); }
+    void ReserveSlots(std::size_t n);
     // Weak anchor of this object, made on first need; references hold it.
     struct Anchor;
     Anchor* GetAnchor();
@@ -169,7 +169,7 @@ public:
     void SetSourceLine(std::uint32_t line) { sourceLine_ = line; }
 
 protected:
-    explicit Object(NoOwnerTag) {}
+    explicit Object(NoOwnerTag);
     // Attaches to owner at the end of construction, when the object's class is known.
     void AttachTo(Object* owner);
 
@@ -232,6 +232,10 @@ struct NORIX_API AttributeSlot {
     std::string_view Name() const;   // XML name
     std::string_view Value() const;  // text of a plain or undescribed attribute
 };
+
+// Here, where the slot is a complete type.
+inline Object::Object(NoOwnerTag) {}
+inline void Object::ReserveSlots(std::size_t n) { slots_.reserve(n); }
 
 // The model's description of classes, for the XML reader and writer and for tests.
 NORIX_API const ClassInfo* FindClass(const String& name);

@@ -1,0 +1,295 @@
+// Writes the seed corpora of the fuzz targets (tests/fuzz/corpus) with the project's
+// own stand-ins and frame: valid files of each kind, and the damaged cases the tests
+// use. Run by scripts/fuzz.sh seeds; the output is committed.
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "frame/KernelSession.h"
+#include "frame/OptionTable.h"
+#include "frame/ToolkitSession.h"
+#include "gxkernel/gx.h"
+#include "norix60/Model.h"
+#include "platform/tervex/Trees.h"
+#include "tervex/Tvx.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path g_out;
+
+std::string Slurp(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void Seed(const char* target, const std::string& name, const std::string& bytes)
+{
+    fs::create_directories(g_out / target);
+    std::ofstream(g_out / target / name, std::ios::binary) << bytes;
+}
+
+bool Check(bool ok, const char* what)
+{
+    if (!ok) std::fprintf(stderr, "make_seeds: %s failed\n", what);
+    return ok;
+}
+
+std::string Doc(const std::string& body)
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+           "<PLMXML xmlns=\"http://www.plmxml.org/Schemas/PLMXMLSchema\" schemaVersion=\"6\" author=\"test\">\n" +
+           body + "</PLMXML>\n";
+}
+
+bool PlmXml()
+{
+    const char* t = "plmxml_load_fuzz";
+    std::string bicycle = Slurp(PLMXMLJT_EXAMPLES_DIR "/bicycle.plmxml");
+    Seed(t, "bicycle.plmxml", bicycle);
+    Seed(t, "wheel.plmxml", Slurp(PLMXMLJT_EXAMPLES_DIR "/parts/wheel.plmxml"));
+    norix60::Document* d = nullptr;
+    norix_api::Result r = norix60::Document::LoadFromBuffer(bicycle.data(), bicycle.size(), "bicycle.plmxml", &d);
+    std::unique_ptr<norix60::Document> doc(d);
+    std::string saved;
+    if (!Check(doc && doc->SaveToString(saved).Ok(), "saving the example")) return false;
+    Seed(t, "bicycle-saved.plmxml", saved);
+    const std::pair<const char*, std::string> texts[] = {
+        {"truncated", Doc("<ProductDef>\n<InstanceGraph>\n").substr(0, 150)},
+        {"mismatched-tags", Doc("<ProductDef>\n  <InstanceGraph>\n  </ProductDef>\n")},
+        {"not-xml", "this is not a document"},
+        {"other-root", "<?xml version=\"1.0\"?>\n<Assembly/>\n"},
+        {"other-namespace", "<PLMXML xmlns=\"urn:other\"/>"},
+        {"unresolved", Doc("<Instance id=\"i1\"\n partRef=\"#missing\"/>\n")},
+        {"unresolved-list", Doc("<ProductDef>\n<ProductRevisionView instanceRefs=\"i1 nowhere\"/>\n"
+                                "<Instance id=\"i1\"/></ProductDef>\n")},
+        {"duplicate-id", Doc("<Instance id=\"a\"/>\n<Instance id=\"a\"/>\n")},
+        {"unknown-element", Doc("<Gizmo a=\"1\"/>\n<Gizmo/>\n")},
+        {"wrong-type", Doc("<Layer id=\"l\" value=\"four\"/>\n")},
+        {"other-file", Doc("<Instance id=\"i\" partRef=\"parts/wheel.plmxml#wheel\"/>\n"
+                           "<Instance id=\"j\" partRef=\"parts/wheel.plmxml#nut\"/>\n")},
+        {"nesting", Doc("<Wrap><Wrap><Wrap><Wrap></Wrap></Wrap></Wrap></Wrap>\n")},
+    };
+    for (const auto& [name, text] : texts) Seed(t, std::string(name) + ".plmxml", text);
+    return true;
+}
+
+bool Export(TvxUnitHierarchy* node, const fs::path& dir)
+{
+    TvxEntityPtr<TvxCADExporter> exporter(TvxEntityFactory::createCADExporter());
+    exporter->setOption(8);
+    exporter->setOutputDirectory(dir.string().c_str());
+    TvxEntityList* faults = nullptr;
+    int ok = exporter->exportNode(node, faults);
+    TvxEntityPtr<TvxEntityList> hold(faults);
+    return ok == 1;
+}
+
+bool Jt(const fs::path& work)
+{
+    const char* t = "jt_import_fuzz";
+    morvane::KernelSessionGuard guard;
+    morvane::JtFrustrumScope core;
+    TvxEntityPtr<TvxAssembly> top(trees::RichTree());
+    if (!Check(Export(top.get(), work), "exporting the rich tree")) return false;
+    std::string good = Slurp(work / "top.jt");
+    Seed(t, "top.jt", good);
+    Seed(t, "sub.jt", Slurp(work / "sub.jt"));
+    Seed(t, "bolt.jt", Slurp(work / "top" / "bolt.jt"));
+
+    TvxEntityPtr<TvxPart> alone(TvxEntityFactory::createPart("alone"));
+    alone->setFileName("alone.jt");
+    alone->addShape(trees::Strips(3, 0), 0);
+    if (!Check(Export(alone.get(), work), "exporting a part")) return false;
+    Seed(t, "alone.jt", Slurp(work / "alone.jt"));
+
+    GX_BODY_t block = 0;
+    if (!Check(GX_BODY_create_solid_block(1, 2, 3, nullptr, &block) == 0, "making a block")) return false;
+    TvxEntityPtr<TvxPart> solid(TvxEntityFactory::createPart("p"));
+    solid->setFileName("p.jt");
+    solid->addXTBody(block);
+    if (!Check(Export(solid.get(), work), "exporting a kernel body")) return false;
+    Seed(t, "xtbody.jt", Slurp(work / "p.jt"));
+
+    TvxEntityPtr<TvxAssembly> a(TvxEntityFactory::createAssembly("a"));
+    a->setFileName("loop.jt");
+    TvxAssembly* b = TvxEntityFactory::createAssembly("b");
+    a->addChild(b);
+    b->addChild(a.get());
+    bool looped = Export(a.get(), work);
+    b->removeChild(a.get());
+    if (!Check(looped, "exporting a circle")) return false;
+    Seed(t, "loop.jt", Slurp(work / "loop.jt"));
+
+    auto patched = [&](size_t at, const std::string& with) { return good.substr(0, at) + with + good.substr(at + with.size()); };
+    Seed(t, "damaged-empty.jt", "");
+    Seed(t, "damaged-magic-cut.jt", good.substr(0, 5));
+    Seed(t, "damaged-header-cut.jt", good.substr(0, 32));
+    Seed(t, "damaged-middle-cut.jt", good.substr(0, good.size() / 2));
+    Seed(t, "damaged-wrong-magic.jt", patched(0, "PK\3\4"));
+    Seed(t, "damaged-newer-format.jt", patched(8, std::string("\x09\0\0\0", 4)));
+    Seed(t, "damaged-section-length.jt", patched(36, std::string("\0\0\0\0\0\1\0\0", 8)));
+    Seed(t, "damaged-extra-byte.jt", good + '\0');
+    return true;
+}
+
+bool Kernel(const fs::path& work)
+{
+    const char* t = "kernel_receive_fuzz";
+    morvane::KernelSessionGuard guard;
+    GX_BODY_t block = 0;
+    if (!Check(GX_BODY_create_solid_block(1, 2, 3, nullptr, &block) == 0, "making a block")) return false;
+    GX_ATTDEF_t colour = 0;
+    GX_ATTRIB_t a = 0;
+    int n = 0;
+    GX_FACE_t* faces = nullptr;
+    const double red[] = {1.0, 0.0, 0.25};
+    if (!Check(GX_ATTDEF_find("QDM/TYSA_COLOUR", &colour) == 0 && GX_BODY_ask_faces(block, &n, &faces) == 0 &&
+                   GX_ATTRIB_create_empty(faces[0], colour, &a) == 0 && GX_ATTRIB_set_doubles(a, 0, 3, red) == 0,
+               "colouring a face"))
+        return false;
+    GX_MEMORY_free(faces);
+
+    GX_CIRCLE_sf_t c{{{{0, 0, 0}}, {{0, 0, 1}}, {{1, 0, 0}}}, 0.5};
+    GX_CIRCLE_t circle = 0;
+    GX_INTERVAL_t arc{{0.0, 1.5}};
+    GX_BODY_t wire = 0;
+    int* index = nullptr;
+    GX_EDGE_t* edges = nullptr;
+    if (!Check(GX_CIRCLE_create(&c, &circle) == 0 &&
+                   GX_CURVE_make_wire_body_2(1, &circle, &arc, nullptr, &wire, &n, &index, &edges) == 0,
+               "making a wire"))
+        return false;
+    GX_MEMORY_free(index);
+    GX_MEMORY_free(edges);
+
+    GX_POINT_sf_t p{{{0.01, 0, 0}}};
+    GX_POINT_t point = 0;
+    GX_BODY_t points = 0;
+    if (!Check(GX_POINT_create(&p, &point) == 0 && GX_POINT_make_minimum_body(point, &points) == 0, "making a point"))
+        return false;
+
+    GX_PART_transmit_o_t text{GX_format_text};
+    const std::pair<const char*, std::vector<GX_BODY_t>> sets[] = {
+        {"block", {block}}, {"wire", {wire}}, {"point", {points}}, {"all", {block, wire, points}}};
+    std::string all;
+    for (const auto& [name, bodies] : sets) {
+        std::string key = (work / (std::string(name) + ".xmt_txt")).string();
+        if (!Check(GX_PART_transmit(int(bodies.size()), bodies.data(), key.c_str(), &text) == 0, "transmitting"))
+            return false;
+        all = Slurp(key);
+        Seed(t, std::string(name) + ".xmt_txt", all);
+    }
+    size_t body = all.find("**END_OF_HEADER");
+    body = all.find('\n', body) + 1;
+    Seed(t, "no-header.xmt_txt", all.substr(body));
+    Seed(t, "header-only.xmt_txt", all.substr(0, body));
+    Seed(t, "header-without-end.xmt_txt", all.substr(0, body / 2));
+    Seed(t, "body-cut.xmt_txt", all.substr(0, body + (all.size() - body) / 2));
+    return true;
+}
+
+bool Options()
+{
+    const char* t = "options_fuzz";
+    morvane::ConfigOptionSet defaults;
+    morvane::BuildOptions(&defaults, nullptr);
+    std::string all;
+    for (size_t i = 0; i < defaults.Count(); ++i)
+        all += defaults[i]->GetKey().ToUtf8() + "=" + defaults[i]->GetString().ToUtf8() + "\n";
+    Seed(t, "defaults.txt", all);
+    Seed(t, "lods.txt",
+         "adapters/JT/Tervex/exporter/NumLODs=2\n"
+         "adapters/JT/Tervex/exporter/LOD/1/Chordal=0.5\n"
+         "adapters/JT/Tervex/exporter/LOD/0/XT=TRUE\n"
+         "adapters/JT/Tervex/exporter/LOD/0/XT/MaxSurfacePlaneAngular=15\n"
+         "adapters/JT/Tervex/exporter/LOD/1/Label= fine \n");
+    Seed(t, "choices.txt",
+         "adapters/JT/general/PMIOption=TRUE\n"
+         "adapters/JT/export/XTSharingOption=CADPART\n"
+         "adapters/JT/Tervex/exporter/FileFormat=CUSTOM\n"
+         "adapters/JT/export/Filenaming/Method=USE_USERDATA\n"
+         "adapters/JT/export/Filenaming/UserDataNames=a,b\n"
+         "adapters/JT/import/ResolvePaths=false\n"
+         "adapters/JT/import/IncludeRepresentations=PART,FILE\n"
+         "adapters/JT/Tervex/HierarchyDuplicateIds=1\n");
+    Seed(t, "numbers.txt",
+         "@20=99999999999\n@30= -3.5e2xyz\n@40=nan\n@50=1e39\n@60=,,\n@70=\n@80=-0\n"
+         "adapters/JT/Tervex/exporter/SeamSewingTol=0x1p-3\n");
+    return true;
+}
+
+bool Messages()
+{
+    const char* t = "message_file_fuzz";
+    const std::pair<const char*, const char*> files[] = {
+        {"one", "MRV_PART_UNITS : \"Units (%s) kept.\"\n"},
+        {"escapes", "   MRV_PART_UNITS : \"a\\tb\\n%s\\x\\\\t\"\r\n"},
+        {"last-wins", "MRV_PART_UNITS : \"one %s\"\nMRV_PART_UNITS : \"two %s\"\n"},
+        {"percent", "MRV_PART_UNITS : \"100%% (%s)\"\n// a comment : \"x\"\n\n"},
+        {"refused",
+         "MRV_PART_UNITS : \"%n%s\"\nMRV_PART_UNITS : \"%*s\"\nMRV_PART_UNITS : \"%1$s\"\n"
+         "MRV_PART_UNITS : \"%s %\"\nMRV_PART_UNITS : \"%999999999s\"\nMRV_PART_UNITS : \"Units %d\"\n"},
+        {"names",
+         "MRV_NEW_MESSAGE : \"never added\"\n\nMRV_STATIC_STRING : \"[%s]\"\n"
+         "MRV_UNEXPECTED_CASE : \"case %s is %d\"\nDBG_VARIABLE_DXVALUE : \"%s=%d (%x)\"\n"
+         "MRV_BEGIN_CONVERT : \"%s -> %s: %s\"\nMRV_TESSELLARION_TIME : \"%d ms\"\n"
+         "MRV_UNKNOWN_ANNOT_TYPE : \"unknown\"\n"},
+        {"short", "MRV_PART_UNITS : \""},
+        {"no-line-feed", "MRV_PART_UNITS : \"Units (%s)."},
+    };
+    for (const auto& [name, text] : files) Seed(t, std::string(name) + ".txt", text);
+    return true;
+}
+
+bool Locations()
+{
+    const char* t = "location_fuzz";
+    const char* const texts[] = {
+        "",
+        "PLMXML",
+        "type[@name='PART']/part[@name='bolt']",
+        "type[@name='PART']/part[@name='a\\/b\\[c\\]\\=\\'d\\'\\\\e']",
+        "type[@name='PART']/part[@name='bolt']/PLMXML",
+        "type[@name='BREP']/part[@name='bolt']/face[@ID='3']",
+        "type[@name='BREP']/part[@name='bolt']/edge[@ID='17']",
+        "type[@name='BREP']/part[@name='bolt']/wire[@ID='x']",
+        "type[@name='BREP']/part[@name='bolt']/PLMXML",
+        "type[@name='XT']/part[@name='bolt']/body[@index='0']",
+        "type[@name='WREP']/part[@name='bolt']",
+        "type[@name='PRIM']/part[@name='bolt']/LOD[@index='1']/shape[@index='1']",
+        "type[@name='POLY']/part[@name='bolt']/lod[@index='1']/index[@index='0']",
+        "type[@name='NODE']/node[@ngid='bolt-uid']/PLMXML",
+        "type[@name='NODE']/node[@ngid='a::b']",
+        "kind[@name='PART']/part[@name='bolt']",
+    };
+    int n = 0;
+    for (const char* text : texts) Seed(t, "location-" + std::to_string(n++) + ".txt", text);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: make_seeds CORPUS_DIR WORK_DIR\n");
+        return 2;
+    }
+    g_out = argv[1];
+    fs::path work = argv[2];
+    fs::remove_all(work);
+    fs::create_directories(work);
+    for (int code : {1, 16, 256, 4096}) TvxInfo::setFilter(code);
+    morvane::StartToolkit(false);
+    bool ok = PlmXml() && Jt(work) && Kernel(work) && Options() && Messages() && Locations();
+    morvane::StopToolkit();
+    fs::remove_all(work);
+    return ok ? 0 : 1;
+}
