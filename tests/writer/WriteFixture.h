@@ -20,6 +20,7 @@
 #include "norix_api/PluginProcessData.h"
 #include "norix_api/Result.h"
 #include "support/ModuleHost.h"
+#include "support/Operations.h"
 #include "support/Outcome.h"
 #include "support/Scratch.h"
 #include "tervex/Tvx.h"
@@ -149,14 +150,8 @@ protected:
                                   norix_api::Result result = norix_api::Result())
     {
         auto adapter = testsupport::NewAdapter(target.string().c_str());
-        norix_api::Array<norix_api::Handle> handles;
-        handles.Append(norix_api::Handle(object));
-        norix_api::PluginProcessData block;
-        block.operation = 2;
-        block.Set(0, &result);
-        block.Set(1, &configuration_);
-        block.Set(10, &handles);
-        adapter->Process(&block);
+        testsupport::Handles handles{norix_api::Handle(object)};
+        testsupport::RunOperation(adapter.get(), 2, result, configuration_, handles);
         return result;
     }
 
