@@ -279,6 +279,8 @@ Result JTWriter::Write(Object* root, TvxUnitHierarchy** jtRoot)
     }
     r.Merge(featureResults);
     featureResults = Result();
+    r.Merge(pmiResults);
+    pmiResults = Result();
     if (r.Ok()) Info(14, className.c_str());
     ReleaseCreatedNodes(*jtRoot);
     return r;

@@ -382,6 +382,8 @@ public:
     // What the feature conversions reported. It reaches the caller with the whole
     // write: a feature that fails must not cost its node, and with it the tree.
     Result featureResults;
+    // What the PMI of the nodes reported, for the same reason.
+    Result pmiResults;
 
 private:
     // Options read for every node, looked up once: the option set does not change

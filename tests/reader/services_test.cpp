@@ -248,7 +248,7 @@ TEST_F(ReaderServices, LayersOfEntitiesAndReferenceSets)
     EXPECT_EQ(ReferenceText(forNote, "propertyRefs"), "->Layer,->Layer");
 
     // Reference sets: one geometry set per name, named by the target once per mention.
-    note->setAttrProperty("TERVEX MULTICAD REFSET", "A,B,A");
+    note->addAttrProperty("TERVEX MULTICAD REFSET", "A,B,A", 0);
     StructureUsage* target = owner();
     norix_api::Result result;
     EXPECT_TRUE(reader->ConvertReferenceSets(result, note, target).IsEmpty());

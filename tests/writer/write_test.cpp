@@ -381,11 +381,18 @@ TEST_F(WriteDocuments, AStructureThatContainsItselfIsRefusedAndReleased)
 TEST_F(WriteDocuments, PmiPropertiesGoOnlyOnTheNodeKindsThePmiOptionSelects)
 {
     configuration_.Set("adapters/JT/export/PMIAssociativeUpdateTypes", "ProductView:all,Dimension:none");
+    // Each view holds a dimension whose instance has its JT id; neither view has model
+    // views or folders.
     const std::string xml =
         Doc("<ProductDef id=\"pd\"><InstanceGraph id=\"ig\" rootRefs=\"top\">"
             "<Instance id=\"top\" partRef=\"#frame\"/>"
-            "<ProductRevisionView id=\"frame\" name=\"Frame\" type=\"assembly\" partRefs=\"bolt\"/>" +
-            kBolt + "</InstanceGraph></ProductDef>");
+            "<ProductRevisionView id=\"frame\" name=\"Frame\" type=\"assembly\" partRefs=\"bolt\" "
+            "gdeInstanceRefs=\"fd\"/>"
+            "<ProductRevisionView id=\"bolt\" name=\"Bolt\" type=\"solid\" gdeInstanceRefs=\"bd\"/>"
+            "<Ann3DInstance id=\"fd\" instancedRef=\"#d\"><ApplicationRef application=\"Morvane\" label=\"id=1\"/>"
+            "</Ann3DInstance><Ann3DInstance id=\"bd\" instancedRef=\"#d\"><ApplicationRef application=\"Morvane\" "
+            "label=\"id=2\"/></Ann3DInstance>"
+            "</InstanceGraph><Dimension id=\"d\"/></ProductDef>");
     struct Case {
         const char* option;
         bool assembly, part;
@@ -399,8 +406,10 @@ TEST_F(WriteDocuments, PmiPropertiesGoOnlyOnTheNodeKindsThePmiOptionSelects)
         ASSERT_TRUE(root);
         for (auto [node, selected] : {std::make_pair(root.get(), c.assembly), std::make_pair(Child(root.get(), 0), c.part)}) {
             EXPECT_EQ(PropertyValue(node, "PMI_TYPE_TABLE").size(), selected ? 584u : 6u) << c.option;
-            // Model views are always listed; dimensions only where the node holds some.
-            EXPECT_EQ(PropertyValue(node, "PMI_ASSOCIATIVE_UPDATE_TYPES"), selected ? "ModelView:all" : "<none>") << c.option;
+            // A type is listed where the node holds entities of it; model views only when
+            // every model view of the view already has a JT id.
+            EXPECT_EQ(PropertyValue(node, "PMI_ASSOCIATIVE_UPDATE_TYPES"), selected ? "Dimension:none" : "<none>")
+                << c.option;
         }
     }
 }
