@@ -150,11 +150,12 @@ TEST_F(ReaderServices, PMIApplicationReferencesOncePerEntityOfAPart)
     EXPECT_EQ(later->NumberOfElements(), 1u);
 
     // Only the associative update types get references; other entities get their id as
-    // user data, every time.
+    // user data, every time, but once per object.
     reader = Reader({{"adapters/JT/import/PMI/ApplicationRefs", "ASSOCIATIVE_UPDATE_TYPES"}});
     reader->pmiEntityTypes.Append(int(TvxPMIModelView::classTypeID()));
     for (TvxPMIEntity* entity : {note, note, view}) {
         norix_api::Object* o = owner();
+        reader->AddPMIApplicationRef(o, entity);
         reader->AddPMIApplicationRef(o, entity);
         EXPECT_EQ(DescribeElement(o), entity == view ? "Ann3DInstance\n  ApplicationRef application=Morvane label=id=5\n"
                                                      : "Ann3DInstance\n  UserData type=JtId\n    UserValue title=JtId value=5\n");

@@ -50,6 +50,8 @@ struct ReadAnnotation {
 
 class PmiRoundTrip : public JtFixture {
 public:
+    // The annotations of the document, in document order; of one class only when given.
+    static std::vector<ReadAnnotation> Annotations(norix60::Document* document, const char* className = nullptr);
     // The named messages of the operations so far (the message handler's information
     // and warning texts).
     static std::vector<std::string>& Infos();
@@ -74,8 +76,6 @@ protected:
     // Reads the written file back with operation 1; null when no document came. The
     // fixture releases the documents it read.
     norix60::Document* ReadBack();
-    // The annotations of the document, in document order; of one class only when given.
-    static std::vector<ReadAnnotation> Annotations(norix60::Document* document, const char* className = nullptr);
     std::string written_;  // the path of the written JT file
     norix_api::Result writeResult_;
 
