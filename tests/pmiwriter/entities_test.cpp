@@ -226,3 +226,36 @@ TEST_F(PmiEntities, NamesAreTheDefinitionsOrTheDefaultOfTheKind)
     for (const ReadAnnotation& a : Annotations(ReadBack())) read += a.name + ",";
     EXPECT_EQ(read, "Note1,Material note,Note3,");
 }
+
+TEST_F(PmiEntities, TheAnnotatedExampleComesBack)
+{
+    ASSERT_TRUE(WriteFile(std::string(PLMXMLJT_EXAMPLES_DIR) + "/annotated.plmxml").Ok())
+        << testsupport::Codes(writeResult_);
+    std::string read;
+    for (const ReadAnnotation& a : Annotations(ReadBack())) read += a.className + " " + a.name + " " + a.idLabel + "\n";
+    // The datum is made with the frame that refers to it, and keeps the id of its own instance.
+    EXPECT_EQ(read,
+              "Note Deburr id=1\nDimension Width id=2\nFeatureControlFrame Flatness id=4\nDatumFeatureSymbol A id=3\n"
+              "SurfaceFinish Seat finish id=5\nAnn3DRegion Grip id=6\n");
+}
+
+TEST_F(PmiEntities, AssociativeUpdateTypesStayOnlyWhereEveryObjectHasItsId)
+{
+    // Folders of the view that all carry JT ids keep their type; model views and lists
+    // the view does not have lose theirs; a note of a new id loses its own.
+    configuration_.Set("adapters/JT/export/PMIAssociativeUpdateTypes",
+                       "Folder:all,ModelViewList:all,ProductView:all,Note:own");
+    const std::string xml =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+        "<PLMXML xmlns=\"http://www.plmxml.org/Schemas/PLMXMLSchema\" schemaVersion=\"6\">"
+        "<ProductDef id=\"pd\"><InstanceGraph id=\"ig\" rootRefs=\"root\"><Instance id=\"root\" partRef=\"#part\"/>"
+        "<ProductRevisionView id=\"part\" name=\"Part\" type=\"solid\" gdeInstanceRefs=\"n\">"
+        "<AssociatedFolder folderRef=\"#folder\"/></ProductRevisionView>"
+        "<Ann3DInstance id=\"n\" instancedRef=\"#note\"/></InstanceGraph>"
+        "<Folder id=\"folder\" name=\"Views\"><ApplicationRef application=\"Morvane\" label=\"id=7\"/></Folder>"
+        "<Note id=\"note\"/></ProductDef></PLMXML>\n";
+    ASSERT_TRUE(Write(xml).Ok()) << testsupport::Codes(writeResult_);
+    TvxProperty* property = nullptr;
+    ASSERT_TRUE(WrittenPart()->getProperty("PMI_ASSOCIATIVE_UPDATE_TYPES", property));
+    EXPECT_EQ(property->valueText().toUtf8(), "ViewSet:all");
+}

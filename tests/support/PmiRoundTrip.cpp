@@ -89,26 +89,51 @@ void PmiRoundTrip::TearDown()
     JtFixture::TearDown();
 }
 
+namespace {
+
+norix_api::Result LoadDocument(const std::string& path, norix60::Document*& document)
+{
+    document = nullptr;
+    norix_api::Result load = norix60::Document::Load(path, &document);
+    EXPECT_TRUE(load.Ok()) << Codes(load);
+    return load;
+}
+
+}  // namespace
+
 norix_api::Result PmiRoundTrip::Write(const std::string& xml, const std::string& name)
 {
-    imported_.reset();
     const std::string source = (dir_ / (name + ".plmxml")).string();
     std::ofstream(source) << xml;
     norix60::Document* document = nullptr;
-    norix_api::Result load = norix60::Document::Load(source, &document);
-    EXPECT_TRUE(load.Ok()) << testsupport::Codes(load);
+    norix_api::Result load = LoadDocument(source, document);
     if (!document) return load;
-    written_ = (dir_ / (name + ".jt")).string();
-    adapter_->SetLocation(written_.c_str());
     // The product definition is written: a part made of annotations has no geometry,
     // which a whole document must have.
-    norix_api::Object* root = document->NumberOfProductDefs() ? static_cast<norix_api::Object*>(document->GetProductDef(0))
-                                                              : document;
-    writeResult_ = norix_api::Result();
-    Handles input{norix_api::Handle(root)};
-    RunOperation(adapter_.get(), 2, writeResult_, configuration_, input);
+    WriteObject(document->NumberOfProductDefs() ? static_cast<norix_api::Object*>(document->GetProductDef(0)) : document,
+                name);
     delete document;
     return writeResult_;
+}
+
+norix_api::Result PmiRoundTrip::WriteFile(const std::string& path, const std::string& name)
+{
+    norix60::Document* document = nullptr;
+    norix_api::Result load = LoadDocument(path, document);
+    if (!document) return load;
+    WriteObject(document, name);
+    delete document;
+    return writeResult_;
+}
+
+void PmiRoundTrip::WriteObject(norix_api::Object* object, const std::string& name)
+{
+    imported_.reset();
+    written_ = (dir_ / (name + ".jt")).string();
+    adapter_->SetLocation(written_.c_str());
+    writeResult_ = norix_api::Result();
+    Handles input{norix_api::Handle(object)};
+    RunOperation(adapter_.get(), 2, writeResult_, configuration_, input);
 }
 
 TvxHierarchy* PmiRoundTrip::Written()

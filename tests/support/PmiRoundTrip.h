@@ -65,6 +65,9 @@ protected:
     // Writes the document to dir_/<name>.jt through operation 2 (the document is saved
     // as dir_/<name>.plmxml first and loaded from there); the write's result.
     norix_api::Result Write(const std::string& xml, const std::string& name = "pmi");
+    // Writes the document of the file where it lies (its references relative to it)
+    // whole, to dir_/<name>.jt.
+    norix_api::Result WriteFile(const std::string& path, const std::string& name = "pmi");
     // The written JT file as the toolkit imports it (the fixture holds it).
     TvxHierarchy* Written();
     // The written part node (the root's first part below it, or the root itself).
@@ -80,6 +83,8 @@ protected:
     norix_api::Result writeResult_;
 
 private:
+    void WriteObject(norix_api::Object* object, const std::string& name);
+
     TvxEntityPtr<TvxHierarchy> imported_;
     std::vector<norix60::Document*> read_;
 };
