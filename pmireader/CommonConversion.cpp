@@ -187,16 +187,4 @@ void JTReader::ReportNotConverted(norix_api::ClassId kind, const String& what)
     if (MessageHandler* handler = GetMessageHandler()) handler->Warning("MRV_NOT_IMPLEMENTED", what.ToUtf8().c_str());
 }
 
-void GetUserValueDataType(int code, norix60::eUserValueDataType& type)
-{
-    using namespace norix60;
-    static const eUserValueDataTypeValue kTypes[] = {
-        eUserValueDataTypeInt,       eUserValueDataTypeInts,      eUserValueDataTypeReal,
-        eUserValueDataTypeReals,     eUserValueDataTypeBoolean,   eUserValueDataTypeBooleans,
-        eUserValueDataTypeString,    eUserValueDataTypeReference, eUserValueDataTypeEnum,
-        eUserValueDataTypeList,      eUserValueDataTypeDateTime,  eUserValueDataTypeNone,
-    };
-    type = code >= 0 && code <= 11 ? kTypes[code] : eUserValueDataTypeUnset;
-}
-
 }  // namespace morvane

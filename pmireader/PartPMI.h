@@ -78,7 +78,4 @@ struct PMIReadState {
     norix_api::Map<norix_api::ClassId, int> notConvertedReported;
 };
 
-// The value type of a toolkit user value's type code (Unset for unknown codes).
-void GetUserValueDataType(int code, norix60::eUserValueDataType& type);
-
 }  // namespace morvane

@@ -22,42 +22,42 @@ using norix_api::Vector;
 
 // ---- construction geometry ----
 
-void JTPMIWriter::CollectCompositionGeometry(norix60::GeometryComposition* composition, Curves& curves,
-                                             Points& points, Surfaces& surfaces, int& count)
+namespace {
+
+// The drawable curves, the points and the poly-triangle surfaces of a composition or
+// of a construction geometry; count grows by the curves and points.
+template <class Owner>
+void CollectDrawable(Owner* owner, JTPMIWriter::Curves& curves, JTPMIWriter::Points& points,
+                     JTPMIWriter::Surfaces& surfaces, int& count)
 {
-    if (!composition) return;
-    for (norix60::Curve* curve : composition->GetCurves())
+    for (norix60::Curve* curve : owner->GetCurves())
         if (curve->Is(norix60::norixClassLine) || curve->Is(norix60::norixClassPolyLine) ||
             curve->Is(norix60::norixClassCircle) || curve->Is(norix60::norixClassEllipse) ||
             curve->Is(norix60::norixClassBSplineCurve)) {
             curves.Append(curve);
             ++count;
         }
-    for (norix60::Point* point : composition->GetPoints()) {
+    for (norix60::Point* point : owner->GetPoints()) {
         points.Append(point);
         ++count;
     }
-    for (norix60::Surface* surface : composition->GetSurfaces())
+    for (norix60::Surface* surface : owner->GetSurfaces())
         if (surface->Is(norix60::norixClassPolyTriangle)) surfaces.Append(surface);
+}
+
+}  // namespace
+
+void JTPMIWriter::CollectCompositionGeometry(norix60::GeometryComposition* composition, Curves& curves,
+                                             Points& points, Surfaces& surfaces, int& count)
+{
+    if (composition) CollectDrawable(composition, curves, points, surfaces, count);
 }
 
 void JTPMIWriter::CollectConstructionGeometry(norix60::ConstructionGeometry* geometry, Curves& curves, Points& points,
                                               Surfaces& surfaces, int& count, Compositions& glyphs) const
 {
     if (!geometry) return;
-    for (norix60::Curve* curve : geometry->GetCurves())
-        if (curve->Is(norix60::norixClassLine) || curve->Is(norix60::norixClassPolyLine) ||
-            curve->Is(norix60::norixClassCircle) || curve->Is(norix60::norixClassEllipse) ||
-            curve->Is(norix60::norixClassBSplineCurve)) {
-            curves.Append(curve);
-            ++count;
-        }
-    for (norix60::Point* point : geometry->GetPoints()) {
-        points.Append(point);
-        ++count;
-    }
-    for (norix60::Surface* surface : geometry->GetSurfaces())
-        if (surface->Is(norix60::norixClassPolyTriangle)) surfaces.Append(surface);
+    CollectDrawable(geometry, curves, points, surfaces, count);
 
     const bool text = geometry->GetPurpose() == norix60::eGeometryPurposeEnumText;
     auto outlineOnly = [](norix60::GeometryComposition* c) {

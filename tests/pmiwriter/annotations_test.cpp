@@ -213,16 +213,8 @@ TEST_F(PmiAnnotations, AnAnnotationThatFailsCostsOnlyItself)
         regions += "<Ann3DRegion id=\"r" + std::to_string(i) + "\"><Ann3DArea type=\"circular\" insidePoint=\"" +
                    (i == 2 ? "0 0 x" : "0 0 0") + "\"/></Ann3DRegion><Ann3DInstance id=\"i" + std::to_string(i) +
                    "\" instancedRef=\"#r" + std::to_string(i) + "\"/>";
-    const std::string xml =
-        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-        "<PLMXML xmlns=\"http://www.plmxml.org/Schemas/PLMXMLSchema\" schemaVersion=\"6\">"
-        "<ProductDef id=\"pd\"><InstanceGraph id=\"ig\" rootRefs=\"top\">"
-        "<Instance id=\"top\" partRef=\"#frame\"/>"
-        "<ProductRevisionView id=\"frame\" name=\"Frame\" type=\"assembly\" instanceRefs=\"ia ib\"/>"
-        "<Instance id=\"ia\" partRef=\"#a\"/><Instance id=\"ib\" partRef=\"#b\"/>"
-        "<ProductRevisionView id=\"a\" name=\"A\" type=\"solid\" gdeInstanceRefs=\"i1 i2 i3\"/>"
-        "<ProductRevisionView id=\"b\" name=\"B\" type=\"solid\" gdeInstanceRefs=\"n\"/>" +
-        regions + "<Ann3DInstance id=\"n\" instancedRef=\"#note\"/></InstanceGraph><Note id=\"note\"/></ProductDef></PLMXML>\n";
+    const std::string xml = AnnotatedAssembly(
+        "", {{"A", "i1 i2 i3"}, {"B", "n"}}, regions + "<Ann3DInstance id=\"n\" instancedRef=\"#note\"/><Note id=\"note\"/>");
     norix_api::Result r = Write(xml);
     EXPECT_FALSE(r.Ok());
     EXPECT_NE(ErrorLines(r).find("insidePoint"), std::string::npos) << ErrorLines(r);

@@ -109,19 +109,10 @@ namespace {
 // An assembly "Frame" with a note of its own and a part "Bolt" with a note of its own.
 std::string FrameAndBolt()
 {
-    return std::string(
-               "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-               "<PLMXML xmlns=\"http://www.plmxml.org/Schemas/PLMXMLSchema\" schemaVersion=\"6\">"
-               "<ProductDef id=\"pd\"><InstanceGraph id=\"ig\" rootRefs=\"top\">"
-               "<Instance id=\"top\" partRef=\"#frame\"/>"
-               "<ProductRevisionView id=\"frame\" name=\"Frame\" type=\"assembly\" instanceRefs=\"ib\" "
-               "gdeInstanceRefs=\"fn\"/>"
-               "<Instance id=\"ib\" partRef=\"#bolt\"/>"
-               "<ProductRevisionView id=\"bolt\" name=\"Bolt\" type=\"solid\" gdeInstanceRefs=\"bn\"/>"
-               "<Ann3DInstance id=\"fn\" instancedRef=\"#frameNote\"/><Ann3DInstance id=\"bn\" instancedRef=\"#boltNote\"/>"
-               "</InstanceGraph>"
-               "<Note id=\"frameNote\" name=\"On the frame\"/><Note id=\"boltNote\" name=\"On the bolt\"/>"
-               "</ProductDef></PLMXML>\n");
+    return AnnotatedAssembly("fn", {{"Bolt", "bn"}},
+                             "<Ann3DInstance id=\"fn\" instancedRef=\"#frameNote\"/>"
+                             "<Ann3DInstance id=\"bn\" instancedRef=\"#boltNote\"/>"
+                             "<Note id=\"frameNote\" name=\"On the frame\"/><Note id=\"boltNote\" name=\"On the bolt\"/>");
 }
 
 // The names of the annotations of the view of that name.
@@ -189,16 +180,8 @@ TEST_F(PmiEntities, AnInstanceInTwoNodesGivesAnEntityToEachWithItsOneId)
 {
     // Two parts list the same instance: an entity in each, the default names counting
     // on over the write, the id the instance received first.
-    const std::string xml =
-        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-        "<PLMXML xmlns=\"http://www.plmxml.org/Schemas/PLMXMLSchema\" schemaVersion=\"6\">"
-        "<ProductDef id=\"pd\"><InstanceGraph id=\"ig\" rootRefs=\"top\">"
-        "<Instance id=\"top\" partRef=\"#frame\"/>"
-        "<ProductRevisionView id=\"frame\" name=\"Frame\" type=\"assembly\" instanceRefs=\"ia ib\"/>"
-        "<Instance id=\"ia\" partRef=\"#a\"/><Instance id=\"ib\" partRef=\"#b\"/>"
-        "<ProductRevisionView id=\"a\" name=\"A\" type=\"solid\" gdeInstanceRefs=\"n\"/>"
-        "<ProductRevisionView id=\"b\" name=\"B\" type=\"solid\" gdeInstanceRefs=\"n\"/>"
-        "<Ann3DInstance id=\"n\" instancedRef=\"#note\"/></InstanceGraph><Note id=\"note\"/></ProductDef></PLMXML>\n";
+    const std::string xml = AnnotatedAssembly(
+        "", {{"A", "n"}, {"B", "n"}}, "<Ann3DInstance id=\"n\" instancedRef=\"#note\"/><Note id=\"note\"/>");
     ASSERT_TRUE(Write(xml).Ok()) << testsupport::Codes(writeResult_);
     auto* frame = dynamic_cast<TvxAssembly*>(Written());
     ASSERT_TRUE(frame && frame->numChildren() == 2);

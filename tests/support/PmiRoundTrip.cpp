@@ -32,23 +32,49 @@ norix_api::Array<void (*)(const char*)> g_reporters{OnOther, OnInfo, OnWarning, 
 
 }  // namespace
 
-std::string AnnotatedPart(const std::string& annotations, const std::string& instanceRefs, PartUnits units)
+namespace {
+
+std::string View(const std::string& id, const std::string& name, const std::string& type,
+                 const std::string& instanceRefs, const std::string& gdeInstanceRefs, PartUnits units)
+{
+    return "      <ProductRevisionView id=\"" + id + "\" name=\"" + name + "\" type=\"" + type + "\"" +
+           (instanceRefs.empty() ? std::string() : " instanceRefs=\"" + instanceRefs + "\"") +
+           (gdeInstanceRefs.empty() ? std::string() : " gdeInstanceRefs=\"" + gdeInstanceRefs + "\"") +
+           ">\n        <PropertyGroup><DisplayPreferences unitRef=\"" + UnitRef(units) +
+           "\"/></PropertyGroup>\n      </ProductRevisionView>\n";
+}
+
+std::string Document(const std::string& rootView, const std::string& graph, const std::string& annotations)
 {
     return std::string(kHead) +
            "  <ProductDef id=\"pd\" name=\"Annotated\">\n"
            "    <InstanceGraph id=\"ig\" rootRefs=\"root\">\n"
-           "      <Instance id=\"root\" name=\"Part\" partRef=\"#part\"/>\n"
-           "      <ProductRevisionView id=\"part\" name=\"Part\" type=\"solid\"" +
-           (instanceRefs.empty() ? std::string() : " gdeInstanceRefs=\"" + instanceRefs + "\"") +
-           ">\n"
-           "        <PropertyGroup><DisplayPreferences unitRef=\"" +
-           UnitRef(units) +
-           "\"/></PropertyGroup>\n"
-           "      </ProductRevisionView>\n" +
-           annotations +
+           "      <Instance id=\"root\" partRef=\"#" + rootView + "\"/>\n" +
+           graph + annotations +
            "\n    </InstanceGraph>\n"
            "  </ProductDef>\n"
            "</PLMXML>\n";
+}
+
+}  // namespace
+
+std::string AnnotatedPart(const std::string& annotations, const std::string& instanceRefs, PartUnits units)
+{
+    return Document("part", View("part", "Part", "solid", "", instanceRefs, units), annotations);
+}
+
+std::string AnnotatedAssembly(const std::string& assemblyRefs,
+                              const std::vector<std::pair<std::string, std::string>>& parts,
+                              const std::string& annotations, PartUnits units)
+{
+    std::string instances, graph;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const std::string n = std::to_string(i);
+        instances += (i ? " placed" : "placed") + n;
+        graph += "      <Instance id=\"placed" + n + "\" partRef=\"#part" + n + "\"/>\n" +
+                 View("part" + n, parts[i].first, "solid", "", parts[i].second, units);
+    }
+    return Document("frame", View("frame", "Frame", "assembly", instances, assemblyRefs, units) + graph, annotations);
 }
 
 std::string PmiFixture(const std::string& path, PartUnits units)

@@ -25,6 +25,12 @@ enum class PartUnits { Millimetres, Metres };
 // displays and instances, as elements of the instance graph.
 std::string AnnotatedPart(const std::string& annotations, const std::string& instanceRefs, PartUnits units);
 
+// An assembly "Frame" whose view lists the instances assemblyRefs, of parts given as
+// (name, the ids of their instances), in the units; annotations as for AnnotatedPart.
+std::string AnnotatedAssembly(const std::string& assemblyRefs,
+                              const std::vector<std::pair<std::string, std::string>>& parts,
+                              const std::string& annotations, PartUnits units = PartUnits::Metres);
+
 // A fixture document (a path below tests/fixtures/pmi/), with "{units}" replaced by
 // the unit reference of the part ("#unit_mm", "#unit_m"; both units are in every fixture
 // document's head, see AnnotatedPart).
