@@ -42,12 +42,15 @@ Result& JTReader::ConvertNodePMI(Result& out, TvxHierarchy* node, norix60::Produ
     if (!unit || !view || pmi.nodesRead.Contains(node)) return out;
     pmi.nodesRead.Insert(node, 1);
 
-    unsigned selection = kReadPartTransforms | kReadSections | kReadReferenceGeometry | kReadRelatedContent;
-    if (pmiContainers) selection |= kReadContainers;
+    PmiReadSelection selection;
+    if (pmiContainers) selection.bits |= PmiReadSelection::Containers;
     if (const ConfigOption* o = FindOption(options, String("adapters/JT/import/ModelViews"))) {
         const String value = o->GetString().LowerCase();
-        if (value == "true") selection |= kReadModelViews;
-        else if (value == "false_skip_related") selection &= ~(kReadPartTransforms | kReadSections | kReadRelatedContent);
+        if (value == "true")
+            selection.bits |= PmiReadSelection::ModelViews;
+        else if (value == "false_skip_related")
+            selection.bits &= ~(PmiReadSelection::PartTransforms | PmiReadSelection::Sections |
+                                PmiReadSelection::RelatedContent);
     }
     ConvertPartPMI(out, node, view, selection);
 
@@ -61,7 +64,7 @@ Result& JTReader::ConvertNodePMI(Result& out, TvxHierarchy* node, norix60::Produ
     ProductViewsByName productViewsByName;
     ProductViewsByModelView productViewsByModelView;
     Result dropped;
-    if (selection & kReadModelViews) {
+    if (selection.Has(PmiReadSelection::ModelViews)) {
         ModelViewAssociations associations;
         auto* referenceMapEntity = referenceMap.As<TvxReferenceMap>();
         for (int i = 0; i < unit->numPMIAssociations(); ++i) {
@@ -74,9 +77,10 @@ Result& JTReader::ConvertNodePMI(Result& out, TvxHierarchy* node, norix60::Produ
         ConvertModelView(dropped, node, view, associations, productViewsByName, productViewsByModelView);
         for (auto e : associations) delete e.value;
     }
-    ConvertModelViewContent(dropped, node, view, productViewsByName, (selection & kReadRelatedContent) ? 150 : 151);
-    if (selection & kReadContainers) ConvertModelViewContent(dropped, node, view, productViewsByName, 253);
-    if (selection & kReadModelViews) ConvertModelViewList(out, node, view, productViewsByModelView);
+    ConvertModelViewContent(dropped, node, view, productViewsByName,
+                            selection.Has(PmiReadSelection::RelatedContent) ? 150 : 151);
+    if (selection.Has(PmiReadSelection::Containers)) ConvertModelViewContent(dropped, node, view, productViewsByName, 253);
+    if (selection.Has(PmiReadSelection::ModelViews)) ConvertModelViewList(out, node, view, productViewsByModelView);
 
     pmi.modelViewById.Clear();
     pmi.pmiEntityById.Clear();

@@ -76,7 +76,7 @@ void Register(norix60::Document* document, Object* object)
 }  // namespace
 
 Result& JTReader::ConvertPartPMI(Result& out, TvxHierarchy* node, norix60::ProductRevisionView* view,
-                                 unsigned selection)
+                                 PmiReadSelection selection)
 {
     pmiEntityTypes.Clear();
     auto* unit = TvxCast<TvxUnitHierarchy>(node);
@@ -104,7 +104,7 @@ Result& JTReader::ConvertPartPMI(Result& out, TvxHierarchy* node, norix60::Produ
                 continue;
             }
             if (typeText == TvxString("Part Transform")) {
-                if (selection & (kReadPartTransforms | kReadSections))
+                if (selection.Has(PmiReadSelection::PartTransforms | PmiReadSelection::Sections))
                     ConvertPMITransformProperties(symbol, associations, id);
                 continue;
             }
@@ -135,12 +135,12 @@ Result& JTReader::ConvertPartPMI(Result& out, TvxHierarchy* node, norix60::Produ
 
         if (!definition) {
             const bool section = isSection || entity->isOfType(159) || entity->isOfType(204);
-            if (section && (selection & kReadSections)) {
+            if (section && selection.Has(PmiReadSelection::Sections)) {
                 norix60::Section* converted = nullptr;
                 Result dropped;
                 ConvertSection(dropped, node, entity, converted);
                 if (!pmi.sectionByTracker.Contains(tracker)) pmi.sectionByTracker.Insert(tracker, converted);
-            } else if (!section && (selection & kReadReferenceGeometry)) {
+            } else if (!section && selection.Has(PmiReadSelection::ReferenceGeometry)) {
                 ConvertReferenceGeometry(out, entity, associations, construction);
             }
             continue;

@@ -45,14 +45,19 @@ struct AssociationInfo {
 using AssociationMap = norix_api::Map<norix_api::String, norix_api::Array<AssociationInfo>>;
 norix_api::String AssociationKey(int entityType, int entityId);
 
-// What a node's PMI read converts.
-enum PmiReadSelection : unsigned {
-    kReadPartTransforms = 0x0001,
-    kReadSections = 0x0002,
-    kReadReferenceGeometry = 0x0008,
-    kReadModelViews = 0x0010,
-    kReadRelatedContent = 0x0200,
-    kReadContainers = 0x0400,
+// What a node's PMI read converts: a word of switches.
+struct PmiReadSelection {
+    enum Switch : unsigned {
+        PartTransforms = 0x0001,  // "Part Transform" symbols (Sections turns them on too)
+        Sections = 0x0002,
+        ReferenceGeometry = 0x0008,
+        ModelViews = 0x0010,      // model views, their associations and lists
+        RelatedContent = 0x0200,  // the content step runs for class 150 (else 151)
+        Containers = 0x0400,      // and a second time for PMI containers (253)
+    };
+    unsigned bits = PartTransforms | Sections | ReferenceGeometry | RelatedContent;
+
+    bool Has(unsigned switches) const { return (bits & switches) != 0; }
 };
 
 // The PMI state of one read. The maps keyed by trackers live for the whole read; the

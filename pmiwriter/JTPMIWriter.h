@@ -88,6 +88,8 @@ public:
     static int GetPolylineDisplay(norix60::Geometry* geometry, norix_api::Array<int>& widths, int& widthFlag,
                                   norix_api::Array<int>& styles, int& styleFlag, int defaultWidth, int defaultStyle,
                                   int addDefaults);
+    // The polyline style of an annotation line type or of a line style; 0 (solid) for
+    // any other.
     static void PolylineStyleFromLineType(norix60::eAnn3DLineType type, int& style);
     static void PolylineStyleFromLineStyle(norix60::eLineStyleEnum style, int& code);
 

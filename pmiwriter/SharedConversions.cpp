@@ -171,7 +171,7 @@ int JTPMIWriter::GetPolylineDisplay(norix60::Geometry* geometry, norix_api::Arra
 
 namespace {
 
-// The polyline style of a line type or style, by its text.
+// The polyline style of an annotation line type, by its text.
 int PolylineStyleFromText(const String& text)
 {
     static const struct {
@@ -200,7 +200,8 @@ void JTPMIWriter::PolylineStyleFromLineType(norix60::eAnn3DLineType type, int& s
 
 void JTPMIWriter::PolylineStyleFromLineStyle(norix60::eLineStyleEnum style, int& code)
 {
-    code = PolylineStyleFromText(style.ToString());
+    // As the JT writer draws line styles, so that a dot-dash line stays one.
+    code = PolylineStyleCode(style);
 }
 
 // ---- text segments, units, addresses, visibility ----

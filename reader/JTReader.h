@@ -101,7 +101,8 @@ public:
     Result& ConvertNodePMI(Result& out, TvxHierarchy* node, norix60::ProductRevisionView* view);
     void CreateValidationPropertyGroup(TvxHierarchy* node, norix60::ProductRevisionView* view, int pass);
     // The part loop over the node's PMI entities (pmireader/PartPMI.cpp).
-    Result& ConvertPartPMI(Result& out, TvxHierarchy* node, norix60::ProductRevisionView* view, unsigned selection);
+    Result& ConvertPartPMI(Result& out, TvxHierarchy* node, norix60::ProductRevisionView* view,
+                           PmiReadSelection selection);
     void BuildAssociationMap(TvxHierarchy* node, AssociationMap& map);
     void ConvertPMITransformProperties(TvxPMIUserDefinedSymbol* symbol, const AssociationMap& map, int id);
     void ConvertConstructionPolyline(TvxPMIUserDefinedSymbol* symbol, const AssociationMap& map,

@@ -496,6 +496,8 @@ int LineStyleCode(const char* name);
 // ---- attributes
 // The colour as the toolkit takes it: "0x00" and blue, green, red as two hex digits.
 norix_api::String ColourText(const double rgb[3]);
+// The toolkit's polyline style of a line style; 0 (solid) for any other.
+int PolylineStyleCode(norix60::eLineStyleEnum style);
 // The line width (pixels) and style code of a geometry appended to the lists; 1 when
 // the geometry has a property group.
 int GetLineDisplay(norix60::Geometry* geometry, norix_api::Array<int>& widths, int& widthGiven,

@@ -197,6 +197,11 @@ TEST_F(PartPmi, ConstructionPolylinesBecomePointsLinesAndPolylinesInMetres)
         // Centre marks of their own and CAD type 60 are not construction geometry.
         Symbol(part, 2, 264, "Center Line", "CP1")
             ->setVisualPolylines(3, 4, 0, offsets, nullptr, xyz, nullptr, nullptr, 0, nullptr, nullptr);
+        // Points of two coordinates lie in z = 0.
+        const int flatOffsets[] = {0, 1, 3};
+        const double xy[] = {1, 2, 0, 0, 3, 4};
+        Symbol(part, 4, 264, "Construction", "Flat")
+            ->setVisualPolylines(2, 3, 0, flatOffsets, nullptr, xy, nullptr, nullptr, 0, nullptr, nullptr);
         TvxPMIUserDefinedSymbol* skipped = Symbol(part, 3, 264, "Construction", "Hidden");
         skipped->setVisualPolylines(3, 4, 0, offsets, nullptr, xyz, nullptr, nullptr, 0, nullptr, nullptr);
         skipped->setCadType(60);
@@ -210,7 +215,10 @@ TEST_F(PartPmi, ConstructionPolylinesBecomePointsLinesAndPolylinesInMetres)
               "  GeometryComposition name=Sketch\n"
               "    RefPoint position=0.001 0.002 0.003\n"
               "    Line direction=0.01 0 0 endPoint=0.01 0 0 origin=0 0 0 startPoint=0 0 0\n"
-              "    PolyLine dimension=3 name=Sketch points=0 0 0 0 0.005 0 0.005 0.005 0 type=Construction\n");
+              "    PolyLine dimension=3 name=Sketch points=0 0 0 0 0.005 0 0.005 0.005 0 type=Construction\n"
+              "  GeometryComposition name=Flat\n"
+              "    RefPoint position=0.001 0.002 0\n"
+              "    Line direction=0.003 0.004 0 endPoint=0.003 0.004 0 origin=0 0 0 startPoint=0 0 0\n");
     EXPECT_TRUE(Annotations(document).empty());
 }
 

@@ -285,7 +285,9 @@ TEST_F(PmiAnnotations, CompositeFramesComeFromAnnotationGroupsOfTheirSubtype)
         "<Ann3DGroup id=\"composite\" subType=\"compositeFCF\" gdeInstanceRefs=\"m1 m3 m2\"/>"
         "<Ann3DGroup id=\"named\" name=\"Position and form\" subType=\"compositeFCF\" gdeInstanceRefs=\"m1\"/>"
         "<Ann3DGroup id=\"other\" subType=\"stack\" gdeInstanceRefs=\"m1\"/>"
+        "<Note id=\"member\" name=\"In the group\"/>"
         "<Ann3DInstanceGroup id=\"g\"><Ann3DInstance id=\"c1\" instancedRef=\"#composite\"/>"
+        "<Ann3DInstance id=\"c0\" instancedRef=\"#member\"/>"
         "<Ann3DInstance id=\"c2\" instancedRef=\"#other\"/><Ann3DInstance id=\"c3\" instancedRef=\"#named\"/>"
         "</Ann3DInstanceGroup>";
     ASSERT_TRUE(Write(AnnotatedPart(annotations, "g", PartUnits::Metres)).Ok()) << testsupport::Codes(writeResult_);
@@ -296,9 +298,12 @@ TEST_F(PmiAnnotations, CompositeFramesComeFromAnnotationGroupsOfTheirSubtype)
             out += " frames=" + std::to_string(c->numFrames());
         out += "\n";
     }
+    // The members of an instance group in order: groups of their subtype become
+    // composites, annotations their entities.
     EXPECT_EQ(out,
               "TvxPMICompositeFeatureControlFrame compositeFCF id=1 frames=2\n"
-              "TvxPMICompositeFeatureControlFrame Position and form id=2 frames=1\n");
+              "TvxPMINote In the group id=2\n"
+              "TvxPMICompositeFeatureControlFrame Position and form id=3 frames=1\n");
 }
 
 TEST_F(PmiAnnotations, DatumEntitiesMadeForFramesAndSymbolsTakeTheIdsOfTheirOwnInstances)
@@ -335,4 +340,23 @@ TEST_F(PmiAnnotations, DatumEntitiesMadeForFramesAndSymbolsTakeTheIdsOfTheirOwnI
     for (const ReadAnnotation& a : Annotations(ReadBack())) read += a.name + " " + a.idLabel + "\n";
     EXPECT_EQ(read,
               "FeatureControlFrame1 id=4\nDatumFeatureSymbol1 id=2\nDatumTarget1 id=1\nDatumFeatureSymbol2 id=3\n");
+}
+
+TEST_F(PmiAnnotations, AnInstancesLayersTakeItsEntity)
+{
+    const std::string annotations =
+        "<Note id=\"n\"/><Ann3DInstance id=\"i\" instancedRef=\"#n\"><PropertyGroup><Layer value=\"3\"/>"
+        "<Layer value=\"7\"/></PropertyGroup></Ann3DInstance><Note id=\"m\"/><Ann3DInstance id=\"j\" instancedRef=\"#m\"/>";
+    ASSERT_TRUE(Write(AnnotatedPart(annotations, "i j", PartUnits::Metres)).Ok()) << testsupport::Codes(writeResult_);
+    std::vector<WrittenEntity> written = WrittenEntities(WrittenPart());
+    ASSERT_EQ(written.size(), 2u);
+    TvxLayerManager* layers = TvxEntityFactory::getLayerManager();
+    ASSERT_NE(layers, nullptr);
+    for (int number : {3, 7}) {
+        TvxLayer* layer = layers->findLayer(number);
+        ASSERT_NE(layer, nullptr) << number;
+        EXPECT_TRUE(layer->isMember(written[0].entity)) << number;
+        EXPECT_FALSE(layer->isMember(written[1].entity)) << number;
+    }
+    layers->clear();  // the layers the import made are the session's
 }

@@ -214,3 +214,20 @@ TEST_F(PmiWriterRules, ConstructionGeometrySortsGlyphsFromDrawnGeometry)
     EXPECT_EQ(surfaces.Count(), 1u);
     EXPECT_EQ(count, 3);
 }
+
+TEST_F(PmiWriterRules, LineTypesAndStylesGivePolylineStyles)
+{
+    const std::pair<const char*, int> types[] = {{"dottedDashed", 3}, {"centreline", 6}, {"longDashedDotted", 9},
+                                                 {"railway", 15},     {"solid", 0},       {"unset", 0}};
+    for (const auto& [text, style] : types) {
+        int code = -1;
+        JTPMIWriter::PolylineStyleFromLineType(norix60::eAnn3DLineType(norix_api::String(text)), code);
+        EXPECT_EQ(code, style) << text;
+    }
+    const std::pair<const char*, int> styles[] = {{"dotDash", 3}, {"longDashedDotted", 9}, {"solid", 0}};
+    for (const auto& [text, style] : styles) {
+        int code = -1;
+        JTPMIWriter::PolylineStyleFromLineStyle(norix60::eLineStyleEnum(norix_api::String(text)), code);
+        EXPECT_EQ(code, style) << text;
+    }
+}
