@@ -77,16 +77,15 @@ int ReadJtFile(norix_api::PluginHost& host, const std::string& input, const std:
         host.DestroyAdapter(adapter);
         return 1;
     }
-    if (status == 0) {
-        if (MakeParentFolders(output, diagnostics)) {
-            ShowProgress("saving " + output);
-            norix_api::Result saved = document->Save(norix_api::String(output));
-            EndProgress();
-            diagnostics.Print(saved);
-            if (!saved.Ok()) status = 1;
-        } else {
-            status = 1;
-        }
+    // What did convert is saved, also when the read reported errors.
+    if (MakeParentFolders(output, diagnostics)) {
+        ShowProgress("saving " + output);
+        norix_api::Result saved = document->Save(norix_api::String(output));
+        EndProgress();
+        diagnostics.Print(saved);
+        if (!saved.Ok()) status = 1;
+    } else {
+        status = 1;
     }
     Array<Handle> held = HeldHandles(document.get());
     norix_api::Result released;
