@@ -14,6 +14,7 @@ struct BuiltinFontTable {
     const int* strokeEnds;
     const int* strokeEndStarts;  // 224 entries; the last is the total
     const int* pointStarts;      // 224 entries; the last is the total
+    const float* widths;         // per slot, the greatest x of its points (0 when none is positive)
 };
 
 // In this order: style 1 (and every style outside 2 to 9), 2 and 8, 3, 4, 5, 6, 7, 9.

@@ -13,19 +13,29 @@ namespace {
 
 constexpr float kFixedAdvance = 0.909091f;  // 20/22, the width of the widest text glyphs
 
-const BuiltinFontTable& FontOfStyle(int fontStyle)
+// Font styles 0 to 9 by their place in kBuiltinFonts; every other style is the first font.
+constexpr int kFontOfStyle[10] = {0, 0, 1, 2, 3, 4, 5, 6, 1, 7};
+
+inline const BuiltinFontTable& FontOfStyle(int fontStyle)
 {
-    switch (fontStyle) {
-    case 2:
-    case 8: return kBuiltinFonts[1];
-    case 3: return kBuiltinFonts[2];
-    case 4: return kBuiltinFonts[3];
-    case 5: return kBuiltinFonts[4];
-    case 6: return kBuiltinFonts[5];
-    case 7: return kBuiltinFonts[6];
-    case 9: return kBuiltinFonts[7];
-    default: return kBuiltinFonts[0];
-    }
+    return kBuiltinFonts[fontStyle >= 0 && fontStyle <= 9 ? kFontOfStyle[fontStyle] : 0];
+}
+
+// The run and values of a slot (0 to 222) of a font.
+struct Slot {
+    const int* run;
+    int runCount;
+    const float* values;
+    int valueCount;
+    float width;
+};
+
+inline Slot SlotOf(const BuiltinFontTable& font, int slot)
+{
+    const int r = font.strokeEndStarts[slot];
+    const int v = font.pointStarts[slot];
+    return {font.strokeEnds + r, font.strokeEndStarts[slot + 1] - r, font.points + v, font.pointStarts[slot + 1] - v,
+            font.widths[slot]};
 }
 
 // How a Latin-1 code is drawn when not from its own slot.
@@ -71,34 +81,20 @@ void TransformGlyphPoints(const TextMetrics*, const float* glyphPoints, int valu
                           float cellWidth, float penX, float penY, float glyphScale, float originX, float originY,
                           Array<float>* points, float* maxX)
 {
-    if (valueCount < 2) return;
-    const float s = glyphScale;
-    const float c = (1.0f - s) * 0.5f;
-    const std::size_t pairs = static_cast<std::size_t>(valueCount) / 2;
-    const std::size_t at = points->Count();
-    points->Resize(at + 2 * pairs);
-    float* out = points->Data() + at;
-    float widest = *maxX;
-    for (std::size_t i = 0; i < pairs; ++i) {
-        const float gx = glyphPoints[2 * i];
-        const float gy = glyphPoints[2 * i + 1];
-        if (gx > widest) widest = gx;
-        out[2 * i] = (s * gx - c + penX) * cellWidth + originX;
-        out[2 * i + 1] = (s * gy - c + penY) * cellHeight + originY;
-    }
-    *maxX = widest;
+    for (int i = 0; i + 1 < valueCount; i += 2)
+        if (glyphPoints[i] > *maxX) *maxX = glyphPoints[i];
+    MapGlyphPoints(glyphPoints, valueCount, cellHeight, cellWidth, penX, penY, glyphScale, originX, originY, points);
 }
 
 void GetBuiltinGlyph(int fontStyle, int* glyphIndex, const int** strokeEnds, const float** glyphPoints,
                      int* strokeEndCount, int* valueCount)
 {
     if (*glyphIndex < 0 || *glyphIndex > 222) *glyphIndex = 3;
-    const BuiltinFontTable& font = FontOfStyle(fontStyle);
-    const int slot = *glyphIndex;
-    *strokeEnds = font.strokeEnds + font.strokeEndStarts[slot];
-    *strokeEndCount = font.strokeEndStarts[slot + 1] - font.strokeEndStarts[slot];
-    *glyphPoints = font.points + font.pointStarts[slot];
-    *valueCount = font.pointStarts[slot + 1] - font.pointStarts[slot];
+    const Slot slot = SlotOf(FontOfStyle(fontStyle), *glyphIndex);
+    *strokeEnds = slot.run;
+    *strokeEndCount = slot.runCount;
+    *glyphPoints = slot.values;
+    *valueCount = slot.valueCount;
 }
 
 int StrokeBuiltinGlyph(const TextMetrics* metrics, int glyphIndex, int fontStyle, float* penX, float cellHeight,
@@ -119,19 +115,15 @@ int StrokeBuiltinGlyph(const TextMetrics* metrics, int glyphIndex, int fontStyle
         originY += 0.25f * cellHeight;
     }
 
-    const int* run = nullptr;
-    const float* values = nullptr;
-    int runCount = 0;
-    int valueCount = 0;
-    GetBuiltinGlyph(fontStyle, &slot, &run, &values, &runCount, &valueCount);
-    if (valueCount == 0 && slot != 0) return 0;
+    if (slot < 0 || slot > 222) slot = 3;
+    const Slot glyph = SlotOf(FontOfStyle(fontStyle), slot);
+    if (glyph.valueCount == 0 && slot != 0) return 0;
 
-    AppendRun(breaks, run, runCount);
-    float width = 0.0f;
-    TransformGlyphPoints(metrics, values, valueCount, cellHeight, cellWidth, *penX, penY, glyphScale, originX,
-                         originY, points, &width);
+    AppendRun(breaks, glyph.run, glyph.runCount);
+    MapGlyphPoints(glyph.values, glyph.valueCount, cellHeight, cellWidth, *penX, penY, glyphScale, originX, originY,
+                   points);
     const float s = static_cast<float>(metrics->spaceFactor);
-    if (valueCount == 0) width = 1.0f - s;
+    const float width = glyph.valueCount == 0 ? 1.0f - s : glyph.width;
     if (remap.superscript) *penX += 2.0f * glyphScale * width + s;
     else if (metrics->fixedPitch) *penX += s + kFixedAdvance;
     else *penX += width + s;

@@ -40,8 +40,15 @@ struct FileStrokeFont {
     int numIndices = 0;
     std::unique_ptr<float[]> glyphCoordinates;
     std::unique_ptr<int[]> glyphStrokeEnds;
-    std::unique_ptr<int[]> charIndexOffsets;
-    std::unique_ptr<int[]> charPointOffsets;
+    // Per slot, where its runs begin (the two offset tables side by side, so that a
+    // glyph costs one lookup) and its width, the greatest x of its values (0 when
+    // none is positive), worked out when the font is checked.
+    struct Offsets {
+        int index;
+        int point;
+        float width;
+    };
+    std::unique_ptr<Offsets[]> charOffsets;
 };
 
 struct FontFiles {
@@ -115,14 +122,16 @@ std::unique_ptr<unsigned char[]> ReadBlock(int fontId, std::int64_t* blockSize)
 
 // Every glyph's runs keep to its own values: whole points only, and no stroke end
 // past the glyph's last point. A run that reaches outside its table is left to the
-// drawing, which refuses that glyph alone.
-bool RunsAreSound(const FileStrokeFont& font)
+// drawing, which refuses that glyph alone. Notes each sound glyph's width.
+bool CheckRuns(FileStrokeFont& font)
 {
     for (int g = 0; g + 1 < font.numChars; ++g) {
-        const std::int64_t a = font.charIndexOffsets[g];
-        const std::int64_t nIdx = font.charIndexOffsets[g + 1] - a;
-        const std::int64_t p = font.charPointOffsets[g];
-        const std::int64_t nVal = font.charPointOffsets[g + 1] - p;
+        FileStrokeFont::Offsets& slot = font.charOffsets[g];
+        slot.width = 0.0f;
+        const std::int64_t a = slot.index;
+        const std::int64_t nIdx = font.charOffsets[g + 1].index - a;
+        const std::int64_t p = slot.point;
+        const std::int64_t nVal = font.charOffsets[g + 1].point - p;
         const bool valuesInTable = nVal <= 0 || p + nVal <= font.numPoints;
         const bool endsInTable = nIdx <= 0 || a + nIdx <= font.numIndices;
         if (!valuesInTable || !endsInTable) continue;
@@ -130,6 +139,8 @@ bool RunsAreSound(const FileStrokeFont& font)
         const std::int64_t pointCount = nVal > 0 ? nVal / 2 : 0;
         for (std::int64_t j = 1; j < nIdx; ++j)
             if (font.glyphStrokeEnds[a + j] > pointCount) return false;
+        for (std::int64_t i = 0; i < nVal; i += 2)
+            if (font.glyphCoordinates[p + i] > slot.width) slot.width = font.glyphCoordinates[p + i];
     }
     return true;
 }
@@ -160,12 +171,11 @@ bool Decode(const unsigned char* block, std::int64_t size, FileStrokeFont& font)
     for (int i = 0; i < out.numIndices; ++i, at += 2) out.glyphStrokeEnds[i] = block[at] | block[at + 1] << 8;
 
     if (out.numChars < 0 || at + 6 * static_cast<std::int64_t>(out.numChars) > size) return false;
-    out.charIndexOffsets = Allocate<int>(out.numChars);
-    out.charPointOffsets = Allocate<int>(out.numChars);
-    if (!out.charIndexOffsets || !out.charPointOffsets) return false;
-    for (int i = 0; i < out.numChars; ++i, at += 3) out.charIndexOffsets[i] = U24(block + at);
-    for (int i = 0; i < out.numChars; ++i, at += 3) out.charPointOffsets[i] = U24(block + at);
-    if (!RunsAreSound(out)) return false;
+    out.charOffsets = Allocate<FileStrokeFont::Offsets>(out.numChars);
+    if (!out.charOffsets) return false;
+    for (int i = 0; i < out.numChars; ++i, at += 3) out.charOffsets[i].index = U24(block + at);
+    for (int i = 0; i < out.numChars; ++i, at += 3) out.charOffsets[i].point = U24(block + at);
+    if (!CheckRuns(out)) return false;
     out.state = FontState::Loaded;
     font = std::move(out);
     return true;
@@ -210,22 +220,19 @@ int FileGlyph(int fontId, const TextMetrics* metrics, char16_t ch, int fontStyle
     if (!font) return 0;
     const std::int64_t g = static_cast<std::int64_t>(code) + font->firstChar;
     if (g < 0 || g + 1 >= font->numChars) return 0;
-    const int a = font->charIndexOffsets[g];
-    const int nIdx = font->charIndexOffsets[g + 1] - a;
-    const int p = font->charPointOffsets[g];
-    const int nVal = font->charPointOffsets[g + 1] - p;
+    const int a = font->charOffsets[g].index;
+    const int nIdx = font->charOffsets[g + 1].index - a;
+    const int p = font->charOffsets[g].point;
+    const int nVal = font->charOffsets[g + 1].point - p;
     if ((nIdx > 0 && a + nIdx > font->numIndices) || (nVal > 0 && p + nVal > font->numPoints)) return 0;
     if (nVal == 0 && g != 0) return 0;
     if (!pen) return 1;
 
     const int base = pen->breaks->IsEmpty() ? 0 : pen->breaks->Last();
     for (int j = 1; j < nIdx; ++j) pen->breaks->Append(font->glyphStrokeEnds[a + j] + base);
-    float width = 0.0f;
-    if (nVal == 0) width = 1.0f;
-    else
-        TransformGlyphPoints(metrics, font->glyphCoordinates.get() + p, nVal, pen->cellHeight, pen->cellWidth,
-                             *pen->penX, pen->penY, pen->glyphScale, pen->originX, pen->originY, pen->points,
-                             &width);
+    MapGlyphPoints(font->glyphCoordinates.get() + p, nVal, pen->cellHeight, pen->cellWidth, *pen->penX, pen->penY,
+                   pen->glyphScale, pen->originX, pen->originY, pen->points);
+    const float width = nVal == 0 ? 1.0f : font->charOffsets[g].width;
     *pen->penX += metrics->fixedPitch ? s + kFixedAdvance : width + s;
     return 1;
 }

@@ -14,6 +14,8 @@
 //
 // The routines keep no state; they read only the spacing and the pitch of metrics.
 
+#include <cstddef>
+
 #include "norix_api/Array.h"
 #include "stroking/TextMetrics.h"
 
@@ -25,6 +27,37 @@ namespace morvane {
 void TransformGlyphPoints(const TextMetrics* metrics, const float* glyphPoints, int valueCount, float cellHeight,
                           float cellWidth, float penX, float penY, float glyphScale, float originX, float originY,
                           norix_api::Array<float>* points, float* maxX);
+
+// TransformGlyphPoints for a glyph whose width is known: the points alone. Inline:
+// every glyph drawn passes here.
+inline void MapGlyphPoints(const float* glyphPoints, int valueCount, float cellHeight, float cellWidth, float penX,
+                           float penY, float glyphScale, float originX, float originY, norix_api::Array<float>* points)
+{
+    if (valueCount < 2) return;
+    const float s = glyphScale;
+    const float c = (1.0f - s) * 0.5f;
+    const std::size_t n = static_cast<std::size_t>(valueCount) & ~std::size_t(1);
+    const std::size_t at = points->Count();
+    points->Resize(at + n);
+    float* out = points->Data() + at;
+    // Two points at a time, loaded before they are stored, so that the compiler may
+    // map them as one vector.
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const float x0 = glyphPoints[i], y0 = glyphPoints[i + 1], x1 = glyphPoints[i + 2], y1 = glyphPoints[i + 3];
+        out[i] = (s * x0 - c + penX) * cellWidth + originX;
+        out[i + 1] = (s * y0 - c + penY) * cellHeight + originY;
+        out[i + 2] = (s * x1 - c + penX) * cellWidth + originX;
+        out[i + 3] = (s * y1 - c + penY) * cellHeight + originY;
+    }
+    if (i < n) {
+        out[i] = (s * glyphPoints[i] - c + penX) * cellWidth + originX;
+        out[i + 1] = (s * glyphPoints[i + 1] - c + penY) * cellHeight + originY;
+    }
+}
+
+// Whether ch may be one of the hand-made glyphs: all their codes lie here.
+constexpr bool MayBeSpecialGlyph(char16_t ch) { return (ch >= 0x87 && ch <= 0xFF) || ch == 0x2021; }
 
 // The glyph of a slot of a built-in font (slot i is character code i + 32). A slot
 // outside 0 to 222 becomes 3, the number sign, and is written back. An empty slot

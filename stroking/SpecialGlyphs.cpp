@@ -186,6 +186,7 @@ struct FlatGlyph {
     char16_t code;
     std::vector<float> values;
     std::vector<int> ends;
+    float width;  // the greatest x, 0 when none is positive
 };
 
 const std::vector<FlatGlyph>& Glyphs()
@@ -193,11 +194,12 @@ const std::vector<FlatGlyph>& Glyphs()
     static const std::vector<FlatGlyph> glyphs = [] {
         std::vector<FlatGlyph> out;
         for (const Entry& e : Table()) {
-            FlatGlyph g{e.code, {}, {}};
+            FlatGlyph g{e.code, {}, {}, 0.0f};
             for (const Stroke& s : e.strokes) {
                 for (const Point& p : s) {
                     g.values.push_back(static_cast<float>(p.x));
                     g.values.push_back(static_cast<float>(p.y));
+                    g.width = std::max(g.width, g.values[g.values.size() - 2]);
                 }
                 g.ends.push_back(static_cast<int>(g.values.size() / 2));
             }
@@ -210,7 +212,7 @@ const std::vector<FlatGlyph>& Glyphs()
 
 const FlatGlyph* Find(char16_t code)
 {
-    if (code < 0x87 || (code > 0xFF && code != 0x2021)) return nullptr;
+    if (!MayBeSpecialGlyph(code)) return nullptr;
     const std::vector<FlatGlyph>& glyphs = Glyphs();
     auto it = std::lower_bound(glyphs.begin(), glyphs.end(), code,
                                [](const FlatGlyph& g, char16_t c) { return g.code < c; });
@@ -228,10 +230,9 @@ int StrokeSpecialGlyph(const TextMetrics* metrics, char16_t character, float* pe
     if (!glyph) return 0;
     const int base = breaks->Last();
     for (int end : glyph->ends) breaks->Append(base + end);
-    float width = 0.0f;
-    TransformGlyphPoints(metrics, glyph->values.data(), static_cast<int>(glyph->values.size()), cellHeight,
-                         cellWidth, *penX, penY, glyphScale, originX, originY, points, &width);
-    *penX = (static_cast<float>(metrics->spaceFactor) + width) + *penX;
+    MapGlyphPoints(glyph->values.data(), static_cast<int>(glyph->values.size()), cellHeight, cellWidth, *penX, penY,
+                   glyphScale, originX, originY, points);
+    *penX = (static_cast<float>(metrics->spaceFactor) + glyph->width) + *penX;
     return 1;
 }
 

@@ -17,19 +17,22 @@ int FileFontOfLocale(int localeFontId)
     return localeFontId == 106 ? 105 : 0;
 }
 
-int StrokeOneCharacter(const TextMetrics* metrics, char16_t ch, int fontStyle, float* penX, float cellHeight,
-                       float cellWidth, Array<int>* breaks, Array<float>* points, float penY, float glyphScale,
-                       float originX, float originY)
+int StrokeOneCharacter(const TextMetrics* metrics, int localeFontId, char16_t ch, int fontStyle, float* penX,
+                       float cellHeight, float cellWidth, Array<int>* breaks, Array<float>* points, float penY,
+                       float glyphScale, float originX, float originY)
 {
     if (ch == u'\u2022') ch = u'\u00B7';
     else if (ch == u'\u0089') ch = u'\u2030';
-    if (StrokeSpecialGlyph(metrics, ch, penX, cellHeight, cellWidth, breaks, points, penY, glyphScale, originX,
-                           originY))
+    if (!MayBeSpecialGlyph(ch)) {
+        if (breaks->IsEmpty()) breaks->Append(0);  // as the hand-made glyphs do for every character
+    } else if (StrokeSpecialGlyph(metrics, ch, penX, cellHeight, cellWidth, breaks, points, penY, glyphScale,
+                                  originX, originY)) {
         return 1;
+    }
     if (StrokeSymbolCharacter(metrics, ch, penX, cellHeight, cellWidth, breaks, points, penY, glyphScale, originX,
                               originY))
         return 1;
-    StrokeCharacter(metrics, GetPmiLocaleFontId(), ch, fontStyle, penX, cellHeight, cellWidth, breaks, points, penY,
+    StrokeCharacter(metrics, localeFontId, ch, fontStyle, penX, cellHeight, cellWidth, breaks, points, penY,
                     glyphScale, originX, originY);
     return 1;
 }
@@ -40,9 +43,11 @@ int StrokeString(const TextMetrics* metrics, int fontStyle, float* penX, float c
                  const norix_api::String& text, Array<int>* breaks, Array<float>* points, float penY,
                  float glyphScale, float originX, float originY)
 {
+    if (text.IsEmpty()) return 1;
+    const int localeFontId = GetPmiLocaleFontId();  // worked out once, the same for every character
     for (char16_t ch : text.Units())
-        StrokeOneCharacter(metrics, ch, fontStyle, penX, cellHeight, cellWidth, breaks, points, penY, glyphScale,
-                           originX, originY);
+        StrokeOneCharacter(metrics, localeFontId, ch, fontStyle, penX, cellHeight, cellWidth, breaks, points, penY,
+                           glyphScale, originX, originY);
     return 1;
 }
 
@@ -50,8 +55,8 @@ int StrokeStringCharacter(const TextMetrics* metrics, char16_t ch, int fontStyle
                           float cellWidth, Array<int>* breaks, Array<float>* points, float penY, float glyphScale,
                           float originX, float originY)
 {
-    return StrokeOneCharacter(metrics, ch, fontStyle, penX, cellHeight, cellWidth, breaks, points, penY, glyphScale,
-                              originX, originY);
+    return StrokeOneCharacter(metrics, GetPmiLocaleFontId(), ch, fontStyle, penX, cellHeight, cellWidth, breaks,
+                              points, penY, glyphScale, originX, originY);
 }
 
 int StrokeCharacter(const TextMetrics* metrics, int localeFontId, char16_t ch, int fontStyle, float* penX,

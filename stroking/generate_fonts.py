@@ -422,9 +422,10 @@ def grid_value(v):
 
 
 def emit_font(style, face):
-    points, ends, end_starts, point_starts = [], [], [], []
+    points, ends, end_starts, point_starts, widths = [], [], [], [], []
     for slot in range(SLOTS):
         glyph = face[slot] or []
+        widths.append(grid_value(max([0] + [x for s in glyph for x, _ in s])))
         end_starts.append(len(ends))
         point_starts.append(len(points))
         ends.append(0)
@@ -444,7 +445,8 @@ def emit_font(style, face):
     return (f"constexpr float {name}Points[] = {{\n{rows(points, 8)}\n}};\n"
             f"constexpr int {name}StrokeEnds[] = {{\n{rows([str(e) for e in ends], 16)}\n}};\n"
             f"constexpr int {name}StrokeEndStarts[] = {{\n{rows([str(e) for e in end_starts], 16)}\n}};\n"
-            f"constexpr int {name}PointStarts[] = {{\n{rows([str(e) for e in point_starts], 16)}\n}};\n")
+            f"constexpr int {name}PointStarts[] = {{\n{rows([str(e) for e in point_starts], 16)}\n}};\n"
+            f"constexpr float {name}Widths[] = {{\n{rows(widths, 8)}\n}};\n")
 
 
 def main():
@@ -467,7 +469,7 @@ def main():
     body += ["}  // namespace", "", "const BuiltinFontTable kBuiltinFonts[8] = {"]
     for style, what in FONT_ORDER:
         n = f"kStyle{style}"
-        body.append(f"    {{{n}Points, {n}StrokeEnds, {n}StrokeEndStarts, {n}PointStarts}},  // {what}")
+        body.append(f"    {{{n}Points, {n}StrokeEnds, {n}StrokeEndStarts, {n}PointStarts, {n}Widths}},  // {what}")
     body += ["};", "", "}  // namespace morvane::strokefonts", ""]
     text = "\n".join(body)
     os.makedirs(os.path.dirname(os.path.abspath(args.out)), exist_ok=True)
