@@ -215,7 +215,6 @@ int FileGlyph(int fontId, const TextMetrics* metrics, char16_t ch, int fontStyle
                                pen->breaks, pen->points, pen->penY, pen->glyphScale, pen->originX, pen->originY);
         return 1;
     }
-    const float s = static_cast<float>(metrics->spaceFactor);
     const FileStrokeFont* font = LoadedFont(fontId);
     if (!font) return 0;
     const std::int64_t g = static_cast<std::int64_t>(code) + font->firstChar;
@@ -233,6 +232,7 @@ int FileGlyph(int fontId, const TextMetrics* metrics, char16_t ch, int fontStyle
     MapGlyphPoints(font->glyphCoordinates.get() + p, nVal, pen->cellHeight, pen->cellWidth, *pen->penX, pen->penY,
                    pen->glyphScale, pen->originX, pen->originY, pen->points);
     const float width = nVal == 0 ? 1.0f : font->charOffsets[g].width;
+    const float s = static_cast<float>(metrics->spaceFactor);
     *pen->penX += metrics->fixedPitch ? s + kFixedAdvance : width + s;
     return 1;
 }
