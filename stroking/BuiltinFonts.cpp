@@ -101,7 +101,8 @@ int StrokeBuiltinGlyph(const TextMetrics* metrics, int glyphIndex, int fontStyle
                        float cellWidth, Array<int>* breaks, Array<float>* points, float penY, float glyphScale,
                        float originX, float originY)
 {
-    const Remap remap = RemapOf(static_cast<unsigned char>(glyphIndex + 32));
+    const unsigned code = static_cast<unsigned char>(glyphIndex + 32);
+    const Remap remap = code < 0x80 ? Remap() : RemapOf(code);
     int slot = remap.slot >= 0 ? remap.slot : glyphIndex;
     if (remap.fontStyle) fontStyle = remap.fontStyle;
     penY += remap.penYShift;

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <span>
 
 #include "codepages/CodePages.h"
 #include "frame/MessageHandler.h"
@@ -262,25 +263,45 @@ int StrokeFontFileGlyph(int fontId, const TextMetrics* metrics, char16_t ch, int
     return FileGlyph(fontId, metrics, ch, fontStyle, &pen);
 }
 
-int ChooseFallbackFont(const TextMetrics* metrics, char16_t ch, int fontId)
+namespace {
+
+// The fallback order after fontId (106 counts as 105); empty for an id outside -1 and
+// 101 to 106.
+std::span<const int> FallbackOrder(int fontId)
 {
-    static constexpr int kOrders[][4] = {
+    static constexpr int kNone[] = {101, 102, 103, 105, 104};
+    static constexpr int kAfter[][4] = {
         {102, 103, 105, 104},  // after 101
         {101, 103, 105, 104},  // after 102
         {105, 104, 101, 102},  // after 103
         {105, 103, 101, 102},  // after 104
         {104, 103, 101, 102},  // after 105 and 106
     };
-    if (fontId == -1) {
-        for (int candidate : {101, 102, 103, 105, 104})
-            if (FileGlyph(candidate, metrics, ch, 1, nullptr)) return candidate;
-        return -1;
-    }
+    if (fontId == -1) return kNone;
     if (fontId == 106) fontId = 105;
-    if (fontId < kFirstFont || fontId >= kFirstFont + kFontCount) return -1;
-    for (int candidate : kOrders[fontId - kFirstFont])
+    if (fontId < kFirstFont || fontId >= kFirstFont + kFontCount) return {};
+    return kAfter[fontId - kFirstFont];
+}
+
+}  // namespace
+
+int ChooseFallbackFont(const TextMetrics* metrics, char16_t ch, int fontId)
+{
+    for (int candidate : FallbackOrder(fontId))
         if (FileGlyph(candidate, metrics, ch, 1, nullptr)) return candidate;
     return -1;
+}
+
+int StrokeFallbackGlyph(int fontId, const TextMetrics* metrics, char16_t ch, int fontStyle, float* penX,
+                        float cellHeight, float cellWidth, Array<int>* breaks, Array<float>* points, float penY,
+                        float glyphScale, float originX, float originY)
+{
+    // A font that cannot draw the character changes nothing, so drawing with each in
+    // turn is choosing the first that can and drawing with it.
+    const Pen pen{penX, cellHeight, cellWidth, breaks, points, penY, glyphScale, originX, originY};
+    for (int candidate : FallbackOrder(fontId))
+        if (FileGlyph(candidate, metrics, ch, fontStyle, &pen)) return 1;
+    return 0;
 }
 
 void ResetStrokeFontFiles()

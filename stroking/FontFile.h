@@ -57,6 +57,13 @@ MORVANE_FONT_FILE_GLYPH(105)
 // ch, or -1; an id outside -1 and 101 to 106 has no fallback.
 int ChooseFallbackFont(const TextMetrics* metrics, char16_t ch, int fontId);
 
+// Draws ch with the font ChooseFallbackFont would choose; 0, nothing drawn, when
+// there is none.
+int StrokeFallbackGlyph(int fontId, const TextMetrics* metrics, char16_t ch, int fontStyle, float* penX,
+                        float cellHeight, float cellWidth, norix_api::Array<int>* breaks,
+                        norix_api::Array<float>* points, float penY, float glyphScale, float originX,
+                        float originY);
+
 // For tests: forgets the folder and every font, as at load.
 void ResetStrokeFontFiles();
 

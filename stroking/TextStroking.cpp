@@ -83,10 +83,8 @@ int StrokeCharacter(const TextMetrics* metrics, int localeFontId, char16_t ch, i
                                             points, penY, glyphScale, originX, originY))
             return drawn;
     }
-    const int fallback = ChooseFallbackFont(metrics, ch, localeFontId);
-    if (fallback < 101 || fallback > 105) return 0;
-    return StrokeFontFileGlyph(fallback, metrics, ch, fontStyle, penX, cellHeight, cellWidth, breaks, points, penY,
-                               glyphScale, originX, originY);
+    return StrokeFallbackGlyph(localeFontId, metrics, ch, fontStyle, penX, cellHeight, cellWidth, breaks, points,
+                               penY, glyphScale, originX, originY);
 }
 
 }  // namespace morvane
