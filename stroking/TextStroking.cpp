@@ -17,6 +17,36 @@ int FileFontOfLocale(int localeFontId)
     return localeFontId == 106 ? 105 : 0;
 }
 
+// StrokeCharacter, inline in the per-character loop.
+[[gnu::always_inline]] inline int FromFonts(const TextMetrics* metrics, int localeFontId, char16_t ch, int fontStyle,
+                                            float* penX, float cellHeight, float cellWidth, Array<int>* breaks,
+                                            Array<float>* points, float penY, float glyphScale, float originX,
+                                            float originY)
+{
+    if (ch < 0x20) return 1;
+    // No font holds the no-break space; it is drawn as the space it stands for, so
+    // that the words it joins keep their gap.
+    if (ch == 0xA0) ch = 0x20;
+    if (ch <= 0xFE) {
+        if (int drawn = StrokeBuiltinGlyph(metrics, ch - 32, fontStyle, penX, cellHeight, cellWidth, breaks, points,
+                                           penY, glyphScale, originX, originY))
+            return drawn;
+    } else if (ch == 0x0410) {
+        return StrokeBuiltinGlyph(metrics, 33, 1, penX, cellHeight, cellWidth, breaks, points, penY, 1.0f, originX,
+                                  originY);
+    } else if (ch >= 0x0411 && ch <= 0x044F) {
+        return StrokeFontFileGlyph105(metrics, ch, fontStyle, penX, cellHeight, cellWidth, breaks, points, penY,
+                                      glyphScale, originX, originY);
+    }
+    if (int font = FileFontOfLocale(localeFontId)) {
+        if (int drawn = StrokeFontFileGlyph(font, metrics, ch, fontStyle, penX, cellHeight, cellWidth, breaks,
+                                            points, penY, glyphScale, originX, originY))
+            return drawn;
+    }
+    return StrokeFallbackGlyph(localeFontId, metrics, ch, fontStyle, penX, cellHeight, cellWidth, breaks, points,
+                               penY, glyphScale, originX, originY);
+}
+
 int StrokeOneCharacter(const TextMetrics* metrics, int localeFontId, char16_t ch, int fontStyle, float* penX,
                        float cellHeight, float cellWidth, Array<int>* breaks, Array<float>* points, float penY,
                        float glyphScale, float originX, float originY)
@@ -32,8 +62,8 @@ int StrokeOneCharacter(const TextMetrics* metrics, int localeFontId, char16_t ch
     if (StrokeSymbolCharacter(metrics, ch, penX, cellHeight, cellWidth, breaks, points, penY, glyphScale, originX,
                               originY))
         return 1;
-    StrokeCharacter(metrics, localeFontId, ch, fontStyle, penX, cellHeight, cellWidth, breaks, points, penY,
-                    glyphScale, originX, originY);
+    FromFonts(metrics, localeFontId, ch, fontStyle, penX, cellHeight, cellWidth, breaks, points, penY, glyphScale,
+              originX, originY);
     return 1;
 }
 
@@ -63,28 +93,8 @@ int StrokeCharacter(const TextMetrics* metrics, int localeFontId, char16_t ch, i
                     float cellHeight, float cellWidth, Array<int>* breaks, Array<float>* points, float penY,
                     float glyphScale, float originX, float originY)
 {
-    if (ch < 0x20) return 1;
-    // No font holds the no-break space; it is drawn as the space it stands for, so
-    // that the words it joins keep their gap.
-    if (ch == 0xA0) ch = 0x20;
-    if (ch <= 0xFE) {
-        if (int drawn = StrokeBuiltinGlyph(metrics, ch - 32, fontStyle, penX, cellHeight, cellWidth, breaks, points,
-                                           penY, glyphScale, originX, originY))
-            return drawn;
-    } else if (ch == 0x0410) {
-        return StrokeBuiltinGlyph(metrics, 33, 1, penX, cellHeight, cellWidth, breaks, points, penY, 1.0f, originX,
-                                  originY);
-    } else if (ch >= 0x0411 && ch <= 0x044F) {
-        return StrokeFontFileGlyph105(metrics, ch, fontStyle, penX, cellHeight, cellWidth, breaks, points, penY,
-                                      glyphScale, originX, originY);
-    }
-    if (int font = FileFontOfLocale(localeFontId)) {
-        if (int drawn = StrokeFontFileGlyph(font, metrics, ch, fontStyle, penX, cellHeight, cellWidth, breaks,
-                                            points, penY, glyphScale, originX, originY))
-            return drawn;
-    }
-    return StrokeFallbackGlyph(localeFontId, metrics, ch, fontStyle, penX, cellHeight, cellWidth, breaks, points,
-                               penY, glyphScale, originX, originY);
+    return FromFonts(metrics, localeFontId, ch, fontStyle, penX, cellHeight, cellWidth, breaks, points, penY,
+                     glyphScale, originX, originY);
 }
 
 }  // namespace morvane
