@@ -21,6 +21,9 @@ inline const BuiltinFontTable& FontOfStyle(int fontStyle)
     return kBuiltinFonts[fontStyle >= 0 && fontStyle <= 9 ? kFontOfStyle[fontStyle] : 0];
 }
 
+// Slots outside the font draw the number sign.
+inline int ClampedSlot(int slot) { return slot < 0 || slot > 222 ? 3 : slot; }
+
 // The run and values of a slot (0 to 222) of a font.
 struct Slot {
     const int* run;
@@ -89,7 +92,7 @@ void TransformGlyphPoints(const TextMetrics*, const float* glyphPoints, int valu
 void GetBuiltinGlyph(int fontStyle, int* glyphIndex, const int** strokeEnds, const float** glyphPoints,
                      int* strokeEndCount, int* valueCount)
 {
-    if (*glyphIndex < 0 || *glyphIndex > 222) *glyphIndex = 3;
+    *glyphIndex = ClampedSlot(*glyphIndex);
     const Slot slot = SlotOf(FontOfStyle(fontStyle), *glyphIndex);
     *strokeEnds = slot.run;
     *strokeEndCount = slot.runCount;
@@ -103,7 +106,7 @@ int StrokeBuiltinGlyph(const TextMetrics* metrics, int glyphIndex, int fontStyle
 {
     const unsigned code = static_cast<unsigned char>(glyphIndex + 32);
     const Remap remap = code < 0x80 ? Remap() : RemapOf(code);
-    int slot = remap.slot >= 0 ? remap.slot : glyphIndex;
+    const int slot = ClampedSlot(remap.slot >= 0 ? remap.slot : glyphIndex);
     if (remap.fontStyle) fontStyle = remap.fontStyle;
     penY += remap.penYShift;
     if (remap.superscript) {
@@ -116,7 +119,6 @@ int StrokeBuiltinGlyph(const TextMetrics* metrics, int glyphIndex, int fontStyle
         originY += 0.25f * cellHeight;
     }
 
-    if (slot < 0 || slot > 222) slot = 3;
     const Slot glyph = SlotOf(FontOfStyle(fontStyle), slot);
     if (glyph.valueCount == 0 && slot != 0) return 0;
 

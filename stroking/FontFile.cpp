@@ -83,7 +83,7 @@ float Coordinate(const unsigned char* p)
 template <class T>
 std::unique_ptr<T[]> Allocate(std::int64_t count)
 {
-    return std::unique_ptr<T[]>(new (std::nothrow) T[static_cast<std::size_t>(count > 0 ? count : 1)]);
+    return std::unique_ptr<T[]>(new (std::nothrow) T[static_cast<std::size_t>(count > 0 ? count : 1)]());
 }
 
 void Report(const char* field, int value)

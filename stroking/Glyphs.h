@@ -30,8 +30,9 @@ void TransformGlyphPoints(const TextMetrics* metrics, const float* glyphPoints, 
 
 // TransformGlyphPoints for a glyph whose width is known: the points alone. Inline:
 // every glyph drawn passes here.
-[[gnu::always_inline]] inline void MapGlyphPoints(const float* glyphPoints, int valueCount, float cellHeight, float cellWidth, float penX,
-                           float penY, float glyphScale, float originX, float originY, norix_api::Array<float>* points)
+[[gnu::always_inline]] inline void MapGlyphPoints(const float* glyphPoints, int valueCount, float cellHeight,
+                                                  float cellWidth, float penX, float penY, float glyphScale,
+                                                  float originX, float originY, norix_api::Array<float>* points)
 {
     if (valueCount < 2) return;
     const float s = glyphScale;

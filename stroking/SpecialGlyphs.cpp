@@ -58,25 +58,38 @@ Stroke Circle(double cx, double cy, double r)
 }
 
 // The glyphs of font style 1 that the table copies.
-const Stroke kSmallC = Grid({16, 12, 14, 14, 12, 15, 9, 15, 7, 14, 5, 12, 4, 9, 4, 7, 5, 4, 7, 2, 9, 1, 12, 1, 14, 2,
-                             16, 4});
-const Strokes kCapitalR = {Grid({3, 22, 3, 1}),
-                           Grid({3, 22, 12, 22, 15, 21, 16, 20, 17, 18, 17, 16, 16, 14, 15, 13, 12, 12, 3, 12}),
-                           Grid({10, 12, 17, 1})};
-const Strokes kDigits[] = {
-    {Grid({6, 18, 8, 19, 11, 22, 11, 1})},
-    {Grid({4, 17, 4, 18, 5, 20, 6, 21, 8, 22, 12, 22, 14, 21, 15, 20, 16, 18, 16, 16, 15, 14, 13, 11, 3, 1, 17, 1})},
-    {Grid({5, 22, 16, 22, 10, 14, 13, 14, 15, 13, 16, 12, 17, 9, 17, 7, 16, 4, 14, 2, 11, 1, 8, 1, 5, 2, 4, 3,
-           3, 5})},
-    {Grid({13, 22, 3, 8, 18, 8}), Grid({13, 22, 13, 1})},
-};
+Stroke SmallC()
+{
+    return Grid({16, 12, 14, 14, 12, 15, 9, 15, 7, 14, 5, 12, 4, 9, 4, 7, 5, 4, 7, 2, 9, 1, 12, 1, 14, 2, 16, 4});
+}
+
+Strokes CapitalR()
+{
+    return {Grid({3, 22, 3, 1}),
+            Grid({3, 22, 12, 22, 15, 21, 16, 20, 17, 18, 17, 16, 16, 14, 15, 13, 12, 12, 3, 12}),
+            Grid({10, 12, 17, 1})};
+}
+
+Strokes Digit(int digit)
+{
+    switch (digit) {
+    case 1: return {Grid({6, 18, 8, 19, 11, 22, 11, 1})};
+    case 2:
+        return {Grid({4, 17, 4, 18, 5, 20, 6, 21, 8, 22, 12, 22, 14, 21, 15, 20, 16, 18, 16, 16, 15, 14, 13, 11, 3, 1,
+                      17, 1})};
+    case 3:
+        return {Grid({5, 22, 16, 22, 10, 14, 13, 14, 15, 13, 16, 12, 17, 9, 17, 7, 16, 4, 14, 2, 11, 1, 8, 1, 5, 2, 4,
+                      3, 3, 5})};
+    default: return {Grid({13, 22, 3, 8, 18, 8}), Grid({13, 22, 13, 1})};  // 4
+    }
+}
 
 // Numerator over denominator, and the slash.
 Strokes Fraction(int numerator, int denominator)
 {
     Strokes out;
-    for (const Stroke& s : kDigits[numerator - 1]) out.push_back(Copy(s, 0.25, 0.125, 0.625));
-    for (const Stroke& s : kDigits[denominator - 1]) out.push_back(Copy(s, 0.25, 0.525, 0.025));
+    for (const Stroke& s : Digit(numerator)) out.push_back(Copy(s, 0.25, 0.125, 0.625));
+    for (const Stroke& s : Digit(denominator)) out.push_back(Copy(s, 0.25, 0.525, 0.025));
     out.push_back(Grid({2, 0, 18, 20}));
     return out;
 }
@@ -117,13 +130,14 @@ std::vector<Entry> Table()
     const Strokes doubleDagger = Points({{0.35, 0.95, 0.35, 0.05}, {0.1, 0.25, 0.6, 0.25}, {0.1, 0.75, 0.6, 0.75}});
     const Stroke leftAngle = Grid({6, 16, 2, 10, 6, 4});
     const Stroke rightAngle = Grid({2, 16, 6, 10, 2, 4});
+    const Stroke smallC = SmallC();
     Strokes circledR = {Circle(0.35, 0.45, 0.375)};
-    for (const Stroke& s : kCapitalR) circledR.push_back(Copy(s, 0.5, 0.15, 0.15));
+    for (const Stroke& s : CapitalR()) circledR.push_back(Copy(s, 0.5, 0.15, 0.15));
     return {
         {0x0087, doubleDagger},
-        {0x00A2, {kSmallC, Points({{0.454545, 0.8, 0.454545, -0.154546}})[0]}},
+        {0x00A2, {smallC, Points({{0.454545, 0.8, 0.454545, -0.154546}})[0]}},
         {0x00A8, Points({{0.1, 0.9, 0.1, 1}, {0.4, 0.9, 0.4, 1}})},
-        {0x00A9, {Circle(0.485, 0.45, 0.375), Copy(kSmallC, 0.7, 0.135, 0.2)}},
+        {0x00A9, {Circle(0.485, 0.45, 0.375), Copy(smallC, 0.7, 0.135, 0.2)}},
         {0x00AB, {leftAngle, Moved(leftAngle, 0.16)}},
         {0x00AC, Points({{0.1, 0.7, 0.5, 0.7, 0.5, 0.55}})},
         {0x00AE, circledR},
