@@ -10,7 +10,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 
-targets_all=(plmxml_load_fuzz jt_import_fuzz kernel_receive_fuzz options_fuzz message_file_fuzz location_fuzz)
+targets_all=(plmxml_load_fuzz jt_import_fuzz kernel_receive_fuzz options_fuzz message_file_fuzz location_fuzz
+             glyph_fonts_fuzz)
 
 if [ "${1:-}" = seeds ]; then
   build=${BUILD_DIR:-build}
