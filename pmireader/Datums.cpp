@@ -6,15 +6,15 @@
 
 namespace morvane {
 
-Result& JTReader::ConvertDatumFeatureSymbol(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition, norix60::Ann3DDisplay*,
-                          norix60::Ann3DInstance*)
+Result& JTReader::ConvertDatumFeatureSymbol(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition,
+                                            norix60::Ann3DDisplay*, norix60::Ann3DInstance*)
 {
     ReportNotConverted(definition);
     return out;
 }
 
-Result& JTReader::ConvertDatumTarget(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition, norix60::Ann3DDisplay*,
-                          norix60::Ann3DInstance*)
+Result& JTReader::ConvertDatumTarget(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition,
+                                     norix60::Ann3DDisplay*, norix60::Ann3DInstance*)
 {
     ReportNotConverted(definition);
     return out;

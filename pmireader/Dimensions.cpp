@@ -7,43 +7,43 @@
 
 namespace morvane {
 
-Result& JTReader::ConvertDimension(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition, norix60::Ann3DDisplay*,
-                          norix60::Ann3DInstance*)
+Result& JTReader::ConvertDimension(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition,
+                                   norix60::Ann3DDisplay*, norix60::Ann3DInstance*)
 {
     ReportNotConverted(definition);
     return out;
 }
 
-Result& JTReader::ConvertCalloutDimension(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition, norix60::Ann3DDisplay*,
-                          norix60::Ann3DInstance*)
+Result& JTReader::ConvertCalloutDimension(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition,
+                                          norix60::Ann3DDisplay*, norix60::Ann3DInstance*)
 {
     ReportNotConverted(definition);
     return out;
 }
 
-Result& JTReader::ConvertChamfer(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition, norix60::Ann3DDisplay*,
-                          norix60::Ann3DInstance*)
+Result& JTReader::ConvertChamfer(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition,
+                                 norix60::Ann3DDisplay*, norix60::Ann3DInstance*)
 {
     ReportNotConverted(definition);
     return out;
 }
 
-Result& JTReader::ConvertFitDesignation(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition, norix60::Ann3DDisplay*,
-                          norix60::Ann3DInstance*)
+Result& JTReader::ConvertFitDesignation(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition,
+                                        norix60::Ann3DDisplay*, norix60::Ann3DInstance*)
 {
     ReportNotConverted(definition);
     return out;
 }
 
-Result& JTReader::ConvertCalloutFitDesignation(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition, norix60::Ann3DDisplay*,
-                          norix60::Ann3DInstance*)
+Result& JTReader::ConvertCalloutFitDesignation(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition,
+                                               norix60::Ann3DDisplay*, norix60::Ann3DInstance*)
 {
     ReportNotConverted(definition);
     return out;
 }
 
-Result& JTReader::ConvertParameterFitDesignation(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition, norix60::Ann3DDisplay*,
-                          norix60::Ann3DInstance*)
+Result& JTReader::ConvertParameterFitDesignation(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition,
+                                                 norix60::Ann3DDisplay*, norix60::Ann3DInstance*)
 {
     ReportNotConverted(definition);
     return out;

@@ -6,22 +6,22 @@
 
 namespace morvane {
 
-Result& JTReader::ConvertFastener(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition, norix60::Ann3DDisplay*,
-                          norix60::Ann3DInstance*)
+Result& JTReader::ConvertFastener(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition,
+                                  norix60::Ann3DDisplay*, norix60::Ann3DInstance*)
 {
     ReportNotConverted(definition);
     return out;
 }
 
-Result& JTReader::ConvertLocator(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition, norix60::Ann3DDisplay*,
-                          norix60::Ann3DInstance*)
+Result& JTReader::ConvertLocator(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition,
+                                 norix60::Ann3DDisplay*, norix60::Ann3DInstance*)
 {
     ReportNotConverted(definition);
     return out;
 }
 
-Result& JTReader::ConvertMeasurementPoint(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition, norix60::Ann3DDisplay*,
-                          norix60::Ann3DInstance*)
+Result& JTReader::ConvertMeasurementPoint(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition,
+                                          norix60::Ann3DDisplay*, norix60::Ann3DInstance*)
 {
     ReportNotConverted(definition);
     return out;

@@ -6,8 +6,8 @@
 
 namespace morvane {
 
-Result& JTReader::ConvertFeatureControlFrame(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition, norix60::Ann3DDisplay*,
-                          norix60::Ann3DInstance*)
+Result& JTReader::ConvertFeatureControlFrame(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition,
+                                             norix60::Ann3DDisplay*, norix60::Ann3DInstance*)
 {
     ReportNotConverted(definition);
     return out;

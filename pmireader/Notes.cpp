@@ -7,92 +7,92 @@
 
 namespace morvane {
 
-Result& JTReader::ConvertBalloon(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition, norix60::Ann3DDisplay*,
-                          norix60::Ann3DInstance*)
+Result& JTReader::ConvertBalloon(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition,
+                                 norix60::Ann3DDisplay*, norix60::Ann3DInstance*)
 {
     ReportNotConverted(definition);
     return out;
 }
 
-Result& JTReader::ConvertNoteDisplay(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition, norix60::Ann3DDisplay*,
-                          norix60::Ann3DInstance*)
+Result& JTReader::ConvertNoteDisplay(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition,
+                                     norix60::Ann3DDisplay*, norix60::Ann3DInstance*)
 {
     ReportNotConverted(definition);
     return out;
 }
 
-Result& JTReader::ConvertNote(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition, norix60::Ann3DDisplay*,
-                          norix60::Ann3DInstance*)
+Result& JTReader::ConvertNote(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition,
+                              norix60::Ann3DDisplay*, norix60::Ann3DInstance*)
 {
     ReportNotConverted(definition);
     return out;
 }
 
-Result& JTReader::ConvertMaterialSpec(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition, norix60::Ann3DDisplay*,
-                          norix60::Ann3DInstance*)
+Result& JTReader::ConvertMaterialSpec(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition,
+                                      norix60::Ann3DDisplay*, norix60::Ann3DInstance*)
 {
     ReportNotConverted(definition);
     return out;
 }
 
-Result& JTReader::ConvertPartSpec(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition, norix60::Ann3DDisplay*,
-                          norix60::Ann3DInstance*)
+Result& JTReader::ConvertPartSpec(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition,
+                                  norix60::Ann3DDisplay*, norix60::Ann3DInstance*)
 {
     ReportNotConverted(definition);
     return out;
 }
 
-Result& JTReader::ConvertProcessSpec(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition, norix60::Ann3DDisplay*,
-                          norix60::Ann3DInstance*)
+Result& JTReader::ConvertProcessSpec(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition,
+                                     norix60::Ann3DDisplay*, norix60::Ann3DInstance*)
 {
     ReportNotConverted(definition);
     return out;
 }
 
-Result& JTReader::ConvertCoordinateNote(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition, norix60::Ann3DDisplay*,
-                          norix60::Ann3DInstance*)
+Result& JTReader::ConvertCoordinateNote(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition,
+                                        norix60::Ann3DDisplay*, norix60::Ann3DInstance*)
 {
     ReportNotConverted(definition);
     return out;
 }
 
-Result& JTReader::ConvertOrganisation(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition, norix60::Ann3DDisplay*,
-                          norix60::Ann3DInstance*)
+Result& JTReader::ConvertOrganisation(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition,
+                                      norix60::Ann3DDisplay*, norix60::Ann3DInstance*)
 {
     ReportNotConverted(definition);
     return out;
 }
 
-Result& JTReader::ConvertUserDefinedSymbol(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition, norix60::Ann3DDisplay*,
-                          norix60::Ann3DInstance*)
+Result& JTReader::ConvertUserDefinedSymbol(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition,
+                                           norix60::Ann3DDisplay*, norix60::Ann3DInstance*)
 {
     ReportNotConverted(definition);
     return out;
 }
 
-Result& JTReader::ConvertAttributeNote(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition, norix60::Ann3DDisplay*,
-                          norix60::Ann3DInstance*)
+Result& JTReader::ConvertAttributeNote(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition,
+                                       norix60::Ann3DDisplay*, norix60::Ann3DInstance*)
 {
     ReportNotConverted(definition);
     return out;
 }
 
-Result& JTReader::ConvertCircleCentre(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition, norix60::Ann3DDisplay*,
-                          norix60::Ann3DInstance*)
+Result& JTReader::ConvertCircleCentre(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition,
+                                      norix60::Ann3DDisplay*, norix60::Ann3DInstance*)
 {
     ReportNotConverted(definition);
     return out;
 }
 
-Result& JTReader::ConvertBundleDressingNote(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition, norix60::Ann3DDisplay*,
-                          norix60::Ann3DInstance*)
+Result& JTReader::ConvertBundleDressingNote(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition,
+                                            norix60::Ann3DDisplay*, norix60::Ann3DInstance*)
 {
     ReportNotConverted(definition);
     return out;
 }
 
-Result& JTReader::ConvertCenterline(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition, norix60::Ann3DDisplay*,
-                          norix60::Ann3DInstance*)
+Result& JTReader::ConvertCenterline(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition,
+                                    norix60::Ann3DDisplay*, norix60::Ann3DInstance*)
 {
     ReportNotConverted(definition);
     return out;

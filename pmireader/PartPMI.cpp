@@ -70,7 +70,8 @@ void ConvertAssociativeUpdateTypes(TvxHierarchy* node, norix60::ProductRevisionV
 // Adds the object to the document unless it is there already (a reused definition).
 void Register(norix60::Document* document, Object* object)
 {
-    if (document && object && object->GetOwner() != document) document->AddAttribOwner(static_cast<norix60::AttribOwner*>(object));
+    auto* owner = NxCast<norix60::AttribOwner>(object);
+    if (document && owner && owner->GetOwner() != document) document->AddAttribOwner(owner);
 }
 
 }  // namespace

@@ -7,29 +7,29 @@
 
 namespace morvane {
 
-Result& JTReader::ConvertCrosshatch(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition, norix60::Ann3DDisplay*,
-                          norix60::Ann3DInstance*)
+Result& JTReader::ConvertCrosshatch(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition,
+                                    norix60::Ann3DDisplay*, norix60::Ann3DInstance*)
 {
     ReportNotConverted(definition);
     return out;
 }
 
-Result& JTReader::ConvertCuttingPlaneSymbol(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition, norix60::Ann3DDisplay*,
-                          norix60::Ann3DInstance*)
+Result& JTReader::ConvertCuttingPlaneSymbol(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition,
+                                            norix60::Ann3DDisplay*, norix60::Ann3DInstance*)
 {
     ReportNotConverted(definition);
     return out;
 }
 
-Result& JTReader::ConvertRegion(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition, norix60::Ann3DDisplay*,
-                          norix60::Ann3DInstance*)
+Result& JTReader::ConvertRegion(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition,
+                                norix60::Ann3DDisplay*, norix60::Ann3DInstance*)
 {
     ReportNotConverted(definition);
     return out;
 }
 
-Result& JTReader::ConvertEdgeCondition(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition, norix60::Ann3DDisplay*,
-                          norix60::Ann3DInstance*)
+Result& JTReader::ConvertEdgeCondition(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition,
+                                       norix60::Ann3DDisplay*, norix60::Ann3DInstance*)
 {
     ReportNotConverted(definition);
     return out;

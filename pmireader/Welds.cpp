@@ -6,22 +6,22 @@
 
 namespace morvane {
 
-Result& JTReader::ConvertSurfaceFinish(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition, norix60::Ann3DDisplay*,
-                          norix60::Ann3DInstance*)
+Result& JTReader::ConvertSurfaceFinish(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition,
+                                       norix60::Ann3DDisplay*, norix60::Ann3DInstance*)
 {
     ReportNotConverted(definition);
     return out;
 }
 
-Result& JTReader::ConvertLineWeld(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition, norix60::Ann3DDisplay*,
-                          norix60::Ann3DInstance*)
+Result& JTReader::ConvertLineWeld(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition,
+                                  norix60::Ann3DDisplay*, norix60::Ann3DInstance*)
 {
     ReportNotConverted(definition);
     return out;
 }
 
-Result& JTReader::ConvertSpotWeld(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition, norix60::Ann3DDisplay*,
-                          norix60::Ann3DInstance*)
+Result& JTReader::ConvertSpotWeld(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition,
+                                  norix60::Ann3DDisplay*, norix60::Ann3DInstance*)
 {
     ReportNotConverted(definition);
     return out;

@@ -97,12 +97,12 @@ Result JTPMIWriterNew::ConvertAnn3DInstance(norix60::Ann3DInstance* instance, Tv
     // Callout parameters: their failures never fail the annotation.
     if (auto* callout = NxCast<norix60::CalloutDimensionInstance>(instance)) {
         for (size_t i = 0; i < callout->NumberOfParameterDimensionInstanceURIs(); ++i) {
-            auto* parameter = NxCast<norix60::StructureUsage>(callout->ResolveParameterDimensionInstanceURI(i));
+            auto* parameter = NxCast<norix60::Ann3DInstance>(callout->ResolveParameterDimensionInstanceURI(i));
             if (!parameter || !(parameter->Is(norix60::norixClassParameterDimensionInstance) ||
                                 parameter->Is(norix60::norixClassAnn3DVirtualInstance)))
                 continue;
             norix60::Annotation3D* parameterDefinition = InstancedAnnotation(parameter);
-            norix60::Ann3DDisplay* parameterDisplay = InstanceDisplay(static_cast<norix60::Ann3DInstance*>(parameter));
+            norix60::Ann3DDisplay* parameterDisplay = InstanceDisplay(parameter);
             TvxPMIEntity* parameterEntity = nullptr;
             if (NxCast<norix60::CalloutDimension>(definition) && NxCast<norix60::ParameterDimension>(parameterDefinition) &&
                 NxCast<norix60::DimensionDisplay>(parameterDisplay)) {

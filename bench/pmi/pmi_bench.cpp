@@ -188,7 +188,17 @@ void Sizes(benchmark::internal::Benchmark* b)
             for (int parts : {100, 1000, 10000}) b->Args({parts, pmi, annotated});
 }
 
-BENCHMARK(BM_Write)->Apply(Sizes)->ArgNames({"parts", "pmi", "annotated"})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Read)->Apply(Sizes)->ArgNames({"parts", "pmi", "annotated"})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Write)
+    ->Apply(Sizes)
+    ->ArgNames({"parts", "pmi", "annotated"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_Read)
+    ->Apply(Sizes)
+    ->ArgNames({"parts", "pmi", "annotated"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
