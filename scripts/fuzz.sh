@@ -28,7 +28,7 @@ targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${targets_all[@]}")
 build=${FUZZ_BUILD_DIR:-build-fuzz}
 
-CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -DPLMXMLJT_FUZZ=ON -DPLMXMLJT_TESTS=OFF -DPLMXMLJT_BENCH=OFF \
+CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -DPLMXMLJT_FUZZ=ON -DPLMXMLJT_TESTS=OFF -DPLMXMLJT_WERROR=ON \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "${JOBS:-$(nproc)}" --target fuzz_targets
 
