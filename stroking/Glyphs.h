@@ -17,6 +17,7 @@
 #include <cstddef>
 
 #include "norix_api/Array.h"
+#include "norix_api/String.h"
 #include "stroking/TextMetrics.h"
 
 namespace morvane {
@@ -81,10 +82,49 @@ int StrokeSpecialGlyph(const TextMetrics* metrics, char16_t character, float* pe
                        float cellWidth, norix_api::Array<int>* breaks, norix_api::Array<float>* points, float penY,
                        float glyphScale, float originX, float originY);
 
-// The tolerancing and circled symbol characters. None is drawn yet: every character
-// goes on to the stroke fonts (0, nothing changed).
+// Whether ch may be a symbol character: all their codes lie here.
+constexpr bool MayBeSymbolCharacter(char16_t ch)
+{
+    return ch == u'\\' || ch == u'`' || ch == 0x03A6 || (ch >= 0x20AC && ch <= 0x25EF);
+}
+
+// The symbol characters of plain text: the tolerance signs, the circled capitals,
+// less-than or equal and greater-than or equal, the euro sign, and the backslash and
+// grave accent, whose slots the built-in fonts give to other signs. Each is drawn
+// with its own font whatever font the text asks for. 1 when ch is one of them (drawn,
+// pen advanced), else 0 with nothing changed.
 int StrokeSymbolCharacter(const TextMetrics* metrics, char16_t ch, float* penX, float cellHeight, float cellWidth,
                           norix_api::Array<int>* breaks, norix_api::Array<float>* points, float penY,
                           float glyphScale, float originX, float originY);
+
+// The symbol vocabulary: a symbol name ("diameter", "position", "MMC", ...) as a slot
+// of a built-in font (*fontStyle, *glyphIndex). A modifier written as a letter in a
+// circle ("MMC", "LMC", "RFS", "envelope", "projectedZone") is renamed "circled" and
+// its letter, with glyph index -1; the names StrokeModifierSymbol draws ("ohm",
+// "statistical", "tangent", "freeState", "between", "circled...") get -1 for both.
+// Any other name leaves both as they were: callers start from font 1, slot 0, the
+// blank. Names compare exactly, letter case counting.
+void SymbolNameToGlyph(norix_api::String& name, int* fontStyle, int* glyphIndex);
+
+// The euro sign: the capital C of font 1, pressed to 0.8 of its height, with two bars
+// across; the pen advances as for the C.
+void StrokeEuroSign(const TextMetrics* metrics, float* penX, float cellHeight, float cellWidth,
+                    norix_api::Array<int>* breaks, norix_api::Array<float>* points, float penY, float glyphScale,
+                    float originX, float originY);
+
+// The symbols drawn from outlines by name: "under" and "over" (a line under or over a
+// symbol cell; the pen stays), "between" (two arrows), "ohm", "statistical" (S T in a
+// hexagon), and every other name as a circle with a letter of style 9 in it: the
+// letter after "circled" (none when it is not Basic Latin), F for "freeState", T for
+// "tangent", the blank for a name outside the vocabulary.
+void StrokeModifierSymbol(const TextMetrics* metrics, norix_api::String name, float* penX, float cellHeight,
+                          float cellWidth, norix_api::Array<int>* breaks, norix_api::Array<float>* points,
+                          float penY, float glyphScale, float originX, float originY);
+
+// A circle of one cell at the pen, then slot glyphIndex of style 9 at 70 % in it (no
+// letter when glyphIndex < 0); the pen advances by 0.2 and the letter's advance.
+void StrokeCircledGlyph(const TextMetrics* metrics, int glyphIndex, float* penX, float cellHeight, float cellWidth,
+                        norix_api::Array<int>* breaks, norix_api::Array<float>* points, float penY,
+                        float glyphScale, float originX, float originY);
 
 }  // namespace morvane

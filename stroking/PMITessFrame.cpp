@@ -34,11 +34,7 @@ void PMITessFrame::ReadDisplayMetrics(const norix60::Ann3DDisplay* from)
     if (from->HasLineFactor()) lineSpacing += from->GetLineFactor();
 }
 
-int PMITessFrame::Place(Array<int>*, Array<float>*, Array<float>*) { return 1; }
-
 int PMITessFrame::AddLeaderStubs() { return 1; }
-
-void PMITessFrame::StrokeLeaders() {}
 
 int PMITessFrame::Tessellate()
 {

@@ -59,8 +59,8 @@ int StrokeOneCharacter(const TextMetrics* metrics, int localeFontId, char16_t ch
                                   originX, originY)) {
         return 1;
     }
-    if (StrokeSymbolCharacter(metrics, ch, penX, cellHeight, cellWidth, breaks, points, penY, glyphScale, originX,
-                              originY))
+    if (MayBeSymbolCharacter(ch) && StrokeSymbolCharacter(metrics, ch, penX, cellHeight, cellWidth, breaks, points,
+                                                          penY, glyphScale, originX, originY))
         return 1;
     FromFonts(metrics, localeFontId, ch, fontStyle, penX, cellHeight, cellWidth, breaks, points, penY, glyphScale,
               originX, originY);
