@@ -1,5 +1,7 @@
 #include "frame/MessageHandler.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -130,10 +132,27 @@ void MessageCatalogue::Erase(const char* name)
 
 // ---- Message file ----
 
+namespace {
+
+// The message file when it is a plain file; a pipe or a device would hold the operation
+// (a pipe without a writer already at its opening).
+std::FILE* OpenPlainText(const char* fileName)
+{
+    int fd = ::open(fileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat info {};
+    std::FILE* file = nullptr;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::fcntl(fd, F_SETFL, 0) == 0) file = ::fdopen(fd, "r");
+    if (!file) ::close(fd);
+    return file;
+}
+
+}  // namespace
+
 void LoadMessageFile(const MessageCatalogue& snapshot, const char* fileName, MessageCatalogue& catalogue)
 {
     if (!fileName) return;
-    std::FILE* file = std::fopen(fileName, "r");
+    std::FILE* file = OpenPlainText(fileName);
     if (!file) return;
     char buffer[1024];
     while (std::fgets(buffer, sizeof buffer, file)) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 
+#include "frame/DeepStructures.h"
 #include "frame/Drivers.h"
 #include "frame/LocaleScope.h"
 #include "frame/MessageHandler.h"
@@ -74,7 +75,7 @@ void ReadJt(norix_api::Adapter* adapter, norix_api::PluginProcessData* data)
 
     Result read;
     norix60::Document* document = nullptr;
-    reader->Read(read, root, &document);
+    RunOnWalkStack([&] { reader->Read(read, root, &document); });
     result->Merge(read);
     ReleaseJtObject(root);
     LastReadObject = root;

@@ -14,6 +14,7 @@
 
 #include "norix60/Model.h"
 #include "support/Elements.h"
+#include "support/JtFiles.h"
 #include "support/JtTrees.h"
 #include "tervex/Tvx.h"
 #include "tervex/testing.h"
@@ -597,17 +598,13 @@ TEST_F(ReadFeatures, PolylineDataThatDoesNotFitIsNotRead)
         path = SaveTree(part.get(), dir_, "part.jt");
     }
     // The file claims four colour values per polyline where it holds three.
-    std::string bytes;
-    {
-        std::ifstream in(path, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    const char spec[] = {3, 0, 0, 0, 6, 0, 0, 0, 0, 0, 0, 0};
-    const size_t at = bytes.find(std::string(spec, sizeof spec));
-    ASSERT_NE(at, std::string::npos);
-    ASSERT_EQ(bytes.find(std::string(spec, sizeof spec), at + 1), std::string::npos);
-    bytes[at] = 4;
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    testsupport::EditJtFile(path, [](std::string& bytes) {
+        const char spec[] = {3, 0, 0, 0, 6, 0, 0, 0, 0, 0, 0, 0};
+        const size_t at = bytes.find(std::string(spec, sizeof spec));
+        ASSERT_NE(at, std::string::npos);
+        ASSERT_EQ(bytes.find(std::string(spec, sizeof spec), at + 1), std::string::npos);
+        bytes[at] = 4;
+    });
 
     configuration_.Set("adapters/JT/general/Features", "TRUE");
     norix60::Document* document = JtFixture::Read(path);

@@ -17,6 +17,7 @@
 #include "jtcore/JtFrustrum.h"
 #include "norix60/Model.h"
 #include "norix_api/testing.h"
+#include "support/JtFiles.h"
 #include "support/JtTrees.h"
 #include "support/KernelBodies.h"
 #include "support/Outcome.h"
@@ -584,16 +585,15 @@ TEST_F(ReadGeometry, AFailureWhileConvertingPointsIsAnError)
 TEST_F(ReadGeometry, DamagedStripOffsetsAreNotReadPastTheVertices)
 {
     auto damage = [](const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const int32_t starts[3] = {0, 3, 7};
-        const std::string pattern(reinterpret_cast<const char*>(starts), sizeof starts);
-        size_t at = bytes.find(pattern);
-        ASSERT_NE(at, std::string::npos);
-        ASSERT_EQ(bytes.find(pattern, at + 1), std::string::npos);
-        const int32_t past = 70;
-        bytes.replace(at + 8, 4, reinterpret_cast<const char*>(&past), 4);
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        testsupport::EditJtFile(path, [](std::string& bytes) {
+            const int32_t starts[3] = {0, 3, 7};
+            const std::string pattern(reinterpret_cast<const char*>(starts), sizeof starts);
+            size_t at = bytes.find(pattern);
+            ASSERT_NE(at, std::string::npos);
+            ASSERT_EQ(bytes.find(pattern, at + 1), std::string::npos);
+            const int32_t past = 70;
+            bytes.replace(at + 8, 4, reinterpret_cast<const char*>(&past), 4);
+        });
     };
     norix60::Document* document = SaveAndRead(
         [] {
