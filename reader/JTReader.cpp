@@ -136,7 +136,7 @@ Result& JTReader::ReadDocument(Result& out, TvxHierarchy* root, norix60::Documen
     norix60::ProductDef* def = nullptr;
     CreateProductDef(out, root, &def);
     if (out.Ok()) *result = document;
-    return out;
+    return out.Merge(partFailures);
 }
 
 Result& JTReader::CreateProductDef(Result& out, TvxHierarchy* root, norix60::ProductDef** result)
