@@ -1,5 +1,6 @@
 #include "frame/LocationResolver.h"
 
+#include "frame/DeepStructures.h"
 #include "frame/Drivers.h"
 #include "frame/HeldJt.h"
 #include "frame/Options.h"
@@ -419,15 +420,18 @@ void ResolveJtLocation(norix_api::Adapter* adapter, norix_api::PluginProcessData
         convertible = request.type == "NODE" || request.type == "PART";
         JTLocationResolver resolver(nullptr);
         Result nodeErrors;
-        // The first object that answers decides.
-        for (TvxEntity* object : objects) {
-            auto* root = TvxCast<TvxHierarchy>(object);
-            if (!root) continue;
-            if ((located = Locate(resolver, request, root, nodeErrors))) {
-                searched = object;
-                break;
+        // The first object that answers decides. The searches go down the trees, which
+        // may be as deep as the roads take.
+        RunOnWalkStack([&] {
+            for (TvxEntity* object : objects) {
+                auto* root = TvxCast<TvxHierarchy>(object);
+                if (!root) continue;
+                if ((located = Locate(resolver, request, root, nodeErrors))) {
+                    searched = object;
+                    break;
+                }
             }
-        }
+        });
         if (!located) {
             result->Merge(nodeErrors);
             return;

@@ -5,6 +5,7 @@
 
 #include <unordered_set>
 
+#include "frame/DeepStructures.h"
 #include "frame/Drivers.h"
 #include "frame/MessageLog.h"
 #include "frame/OptionTable.h"
@@ -227,6 +228,12 @@ void SaveJtFile(norix_api::Adapter* adapter, norix_api::PluginProcessData* data)
     auto* entity = static_cast<TvxEntity*>(handle.GetData());
     if (!entity->isOfType(TvxAssembly::classTypeID()) && !entity->isOfType(TvxPart::classTypeID())) return;
     auto* node = static_cast<TvxUnitHierarchy*>(entity);
+    // A deeper tree would make files that no read takes.
+    Result levels = CheckStructureLevels(node);
+    if (!levels.Ok()) {
+        result->Merge(levels);
+        return;
+    }
 
     const ConfigOption* honour = FindOption(&options, "adapters/JT/export/HonorSaveAsName");
     TvxString current;

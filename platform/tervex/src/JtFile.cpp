@@ -35,9 +35,10 @@ constexpr unsigned char kMagic[8] = {'T', 'V', 'X', 'J', 'T', '\r', '\n', 0x1a};
 constexpr uint32_t kFormatVersion = 2;
 constexpr size_t kHeaderSize = 32;
 constexpr int kMaxFileDepth = 64;
-// Entities held through more levels than this are damage: room for the deepest
-// structure the adapter writes (two levels for each instance) and what its parts hold.
-constexpr size_t kMaxHoldDepth = 10000;
+// Entities held through more levels than this are damage. Releasing a tree takes no
+// deep stack, so the limit leaves room for far deeper structures than any writer of
+// ours makes (an instance takes two levels).
+constexpr size_t kMaxHoldDepth = 100000;
 constexpr uint64_t kMaxObjects = 1u << 26;
 
 constexpr uint32_t Tag(const char (&s)[5])

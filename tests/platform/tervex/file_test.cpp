@@ -308,15 +308,15 @@ TEST_F(Files, NodesThatHoldEachOtherOrNestTooDeepAreRefusedOnReading)
     TvxEntityPtr<TvxAssembly> deep(TvxEntityFactory::createAssembly("0"));
     deep->setFileName("deep.jt");
     TvxAssembly* at = deep.get();
-    for (int i = 1; i < 10100; ++i) {
+    for (int i = 1; i < 100100; ++i) {
         TvxAssembly* next = TvxEntityFactory::createAssembly(std::to_string(i).c_str());
         at->addChild(next);
         at = next;
     }
     ASSERT_TRUE(Export(deep.get()));
     EXPECT_FALSE(Import(dir_ / "deep.jt", &faults));
-    EXPECT_NE(faults.find("more than 10000 levels deep"), std::string::npos) << faults;
-    EXPECT_EQ(LiveEntities(), live + 10100);
+    EXPECT_NE(faults.find("more than 100000 levels deep"), std::string::npos) << faults;
+    EXPECT_EQ(LiveEntities(), live + 100100);
     deep.reset();
     EXPECT_EQ(LiveEntities(), live);
 }
