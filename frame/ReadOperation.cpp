@@ -64,7 +64,7 @@ void ReadJt(norix_api::Adapter* adapter, norix_api::PluginProcessData* data)
 
     ToolkitEnvironmentGuard environment(configuration);
     ConfigOptionSet options;
-    BuildOptions(&options, configuration);
+    BuildOptions(&options, configuration, result);
     std::unique_ptr<JTReaderInternal> reader(new (std::nothrow) JTReaderInternal(&options, CurrentMessageLog()));
     if (!reader) {
         JTBase(&options, CurrentMessageLog()).ReportError(*result, 4, __FILE__, __LINE__);

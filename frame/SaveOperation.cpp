@@ -214,7 +214,7 @@ void SaveJtFile(norix_api::Adapter* adapter, norix_api::PluginProcessData* data)
 
     SetupMessageLog(configuration);
     ConfigOptionSet options;
-    BuildOptions(&options, configuration);
+    BuildOptions(&options, configuration, result);
     ExporterSetup setup(&options, CurrentMessageLog());
     TvxCADExporter* exporter = setup.Exporter();
     if (!exporter) return;

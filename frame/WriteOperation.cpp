@@ -47,7 +47,7 @@ void WriteJt(norix_api::Adapter* adapter, norix_api::PluginProcessData* data)
 
     ToolkitEnvironmentGuard environment(configuration);
     ConfigOptionSet options;
-    BuildOptions(&options, configuration);
+    BuildOptions(&options, configuration, result);
     JTWriter writer(&options, CurrentMessageLog());
     norix_api::Object* object = handles->IsEmpty() ? nullptr : (*handles)[0].GetObject();
     TvxUnitHierarchy* root = nullptr;
