@@ -84,7 +84,7 @@ std::optional<std::vector<std::string>> ParseConversions(const char* format)
 
 // ---- Signal handler ----
 
-bool g_signalHandlerEnabled = true;
+bool g_signalHandlerEnabled = false;
 bool g_signalHandlersInstalled = false;
 constexpr int kSignals[] = {SIGABRT, SIGSEGV, SIGTERM};
 struct sigaction g_replacedHandlers[3];
@@ -198,7 +198,8 @@ void LoadMessageFile(const MessageCatalogue& snapshot, const char* fileName, Mes
 MessageHandler::MessageHandler(const char* const* pairs, int pairCount, const char* const* filters, int filterCount,
                                const char* messageFileName, const char* signalText)
 {
-    ParseEnableSignalHandler(signalText ? signalText : "true");
+    // Only a configuration that asks for the handler installs it; no text asks for nothing.
+    ParseEnableSignalHandler(signalText);
     if (SignalHandlerEnabled()) InstallSignalHandlers();
     for (int i = 0; pairs && i < pairCount; ++i) catalogue_.Set(pairs[2 * i], pairs[2 * i + 1]);
     for (int i = 0; filters && i < filterCount; ++i) filters_.push_back(filters[i]);
