@@ -155,7 +155,8 @@ public:
                                             norix60::ePropertyDeterminationEnum determination);
     norix60::Volume* CreateVolume(double value, norix60::Unit* unit, norix60::ePropertyDeterminationEnum determination);
     norix60::Density* CreateDensity(double value, norix60::Unit* unit, norix60::ePropertyDeterminationEnum determination);
-    norix60::CentreOfMass* CreateCentreOfMass(double x, double y, double z,
+    // The point (in the JT units of the code) in metres, with the metre as its unit.
+    norix60::CentreOfMass* CreateCentreOfMass(double x, double y, double z, int units,
                                               norix60::ePropertyDeterminationEnum determination);
 
     // General attributes.
