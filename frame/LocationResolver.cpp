@@ -221,6 +221,17 @@ String EscapeLocationValue(const String& text)
     return String(std::move(out));
 }
 
+String EscapeReferenceFile(const String& file)
+{
+    std::u16string out;
+    for (char16_t c : file.Units()) {
+        if (c == u'%') out += u"%25";
+        else if (c == u'#') out += u"%23";
+        else out += c;
+    }
+    return String(std::move(out));
+}
+
 Array<String> SplitLocation(const String& location)
 {
     Array<String> steps;
