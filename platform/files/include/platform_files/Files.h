@@ -74,7 +74,7 @@ public:
         }
         static std::atomic<unsigned> counter{0};
         for (int attempt = 0; attempt < 100 && !file_; ++attempt) {
-            temporary_ = target_ + "." + std::to_string(::getpid()) + "-" + std::to_string(counter++) + suffix;
+            temporary_ = TemporaryName(target_, "." + std::to_string(::getpid()) + "-" + std::to_string(counter++) + suffix);
             int fd = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd < 0) {
                 error_ = errno;
@@ -138,6 +138,21 @@ public:
     std::string Error() const { return std::strerror(error_); }
 
 private:
+    // The target's name with the tail, its name cut (between characters) so that the
+    // whole fits in a name of the file system.
+    static std::string TemporaryName(const std::string& target, const std::string& tail)
+    {
+        constexpr size_t kNameBytes = 255;
+        size_t slash = target.rfind('/');
+        size_t start = slash == std::string::npos ? 0 : slash + 1;
+        size_t keep = target.size() - start;
+        if (keep + tail.size() > kNameBytes) {
+            keep = kNameBytes > tail.size() ? kNameBytes - tail.size() : 0;
+            while (keep > 0 && (static_cast<unsigned char>(target[start + keep]) & 0xC0) == 0x80) --keep;
+        }
+        return target.substr(0, start + keep) + tail;
+    }
+
     std::string target_;
     std::string temporary_;  // empty when writing into the target itself
     std::FILE* file_ = nullptr;
