@@ -23,7 +23,7 @@ std::set<std::string>& Refusals()
 }
 
 #define TVX_REGISTRY_ENTRY(Class, Base, Code, Fields, Extras) \
-    {Code, Base::classTypeID(), #Class, []() -> TvxEntity* { return new Class(); }},
+    {Code, Base::classTypeID(), #Class, []() -> TvxEntity* { return new Class(); }, sizeof(Class)},
 
 }  // namespace
 

@@ -40,6 +40,12 @@ constexpr int kMaxFileDepth = 64;
 // ours makes (an instance takes two levels).
 constexpr size_t kMaxHoldDepth = 100000;
 constexpr uint64_t kMaxObjects = 1u << 26;
+// The memory the objects of a file may take for each byte of the file (and besides, for
+// any file). An object takes at least 8 bytes of its file (its type and its field
+// count), 13 when something refers to it, and an entity up to about 1100 bytes; one with
+// any field set (a name) takes 30 bytes or more, and stays below this.
+constexpr uint64_t kObjectBytesPerFileByte = 64;
+constexpr uint64_t kObjectBytesOfAnyFile = uint64_t(1) << 20;
 
 constexpr uint32_t Tag(const char (&s)[5])
 {
@@ -900,6 +906,22 @@ private:
         if (!objects.getU32(count32) || (count = count32) > kMaxObjects || count * 4 > objects.remaining())
             return damaged(name, "its object table is cut short"), nullptr;
         if (count * 4 > sections.at(kData).second) return damaged(name, "its object data is cut short"), nullptr;
+        uint64_t memory = count * sizeof(TvxEntityPtr<TvxRefCounted>);
+        for (uint64_t i = 0; i < count; ++i) {
+            uint32_t code = 0;
+            std::memcpy(&code, objects.cursor() + 4 * i, 4);
+            const TvxClassInfo* info = TvxFindClass(int(code));
+            memory += info ? info->size : 0;
+        }
+        if (memory > kObjectBytesPerFileByte * size + kObjectBytesOfAnyFile)
+            return damaged(name, "its " + std::to_string(count) + " objects would take more memory than its size justifies"),
+                   nullptr;
+        // Nor more than the machine has: a clear fault rather than a process the system ends.
+        const uint64_t physical = uint64_t(::sysconf(_SC_PHYS_PAGES)) * uint64_t(::sysconf(_SC_PAGE_SIZE));
+        if (physical && memory > physical / 2) {
+            faults_.push_back(Fault(kFaultDamaged, 1, "\"" + name + "\" needs more memory than there is", name));
+            return nullptr;
+        }
         file->objects.reserve(size_t(count));
         for (uint64_t i = 0; i < count; ++i) {
             uint32_t code = 0;

@@ -265,6 +265,53 @@ TEST_F(Files, DamagedFilesGiveAFaultAndLeaveNothingBehind)
     EXPECT_EQ(faults.rfind("1/1/1 cannot open the JT file", 0), 0u) << faults;
 }
 
+// A file cannot make the reader take far more memory than its size justifies: a table
+// of many objects that hold nothing is refused before any of them is made.
+TEST_F(Files, ObjectsThatWouldTakeMoreMemoryThanTheFileJustifiesAreRefused)
+{
+    // The largest entities, with no field set: 8 bytes of the file each.
+    auto file = [](uint32_t count) {
+        std::string bytes;
+        auto u32 = [&](uint32_t v) { bytes.append(reinterpret_cast<const char*>(&v), 4); };
+        auto u64 = [&](uint64_t v) { bytes.append(reinterpret_cast<const char*>(&v), 8); };
+        auto section = [&](const char* tag, const std::string& content) {
+            bytes += tag;
+            u64(content.size());
+            bytes += content;
+        };
+        auto words = [](std::vector<uint32_t> values) {
+            return std::string(reinterpret_cast<const char*>(values.data()), values.size() * 4);
+        };
+        bytes = std::string("TVXJT\r\n\x1a", 8);
+        u32(2), u32(0), u32(10), u32(0), u64(0);
+        std::vector<uint32_t> codes{count + 1, 36};  // a part, then the features
+        codes.insert(codes.end(), count, uint32_t(TvxEntity::kTvxResistanceWeldFeature));
+        section("DATA", words(std::vector<uint32_t>(count + 1, 0)));
+        section("NAME", words({0}));
+        section("FILE", words({0}));
+        section("OBJS", words(codes));
+        section("ROOT", words({1, 0}));
+        section("CSUM", words({0}));
+        const uint64_t payload = bytes.size() - 32;
+        std::memcpy(bytes.data() + 24, &payload, 8);
+        testsupport::SealJtBytes(bytes);
+        return bytes;
+    };
+    for (uint32_t count : {1000u, 200000u}) {
+        const std::string bytes = file(count);
+        WriteAll(dir_ / "many.jt", std::vector<unsigned char>(bytes.begin(), bytes.end()));
+        std::string faults;
+        TvxEntityPtr<TvxHierarchy> root = Import(dir_ / "many.jt", &faults);
+        if (count == 1000u) {
+            EXPECT_TRUE(root) << faults;  // within what any file may take
+        } else {
+            EXPECT_FALSE(root);
+            EXPECT_NE(faults.find("its 200001 objects would take more memory than its size justifies"), std::string::npos)
+                << faults;
+        }
+    }
+}
+
 // Files of the first format version, which carry no checksum, are read as they were.
 TEST_F(Files, FilesOfTheFirstFormatVersionAreStillRead)
 {
