@@ -98,11 +98,13 @@ public:
     // Null when the file could not be made (Error says why).
     std::FILE* File() const { return file_; }
 
-    // Writes the new file out to the disk and closes it, not yet in the target's place.
+    // Writes the new file out and closes it, not yet in the target's place. Its bytes
+    // are handed to the system, not waited for on the disk: that guards against a full
+    // disk, a size limit and a writer that is killed, not against a machine that stops.
     bool Close()
     {
         if (!file_) return closed_;
-        bool ok = std::fflush(file_) == 0 && (temporary_.empty() || ::fsync(::fileno(file_)) == 0);
+        bool ok = std::fflush(file_) == 0;
         if (!ok) error_ = errno;
         if (std::fclose(file_) != 0 && ok) ok = false, error_ = errno;
         file_ = nullptr;
