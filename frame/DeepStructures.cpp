@@ -20,15 +20,12 @@ namespace {
 // walk touches are used.
 constexpr size_t kWalkStackBytes = size_t(256) << 20;
 
-// The nodes one level below node: an instance stands for the node it instances.
-std::vector<TvxHierarchy*> Below(TvxHierarchy* node)
+// The assembly whose children are one level below node (an instance stands for the
+// node it instances), or null.
+TvxAssembly* Parent(TvxHierarchy* node)
 {
-    std::vector<TvxHierarchy*> below;
     while (auto* instance = TvxCast<TvxInstance>(node)) node = instance->getInstancedNode();
-    if (auto* assembly = TvxCast<TvxAssembly>(node))
-        for (int i = 0; i < assembly->numChildren(); ++i)
-            if (TvxHierarchy* child = assembly->getChild(i)) below.push_back(child);
-    return below;
+    return TvxCast<TvxAssembly>(node);
 }
 
 }  // namespace
@@ -46,28 +43,31 @@ norix_api::Result CheckStructureLevels(TvxHierarchy* root)
     std::unordered_map<TvxHierarchy*, int> levels;  // 0 while the node's subtree is open
     struct Open {
         TvxHierarchy* node;
-        std::vector<TvxHierarchy*> below;
-        size_t next = 0;
+        TvxAssembly* parent;
+        int next;
+        int deepest;
     };
-    std::vector<Open> stack;
-    stack.push_back({root, Below(root)});
+    std::vector<Open> stack{{root, Parent(root), 0, 0}};
     levels[root] = 0;
     while (!stack.empty()) {
         Open& top = stack.back();
-        if (top.next < top.below.size()) {
-            TvxHierarchy* child = top.below[top.next++];
+        if (top.parent && top.next < top.parent->numChildren()) {
+            TvxHierarchy* child = top.parent->getChild(top.next++);
+            if (!child) continue;
             auto [at, fresh] = levels.emplace(child, 0);
-            if (!fresh && at->second == 0) return StructureTooDeep();  // it holds itself
-            if (fresh) {
-                if (stack.size() >= size_t(kMaxStructureLevels)) return StructureTooDeep();
-                stack.push_back({child, Below(child)});
+            if (!fresh) {
+                if (at->second == 0) return StructureTooDeep();  // it holds itself
+                top.deepest = std::max(top.deepest, at->second);
+                continue;
             }
+            if (stack.size() >= size_t(kMaxStructureLevels)) return StructureTooDeep();
+            stack.push_back({child, Parent(child), 0, 0});
             continue;
         }
-        int deepest = 0;
-        for (TvxHierarchy* child : top.below) deepest = std::max(deepest, levels[child]);
-        levels[top.node] = deepest + 1;
+        const int height = top.deepest + 1;
+        levels[top.node] = height;
         stack.pop_back();
+        if (!stack.empty()) stack.back().deepest = std::max(stack.back().deepest, height);
     }
     return levels[root] > kMaxStructureLevels ? StructureTooDeep() : norix_api::Result();
 }
