@@ -212,7 +212,31 @@ void AddToolkitExporter(ConfigOptionSet* set)
     g.Enum("GenerateSTT", 67, {{65, "ON"}, {66, "OFF"}, {67, "REGENERATE"}});
 }
 
-// The per-LOD tessellation options: the XT switch always, the rest only when configured.
+// The per-LOD tessellation options in their order: the XT switch always, the rest
+// only when configured.
+enum class PerLodKind { Float, Text, Truth, Double };
+const struct {
+    const char* name;
+    PerLodKind kind;
+} kPerLodOptions[] = {
+    {"Chordal", PerLodKind::Float},
+    {"Angular", PerLodKind::Float},
+    {"Length", PerLodKind::Float},
+    {"MinAngle", PerLodKind::Float},
+    {"MaxAspect", PerLodKind::Float},
+    {"Simplify", PerLodKind::Float},
+    {"BrepSimplify", PerLodKind::Float},
+    {"MixedCompressionLevel", PerLodKind::Float},
+    {"Label", PerLodKind::Text},
+    {"XT", PerLodKind::Truth},
+    {"XT/MinimumFacetWidth", PerLodKind::Double},
+    {"XT/CurveChordalMax", PerLodKind::Double},
+    {"XT/MaxSurfacePlaneDistance", PerLodKind::Double},
+    {"XT/MaxSurfacePlaneAngular", PerLodKind::Double},
+};
+
+String PerLodPrefix(int32_t level) { return String::Format("adapters/JT/Tervex/exporter/LOD/%d/", level); }
+
 void AddPerLod(ConfigOptionSet* set, const norix_api::Configuration* configuration)
 {
     int32_t count = 0;
@@ -221,16 +245,15 @@ void AddPerLod(ConfigOptionSet* set, const norix_api::Configuration* configurati
     count = std::min(count, kMaxLevelsOfDetail);
     Group g(set, "");
     for (int32_t i = 0; i < count; ++i) {
-        String prefix = String::Format("adapters/JT/Tervex/exporter/LOD/%d/", i);
-        auto configured = [&](const char* key) { return configuration->Has(prefix + key); };
-        for (const char* key : {"Chordal", "Angular", "Length", "MinAngle", "MaxAspect", "Simplify", "BrepSimplify",
-                                "MixedCompressionLevel"})
-            if (configured(key)) g.Float(prefix + key, 0.0f);
-        if (configured("Label")) g.Text(prefix + "Label", "");
-        g.Truth(prefix + "XT", false);
-        for (const char* key : {"XT/MinimumFacetWidth", "XT/CurveChordalMax", "XT/MaxSurfacePlaneDistance",
-                                "XT/MaxSurfacePlaneAngular"})
-            if (configured(key)) g.Double(prefix + key, 0.0);
+        String prefix = PerLodPrefix(i);
+        for (const auto& option : kPerLodOptions) {
+            String key = prefix + option.name;
+            if (option.kind == PerLodKind::Truth) g.Truth(key, false);
+            else if (!configuration->Has(key)) continue;
+            else if (option.kind == PerLodKind::Float) g.Float(key, 0.0f);
+            else if (option.kind == PerLodKind::Double) g.Double(key, 0.0);
+            else g.Text(key, "");
+        }
     }
 }
 
@@ -249,6 +272,13 @@ ConfigOptionSet* BuildOptions(ConfigOptionSet* out, const norix_api::Configurati
     if (configuration) AddPerLod(out, configuration);
     ReadOptionsFromConfiguration(out, configuration, warnings);
     return out;
+}
+
+Array<String> PerLodOptionKeys(int32_t level)
+{
+    Array<String> keys;
+    for (const auto& option : kPerLodOptions) keys.Append(PerLodPrefix(level) + option.name);
+    return keys;
 }
 
 String EffectivePmiOption(const ConfigOptionSet* options)

@@ -20,6 +20,10 @@ ConfigOptionSet* BuildOptions(ConfigOptionSet* out, const norix_api::Configurati
 // count beyond it would only make the operation run out of time or memory.
 constexpr int32_t kMaxLevelsOfDetail = 1000;
 
+// The keys of every option of one level of detail ("adapters/JT/Tervex/exporter/LOD/
+// <level>/..."): BuildOptions adds the XT switch of each level, the others when configured.
+norix_api::Array<norix_api::String> PerLodOptionKeys(int32_t level);
+
 // The PMI choice of an operation, from "adapters/JT/general/PMIOption" and then
 // "adapters/JT/export/pmiOption": "NONE", "PART_AND_ASM" or the configured text.
 norix_api::String EffectivePmiOption(const ConfigOptionSet* options);

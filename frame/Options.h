@@ -85,6 +85,12 @@ public:
     // Replaces out's items with the list; a value of another type gives no items.
     void GetStringList(norix_api::Array<norix_api::String>& out) const;
     norix_api::String GetText() const { return text_; }
+    // The allowed names of an Enum value; null for the other types.
+    const norix_api::Array<ConfigOptionEnum>* GetEnumPairs() const
+    {
+        const auto* e = std::get_if<ConfigEnumValue>(&payload_);
+        return e ? &e->GetPairs() : nullptr;
+    }
 
     void SetInt(int32_t value);
     void SetFloat(float value);

@@ -10,7 +10,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 
-targets_all=(plmxml_load_fuzz jt_import_fuzz kernel_receive_fuzz options_fuzz message_file_fuzz location_fuzz)
+targets_all=(plmxml_load_fuzz jt_import_fuzz kernel_receive_fuzz options_fuzz message_file_fuzz location_fuzz
+             glyph_fonts_fuzz)
 
 if [ "${1:-}" = seeds ]; then
   build=${BUILD_DIR:-build}
@@ -27,7 +28,7 @@ targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${targets_all[@]}")
 build=${FUZZ_BUILD_DIR:-build-fuzz}
 
-CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -DPLMXMLJT_FUZZ=ON -DPLMXMLJT_TESTS=OFF -DPLMXMLJT_BENCH=OFF \
+CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -DPLMXMLJT_FUZZ=ON -DPLMXMLJT_TESTS=OFF -DPLMXMLJT_WERROR=ON \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "${JOBS:-$(nproc)}" --target fuzz_targets
 

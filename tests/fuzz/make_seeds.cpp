@@ -17,6 +17,7 @@
 #include "gxkernel/gx.h"
 #include "norix60/Model.h"
 #include "platform/tervex/Trees.h"
+#include "stroking/GlyphFontFile.h"
 #include "tervex/Tvx.h"
 
 namespace fs = std::filesystem;
@@ -307,6 +308,32 @@ bool Locations()
     return true;
 }
 
+// Stroke-font data files: a sound file with a font of each code page, and the damaged
+// forms the stroking tests refuse.
+bool GlyphFonts()
+{
+    using namespace glyphfile;
+    const char* t = "glyph_fonts_fuzz";
+    auto glyph = [](float size) {
+        return Glyph{{{0.1f, 0.1f}, {size, 0.1f}, {size, size}}, {{0.1f, size}, {size, 0.1f}}};
+    };
+    // Packed codes: U+3042 in Shift-JIS and EUC-JP, U+4E00 in Big5, U+AC00 in KS X 1001,
+    // U+4E2D in GB2312.
+    const std::string sound = FontFile({{101, 1, FontBlockOf({{20610, glyph(0.5f)}, {20866, glyph(0.6f)}})},
+                                        {102, 1, FontBlockOf({{20900, glyph(0.7f)}})},
+                                        {103, 1, FontBlockOf({{8356, glyph(0.8f)}})},
+                                        {104, 1, FontBlockOf({{20784, glyph(0.4f)}})},
+                                        {105, 1, FontBlockOf({{26838, glyph(0.9f)}})}});
+    Seed(t, "sound.bin", sound);
+    Seed(t, "one-font.bin", FontFile({{103, 2, FontBlockOf({})}, {103, 1, FontBlockOf({{8356, glyph(0.8f)}})}}));
+    Seed(t, "count-4.bin", FontFile({{101, 1, FontBlockOf({{20610, glyph(0.5f)}})}}, 4));
+    Seed(t, "cut.bin", sound.substr(0, sound.size() / 2));
+    std::string huge = sound;
+    PatchU32(huge, EntryOffset(5) + 8, 0x7FFFFFFF);
+    Seed(t, "huge-count.bin", huge);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -321,7 +348,7 @@ int main(int argc, char** argv)
     fs::create_directories(work);
     for (int code : {1, 16, 256, 4096}) TvxInfo::setFilter(code);
     morvane::StartToolkit(false);
-    bool ok = PlmXml() && Jt(work) && Kernel(work) && Options() && Messages() && Locations();
+    bool ok = PlmXml() && Jt(work) && Kernel(work) && Options() && Messages() && Locations() && GlyphFonts();
     morvane::StopToolkit();
     fs::remove_all(work);
     return ok ? 0 : 1;

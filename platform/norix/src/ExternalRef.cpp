@@ -1,6 +1,7 @@
 // Entity3D::ResolveExternalRef: loading the file a representation refers to.
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "ModelSupport.h"
@@ -51,6 +52,8 @@ std::string FileOf(const norix_api::Object* o, const std::string& uri)
 Result ReceiveBodies(Entity3D* rep, const std::string& uri, Array<Handle>& handles)
 {
     std::string file = FileOf(rep, uri);
+    std::error_code missing;
+    if (!std::filesystem::exists(file, missing)) return Result(norix_api::kErrorFile, String(file + ": not found"));
     GX_PART_receive_o_t options{GX_format_text};
     int n = 0;
     GX_PART_t* parts = nullptr;

@@ -431,7 +431,7 @@ RefItem ObjectItem(Object* target)
     RefItem item;
     if (target) {
         item.target = WeakObject(target);
-        if (target->HasId()) item.text = "#" + target->GetId().ToUtf8();
+        if (target->HasId()) item.text = std::string(1, '#').append(target->GetId().ToUtf8());
     }
     return item;
 }
@@ -453,7 +453,7 @@ std::string ItemText(const RefItem& item, bool bareId)
     // its target's id.
     bool local = item.text.find('#') == std::string::npos || item.text[0] == '#';
     if (Object* t = item.target.Get())
-        if (local && t->HasId()) return bareId ? t->GetId().ToUtf8() : "#" + t->GetId().ToUtf8();
+        if (local && t->HasId()) return bareId ? t->GetId().ToUtf8() : std::string(1, '#').append(t->GetId().ToUtf8());
     return item.text;
 }
 
