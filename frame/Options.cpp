@@ -186,11 +186,6 @@ double OptionValue::GetDouble() const
 
 int32_t OptionValue::GetEnum() const { return GetInt(); }
 
-Array<ConfigOptionEnum> OptionValue::GetEnumPairs() const
-{
-    if (type_ != OptionType::Enum) return {};
-    return std::get<ConfigEnumValue>(payload_).GetPairs();
-}
 
 void OptionValue::GetStringList(Array<String>& out) const
 {
@@ -364,7 +359,7 @@ void ReadOptionsFromConfiguration(ConfigOptionSet* set, const norix_api::Configu
         if (!warnings || text.IsEmpty() || option->GetValue().GetType() != OptionType::Enum || option->GetEnum() != -1)
             continue;
         String accepted;
-        for (const ConfigOptionEnum& pair : option->GetValue().GetEnumPairs())
+        for (const ConfigOptionEnum& pair : *option->GetValue().GetEnumPairs())
             accepted += (accepted.IsEmpty() ? String("\"") : String(", \"")) + pair.name + "\"";
         String warning = String("The value \"") + text + "\" of \"" + option->GetKey() + "\" is none of " + accepted +
                          "; it is not used";

@@ -80,8 +80,6 @@ public:
     float GetFloat() const;
     double GetDouble() const;
     int32_t GetEnum() const;
-    // The allowed names of an Enum value; none for another type.
-    norix_api::Array<ConfigOptionEnum> GetEnumPairs() const;
     // Replaces out's items with the list; a value of another type gives no items.
     void GetStringList(norix_api::Array<norix_api::String>& out) const;
     norix_api::String GetText() const { return text_; }

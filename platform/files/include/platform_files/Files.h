@@ -28,7 +28,7 @@ inline int OpenPlain(const std::string& path, std::string& reason)
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        reason = S_ISDIR(info.st_mode) ? "it is a folder" : "it is not a plain file";
+        reason = S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : "it is not a plain file";
         ::close(fd);
         return -1;
     }
