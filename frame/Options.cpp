@@ -186,7 +186,6 @@ double OptionValue::GetDouble() const
 
 int32_t OptionValue::GetEnum() const { return GetInt(); }
 
-
 void OptionValue::GetStringList(Array<String>& out) const
 {
     if (type_ == OptionType::StringList) out = std::get<Array<String>>(payload_);

@@ -217,7 +217,6 @@ Result& JTReader::ConvertMassProperties(Result& out, TvxHierarchy* node, norix_a
     int units = 0;
     const String lengthName = n->getUnits(units) ? GetUnitName(units) : String();
 
-
     // Values the CAD system computed.
     double value = 0, x = 0, y = 0, z = 0;
     int asserted = 0;
