@@ -224,7 +224,7 @@ TEST(ToolKeys, OptionsListsEveryKeyWithItsDefaultAndAcceptedValues)
           "\nadapters/JT/Tervex/exporter/NumLODs=0  (an integer)\n",
           "\nadapters/JT/Tervex/exporter/SeamSewingTol=0.001000  (a number)\n",
           // Several codes share one name: it is listed once.
-          "\nadapters/JT/import/ResolvePaths=TRUE  (one of FALSE, TRUE, false)\n",
+          "\nadapters/JT/import/ResolvePaths=TRUE  (one of FALSE, TRUE)\n",
           "\nadapters/JT/logging/FileName=Morvane.log  (a file name)\n",
           "\nadapters/JT/export/FilenameSanitizeSet=\\x01\\x02"})
         EXPECT_NE(r.out.find(line), std::string::npos) << line;
