@@ -7,6 +7,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tervex/testing.h"
@@ -343,6 +344,26 @@ TEST_F(WriteDocuments, ANodeBuiltBeforeAFailingChildIsReleased)
                          "1/2 Model does not contain any geometry\n");
     EXPECT_TRUE(FilesIn(dir).empty());
     EXPECT_EQ(tervex::testing::LiveEntities(), before);
+}
+
+namespace {
+std::vector<std::thread::id> g_warningThreads;
+void RecordWarningThread(const char*) { g_warningThreads.push_back(std::this_thread::get_id()); }
+norix_api::Array<void (*)(const char*)> g_threadReporters{nullptr, nullptr, RecordWarningThread, nullptr};
+}  // namespace
+
+// The walk runs on a stack of its own, but the host hears of it on its own thread.
+TEST_F(WriteDocuments, TheHostsCallbacksAreCalledOnTheCallersThread)
+{
+    fs::path dir = testsupport::ScratchDir("callback-thread");
+    configuration_.SetPointer("adapters/JT/logging/MessageHandlingFunctions", &g_threadReporters);
+    g_warningThreads.clear();
+    WriteXml(Doc("<ProductDef id=\"pd\">" + kBolt + "<ProductView id=\"pv\" rootRefs=\"o t\">"
+                 "<Occurrence id=\"o\" partRef=\"#bolt\"/><Transform id=\"t\">" + Translation(0, 0, 0) +
+                 "</Transform></ProductView></ProductDef>"),
+             dir / "out.jt");
+    ASSERT_FALSE(g_warningThreads.empty());
+    for (std::thread::id id : g_warningThreads) EXPECT_EQ(id, std::this_thread::get_id());
 }
 
 // An assembly instanced below itself, directly or through another assembly: written,
