@@ -259,15 +259,30 @@ Result Remove(Object* object, const AttributeInfo* info, const char* accessor)
     return Result();
 }
 
+namespace {
+
+// The attribute's text, or its schema default while it is absent; null without either.
+const std::string* TextOrDefault(const Object* object, const AttributeInfo* info, std::string& fallback)
+{
+    if (const std::string* t = object->FindText(info)) return t;
+    if (!info->defaultText) return nullptr;
+    fallback = info->defaultText;
+    return &fallback;
+}
+
+}  // namespace
+
 String GetString(const Object* object, const AttributeInfo* info)
 {
-    const std::string* t = object->FindText(info);
+    std::string fallback;
+    const std::string* t = TextOrDefault(object, info, fallback);
     return t ? String(std::string_view(*t)) : String();
 }
 
 Result GetString(const Object* object, const AttributeInfo* info, String& value)
 {
-    const std::string* t = object->FindText(info);
+    std::string fallback;
+    const std::string* t = TextOrDefault(object, info, fallback);
     value = t ? String(std::string_view(*t)) : String();
     return t ? Result() : NotSet(object, info);
 }
@@ -278,7 +293,8 @@ template <class T, class Parse>
 Result GetParsed(const Object* object, const AttributeInfo* info, T& value, Parse parse)
 {
     value = T{};
-    const std::string* t = object->FindText(info);
+    std::string fallback;
+    const std::string* t = TextOrDefault(object, info, fallback);
     if (!t) return NotSet(object, info);
     if (!parse(*t, value)) {
         value = T{};
@@ -364,7 +380,8 @@ int GetEnum(const Object* object, const AttributeInfo* info)
 Result GetEnum(const Object* object, const AttributeInfo* info, int& value)
 {
     value = 0;
-    const std::string* t = object->FindText(info);
+    std::string fallback;
+    const std::string* t = TextOrDefault(object, info, fallback);
     if (!t) return NotSet(object, info);
     int v = info->enumInfo->ValueOf(t->data(), t->size());
     if (v < 0) return Result(kErrorBadValue, String("\"" + *t + "\" is no value of " + info->enumInfo->name));
