@@ -5,66 +5,17 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/Elements.h"
-#include "support/Numbers.h"
 #include "support/Outcome.h"
 #include "support/PmiRoundTrip.h"
-#include "tervex/TvxDump.h"
-#include "tervex/testing.h"
 
 namespace {
 
 using namespace testsupport;
-
-// The numbers of a text to seven digits: metres computed from JT units, and the single
-// precision the toolkit keeps text heights in, compare.
-std::string Rounded(const std::string& text)
-{
-    static const std::regex number(R"(-?\d+\.\d+(e-?\d+)?)");
-    std::string out;
-    auto at = text.cbegin();
-    for (std::sregex_iterator it(text.begin(), text.end(), number), end; it != end; ++it) {
-        out.append(at, (*it)[0].first);
-        out += Number(std::stod(it->str()), "%.7g");
-        at = (*it)[0].second;
-    }
-    return out.append(at, text.cend());
-}
-
-// The fields of a written entity as the toolkit lists them, one line per entity it
-// holds ("Class: Field=value ..."); the entity's identity (id, CAD type, name) left
-// out. Only the entity's fields named in keep when it is given (and none of the
-// entities it holds), all others when skip is.
-std::string Fields(const TvxEntity* entity, const std::set<std::string>& keep = {},
-                   const std::set<std::string>& skip = {})
-{
-    static const std::set<std::string> identity = {"Id", "CadType", "Name"};
-    std::string out, line;
-    std::istringstream lines(TvxDump::text(entity, true));
-    std::getline(lines, line);  // the entity itself
-    bool top = true;
-    while (std::getline(lines, line)) {
-        const size_t indent = line.find_first_not_of(' ');
-        const std::string text = line.substr(indent);
-        if (text.starts_with("#")) {
-            top = false;
-            if (keep.empty())
-                out += (out.empty() || out.ends_with("\n") ? "" : "\n") + text.substr(text.find(' ') + 1) + ":";
-            continue;
-        }
-        if (!top && !keep.empty()) continue;
-        const std::string name = text.substr(0, text.find(':'));
-        if (top && (identity.count(name) || (!keep.empty() && !keep.count(name)) || skip.count(name))) continue;
-        out += (out.empty() || out.ends_with("\n") ? "" : " ") + name + "=" + text.substr(name.size() + 2);
-    }
-    return Rounded(out);
-}
 
 // The fields of a display that hold lengths, in the part's units.
 const std::set<std::string> kLengths = {"VisualFrame",       "VisualTextHeight", "TextOrigin", "TextHeight",
@@ -88,7 +39,7 @@ protected:
             for (norix_api::Object* o : {display ? display->ResolveUnitURI() : nullptr,
                                          display ? display->ResolveOutlineURI() : nullptr})
                 if (o) text += DescribeElement(o);
-            out.push_back(Rounded(text));
+            out.push_back(RoundedNumbers(text));
         }
         return out;
     }
@@ -174,8 +125,8 @@ TEST_F(PmiDisplay, EveryAttributeOfADisplayIsWrittenAndReadBackInMetres)
         ASSERT_EQ(written.size(), 3u);
         for (size_t i = 0; i < 3; ++i) {
             SCOPED_TRACE(written[i].name);
-            EXPECT_EQ(Fields(written[i].entity, kLengths), c.lengths[i]);
-            EXPECT_EQ(Fields(written[i].entity, {}, kLengths), others[i]);
+            EXPECT_EQ(WrittenFields(written[i].entity, kLengths), c.lengths[i]);
+            EXPECT_EQ(WrittenFields(written[i].entity, {}, kLengths), others[i]);
         }
         // The display's layer puts the entity on it, and the read instance on the layer.
         TvxLayerManager* layers = TvxEntityFactory::getLayerManager();
@@ -241,7 +192,7 @@ TEST_F(PmiDisplay, TheVisualFrameTurnsIntoTheTextsDirection)
             configuration_.Set("adapters/JT/export/PMI/ApplyTextDirection", c.applyDirection ? "TRUE" : "FALSE");
             ASSERT_TRUE(Write(document(c.direction, c.glyph, units)).Ok()) << testsupport::Codes(writeResult_);
             const std::string expected = c.written[units == PartUnits::Metres ? 1 : 0];
-            EXPECT_EQ(Fields(Entity(0), {"VisualFrame", "DisplayPlane"}), expected);
+            EXPECT_EQ(WrittenFields(Entity(0), {"VisualFrame", "DisplayPlane"}), expected);
             // The plane comes back where it was, the text's direction as the document gave it.
             std::vector<std::string> read = ReadDisplays();
             ASSERT_EQ(read.size(), 1u);
@@ -269,8 +220,8 @@ TEST_F(PmiDisplay, DisplayAreasOfAnotherPurposeThanReadingDirectionAreLeftOutWit
               "6/1 Failed to convert Ann3DDisplayGeometryGroup id=none. Unsupported display group purpose.\n"
               "6/1 Failed to convert Ann3DDisplayGeometryGroup id=other. Unsupported display group purpose.\n");
     ASSERT_NE(Entity(1), nullptr);
-    EXPECT_EQ(Fields(Entity(0), {"Font", "Valid", "DisplayAreaGeometryGroups"}), "Valid={0, 1} Font={\"Arial\", 0}");
-    EXPECT_EQ(Fields(Entity(1), {"Font"}), "Font={\"Arial\", 0}");
+    EXPECT_EQ(WrittenFields(Entity(0), {"Font", "Valid", "DisplayAreaGeometryGroups"}), "Valid={0, 1} Font={\"Arial\", 0}");
+    EXPECT_EQ(WrittenFields(Entity(1), {"Font"}), "Font={\"Arial\", 0}");
 }
 
 TEST_F(PmiDisplay, AFailedReadCostsOnlyWhatDependsOnIt)
@@ -285,8 +236,8 @@ TEST_F(PmiDisplay, AFailedReadCostsOnlyWhatDependsOnIt)
     Write(AnnotatedPart(annotations, "i j", PartUnits::Metres));
     EXPECT_FALSE(writeResult_.Ok());
     ASSERT_NE(Entity(1), nullptr);
-    EXPECT_EQ(Fields(Entity(0)), "");
-    EXPECT_EQ(Fields(Entity(1), {"SymbolColour", "TextColour", "AttrProperties", "Font"}), "Font={\"Arial\", 0}");
+    EXPECT_EQ(WrittenFields(Entity(0)), "");
+    EXPECT_EQ(WrittenFields(Entity(1), {"SymbolColour", "TextColour", "AttrProperties", "Font"}), "Font={\"Arial\", 0}");
 }
 
 TEST_F(PmiDisplay, ParallelToScreenAsASettingOrAsAProperty)
@@ -295,7 +246,7 @@ TEST_F(PmiDisplay, ParallelToScreenAsASettingOrAsAProperty)
     for (const char* mapping : {"USER_FLAG", "PROPERTY"}) {
         configuration_.Set("adapters/JT/export/PMIParallelToScreenMapping", mapping);
         ASSERT_TRUE(Write(NoteWithDisplay(display)).Ok()) << testsupport::Codes(writeResult_);
-        EXPECT_EQ(Fields(Entity(0), {"ShowFlatToScreenOnly", "AttrProperties"}),
+        EXPECT_EQ(WrittenFields(Entity(0), {"ShowFlatToScreenOnly", "AttrProperties"}),
                   std::string(mapping) == "PROPERTY" ? "AttrProperties=[1] {\"PMITextInPlane\", \"0\", 1}"
                                                      : "ShowFlatToScreenOnly=1");
         std::vector<std::string> read = ReadDisplays();
