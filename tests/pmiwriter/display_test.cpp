@@ -78,18 +78,18 @@ TEST_F(PmiDisplay, EveryAttributeOfADisplayIsWrittenAndReadBackInMetres)
     const char* const others[] = {
         "AttrProperties=[2] {\"TERVEX MULTICAD VISIBILITY\", \"FALSE\", 1} {\"PMITextForegroundColor\", "
         "\"0x00996633\", 1} ShowFlatToScreenOnly=1 TextDirection={(1 0 0), 1} Blanked={1, 1} "
-        "Unit={\"millimeters\", 0} UnitSymbols=[1] #2 SymbolColour={\"0x000000ff\", 1} Outline=#3 "
+        "Unit={\"millimeters\", 0} UnitSymbols=[1] # SymbolColour={\"0x000000ff\", 1} Outline=# "
         "AttachmentType={9, 1} Language={\"en\", 0} Font={\"Arial\", 0} TextThickness={1, 1} "
         "TextLineWidth={2, 0, \"THICK\", 5, 1} TextAspect={0.8, 1} TextColour={\"0x00996633\", 0} Bold={1, 1} "
         "Italic={1, 1} ItalicAngle={0.2, 1} Strikethrough={2, 1} Subscript={1, 1} Underline={1, 1} "
         "SpaceFactor={1.2, 1} LineFactor={1.5, 1} Justification={1, 1} Flag={3, 1} OriginAnchor={4, 0} "
-        "PanZoom={0, 1} CommaAsDecimal={1, 1} Prime={0, 1} TextFormat=#4 StackFactor={1.25, 0} "
+        "PanZoom={0, 1} CommaAsDecimal={1, 1} Prime={0, 1} TextFormat=# StackFactor={1.25, 0} "
         "ParallelToScreenAnchor={(0.5 0.25), 1} ParallelToScreenScale={2, 1} InFront={1, 1}\n"
-        "TvxPMIText: Item=[1] #5\n"
+        "TvxPMIText: Item=[1] #\n"
         "TvxPMITextItem: String={\"mm\", 0}\n"
         "TvxPMIAnnotationOutline:\n"
         "TvxPMITextFormat: Font={\"Courier\", 1} TextHeight={0.002, 1} TextColour={\"0x00ff0000\", 1} "
-        "Justification={2, 1} Item=[1] #6\n"
+        "Justification={2, 1} Item=[1] #\n"
         "TvxPMITextItem: Symbol={10, 0}",
         // Without attributes: the text's place and direction, and no leader.
         "TextDirection={(1 0 0), 1} AttachmentType={8, 1}",

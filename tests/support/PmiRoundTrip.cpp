@@ -98,7 +98,9 @@ std::string RoundedNumbers(const std::string& text)
         out += Number(std::stod(it->str()), "%.7g");
         at = (*it)[0].second;
     }
-    return out.append(at, text.cend());
+    // A zero is a zero, whatever its sign.
+    static const std::regex negativeZero(R"((^|[ (,{=])-0(?=[ ),}\n]|$))");
+    return std::regex_replace(out.append(at, text.cend()), negativeZero, "$010");
 }
 
 std::string WrittenFields(const TvxEntity* entity, const std::set<std::string>& keep, const std::set<std::string>& skip)

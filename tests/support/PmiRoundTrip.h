@@ -55,8 +55,8 @@ struct ReadAnnotation {
     std::string idLabel;
 };
 
-// The numbers of a text to seven digits, so that metres computed from JT units and
-// the single precision the toolkit keeps some values in compare.
+// The numbers of a text to seven digits (and -0 as 0), so that metres computed from JT
+// units and the single precision the toolkit keeps some values in compare.
 std::string RoundedNumbers(const std::string& text);
 
 // The fields of a written toolkit object as the toolkit's listing gives them, one line
