@@ -103,7 +103,10 @@ int AttributeLayer(const TvxPMIAnnotation* entity)
     return -1;
 }
 
-norix_api::Array<double> Colour(const double rgba[4]) { return norix_api::Array<double>{rgba[0], rgba[1], rgba[2], rgba[3]}; }
+norix_api::Array<double> Colour(const double rgba[4])
+{
+    return norix_api::Array<double>{rgba[0], rgba[1], rgba[2], rgba[3]};
+}
 
 // The line width of the three values the caller read (pixels and metres start at -1).
 template <class Get>

@@ -92,7 +92,8 @@ Result JTReader::ConvertAnnotationOutline(TvxPMIAnnotationOutline* outline, nori
         EnsureAnnotationOutline(result)->SetThickness(GetLineThickness(thickness));
     if (LineWidth* width = StyleWidth(*this, outline)) EnsureAnnotationOutline(result)->SetWidthURI(width);
     if (outline->getDoubleOffset(value)) EnsureAnnotationOutline(result)->SetDoubleOffset(value);
-    if (int visible = 1; outline->getVisible(visible) && visible == 0) EnsureAnnotationOutline(result)->SetVisible(false);
+    if (int visible = 1; outline->getVisible(visible) && visible == 0)
+        EnsureAnnotationOutline(result)->SetVisible(false);
     if (outline->getFilled(code) && code != 0) EnsureAnnotationOutline(result)->SetFilled(true);
     if (outline->getFillColour(text) && ColourOf(text, colour)) EnsureAnnotationOutline(result)->SetFillColour(colour);
 

@@ -27,7 +27,8 @@ void ConvertTextStyle(JTReader& reader, const TvxPMITextStyle* source, norix60::
     int code = 0;
     if (source->getLanguage(text) && !text.isEmpty()) target->SetLanguage(PlainText(text));
     if (source->getFont(text) && !text.isEmpty()) target->SetFont(PlainText(text));
-    if (value = 0; source->getTextHeight(value) && (heightAbove0 ? value > 0 : value != 0)) target->SetTextHeight(value);
+    if (value = 0; source->getTextHeight(value) && (heightAbove0 ? value > 0 : value != 0))
+        target->SetTextHeight(value);
     if (source->getTextThickness(code))
         if (const eTextLineThicknessType thickness = GetLineThickness(code); thickness != eTextLineThicknessTypeUnset)
             target->SetTextThickness(thickness);

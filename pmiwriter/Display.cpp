@@ -15,6 +15,7 @@
 namespace morvane {
 
 using norix_api::Handle;
+using norix_api::Object;
 using norix_api::Result;
 using norix_api::String;
 using norix_api::Vector;
@@ -94,6 +95,61 @@ const char* UnitsText(norix60::ePreferredPartUnitsType units)
     }
 }
 
+// The plane frame of the display plane (its origin in the node's units) into g, and the
+// visual frame: turned into the text's direction when the display has glyphs to draw and
+// a direction of its own, with the text transform that goes with the turn; the display
+// plane too once the frame differs from it. A plane that does not read gives its error.
+Result PlaceFrame(norix60::Plane* plane, norix60::Ann3DDisplay* display, TvxPMIAnnotation* entity, bool turn,
+                  JTPMIWriterNew::DisplayGeometry& g)
+{
+    Result r;
+    Vector origin, x, z;
+    r.Merge(plane->GetOrigin(origin));
+    if (r.Ok()) r.Merge(plane->GetXAxis(x));
+    if (r.Ok()) r.Merge(plane->GetZAxis(z));
+    if (!r.Ok()) return r;
+    g.origin = origin * g.scale;
+    if (x.Length() != 0) x.Normalise();
+    if (z.Length() != 0) z.Normalise();
+    g.xAxis = x;
+    g.zAxis = z;
+    g.yAxis = z.Cross(x);
+    Vector frameOrigin = g.origin, frameX = g.xAxis;
+    const Vector d = display->GetTextDirection();
+    if (turn && !g.compositions.IsEmpty() && display->HasTextDirection() && d != Vector(1, 0, 0) && d.Length() > 0) {
+        if (display->HasTextOrigin()) {
+            frameOrigin = display->GetTextOrigin() * g.scale;
+            const Vector delta = (frameOrigin - g.origin) * (1 / g.scale);
+            double m[16];
+            g.textTransform.ToMatrix4x4(m);
+            m[3] = -delta.Dot(g.xAxis);
+            m[7] = -delta.Dot(g.yAxis);
+            g.textTransform.FromMatrix4x4(m);
+        }
+        // The turn from the x direction to the text's, signed by its y part, so that
+        // text running down turns the other way from text running up.
+        double angle = std::acos(std::clamp(d.x / d.Length(), -1.0, 1.0));
+        if (d.y < 0) angle = -angle;
+        frameX = Turned(frameX, g.zAxis, angle);
+        const double c = std::cos(angle), s = std::sin(angle);
+        const double back[16] = {c, s, 0, 0, -s, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        norix_api::Transf into;
+        into.FromMatrix4x4(back);
+        g.textTransform = into * g.textTransform;
+    }
+    const Vector xPoint = frameOrigin + frameX, yPoint = frameOrigin + g.zAxis.Cross(frameX);
+    const double p0[3] = {frameOrigin.x, frameOrigin.y, frameOrigin.z};
+    const double p1[3] = {xPoint.x, xPoint.y, xPoint.z}, p2[3] = {yPoint.x, yPoint.y, yPoint.z};
+    entity->setVisualFrame(p0, p1, p2);
+    if (frameX != g.xAxis || frameOrigin != g.origin) {
+        // In the node's units, as every other length of the display.
+        const double o[3] = {g.origin.x, g.origin.y, g.origin.z};
+        const double xd[3] = {g.xAxis.x, g.xAxis.y, g.xAxis.z}, n[3] = {g.zAxis.x, g.zAxis.y, g.zAxis.z};
+        entity->setDisplayPlane(o, xd, n, 1);
+    }
+    return r;
+}
+
 }  // namespace
 
 int JTPMIWriterNew::MapTextThickness(norix60::eTextLineThicknessType value, int& code)
@@ -134,53 +190,8 @@ Result JTPMIWriterNew::ConvertDisplay(norix60::Ann3DDisplay* display, TvxPMIEnti
 
     // The plane frame, and the visual frame turned into the text's direction.
     if (norix60::Plane* plane = display->GetDisplayPlane()) {
-        Vector origin, x, z;
-        r.Merge(plane->GetOrigin(origin));
-        if (r.Ok()) r.Merge(plane->GetXAxis(x));
-        if (r.Ok()) r.Merge(plane->GetZAxis(z));
+        r.Merge(PlaceFrame(plane, display, entity, applyTextDirection != 0, g));
         if (!r.Ok()) return r;
-        g.origin = origin * g.scale;
-        if (x.Length() != 0) x.Normalise();
-        if (z.Length() != 0) z.Normalise();
-        g.xAxis = x;
-        g.zAxis = z;
-        g.yAxis = z.Cross(x);
-        Vector frameOrigin = g.origin, frameX = g.xAxis;
-        if (applyTextDirection && !g.compositions.IsEmpty() && display->HasTextDirection()) {
-            const Vector d = display->GetTextDirection();
-            const double length = d.Length();
-            if (d != Vector(1, 0, 0) && length > 0) {
-                if (display->HasTextOrigin()) {
-                    frameOrigin = display->GetTextOrigin() * g.scale;
-                    const Vector delta = (frameOrigin - g.origin) * (1 / g.scale);
-                    double m[16];
-                    g.textTransform.ToMatrix4x4(m);
-                    m[3] = -delta.Dot(g.xAxis);
-                    m[7] = -delta.Dot(g.yAxis);
-                    g.textTransform.FromMatrix4x4(m);
-                }
-                // The turn from the x direction to the text's, signed by its y part, so
-                // that text running down turns the other way from text running up.
-                double angle = std::acos(std::clamp(d.x / length, -1.0, 1.0));
-                if (d.y < 0) angle = -angle;
-                frameX = Turned(frameX, g.zAxis, angle);
-                const double c = std::cos(angle), s = std::sin(angle);
-                const double back[16] = {c, s, 0, 0, -s, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-                norix_api::Transf turn;
-                turn.FromMatrix4x4(back);
-                g.textTransform = turn * g.textTransform;
-            }
-        }
-        const Vector xPoint = frameOrigin + frameX, yPoint = frameOrigin + g.zAxis.Cross(frameX);
-        const double p0[3] = {frameOrigin.x, frameOrigin.y, frameOrigin.z};
-        const double p1[3] = {xPoint.x, xPoint.y, xPoint.z}, p2[3] = {yPoint.x, yPoint.y, yPoint.z};
-        entity->setVisualFrame(p0, p1, p2);
-        if (frameX != g.xAxis || frameOrigin != g.origin) {
-            // In the node's units, as every other length of the display.
-            const double o[3] = {g.origin.x, g.origin.y, g.origin.z};
-            const double xd[3] = {g.xAxis.x, g.xAxis.y, g.xAxis.z}, n[3] = {g.zAxis.x, g.zAxis.y, g.zAxis.z};
-            entity->setDisplayPlane(o, xd, n, 1);
-        }
     }
 
     ConvertDisplayAttributes(display, entity, layerFlag);
@@ -254,7 +265,8 @@ Result JTPMIWriterNew::ConvertDisplayAttributes(norix60::Ann3DDisplay* display, 
         }
     if (display->HasSymbolColour()) {
         Result read;
-        const TvxString colour = ReadColour([&](norix_api::Array<double>& v) { return display->GetSymbolColour(v); }, 1.0, read);
+        const TvxString colour =
+            ReadColour([&](norix_api::Array<double>& v) { return display->GetSymbolColour(v); }, 1.0, read);
         r.Merge(read);
         if (r.Ok()) entity->setSymbolColour(colour, 1);
     }
@@ -269,9 +281,10 @@ Result JTPMIWriterNew::ConvertDisplayAttributes(norix60::Ann3DDisplay* display, 
 
     if (display->HasOutlineURI()) {
         TvxPMIAnnotationOutline* outline = nullptr;
-        if (entity->addOutline(outline) && outline)
-            ConvertAnnotationOutline(NxCast<AnnotationOutline>(Resolved([&](Handle& h) { return display->ResolveOutlineURI(h); })),
-                                     outline);
+        if (entity->addOutline(outline) && outline) {
+            Object* resolved = Resolved([&](Handle& h) { return display->ResolveOutlineURI(h); });
+            ConvertAnnotationOutline(NxCast<AnnotationOutline>(resolved), outline);
+        }
     }
     if (int code = AttachmentCode(display->GetAttachmentType(), display); code >= 0)
         entity->setAttachmentType(code, 1);
@@ -291,7 +304,8 @@ Result JTPMIWriterNew::ConvertDisplayAttributes(norix60::Ann3DDisplay* display, 
             [&](const TvxString& name) { entity->setTextLineWidth(name, 1); });
     if (display->HasTextColour()) {
         Result read;
-        const TvxString colour = ReadColour([&](norix_api::Array<double>& v) { return display->GetTextColour(v); }, 1.0, read);
+        const TvxString colour =
+            ReadColour([&](norix_api::Array<double>& v) { return display->GetTextColour(v); }, 1.0, read);
         r.Merge(read);
         if (r.Ok()) {
             entity->addAttrProperty("PMITextForegroundColor", colour, 1);
@@ -347,15 +361,17 @@ Result JTPMIWriterNew::ConvertDisplayAttributes(norix60::Ann3DDisplay* display, 
     return r;
 }
 
-Result JTPMIWriterNew::ConvertOutlineStyle(const norix60::Ann3DOutlineStyle* style, TvxPMIAnnotationOutlineStyle* target)
+Result JTPMIWriterNew::ConvertOutlineStyle(const norix60::Ann3DOutlineStyle* style,
+                                           TvxPMIAnnotationOutlineStyle* target)
 {
     using namespace norix60;
     if (!style || !target) return Result();
     if (style->HasColour()) {
         Result ignored;  // a colour that does not read is written as black
-        target->setColour(ReadColour([&](norix_api::Array<double>& v) { return style->GetColour(v); }, 0.0, ignored), 1);
+        target->setColour(ReadColour([&](norix_api::Array<double>& v) { return style->GetColour(v); }, 0.0, ignored),
+                          1);
     }
-    if (int code = 0; style->GetStyle() != eAnn3DLineTypeUnset && MapLineType(style->GetStyle(), code) && code != 0)
+    if (int code = 0; style->GetStyle() != eAnn3DLineTypeUnset && MapLineType(style->GetStyle(), code) && code)
         target->setStyle(code, 1);
     if (const eTextLineThicknessType thickness = style->GetThickness(); thickness != eTextLineThicknessTypeUnset)
         target->setThickness(thickness == eTextLineThicknessTypeThick  ? 1

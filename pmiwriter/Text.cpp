@@ -24,14 +24,16 @@ constexpr int kItemFailed = 518;
 // or else only while r is (a failed item or colour read keeps it out). A refused
 // underline is an error when reportUnderline.
 template <class Source>
-void ConvertTextStyle(const Source* source, TvxPMITextStyle* target, Result& r, int colourVisibility, double colourPreset,
-                      bool colourOnlyWhenReadOk, bool reportUnderline)
+void ConvertTextStyle(const Source* source, TvxPMITextStyle* target, Result& r, int colourVisibility,
+                      double colourPreset, bool colourOnlyWhenReadOk, bool reportUnderline)
 {
     using namespace norix60;
-    if (source->HasLanguage() && !source->GetLanguage().IsEmpty()) target->setLanguage(TvxText(source->GetLanguage()), 1);
+    if (source->HasLanguage() && !source->GetLanguage().IsEmpty())
+        target->setLanguage(TvxText(source->GetLanguage()), 1);
     if (source->HasFont() && !source->GetFont().IsEmpty()) target->setFont(TvxText(source->GetFont()), 1);
     if (source->HasTextHeight()) target->setTextHeight(source->GetTextHeight(), 1);
-    if (int code = 0; JTPMIWriterNew::MapTextThickness(source->GetTextThickness(), code)) target->setTextThickness(code, 1);
+    if (int code = 0; JTPMIWriterNew::MapTextThickness(source->GetTextThickness(), code))
+        target->setTextThickness(code, 1);
     if (source->HasTextAspect()) target->setTextAspect(source->GetTextAspect(), 1);
     if (source->HasTextLineWidthURI()) {
         Handle handle;

@@ -205,7 +205,8 @@ TEST_F(PmiDisplayRead, UnitsAreSharedByNameUnlessTheyComeWithSymbols)
               [&](TvxPMIAnnotation* a) { a->setUnit("millimeters", 0); symbol(a); },
               [&](TvxPMIAnnotation* a) { a->setUnit("millimeters", 0); symbol(a); }});
     ASSERT_EQ(read.size(), 5u);
-    const std::string milli = "Unit\n  Metre prefix=milli\n", own = "Ann3DUnit\n  Ann3DText\n    Ann3DTextItem \"mm\"\n  Metre prefix=milli\n";
+    const std::string milli = "Unit\n  Metre prefix=milli\n";
+    const std::string own = "Ann3DUnit\n  Ann3DText\n    Ann3DTextItem \"mm\"\n  Metre prefix=milli\n";
     for (size_t i : {0, 1}) EXPECT_NE(read[i].find(milli), std::string::npos) << read[i];
     EXPECT_NE(read[2].find("Unit\n  GeneralUnitComponent name=inches\n"), std::string::npos) << read[2];
     for (size_t i : {3, 4}) EXPECT_NE(read[i].find(own), std::string::npos) << read[i];
@@ -228,8 +229,10 @@ TEST_F(PmiDisplayRead, OutlinesAreMadeOnlyWhenSomethingOfThemReads)
     };
     const Case cases[] = {
         {"nothing readable", [](TvxPMIAnnotationOutline*) {}, ""},
-        {"a type alone", [](TvxPMIAnnotationOutline* o) { o->setType(22, 1); }, "AnnotationOutline type=triangleLeft\n"},
-        {"a type the table lacks", [](TvxPMIAnnotationOutline* o) { o->setType(30, 1); }, "AnnotationOutline type=unset\n"},
+        {"a type alone", [](TvxPMIAnnotationOutline* o) { o->setType(22, 1); },
+         "AnnotationOutline type=triangleLeft\n"},
+        {"a type the table lacks", [](TvxPMIAnnotationOutline* o) { o->setType(30, 1); },
+         "AnnotationOutline type=unset\n"},
         // A style of code 0 is none; a thickness outside the codes is set as unset.
         {"style and thickness",
          [](TvxPMIAnnotationOutline* o) {
@@ -303,7 +306,8 @@ TEST_F(PmiDisplayRead, LayersGoWhereTheLayerMappingSays)
             if (c.onToolkitLayer) TvxEntityFactory::getLayerManager()->getLayerByNumber(4)->addEntity(a);
         });
         EXPECT_EQ(read.substr(0, read.find('\n')),
-                  std::string("NoteDisplay attachmentType=noLeader") + c.display + " textDirection=0 0 0 textOrigin=0 0 0");
+                  std::string("NoteDisplay attachmentType=noLeader") + c.display +
+                      " textDirection=0 0 0 textOrigin=0 0 0");
         std::vector<ReadAnnotation> annotations = Annotations(ReadBack());
         ASSERT_EQ(annotations.size(), 1u);
         auto* layer = dynamic_cast<norix60::Layer*>(annotations[0].instance->ResolvePropertyURI(0));

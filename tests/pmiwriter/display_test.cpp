@@ -209,7 +209,8 @@ TEST_F(PmiDisplay, DisplayAreasOfAnotherPurposeThanReadingDirectionAreLeftOutWit
         "<Ann3DDisplayAreaGeometryGroup id=\"reading\" purpose=\"readingDirection\" rotationAxes=\"horizontal\"/>"
         "<Ann3DDisplayAreaGeometryGroup id=\"other\" purpose=\"other\"/>"
         "<Ann3DDisplayAreaGeometryGroup id=\"none\"/></NoteDisplay>"
-        "<Note id=\"m\"/><Ann3DInstance id=\"j\" instancedRef=\"#m\" displayRef=\"#e\"/><NoteDisplay id=\"e\" font=\"Arial\"/>";
+        "<Note id=\"m\"/><Ann3DInstance id=\"j\" instancedRef=\"#m\" displayRef=\"#e\"/>"
+        "<NoteDisplay id=\"e\" font=\"Arial\"/>";
     ASSERT_TRUE(Write(AnnotatedPart(annotations, "i j", PartUnits::Metres)).Ok()) << testsupport::Codes(writeResult_);
     // Each group of another purpose is named (the last first); the annotation keeps the
     // rest of its display and its validity, and the next annotation is written whole.
@@ -220,7 +221,8 @@ TEST_F(PmiDisplay, DisplayAreasOfAnotherPurposeThanReadingDirectionAreLeftOutWit
               "6/1 Failed to convert Ann3DDisplayGeometryGroup id=none. Unsupported display group purpose.\n"
               "6/1 Failed to convert Ann3DDisplayGeometryGroup id=other. Unsupported display group purpose.\n");
     ASSERT_NE(Entity(1), nullptr);
-    EXPECT_EQ(WrittenFields(Entity(0), {"Font", "Valid", "DisplayAreaGeometryGroups"}), "Valid={0, 1} Font={\"Arial\", 0}");
+    EXPECT_EQ(WrittenFields(Entity(0), {"Font", "Valid", "DisplayAreaGeometryGroups"}),
+              "Valid={0, 1} Font={\"Arial\", 0}");
     EXPECT_EQ(WrittenFields(Entity(1), {"Font"}), "Font={\"Arial\", 0}");
 }
 
@@ -237,7 +239,8 @@ TEST_F(PmiDisplay, AFailedReadCostsOnlyWhatDependsOnIt)
     EXPECT_FALSE(writeResult_.Ok());
     ASSERT_NE(Entity(1), nullptr);
     EXPECT_EQ(WrittenFields(Entity(0)), "");
-    EXPECT_EQ(WrittenFields(Entity(1), {"SymbolColour", "TextColour", "AttrProperties", "Font"}), "Font={\"Arial\", 0}");
+    EXPECT_EQ(WrittenFields(Entity(1), {"SymbolColour", "TextColour", "AttrProperties", "Font"}),
+              "Font={\"Arial\", 0}");
 }
 
 TEST_F(PmiDisplay, ParallelToScreenAsASettingOrAsAProperty)

@@ -261,7 +261,9 @@ TEST_F(PmiWriterRules, CodeMapsOfTextsLinesAndWelds)
     auto thickness = [](const char* t) {
         return MappedCode<norix60::eTextLineThicknessType>(JTPMIWriterNew::MapTextThickness, t);
     };
-    auto weld = [](const char* t) { return MappedCode<norix60::eAnn3DLineWeldSymbol>(JTPMIWriterNew::MapWeldSymbol, t); };
+    auto weld = [](const char* t) {
+        return MappedCode<norix60::eAnn3DLineWeldSymbol>(JTPMIWriterNew::MapWeldSymbol, t);
+    };
     auto supplemental = [](const char* t) {
         return MappedCode<norix60::eAnn3DLineWeldSupplementalSymbol>(JTPMIWriterNew::MapWeldSupplementalSymbol, t);
     };
@@ -299,7 +301,8 @@ TEST_F(PmiWriterRules, CodeMapsOfTextsLinesAndWelds)
 TEST_F(PmiWriterRules, OutlineStylesOfTheSidesOfAnOutline)
 {
     auto doc = Load("<LineWidthList><LineWidth id=\"w\" name=\"THIN\" pixels=\"1\" metres=\"0.0002\"/></LineWidthList>"
-                    "<Ann3DOutlineStyle id=\"full\" colour=\"0 0.5 1 1\" style=\"solid\" thickness=\"thin\" widthRef=\"#w\"/>"
+                    "<Ann3DOutlineStyle id=\"full\" colour=\"0 0.5 1 1\" style=\"solid\" thickness=\"thin\" "
+                    "widthRef=\"#w\"/>"
                     "<Ann3DOutlineStyle id=\"bad\" colour=\"1 x\" style=\"unset\" thickness=\"normal\"/>");
     ASSERT_NE(doc, nullptr);
     auto style = [&](const char* id) { return static_cast<norix60::Ann3DOutlineStyle*>(doc->ResolveId(id)); };

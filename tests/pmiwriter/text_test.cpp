@@ -39,7 +39,8 @@ protected:
     std::string ReadUnit()
     {
         std::vector<ReadAnnotation> read = Annotations(ReadBack());
-        auto* display = read.empty() ? nullptr : dynamic_cast<norix60::Ann3DDisplay*>(read[0].instance->ResolveDisplayURI());
+        norix_api::Object* o = read.empty() ? nullptr : read[0].instance->ResolveDisplayURI();
+        auto* display = dynamic_cast<norix60::Ann3DDisplay*>(o);
         return display ? DescribeElement(display->ResolveUnitURI()) : std::string("-");
     }
 };
@@ -204,7 +205,8 @@ TEST_F(PmiText, AnItemThatFailsKeepsOutTheColoursThatFollowIt)
     const std::string document =
         AnnotatedPart("<Ann3DUnit id=\"u\"><Metre/><Ann3DText font=\"Arial\" textColour=\"1 0 0 1\">"
                       "<Ann3DTextItem>x</Ann3DTextItem></Ann3DText></Ann3DUnit><Note id=\"n\"/>"
-                      "<NoteDisplay id=\"d\" unitRef=\"#u\" symbolColour=\"0 1 0 1\" textColour=\"0 0 1 1\" font=\"Arial\"/>"
+                      "<NoteDisplay id=\"d\" unitRef=\"#u\" symbolColour=\"0 1 0 1\" textColour=\"0 0 1 1\" "
+                      "font=\"Arial\"/>"
                       "<Ann3DInstance id=\"i\" instancedRef=\"#n\" displayRef=\"#d\"/>",
                       "i", PartUnits::Metres);
     ASSERT_TRUE(Write(document).Ok()) << testsupport::Codes(writeResult_);

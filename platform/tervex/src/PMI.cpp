@@ -353,7 +353,8 @@ int TvxPMIAnnotation::addDisplayAreaGeometryGroup(TvxPMIDisplayAreaGeometryGroup
     return group ? addDisplayAreaGeometryGroups(group) : 0;
 }
 
-int TvxPMIDisplayAreaGeometryGroup::setGeometry(int count, const int* components, const unsigned int* ids, int visibility)
+int TvxPMIDisplayAreaGeometryGroup::setGeometry(int count, const int* components, const unsigned int* ids,
+                                                int visibility)
 {
     if (count < 0 || (count > 0 && (!components || !ids)) || TVX_REFUSED("setGeometry")) return 0;
     auto& [kinds, numbers, shown] = fGeometry.value;
