@@ -108,17 +108,6 @@ norix_api::Array<double> Colour(const double rgba[4])
     return norix_api::Array<double>{rgba[0], rgba[1], rgba[2], rgba[3]};
 }
 
-// The line width of the three values the caller read (pixels and metres start at -1).
-template <class Get>
-norix60::LineWidth* ReadLineWidth(JTReader& reader, Get get)
-{
-    double pixels = -1, metres = -1;
-    TvxString name;
-    get(pixels, metres, name);
-    if (!(pixels > 0 || metres > 0 || !name.isEmpty())) return nullptr;
-    return reader.ConvertLineWidth(pixels, metres, name);
-}
-
 norix60::eAnn3DAttachment AttachmentOfCode(int code)
 {
     using namespace norix60;
@@ -245,12 +234,7 @@ Result& JTReader::ConvertAnn3DDisplay(Result& out, TvxPMIAnnotation* entity, nor
     if (entity->getTextThickness(code))
         if (eTextLineThicknessType thickness = GetLineThickness(code); thickness != eTextLineThicknessTypeUnset)
             display->SetTextThickness(thickness);
-    if (LineWidth* width = ReadLineWidth(*this, [&](double& pixels, double& metres, TvxString& name) {
-            entity->getTextLineWidth(1, pixels);
-            entity->getTextLineWidth(0, metres);
-            entity->getTextLineWidth(name);
-        }))
-        display->SetTextLineWidthURI(width);
+    if (LineWidth* width = TextLineWidthOf(*this, entity)) display->SetTextLineWidthURI(width);
     if (entity->getTextAspect(value)) out.Merge(display->SetTextAspect(value));
     double colour[4];
     if (TvxString c; ((entity->getTextColour(c) && !c.isEmpty()) || Attribute(entity, "PMITextForegroundColor", c)) &&

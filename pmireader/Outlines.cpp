@@ -13,19 +13,6 @@ using norix_api::Result;
 
 namespace {
 
-// The line width of an outline or side style, from its three values.
-template <class Style>
-norix60::LineWidth* StyleWidth(JTReader& reader, const Style* style)
-{
-    double pixels = -1, metres = -1;
-    TvxString name;
-    style->getWidth(1, pixels);
-    style->getWidth(0, metres);
-    style->getWidth(name);
-    if (!(pixels > 0 || metres > 0 || !name.isEmpty())) return nullptr;
-    return reader.ConvertLineWidth(pixels, metres, name);
-}
-
 // The colour of a colour text, when it reads.
 bool ColourOf(const TvxString& text, norix_api::Array<double>& colour)
 {
@@ -67,7 +54,7 @@ Result JTReader::ConvertOutlineStyle(TvxPMIAnnotationOutlineStyle* style, norix_
         made->SetThickness(GetLineThickness(thickness));
         any = true;
     }
-    if (norix60::LineWidth* width = StyleWidth(*this, style)) {
+    if (norix60::LineWidth* width = WidthOf(*this, style)) {
         made->SetWidthURI(width);
         any = true;
     }
@@ -90,7 +77,7 @@ Result JTReader::ConvertAnnotationOutline(TvxPMIAnnotationOutline* outline, nori
     if (outline->getStyle(code) && code != 0) EnsureAnnotationOutline(result)->SetStyle(GetLineType(code));
     if (int thickness = -1; outline->getThickness(thickness) && thickness != -1)
         EnsureAnnotationOutline(result)->SetThickness(GetLineThickness(thickness));
-    if (LineWidth* width = StyleWidth(*this, outline)) EnsureAnnotationOutline(result)->SetWidthURI(width);
+    if (LineWidth* width = WidthOf(*this, outline)) EnsureAnnotationOutline(result)->SetWidthURI(width);
     if (outline->getDoubleOffset(value)) EnsureAnnotationOutline(result)->SetDoubleOffset(value);
     if (int visible = 1; outline->getVisible(visible) && visible == 0)
         EnsureAnnotationOutline(result)->SetVisible(false);

@@ -32,13 +32,7 @@ void ConvertTextStyle(JTReader& reader, const TvxPMITextStyle* source, norix60::
     if (source->getTextThickness(code))
         if (const eTextLineThicknessType thickness = GetLineThickness(code); thickness != eTextLineThicknessTypeUnset)
             target->SetTextThickness(thickness);
-    double pixels = -1.0, metres = -1.0;
-    TvxString name;
-    source->getTextLineWidth(1, pixels);
-    source->getTextLineWidth(0, metres);
-    source->getTextLineWidth(name);
-    if (pixels > 0 || metres > 0 || !name.isEmpty())
-        if (LineWidth* width = reader.ConvertLineWidth(pixels, metres, name)) target->SetTextLineWidthURI(width);
+    if (LineWidth* width = TextLineWidthOf(reader, source)) target->SetTextLineWidthURI(width);
     if (source->getTextAspect(value)) target->SetTextAspect(value);
     if (double colour[4]; source->getTextColour(text) && ParseColour(text, colour))
         target->SetTextColour(norix_api::Array<double>{colour[0], colour[1], colour[2], colour[3]});

@@ -312,26 +312,7 @@ Result JTPMIWriterNew::ConvertDisplayAttributes(norix60::Ann3DDisplay* display, 
             entity->setTextColour(colour, 0);
         }
     }
-    if (display->GetBold()) entity->setBold(1, 1);
-    if (display->GetItalic()) entity->setItalic(1, 1);
-    if (display->HasItalicAngle()) entity->setItalicAngle(display->GetItalicAngle(), 1);
-    switch (display->GetStrikethrough()) {
-        case eAnn3DTextStrikethroughEnumSingle: entity->setStrikethrough(1, 1); break;
-        case eAnn3DTextStrikethroughEnumDouble: entity->setStrikethrough(2, 1); break;
-        default: break;
-    }
-    switch (display->GetSubscript()) {
-        case eAnn3DTextSubscriptEnumSub: entity->setSubscript(0, 1); break;
-        case eAnn3DTextSubscriptEnumSuper: entity->setSubscript(1, 1); break;
-        default: break;
-    }
-    if (const eTextUnderlineType underline = display->GetUnderline();
-        underline == eTextUnderlineTypeOver || underline == eTextUnderlineTypeUnder)
-        if (!entity->setUnderline(underline == eTextUnderlineTypeOver ? 0 : 1, 1))
-            r.AddError(518, 2, "Failed to convert item underline attribute");
-    if (display->HasSpaceFactor()) entity->setSpaceFactor(display->GetSpaceFactor(), 1);
-    if (display->HasLineFactor()) entity->setLineFactor(display->GetLineFactor(), 1);
-    if (int code = 0; MapTextJustification(display->GetJustification(), code)) entity->setJustification(code, 1);
+    ConvertTextMarks(display, entity, r, true);
     if (display->HasFlag() && display->GetFlag() != 0) entity->setFlag(display->GetFlag(), 1);
     if (const eAnn3DOriginAnchorEnum anchor = display->GetOriginAnchor();
         anchor != eAnn3DOriginAnchorEnumUnset && anchor != eAnn3DOriginAnchorEnumTopLeft) {

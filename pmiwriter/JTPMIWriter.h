@@ -324,6 +324,11 @@ int RelationshipKind(const norix60::GDEReference* reference);
 void ColourComponents(const norix_api::Array<double>& values, double preset, double rgba[4]);
 // The toolkit's colour text of the components ("0x00BBGGRR").
 TvxString ColourTvxText(const double rgba[4]);
+// The marks of a text as texts, items, formats and displays write them (Text.cpp):
+// bold, italic and its angle, strikethrough, subscript, underline (a refusal is an error
+// in r when reportUnderline), space and line factors, justification; visibility 1.
+template <class Source, class Target>
+void ConvertTextMarks(const Source* source, Target* target, norix_api::Result& r, bool reportUnderline);
 // The values of a line width object (norix60::LineWidth; nothing for any other
 // object), each present one with its own call: pixels as set(1, pixels), metres as
 // set(0, metres), the name as setName(name).

@@ -23,8 +23,7 @@ constexpr int kItemFailed = 518;
 // written with colourVisibility: only when its own read is ok (colourOnlyWhenReadOk),
 // or else only while r is (a failed item or colour read keeps it out). A refused
 // underline is an error when reportUnderline.
-template <class Source>
-void ConvertTextStyle(const Source* source, TvxPMITextStyle* target, Result& r, int colourVisibility,
+void ConvertTextStyle(const norix60::Ann3DTextStyle* source, TvxPMITextStyle* target, Result& r, int colourVisibility,
                       double colourPreset, bool colourOnlyWhenReadOk, bool reportUnderline)
 {
     using namespace norix60;
@@ -54,27 +53,26 @@ void ConvertTextStyle(const Source* source, TvxPMITextStyle* target, Result& r, 
             if (r.Ok()) target->setTextColour(ColourTvxText(rgba), colourVisibility);
         }
     }
-    if (source->GetBold()) target->setBold(1, 1);
-    if (source->GetItalic()) target->setItalic(1, 1);
-    if (source->HasItalicAngle()) target->setItalicAngle(source->GetItalicAngle(), 1);
-    switch (source->GetStrikethrough()) {
-        case eAnn3DTextStrikethroughEnumSingle: target->setStrikethrough(1, 1); break;
-        case eAnn3DTextStrikethroughEnumDouble: target->setStrikethrough(2, 1); break;
-        default: break;
+    ConvertTextMarks(source, target, r, reportUnderline);
+}
+
+// The item's own symbol as a segment: its text symbol, else its line-weld symbol, else
+// its supplemental weld symbol; an empty text run when it has none.
+TextSegment OwnSymbol(const norix60::Ann3DTextItem* item)
+{
+    using namespace norix60;
+    TextSegment own;
+    if (item->GetSymbol() != eAnn3DTextSymbolUnset) {
+        own.textSymbol = item->GetSymbol();
+        own.kind = 1;
+    } else if (item->GetLineWeldSymbol() != eAnn3DLineWeldSymbolUnset) {
+        own.lineWeldSymbol = item->GetLineWeldSymbol();
+        own.kind = 2;
+    } else if (item->GetLineWeldSupplementalSymbol() != eAnn3DLineWeldSupplementalSymbolUnset) {
+        own.lineWeldSupplementalSymbol = item->GetLineWeldSupplementalSymbol();
+        own.kind = 3;
     }
-    switch (source->GetSubscript()) {
-        case eAnn3DTextSubscriptEnumSub: target->setSubscript(0, 1); break;
-        case eAnn3DTextSubscriptEnumSuper: target->setSubscript(1, 1); break;
-        default: break;
-    }
-    if (const eTextUnderlineType underline = source->GetUnderline();
-        underline == eTextUnderlineTypeOver || underline == eTextUnderlineTypeUnder)
-        if (!target->setUnderline(underline == eTextUnderlineTypeOver ? 0 : 1, 1) && reportUnderline)
-            r.AddError(kItemFailed, 2, "Failed to convert item underline attribute");
-    if (source->HasSpaceFactor()) target->setSpaceFactor(source->GetSpaceFactor(), 1);
-    if (source->HasLineFactor()) target->setLineFactor(source->GetLineFactor(), 1);
-    if (int code = 0; JTPMIWriterNew::MapTextJustification(source->GetJustification(), code))
-        target->setJustification(code, 1);
+    return own;
 }
 
 // The outline an owner refers to, onto a new outline of the target.
@@ -119,6 +117,35 @@ void WriteSegment(const TextSegment& segment, TvxPMITextItem* item, Result& r)
 
 }  // namespace
 
+template <class Source, class Target>
+void ConvertTextMarks(const Source* source, Target* target, Result& r, bool reportUnderline)
+{
+    using namespace norix60;
+    if (source->GetBold()) target->setBold(1, 1);
+    if (source->GetItalic()) target->setItalic(1, 1);
+    if (source->HasItalicAngle()) target->setItalicAngle(source->GetItalicAngle(), 1);
+    switch (source->GetStrikethrough()) {
+        case eAnn3DTextStrikethroughEnumSingle: target->setStrikethrough(1, 1); break;
+        case eAnn3DTextStrikethroughEnumDouble: target->setStrikethrough(2, 1); break;
+        default: break;
+    }
+    switch (source->GetSubscript()) {
+        case eAnn3DTextSubscriptEnumSub: target->setSubscript(0, 1); break;
+        case eAnn3DTextSubscriptEnumSuper: target->setSubscript(1, 1); break;
+        default: break;
+    }
+    if (const eTextUnderlineType underline = source->GetUnderline();
+        underline == eTextUnderlineTypeOver || underline == eTextUnderlineTypeUnder)
+        if (!target->setUnderline(underline == eTextUnderlineTypeOver ? 0 : 1, 1) && reportUnderline)
+            r.AddError(kItemFailed, 2, "Failed to convert item underline attribute");
+    if (source->HasSpaceFactor()) target->setSpaceFactor(source->GetSpaceFactor(), 1);
+    if (source->HasLineFactor()) target->setLineFactor(source->GetLineFactor(), 1);
+    if (int code = 0; JTPMIWriterNew::MapTextJustification(source->GetJustification(), code))
+        target->setJustification(code, 1);
+}
+template void ConvertTextMarks(const norix60::Ann3DTextStyle*, TvxPMITextStyle*, Result&, bool);
+template void ConvertTextMarks(const norix60::Ann3DDisplay*, TvxPMIAnnotation*, Result&, bool);
+
 Result JTPMIWriterNew::ConvertText(const norix60::Ann3DText* text, TvxPMIText* target)
 {
     Result r;
@@ -150,24 +177,14 @@ Result JTPMIWriterNew::ConvertTextItem(const norix60::Ann3DTextItem* item, TvxPM
     Result r;
     if (!item || !target) return r;
     if (contentFlag) {
-        TextSegment segment;
-        segment.kind = -1;
         if (item->HasContent()) {
             String content;
             item->GetContent(content);
             if (!target->setString(TvxText(content), 0))
                 r.AddError(kItemFailed, 2, "Failed to convert item string content");
-        } else if (int code = 0; MapTextSymbol(item->GetSymbol(), code)) {
-            segment.textSymbol = item->GetSymbol();
-            segment.kind = 1;
-        } else if (item->GetLineWeldSymbol() != eAnn3DLineWeldSymbolUnset) {
-            segment.lineWeldSymbol = item->GetLineWeldSymbol();
-            segment.kind = 2;
-        } else if (item->GetLineWeldSupplementalSymbol() != eAnn3DLineWeldSupplementalSymbolUnset) {
-            segment.lineWeldSupplementalSymbol = item->GetLineWeldSupplementalSymbol();
-            segment.kind = 3;
+        } else {
+            WriteSegment(OwnSymbol(item), target, r);
         }
-        WriteSegment(segment, target, r);
     }
     if (int code = 0; item->GetFormat() != eUserValueDataTypeUnset && MapUserValueDataType(item->GetFormat(), code))
         target->setFormat(code, 1);
@@ -187,18 +204,7 @@ Result JTPMIWriterNew::ConvertTextSegments(const norix60::Ann3DTextItem* item, T
         item->GetContent(content);
         SplitTextSegments(content, segments);
     }
-    TextSegment own;
-    if (item->GetSymbol() != eAnn3DTextSymbolUnset) {
-        own.textSymbol = item->GetSymbol();
-        own.kind = 1;
-    } else if (item->GetLineWeldSymbol() != eAnn3DLineWeldSymbolUnset) {
-        own.lineWeldSymbol = item->GetLineWeldSymbol();
-        own.kind = 2;
-    } else if (item->GetLineWeldSupplementalSymbol() != eAnn3DLineWeldSupplementalSymbolUnset) {
-        own.lineWeldSupplementalSymbol = item->GetLineWeldSupplementalSymbol();
-        own.kind = 3;
-    }
-    if (own.kind != 0) segments.Append(own);
+    if (const TextSegment own = OwnSymbol(item); own.kind != 0) segments.Append(own);
     if (segments.IsEmpty()) segments.Append(TextSegment());
     for (const TextSegment& segment : segments) {
         TvxPMITextItem* made = nullptr;

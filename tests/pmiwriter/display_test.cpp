@@ -33,14 +33,7 @@ protected:
     std::vector<std::string> ReadDisplays()
     {
         std::vector<std::string> out;
-        for (const ReadAnnotation& a : Annotations(ReadBack())) {
-            auto* display = dynamic_cast<norix60::Ann3DDisplay*>(a.instance->ResolveDisplayURI());
-            std::string text = DescribeElement(display);
-            for (norix_api::Object* o : {display ? display->ResolveUnitURI() : nullptr,
-                                         display ? display->ResolveOutlineURI() : nullptr})
-                if (o) text += DescribeElement(o);
-            out.push_back(RoundedNumbers(text));
-        }
+        for (const ReadAnnotation& a : Annotations(ReadBack())) out.push_back(DescribeDisplay(a));
         return out;
     }
 };

@@ -4,6 +4,7 @@
 #include <regex>
 #include <sstream>
 
+#include "support/Elements.h"
 #include "support/Numbers.h"
 #include "tervex/TvxDump.h"
 
@@ -127,6 +128,16 @@ std::string WrittenFields(const TvxEntity* entity, const std::set<std::string>& 
     }
     // Objects are told apart by their place in the listing, not by the listing's numbers.
     return std::regex_replace(RoundedNumbers(out), std::regex("#[0-9]+"), "#");
+}
+
+std::string DescribeDisplay(const ReadAnnotation& annotation)
+{
+    auto* display = dynamic_cast<norix60::Ann3DDisplay*>(annotation.instance->ResolveDisplayURI());
+    if (!display) return "-";
+    std::string text = DescribeElement(display);
+    for (norix_api::Object* o : {display->ResolveUnitURI(), display->ResolveOutlineURI()})
+        if (o) text += DescribeElement(o);
+    return RoundedNumbers(text);
 }
 
 std::vector<std::string>& PmiRoundTrip::Infos()

@@ -67,6 +67,10 @@ std::string RoundedNumbers(const std::string& text);
 std::string WrittenFields(const TvxEntity* entity, const std::set<std::string>& keep = {},
                           const std::set<std::string>& skip = {});
 
+// The display of a read annotation as DescribeElement gives it, then the unit and the
+// outline it refers to, numbers as RoundedNumbers gives them; "-" without a display.
+std::string DescribeDisplay(const ReadAnnotation& annotation);
+
 class PmiRoundTrip : public JtFixture {
 public:
     // The annotations of the document, in document order; of one class only when given.
