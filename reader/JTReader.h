@@ -175,8 +175,10 @@ public:
     MORVANE_PMI_CONVERTER(ConvertEdgeCondition);
     MORVANE_PMI_CONVERTER(ConvertTable);
 #undef MORVANE_PMI_CONVERTER
-    // pmireader/Dimensions.cpp: a toolkit parameter code as a dimension parameter.
+    // pmireader/Dimensions.cpp: a toolkit parameter code as a dimension parameter, a
+    // standard code as a dimension standard (Unset outside its table).
     static void GetDimensionParameter(int code, norix60::eAnn3DDimensionParameterEnum& parameter);
+    static norix60::eAnn3DDimensionStandardType GetDimensionStandard(int code);
 
     // The display of an annotation (pmireader/Display.cpp): its attributes, frame,
     // units, outline, layer, text format and display-area groups, then its leaders

@@ -1,6 +1,6 @@
 // The JT PMI reader's display rules, white-box: colour texts, line styles, outline
-// shapes, thicknesses, justifications, text symbols by code and by token, weld symbols
-// by code and by name, and texts given no toolkit text.
+// shapes, thicknesses, justifications, text symbols by code and by token, dimension
+// standards, weld symbols by code and by name, and texts given no toolkit text.
 
 #include <gtest/gtest.h>
 
@@ -70,6 +70,11 @@ TEST_F(PmiDisplayRules, CodesOfLinesOutlinesThicknessesJustificationsAndSymbols)
     EXPECT_EQ(Text(morvane::GetTextSymbol(8)), "phi");
     EXPECT_EQ(Text(morvane::GetTextSymbol(63)), "datumTranslation");
     EXPECT_EQ(Text(morvane::GetTextSymbol(64)), "unset");
+    EXPECT_EQ(Text(JTReader::GetDimensionStandard(0)), "ASME");
+    EXPECT_EQ(Text(JTReader::GetDimensionStandard(5)), "ASME2003");
+    EXPECT_EQ(Text(JTReader::GetDimensionStandard(9)), "GB");
+    EXPECT_EQ(Text(JTReader::GetDimensionStandard(10)), "unset");
+    EXPECT_EQ(Text(JTReader::GetDimensionStandard(-1)), "unset");
 }
 
 TEST_F(PmiDisplayRules, TokensOfSymbolsTakeTheSquareOnlyWithTheEnvironmentFlag)
