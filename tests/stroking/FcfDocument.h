@@ -73,11 +73,13 @@ struct Document {
         return text;
     }
     // A leader whose polyline holds the points (x, y, z).
-    norix60::Ann3DLeader* Leader(std::initializer_list<double> values, int dimension = 3)
+    norix60::Ann3DLeader* Leader(const std::vector<double>& values, int dimension = 3)
     {
         norix60::Ann3DLeader* leader = display.AddLeader();
         auto* line = new norix60::PolyLine();
-        line->SetPoints(Array<double>(values));
+        Array<double> points;
+        points.Items() = values;
+        line->SetPoints(points);
         line->SetDimension(dimension);
         leader->SetCurve(line);
         return leader;
