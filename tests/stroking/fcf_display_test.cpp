@@ -261,7 +261,8 @@ TEST(SideTexts, AroundTheFrame)
     Array<norix60::Ann3DTextItem*> after =
         doc.SideText(eAnn3DDimensionTextPositionAfter, u"short\nmuch longer", norix60::eTextJustificationTypeLeft)
             ->GetItems();
-    after.Append(doc.SideText(eAnn3DDimensionTextPositionAfter, u"x", norix60::eTextJustificationTypeRight)->GetItems());
+    after.Append(
+        doc.SideText(eAnn3DDimensionTextPositionAfter, u"x", norix60::eTextJustificationTypeRight)->GetItems());
     const Array<norix60::Ann3DTextItem*> below =
         doc.SideText(norix60::eAnn3DDimensionTextPositionBelow, u"under", norix60::eTextJustificationTypeCentre)
             ->GetItems();
@@ -441,7 +442,8 @@ TEST(LeaderStubs, CutBackToTheFrameAndItsTexts)
              d.SideText(norix60::eAnn3DDimensionTextPositionBefore, u"4X");
              d.SideText(norix60::eAnn3DDimensionTextPositionAfter, u"CZ");
          },
-         {30, 0, 0, 20, 0, 0}, "inferred", [](const PMITessFcfFrame& f) { return std::pair{double(f.afterRight), 0.0}; }},
+         {30, 0, 0, 20, 0, 0}, "inferred",
+         [](const PMITessFcfFrame& f) { return std::pair{double(f.afterRight), 0.0}; }},
         {"two rows: the longer lower row",
          [](Document& d) {
              d.Compartment("1");
