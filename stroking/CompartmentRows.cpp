@@ -54,6 +54,20 @@ Array<norix60::eAnn3DFCF> ListedCharacteristics(const norix60::FeatureControlFra
     return out;
 }
 
+// The band a layout draws its cells in, and where its first cell begins: the
+// default box, or the one of the display's own outline.
+struct Box {
+    float bottom, height, pen;
+};
+
+Box LayoutBox(const PMITessFcfFrame& frame, bool twoRows)
+{
+    if (frame.noFrameGeometry) return twoRows ? Box{-2.0f, 4.0f, 0.3f} : Box{-1.0f, 2.0f, 0.3f};
+    const double bottom = twoRows ? frame.secondRowBottom : frame.mainRowBottom;
+    return {static_cast<float>(bottom), static_cast<float>(frame.mainRowTop - bottom),
+            static_cast<float>(frame.geometryLeft + 0.3)};
+}
+
 }  // namespace
 
 int PMITessFcfFrame::StrokeCharacteristicCell(float bottom, float rowHeight, float* pen, float h, float w,
@@ -90,12 +104,7 @@ int PMITessFcfFrame::LayoutSingleRow(Array<int>* breaks, Array<float>* points)
 {
     const float h = static_cast<float>(textHeight);
     const float w = static_cast<float>(textWidth);
-    float bottom = -1.0f, height = 2.0f, pen = 0.3f;
-    if (!noFrameGeometry) {
-        bottom = static_cast<float>(mainRowBottom);
-        height = static_cast<float>(mainRowTop - mainRowBottom);
-        pen = static_cast<float>(geometryLeft + 0.3);
-    }
+    auto [bottom, height, pen] = LayoutBox(*this, false);
     if (breaks->IsEmpty()) breaks->Append(0);
     StrokeCharacteristicCell(bottom, 0.0f, &pen, h, w, breaks, points);
     if (norix60::Ann3DFCFToleranceCompartment* compartment = frame_->GetToleranceCompartment(0)) {
@@ -111,12 +120,7 @@ int PMITessFcfFrame::LayoutCompartmentRows(Array<int>* breaks, Array<float>* poi
 {
     const float h = static_cast<float>(textHeight);
     const float w = static_cast<float>(textWidth);
-    float bottom = -2.0f, height = 4.0f, pen = 0.3f;
-    if (!noFrameGeometry) {
-        bottom = static_cast<float>(secondRowBottom);
-        height = static_cast<float>(mainRowTop - secondRowBottom);
-        pen = static_cast<float>(geometryLeft + 0.3);
-    }
+    auto [bottom, height, pen] = LayoutBox(*this, true);
     const float rowHeight = height / 2;
     if (breaks->IsEmpty()) breaks->Append(0);
     const int symbols = StrokeCharacteristicCell(bottom, rowHeight, &pen, h, w, breaks, points);

@@ -35,6 +35,20 @@ struct Case {
     std::function<void(Script&)> expected;
 };
 
+template <std::size_t N>
+void ExpectCases(const Case (&cases)[N])
+{
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Document doc;
+        Ann3DFCFToleranceCompartment* compartment = doc.Compartment();
+        c.setup(doc, *compartment);
+        Script expected;
+        c.expected(expected);
+        ExpectDrawn(Drawn(doc, compartment), expected);
+    }
+}
+
 void Precision(Document& doc, Ann3DFCFToleranceCompartment& c, int precision, int leadingZero, int trailingZero)
 {
     c.SetPrecision(precision);
@@ -162,15 +176,7 @@ TEST(ToleranceCompartment, ItemsInOrderWithTheirGaps)
         {"a '>' before the '<' is no markup", [](Document&, auto& c) { c.SetValue(">1<"); },
          [](Script& s) { s.Text(u">1<", kBase); }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Document doc;
-        Ann3DFCFToleranceCompartment* compartment = doc.Compartment();
-        c.setup(doc, *compartment);
-        Script expected;
-        c.expected(expected);
-        ExpectDrawn(Drawn(doc, compartment), expected);
-    }
+    ExpectCases(cases);
     // No compartment: nothing, and the pen stays.
     Document doc;
     strokes::Lists none = Drawn(doc, nullptr);
@@ -180,12 +186,7 @@ TEST(ToleranceCompartment, ItemsInOrderWithTheirGaps)
 
 TEST(ToleranceCompartment, DatumGroupsAfterIt)
 {
-    struct DatumCase {
-        const char* name;
-        std::function<void(Document&, Ann3DFCFToleranceCompartment&)> setup;
-        std::function<void(Script&)> expected;
-    };
-    const DatumCase cases[] = {
+    const Case cases[] = {
         {"a compound datum: A, 0.2, hyphen, B, circled M",
          [](Document&, auto& c) { c.SetValue("1"), Document::Fill(c.AddPrimary(), {"A", "B(M)"}); },
          [](Script& s) {
@@ -244,15 +245,7 @@ TEST(ToleranceCompartment, DatumGroupsAfterIt)
              s.Separator(0, 2).Text(u"A", kBase);
          }},
     };
-    for (const DatumCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        Document doc;
-        Ann3DFCFToleranceCompartment* compartment = doc.Compartment();
-        c.setup(doc, *compartment);
-        Script expected;
-        c.expected(expected);
-        ExpectDrawn(Drawn(doc, compartment), expected);
-    }
+    ExpectCases(cases);
 }
 
 TEST(ToleranceCompartment, ModifierRoutinesOnTheirOwn)

@@ -4,7 +4,6 @@
 // through the entry the JT PMI reader calls, also for the members of a composite
 // frame as the reader leaves their displays, and under a decimal-comma locale.
 
-#include <clocale>
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,21 +39,6 @@ void ClosedOutline(Script& s, float bottom, float height)
     s.At(right);
 }
 
-// The process's locale, switched for a test and put back.
-class ProcessLocale {
-public:
-    explicit ProcessLocale(const char* name) : saved_(std::setlocale(LC_ALL, nullptr))
-    {
-        ok_ = std::setlocale(LC_ALL, name) != nullptr;
-    }
-    ~ProcessLocale() { std::setlocale(LC_ALL, saved_.c_str()); }
-    bool Ok() const { return ok_; }
-
-private:
-    std::string saved_;
-    bool ok_ = false;
-};
-
 void AddCharacteristics(norix60::FeatureControlFrame& frame, std::initializer_list<const char*> names,
                         const char* type = "list")
 {
@@ -65,6 +49,23 @@ void AddCharacteristics(norix60::FeatureControlFrame& frame, std::initializer_li
     value->SetType(norix60::eUserValueDataType(String(type)));
     norix60::UserList* list = value->AddUserList();
     for (const char* name : names) list->AddItem()->SetValue(name);
+}
+
+// Two rows from the pen, the upper one first, closed by the stepped outline of the
+// default box with the divider from dividerStart.
+void SteppedRows(Script& s, const std::function<void(Script&)>& upperRow, const std::function<void(Script&)>& lowerRow,
+                 float dividerStart)
+{
+    const float rows = s.pen;
+    upperRow(s);
+    float upper = s.pen;
+    lowerRow(s.At(rows));
+    float lower = s.pen;
+    s.Line(lower + 0.5f, -2, lower + 0.5f, 0).Line(upper + 0.5f, 0, upper + 0.5f, 2).Line(0, -2, 0, 2);
+    upper += 0.5f;
+    lower += 0.5f;
+    s.Line(0, -2, lower, -2).Line(dividerStart, 0, std::max(upper, lower), 0).Line(0, 2, upper, 2);
+    s.At(std::max(upper, lower));
 }
 
 struct FrameCase {
@@ -112,15 +113,8 @@ std::vector<FrameCase> FrameCases()
          },
          [symbol](Script& s) {
              s.At(0.3f).Glyph(74, 9, -0.6f, 1.2f).Separator(-2, 4);
-             const float rows = s.pen;
-             s.Text(u"0.2", 0.5f).Separator(0, 2).Text(u"A", 0.5f);
-             float upper = s.pen;
-             s.At(rows).Text(u"0.05", -1.5f);
-             float lower = s.pen;
-             s.Line(lower + 0.5f, -2, lower + 0.5f, 0).Line(upper + 0.5f, 0, upper + 0.5f, 2).Line(0, -2, 0, 2);
-             upper += 0.5f, lower += 0.5f;
-             s.Line(0, -2, lower, -2).Line(0.3f + symbol + 0.5f, 0, std::max(upper, lower), 0).Line(0, 2, upper, 2);
-             s.At(std::max(upper, lower));
+             SteppedRows(s, [](Script& row) { row.Text(u"0.2", 0.5f).Separator(0, 2).Text(u"A", 0.5f); },
+                         [](Script& row) { row.Text(u"0.05", -1.5f); }, 0.3f + symbol + 0.5f);
          },
          0, 0, -1, 2, -2},
         {"two compartments sharing the frame's datums",
@@ -151,15 +145,8 @@ std::vector<FrameCase> FrameCases()
          },
          [symbol](Script& s) {
              s.At(0.3f).Glyph(74, 9, -0.6f, 1.2f).Separator(-2, 4);
-             const float rows = s.pen;
-             s.Text(u"0.2", 0.5f).Separator(0, 2).Text(u"A", 0.5f);
-             float upper = s.pen;
-             s.At(rows).Text(u"0.05", -1.5f);
-             float lower = s.pen;
-             s.Line(lower + 0.5f, -2, lower + 0.5f, 0).Line(upper + 0.5f, 0, upper + 0.5f, 2).Line(0, -2, 0, 2);
-             upper += 0.5f, lower += 0.5f;
-             s.Line(0, -2, lower, -2).Line(0.3f + symbol + 0.5f, 0, std::max(upper, lower), 0).Line(0, 2, upper, 2);
-             s.At(std::max(upper, lower));
+             SteppedRows(s, [](Script& row) { row.Text(u"0.2", 0.5f).Separator(0, 2).Text(u"A", 0.5f); },
+                         [](Script& row) { row.Text(u"0.05", -1.5f); }, 0.3f + symbol + 0.5f);
          },
          0, 0, -1, 2, -2},
         {"two characteristics, one per row, the divider from the left edge",
@@ -172,15 +159,7 @@ std::vector<FrameCase> FrameCases()
              s.At(0.3f).Glyph(85, 9, -1.6f, 1.2f);
              const float second = s.pen;
              s.At(0.3f).Glyph(74, 9, 0.4f, 1.2f).At(std::max(second, s.pen)).Separator(-2, 4);
-             const float rows = s.pen;
-             s.Text(u"1", 0.5f);
-             float upper = s.pen;
-             s.At(rows).Text(u"2", -1.5f);
-             float lower = s.pen;
-             s.Line(lower + 0.5f, -2, lower + 0.5f, 0).Line(upper + 0.5f, 0, upper + 0.5f, 2).Line(0, -2, 0, 2);
-             upper += 0.5f, lower += 0.5f;
-             s.Line(0, -2, lower, -2).Line(0, 0, std::max(upper, lower), 0).Line(0, 2, upper, 2);
-             s.At(std::max(upper, lower));
+             SteppedRows(s, [](Script& row) { row.Text(u"1", 0.5f); }, [](Script& row) { row.Text(u"2", -1.5f); }, 0);
          },
          0, 0, -1, 2, -2},
     };
@@ -221,7 +200,7 @@ TEST(FeatureControlFrames, RowsAndTheirOutlines) { CheckFrames(); }
 
 TEST(FeatureControlFrames, RowsAndTheirOutlinesUnderADecimalCommaLocale)
 {
-    ProcessLocale german("de_DE.ISO-8859-1");
+    strokes::ProcessLocale german("de_DE.ISO-8859-1");
     if (!german.Ok()) GTEST_SKIP() << "locale de_DE.ISO-8859-1 is not installed (scripts/setup.sh)";
     CheckFrames();
 }

@@ -1,7 +1,6 @@
 // The texts of feature control frames: tolerance numbers formatted for display, the
 // number test, and symbol markup; the same under a decimal-comma locale.
 
-#include <clocale>
 #include <cstdio>
 #include <string>
 
@@ -14,21 +13,6 @@ namespace {
 using morvane::FormatToleranceValue;
 using norix_api::Array;
 using norix_api::String;
-
-// The process's locale, switched for a test and put back.
-class ProcessLocale {
-public:
-    explicit ProcessLocale(const char* name) : saved_(std::setlocale(LC_ALL, nullptr))
-    {
-        ok_ = std::setlocale(LC_ALL, name) != nullptr;
-    }
-    ~ProcessLocale() { std::setlocale(LC_ALL, saved_.c_str()); }
-    bool Ok() const { return ok_; }
-
-private:
-    std::string saved_;
-    bool ok_ = false;
-};
 
 std::string Formatted(double value, int precision, int leadingZero, int trailingZero)
 {
@@ -76,12 +60,14 @@ const FormatCase kFormatCases[] = {
     {100.25, 4, 0, 0, "100.25"},
 };
 
-TEST(ToleranceValues, FormattedForDisplay)
+void ExpectFormatCases()
 {
     for (const FormatCase& c : kFormatCases)
         EXPECT_EQ(Formatted(c.value, c.precision, c.leadingZero, c.trailingZero), c.text)
             << c.value << " precision " << c.precision << " zeros " << c.leadingZero << c.trailingZero;
 }
+
+TEST(ToleranceValues, FormattedForDisplay) { ExpectFormatCases(); }
 
 TEST(ToleranceValues, WithBothZerosShownTheyAreTheFixedNotation)
 {
@@ -101,13 +87,12 @@ TEST(ToleranceValues, WithBothZerosShownTheyAreTheFixedNotation)
 
 TEST(ToleranceValues, TheSameUnderADecimalCommaLocale)
 {
-    ProcessLocale german("de_DE.ISO-8859-1");
+    strokes::ProcessLocale german("de_DE.ISO-8859-1");
     if (!german.Ok()) GTEST_SKIP() << "locale de_DE.ISO-8859-1 is not installed (scripts/setup.sh)";
     char probe[16];
     std::snprintf(probe, sizeof probe, "%.1f", 0.5);
     ASSERT_STREQ(probe, "0,5") << "the locale writes a decimal comma";
-    for (const FormatCase& c : kFormatCases)
-        EXPECT_EQ(Formatted(c.value, c.precision, c.leadingZero, c.trailingZero), c.text) << c.value;
+    ExpectFormatCases();
 }
 
 TEST(ToleranceValues, TheNumberTest)
