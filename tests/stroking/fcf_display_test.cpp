@@ -114,10 +114,11 @@ TEST(DisplayOutline, KeptWhenTheCellsFitElseTakenOffAndDeleted)
         l.pen = 5.3f;
         EXPECT_EQ(frame.AdjustFrameGeometry(&l.pen, 1, 1, -1, &l.breaks, &l.points, 2), 1);
         EXPECT_FLOAT_EQ(l.pen, 5.8f);
-        Script expected;
-        expected.breaks.Clear();
-        expected.Line(5.8f, -1, 5.8f, 1).Line(0, -1, 0, 1).Line(0, -1, 5.8f, -1).Line(0, 1, 5.8f, 1);
+        // From an empty list: no leading 0, two points per stroke.
         EXPECT_EQ(l.breaks, (Array<int>{2, 4, 6, 8}));
+        l.breaks.Insert(0, 0);
+        Script expected;
+        expected.Line(5.8f, -1, 5.8f, 1).Line(0, -1, 0, 1).Line(0, -1, 5.8f, -1).Line(0, 1, 5.8f, 1);
         strokes::ExpectSameGlyph(l.Strokes(), expected.Strokes(), 1e-6f);
         EXPECT_FLOAT_EQ(frame.frameRight, 5.8f);
         EXPECT_EQ(frame.frameTop, 1.0f);
