@@ -21,10 +21,12 @@ public:
     void Int(const String& key, int32_t def) { Add(key, OptionValue(def)); }
     void Float(const String& key, float def) { Add(key, OptionValue(def)); }
     void Double(const String& key, double def) { Add(key, OptionValue(def)); }
-    void Enum(const String& key, int32_t def, Names names)
+    void Enum(const String& key, int32_t def, Names names, bool anyCase = false)
     {
-        Add(key, OptionValue(ConfigEnumValue(def, static_cast<int>(names.size()), names.begin())));
+        Add(key, OptionValue(ConfigEnumValue(def, static_cast<int>(names.size()), names.begin(), anyCase)));
     }
+    // Names that match in any letter case.
+    void EnumAnyCase(const String& key, int32_t def, Names names) { Enum(key, def, names, true); }
     void Truth(const String& key, bool def) { Enum(key, def ? 1 : 0, {{0, "FALSE"}, {1, "TRUE"}}); }
     void List(const String& key, std::initializer_list<const char*> items = {})
     {
@@ -107,8 +109,8 @@ void AddImport(ConfigOptionSet* set)
     g.Text("mapping/Material", "Colour");
     g.Text("mapping/Layers", "Property");
     g.Text("SurrogateAssembly", "Retain");
-    // Both spellings switch path resolution off; "false" reads back as "FALSE".
-    g.Enum("ResolvePaths", 1, {{0, "FALSE"}, {1, "TRUE"}, {0, "false"}});
+    // "false" in any letter case switches path resolution off and reads back as "FALSE".
+    g.EnumAnyCase("ResolvePaths", 1, {{0, "FALSE"}, {1, "TRUE"}});
     g.Text("Depth", "ALL");
 }
 
@@ -143,9 +145,8 @@ void AddExport(ConfigOptionSet* set)
     g.Text("pmiOption", "NONE");
     g.Text("FilterMetadataKeys", "");
     g.Enum("PartAuthoringMode", 0, {{0, "SINGLE_PART"}, {1, "PART_PER_REP"}, {2, "PART_PER_COMPREP"}});
-    // Only "CADPART" matches here; the toolkit start-up reads the same key itself
-    // and acts on "CADPart". Both readings are kept as they are.
-    g.Enum("XTSharingOption", 16, {{16, "NONE"}, {17, "CADPART"}});
+    // The toolkit start-up and the exporter both read this one option.
+    g.EnumAnyCase("XTSharingOption", 16, {{16, "NONE"}, {17, "CADPART"}});
     g.List("GeometryShareNaming/UserDataNames");
     g.List("PMIAssociativeUpdateTypes");
     g.Text("PMIParallelToScreenMapping", "USER_FLAG");
@@ -258,7 +259,8 @@ void AddPerLod(ConfigOptionSet* set, const norix_api::Configuration* configurati
 
 }  // namespace
 
-ConfigOptionSet* BuildOptions(ConfigOptionSet* out, const norix_api::Configuration* configuration)
+ConfigOptionSet* BuildOptions(ConfigOptionSet* out, const norix_api::Configuration* configuration,
+                              norix_api::Result* warnings)
 {
     if (!out) return out;
     out->Clear();
@@ -268,7 +270,7 @@ ConfigOptionSet* BuildOptions(ConfigOptionSet* out, const norix_api::Configurati
     AddToolkitImporter(out);
     AddToolkitExporter(out);
     if (configuration) AddPerLod(out, configuration);
-    ReadOptionsFromConfiguration(out, configuration);
+    ReadOptionsFromConfiguration(out, configuration, warnings);
     return out;
 }
 

@@ -3,12 +3,14 @@
 // use. Run by scripts/fuzz.sh seeds; the output is committed.
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "frame/DeepStructures.h"
 #include "frame/KernelSession.h"
 #include "frame/OptionTable.h"
 #include "frame/ToolkitSession.h"
@@ -78,6 +80,16 @@ bool PlmXml()
         {"nesting", Doc("<Wrap><Wrap><Wrap><Wrap></Wrap></Wrap></Wrap></Wrap>\n")},
     };
     for (const auto& [name, text] : texts) Seed(t, std::string(name) + ".plmxml", text);
+
+    // A chain of nested assemblies one level deeper than the roads take.
+    std::string chain = "<ProductDef id=\"pd\"><InstanceGraph id=\"ig\" rootRefs=\"i0\">\n";
+    for (int k = 0; k <= morvane::kMaxStructureLevels; ++k) {
+        std::string n = std::to_string(k), next = std::to_string(k + 1);
+        chain += "<Instance id=\"i" + n + "\" partRef=\"#p" + n + "\"/><ProductRevisionView id=\"p" + n +
+                 (k < morvane::kMaxStructureLevels ? "\" type=\"assembly\" instanceRefs=\"i" + next + "\"/>\n"
+                                                   : "\" type=\"solid\"/>\n");
+    }
+    Seed(t, "deep-chain.plmxml", Doc(chain + "</InstanceGraph></ProductDef>\n"));
     return true;
 }
 
@@ -108,7 +120,44 @@ bool Jt(const fs::path& work)
     alone->setFileName("alone.jt");
     alone->addShape(trees::Strips(3, 0), 0);
     if (!Check(Export(alone.get(), work), "exporting a part")) return false;
-    Seed(t, "alone.jt", Slurp(work / "alone.jt"));
+    const std::string aloneBytes = Slurp(work / "alone.jt");
+    Seed(t, "alone.jt", aloneBytes);
+    // The same file in the first format version: no checksum section at its end.
+    std::string first = aloneBytes.substr(0, aloneBytes.size() - 16);
+    const uint32_t version = 1;
+    const uint64_t payload = first.size() - 32;
+    std::memcpy(first.data() + 8, &version, 4);
+    std::memcpy(first.data() + 24, &payload, 8);
+    Seed(t, "format-1-alone.jt", first);
+
+    // A part with PMI of the kinds the reader converts: annotations with their common
+    // attributes and visual text, user-defined symbols by PMI type, a construction
+    // polyline, and the node's associative-update types.
+    TvxEntityPtr<TvxPart> annotated(TvxEntityFactory::createPart("annotated"));
+    annotated->setFileName("pmi.jt");
+    annotated->addProperty(TvxEntityFactory::createProperty("PMI_ASSOCIATIVE_UPDATE_TYPES", "ModelView:all,Note:x:all"));
+    auto* note = static_cast<TvxPMIAnnotation*>(TvxEntityFactory::createPMI(TvxPMINote::classTypeID(), annotated.get()));
+    note->setId(1);
+    note->setName("Note");
+    note->setNameComponents("Note", "Front", 1);
+    note->addKeyword("edge", 0);
+    note->setValid(2, 1);
+    const double box[6] = {0, 1, 1, 1, 0, 2};
+    note->addVisualTextData(1, "text", box, 0, nullptr, 0, 0);
+    TvxEntityFactory::createPMI(TvxPMIDimension::classTypeID(), annotated.get())->setId(2);
+    auto* symbol = static_cast<TvxPMIUserDefinedSymbol*>(
+        TvxEntityFactory::createPMI(TvxPMIUserDefinedSymbol::classTypeID(), annotated.get()));
+    symbol->setId(3);
+    symbol->setPMIType(276, "User Defined Symbol");
+    auto* sketch = static_cast<TvxPMIUserDefinedSymbol*>(
+        TvxEntityFactory::createPMI(TvxPMIUserDefinedSymbol::classTypeID(), annotated.get()));
+    sketch->setId(4);
+    sketch->setPMIType(264, "Construction");
+    const int offsets[] = {0, 1, 3, 6};
+    const double xyz[18] = {1, 2, 3, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0, 1, 1, 0};
+    sketch->setVisualPolylines(3, 4, 0, offsets, nullptr, xyz, nullptr, nullptr, 0, nullptr, nullptr);
+    if (!Check(Export(annotated.get(), work), "exporting annotations")) return false;
+    Seed(t, "pmi.jt", Slurp(work / "pmi.jt"));
 
     GX_BODY_t block = 0;
     if (!Check(GX_BODY_create_solid_block(1, 2, 3, nullptr, &block) == 0, "making a block")) return false;
@@ -127,6 +176,19 @@ bool Jt(const fs::path& work)
     b->removeChild(a.get());
     if (!Check(looped, "exporting a circle")) return false;
     Seed(t, "loop.jt", Slurp(work / "loop.jt"));
+
+    // A chain of nested assemblies one level deeper than the roads take.
+    TvxEntityPtr<TvxAssembly> chain(TvxEntityFactory::createAssembly("0"));
+    chain->setFileName("deep-chain.jt");
+    TvxAssembly* at = chain.get();
+    for (int k = 1; k <= morvane::kMaxStructureLevels; ++k) {
+        TvxAssembly* next = TvxEntityFactory::createAssembly(std::to_string(k).c_str());
+        at->addChild(next);
+        at = next;
+    }
+    at->addChild(TvxEntityFactory::createPart("leaf"));
+    if (!Check(Export(chain.get(), work), "exporting a deep chain")) return false;
+    Seed(t, "deep-chain.jt", Slurp(work / "deep-chain.jt"));
 
     auto patched = [&](size_t at, const std::string& with) { return good.substr(0, at) + with + good.substr(at + with.size()); };
     Seed(t, "damaged-empty.jt", "");

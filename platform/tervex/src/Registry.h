@@ -11,6 +11,7 @@ struct TvxClassInfo {
     int base;  // 0 for TvxEntity
     const char* name;
     TvxEntity* (*create)();
+    size_t size = 0;  // of one entity, before its fields hold anything
 };
 
 const std::vector<TvxClassInfo>& TvxClasses();
@@ -21,3 +22,8 @@ int TvxRefCountOf(const TvxEntity* entity);
 void TvxForgetOnLayers(const TvxEntity* entity);
 // True while TvxEntityFactory::init is in force.
 bool TvxSessionActive();
+
+namespace tvx_detail {
+// Empties the glyph-set table (the session's end).
+void ClearGlyphSets();
+}  // namespace tvx_detail
