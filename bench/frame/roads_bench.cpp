@@ -14,10 +14,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -123,8 +125,9 @@ std::map<std::string, double>& SecondsByCase()
 }
 
 // Ours and the floor in pairs; the counters of the case.
-void Report(benchmark::State& state, const std::string& road, const Plant& plant, const std::function<void()>& ours,
-            const std::function<void()>& floor)
+// plmxml is the PLM XML file of the road: the one the write reads, the one the read writes.
+void Report(benchmark::State& state, const std::string& road, const Plant& plant, const fs::path& plmxml,
+            const std::function<void()>& ours, const std::function<void()>& floor)
 {
     const int instances = static_cast<int>(state.range(0));
     double oursTotal = 0, floorTotal = 0, peak = 0, floorPeak = 0;
@@ -140,7 +143,7 @@ void Report(benchmark::State& state, const std::string& road, const Plant& plant
     }
     const double n = static_cast<double>(state.iterations());
     const double seconds = oursTotal / n, floorSeconds = floorTotal / n;
-    const double plmxmlBytes = static_cast<double>(fs::file_size(plant.plmxml));
+    const double plmxmlBytes = static_cast<double>(fs::file_size(plmxml));
     state.counters["seconds"] = seconds;
     state.counters["floor_seconds"] = floorSeconds;
     state.counters["x_floor"] = seconds / floorSeconds;  // aim: at most 5
@@ -161,7 +164,7 @@ void Write(benchmark::State& state, benchsupport::PlantShape shape, const char* 
     const std::vector<char> jtBytes = Bytes(plant.jt);
     const fs::path out = TheSetting().Folder() / "written.jt", floorOut = TheSetting().Folder() / "floor.jt";
     Report(
-        state, road, plant, [&] { WriteRoad(plant.plmxml, out); },
+        state, road, plant, plant.plmxml, [&] { WriteRoad(plant.plmxml, out); },
         [&] {
             pugi::xml_document xml;
             if (!xml.load_file(plant.plmxml.c_str())) std::abort();
@@ -180,7 +183,7 @@ void Read(benchmark::State& state, benchsupport::PlantShape shape, const char* r
     pugi::xml_document xml;
     if (!xml.load_file(out.c_str())) std::abort();
     Report(
-        state, road, plant, [&] { ReadRoad(plant.jt, out); },
+        state, road, plant, out, [&] { ReadRoad(plant.jt, out); },
         [&] {
             Fread(plant.jt);
             if (!xml.save_file(floorOut.c_str(), "  ")) std::abort();
