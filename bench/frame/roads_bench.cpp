@@ -26,6 +26,7 @@
 
 #include <pugixml.hpp>
 
+#include "bench/Floors.h"
 #include "bench/Measure.h"
 #include "bench/Plant.h"
 #include "bench/reader/ModuleBench.h"
@@ -43,12 +44,6 @@ benchsupport::LoadedAdapter& TheSetting()
 {
     static benchsupport::LoadedAdapter s("roads-bench");
     return s;
-}
-
-std::vector<char> Bytes(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void WriteRoad(const fs::path& input, const fs::path& output)
@@ -78,22 +73,6 @@ void ReadRoad(const fs::path& input, const fs::path& output)
     }
     TheSetting().Run(7, held);
     delete document;
-}
-
-void Fwrite(const std::vector<char>& bytes, const fs::path& file)
-{
-    std::FILE* f = std::fopen(file.c_str(), "wb");
-    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) std::abort();
-    std::fclose(f);
-}
-
-void Fread(const fs::path& file)
-{
-    std::vector<char> bytes(fs::file_size(file));
-    std::FILE* f = std::fopen(file.c_str(), "rb");
-    if (!f || std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size()) std::abort();
-    std::fclose(f);
-    benchmark::DoNotOptimize(bytes.data());
 }
 
 // One plant: its PLM XML file and the JT file the write makes of it.
@@ -161,15 +140,11 @@ void Report(benchmark::State& state, const std::string& road, const Plant& plant
 void Write(benchmark::State& state, benchsupport::PlantShape shape, const char* road)
 {
     const Plant& plant = ThePlant(shape, static_cast<int>(state.range(0)));
-    const std::vector<char> jtBytes = Bytes(plant.jt);
+    const std::vector<char> jtBytes = benchsupport::FileBytes(plant.jt);
     const fs::path out = TheSetting().Folder() / "written.jt", floorOut = TheSetting().Folder() / "floor.jt";
     Report(
         state, road, plant, plant.plmxml, [&] { WriteRoad(plant.plmxml, out); },
-        [&] {
-            pugi::xml_document xml;
-            if (!xml.load_file(plant.plmxml.c_str())) std::abort();
-            Fwrite(jtBytes, floorOut);
-        });
+        [&] { benchsupport::WriteFloor(plant.plmxml, jtBytes, floorOut); });
     fs::remove(out);
     fs::remove(floorOut);
 }
@@ -184,10 +159,7 @@ void Read(benchmark::State& state, benchsupport::PlantShape shape, const char* r
     if (!xml.load_file(out.c_str())) std::abort();
     Report(
         state, road, plant, out, [&] { ReadRoad(plant.jt, out); },
-        [&] {
-            Fread(plant.jt);
-            if (!xml.save_file(floorOut.c_str(), "  ")) std::abort();
-        });
+        [&] { benchsupport::ReadFloor(plant.jt, xml, floorOut); });
     fs::remove(out);
     fs::remove(floorOut);
 }
