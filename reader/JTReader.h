@@ -11,6 +11,7 @@
 #include "norix_api/Map.h"
 #include "norix_api/Result.h"
 #include "norix_api/String.h"
+#include "reader/ReaderServices.h"
 #include "tervex/Tvx.h"
 
 namespace morvane {
@@ -331,6 +332,7 @@ public:
     norix_api::Map<TvxCrosshatchPattern*, norix60::CrosshatchPatternDefinition*> crosshatchPatternDefinitionByPattern;
     norix60::PropertyGroup* layerInformationGroup = nullptr;
     norix_api::Map<int, norix60::Layer*> layerByNumber;
+    LayerIndex layerIndex;
     norix_api::Map<norix_api::String, norix60::GeometrySet*> geometrySetByName;
     norix_api::Map<norix_api::String, norix60::ExternalReference*> externalReferenceByName;
     norix_api::Map<norix_api::String, norix60::LineWidth*> lineWidthByName;

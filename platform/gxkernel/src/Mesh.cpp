@@ -6,7 +6,8 @@
 #include <cmath>
 #include <cstdint>
 #include <numeric>
-#include <unordered_map>
+
+#include <absl/container/flat_hash_map.h>
 
 #include "Kernel.h"
 #include "Topology.h"
@@ -277,25 +278,36 @@ GX_ERROR_code_t GX_MESH_fix_defects(GX_MESH_t mesh, const GX_MESH_fix_defects_o_
     // cell of the vertex tolerance's grid are one, and an edge is the pair of its ends.
     std::vector<int> weld(m->pos.size() / 3);
     {
-        std::unordered_map<std::array<long long, 3>, int, CellHash> byCell;
+        absl::flat_hash_map<std::array<long long, 3>, int, CellHash> byCell;
         byCell.reserve(weld.size());
         for (std::size_t v = 0; v < weld.size(); ++v)
             weld[v] = byCell.emplace(Cell(m->P(int(v)), vertexTol), int(v)).first->second;
     }
+    // Each edge once, with its first facet and its uses; facetEdges names each facet
+    // side's edge.
+    struct EdgeUse {
+        int first, uses;
+    };
     Unions pieces(kept.size());
-    std::unordered_map<std::uint64_t, std::pair<int, int>> edges; // first facet, uses
-    edges.reserve(kept.size() * 2);
-    std::vector<const std::pair<int, int>*> facetEdges;  // entries of edges stay where they are
+    std::vector<EdgeUse> edgeUses;
+    edgeUses.reserve(kept.size() * 2);
+    std::vector<int> facetEdges;
     facetEdges.reserve(kept.size() * 3);
-    for (std::size_t i = 0; i < kept.size(); ++i) {
-        const int* t = &m->tri[size_t(3 * kept[i])];
-        for (int k = 0; k < 3; ++k) {
-            auto [a, b] = std::minmax(weld[size_t(t[k])], weld[size_t(t[(k + 1) % 3])]);
-            std::uint64_t key = std::uint64_t(unsigned(a)) << 32 | unsigned(b);
-            auto [it, fresh] = edges.emplace(key, std::make_pair(int(i), 0));
-            ++it->second.second;
-            if (!fresh && o.split == GX_MESH_split_yes) pieces.Join(int(i), it->second.first);
-            facetEdges.push_back(&it->second);
+    {
+        absl::flat_hash_map<std::uint64_t, int> edgeByKey;
+        edgeByKey.reserve(kept.size() * 2);
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            const int* t = &m->tri[size_t(3 * kept[i])];
+            for (int k = 0; k < 3; ++k) {
+                auto [a, b] = std::minmax(weld[size_t(t[k])], weld[size_t(t[(k + 1) % 3])]);
+                std::uint64_t key = std::uint64_t(unsigned(a)) << 32 | unsigned(b);
+                auto [it, fresh] = edgeByKey.emplace(key, int(edgeUses.size()));
+                if (fresh) edgeUses.push_back({int(i), 0});
+                EdgeUse& edge = edgeUses[size_t(it->second)];
+                ++edge.uses;
+                if (!fresh && o.split == GX_MESH_split_yes) pieces.Join(int(i), edge.first);
+                facetEdges.push_back(it->second);
+            }
         }
     }
     std::vector<std::vector<int>> groups;
@@ -312,10 +324,10 @@ GX_ERROR_code_t GX_MESH_fix_defects(GX_MESH_t mesh, const GX_MESH_fix_defects_o_
     std::vector<GX_MESH_defect_t> report(groups.size(), GX_MESH_defect_t{0, 0});
     for (std::size_t i = 0; i < kept.size(); ++i)
         for (int k = 0; k < 3; ++k) {
-            const std::pair<int, int>& edge = *facetEdges[3 * i + size_t(k)];
+            const EdgeUse& edge = edgeUses[size_t(facetEdges[3 * i + size_t(k)])];
             // Each edge is counted from each of its facets: a share of one.
-            if (edge.second == 1) ++report[size_t(groupOf[i])].n_open_edges;
-            if (edge.second > 2 && edge.first == int(i))
+            if (edge.uses == 1) ++report[size_t(groupOf[i])].n_open_edges;
+            if (edge.uses > 2 && edge.first == int(i))
                 ++report[size_t(groupOf[i])].n_defects;
         }
 
@@ -453,7 +465,7 @@ GX_ERROR_code_t GX_BODY_sew_bodies(int n_bodies, const GX_BODY_t* bodies, double
     }
     double grid = std::max(gap_width, 1e-9);
     Unions groups(list.size());
-    std::unordered_map<Key, int, KeyHash> owner;
+    absl::flat_hash_map<Key, int, KeyHash> owner;
     for (std::size_t i = 0; i < list.size(); ++i) {
         auto meet = [&](const Vec& a, const Vec& b) {
             auto [it, fresh] = owner.emplace(EdgeKey(a, b, grid), int(i));
