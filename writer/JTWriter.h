@@ -4,7 +4,11 @@
 // graph, a product view, a part, an instance or an occurrence) into an in-memory tree
 // of JT assemblies, parts and instances. One writer serves one write request.
 
+#include <cstdint>
 #include <unordered_set>
+#include <vector>
+
+#include <absl/container/flat_hash_map.h>
 
 #include "frame/HeldJt.h"
 #include "frame/MessageLog.h"
@@ -73,6 +77,24 @@ public:
     // True for a view the writer made for one of an assembly view's representations.
     static bool IsSubnodeView(norix60::ProductRevisionView* view);
     Result LoadJtRepresentation(norix60::Representation* representation, Array<TvxEntity*>& out);
+
+    // The nodes of one graph's usages (instances or occurrences): the first node of
+    // each usage, and the usages in the order they came under a key that equivalent
+    // usages share, so that looking for an equivalent earlier usage tries only those.
+    template <class Usage>
+    struct UsageRegistry {
+        struct Entry {
+            Usage* usage;
+            TvxHierarchy* node;
+        };
+        absl::flat_hash_map<Usage*, TvxHierarchy*> nodeByUsage;
+        absl::flat_hash_map<std::uint64_t, std::vector<Entry>> byKey;
+        void Clear()
+        {
+            nodeByUsage.clear();
+            byKey.clear();
+        }
+    };
 
     // ---- reuse of equivalent nodes and the node name registry
     bool FindConvertedEquivalent(Object* object, TvxHierarchy** node);
@@ -349,8 +371,6 @@ public:
     int exportUnits = 0;
     Map<norix60::ProductRevisionView*, TvxHierarchy*> nodeByPRV;
     Map<norix60::Entity3D*, TvxPart*> partByEntity3D;
-    Map<norix60::ProductRevisionView*, Map<norix60::StructureUsage*, TvxHierarchy*>*> instanceNodesByPRV;
-    Map<norix60::ProductRevisionView*, Map<norix60::Occurrence*, TvxHierarchy*>*> occurrenceNodesByPRV;
     Map<Object*, TvxHierarchy*> nodeByInstance;
     // Assemblies whose children are being converted: an instance of one of them
     // below itself would make a tree that holds itself (and never frees).
@@ -448,13 +468,20 @@ private:
     // The views made in this write for an assembly view's representations.
     Map<std::pair<norix60::ProductRevisionView*, size_t>, norix60::ProductRevisionView*> subnodeViews;
     Array<Object*> detachedViews;  // made for views outside any document; owned
+    UsageRegistry<norix60::StructureUsage> instanceRegistry;
+    UsageRegistry<norix60::Occurrence> occurrenceRegistry;
+    // The key of each occurrence asked for; an occurrence's key covers its tree.
+    absl::flat_hash_map<norix60::Occurrence*, std::uint64_t> occurrenceKeys;
 
     // ---- attributes
     bool NamesAgree(norix60::ProductRevisionView* view, Object* a, Object* b);
     bool PlacementUnder(norix60::Occurrence* parent, norix60::Occurrence* child, norix_api::Transf& out) const;
     template <class Usage>
-    void RegisterUsageNode(Map<norix60::ProductRevisionView*, Map<Usage*, TvxHierarchy*>*>& byView,
-                           norix60::ProductRevisionView* view, Usage* usage, TvxHierarchy* node, int line);
+    static void RegisterUsageNode(UsageRegistry<Usage>& registry, Usage* usage, std::uint64_t key, TvxHierarchy* node);
+    // Keys equal for equivalent usages (IsEquivalentInstance, IsEquivalentOccurrenceTree).
+    std::uint64_t InstanceKey(norix60::StructureUsage* instance);
+    std::uint64_t OccurrenceKey(norix60::Occurrence* occurrence);
+    std::uint64_t LeafOccurrenceKey(norix60::ProductRevisionView* view, norix60::StructureUsage* instance);
     // Hands out the cached material of key, or caches material under it.
     TvxMaterial* CacheMaterial(const String& key, TvxMaterial* material);
     TvxMaterial* NewColourMaterial(norix60::Colour* colour, norix60::MaterialSpecification* materialSpec);
