@@ -439,6 +439,18 @@ private:
     void GiveViewUnits(norix60::ProductRevisionView* view, TvxUnitHierarchy* node);
     // The view's application references of other applications, onto the node.
     void HandApplicationRefs(norix60::ProductRevisionView* view, TvxHierarchy* node, bool prepared);
+    // What a part view gives the nodes of its uses, worked out once per view.
+    struct ViewAppearance {
+        Array<norix60::Colour*> colours;
+        norix60::Material* material = nullptr;
+        norix60::MaterialSpecification* materialSpec = nullptr;
+    };
+    const ViewAppearance& AppearanceOf(norix60::ProductRevisionView* view);
+    // False when the object's document holds no colour, material or material
+    // specification and refers to no other file: its objects carry no appearance.
+    bool MayCarryAppearance(Object* object);
+    absl::flat_hash_map<const Object*, bool> appearanceByRoot;
+    absl::flat_hash_map<norix60::ProductRevisionView*, ViewAppearance> appearanceByView;
     // The colours of a node as materials attached to it, or else its material; the
     // first failure ends it.
     Result ApplyAppearance(TvxHierarchy* node, const Array<norix60::Colour*>& colours, norix60::Material* material,

@@ -507,6 +507,23 @@ Result AddURI(Object* object, const AttributeInfo* info, const Handle& handle, c
 
 Object* ResolveURI(const Object* object, const AttributeInfo* info, std::size_t i)
 {
+    // Absent or already resolved: no result to build.
+    const std::vector<RefItem>* items = Items(object, info);
+    if (!items) return nullptr;
+    const RefItem* item = nullptr;
+    if (info->kind == AttributeKind::URI) {
+        for (const RefItem& it : *items)
+            if (!it.foreign) {
+                item = &it;
+                break;
+            }
+    } else if (i < items->size()) {
+        item = &(*items)[i];
+    } else {
+        return nullptr;
+    }
+    if (item && !item->foreign)
+        if (Object* target = item->target.Get()) return target;
     Handle h;
     if (!ResolveURI(object, info, i, h, nullptr).Ok()) return nullptr;
     return h.IsObject() ? h.GetObject() : nullptr;
