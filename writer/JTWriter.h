@@ -9,7 +9,9 @@
 #include <vector>
 
 #include <absl/container/flat_hash_map.h>
+#include <absl/container/flat_hash_set.h>
 
+#include "frame/FlatMap.h"
 #include "frame/HeldJt.h"
 #include "frame/MessageLog.h"
 #include "frame/Options.h"
@@ -371,11 +373,11 @@ public:
     int exportUnits = 0;
     Map<norix60::ProductRevisionView*, TvxHierarchy*> nodeByPRV;
     Map<norix60::Entity3D*, TvxPart*> partByEntity3D;
-    Map<Object*, TvxHierarchy*> nodeByInstance;
+    FlatMap<Object*, TvxHierarchy*> nodeByInstance;
     // Assemblies whose children are being converted: an instance of one of them
     // below itself would make a tree that holds itself (and never frees).
     Array<TvxHierarchy*> assembliesInProgress;
-    Map<norix60::Occurrence*, norix60::Occurrence*> occurrenceByOccurrence;
+    FlatMap<norix60::Occurrence*, norix60::Occurrence*> occurrenceByOccurrence;
     Map<String, TvxMaterial*> materialCache;
     int nodeIdScratch = 0;
     bool filterMetadataExclude = true;
@@ -383,10 +385,10 @@ public:
     Map<String, int>* nodeIdByName = nullptr;          // owned
     Map<String, TvxHierarchy*>* nodeByName = nullptr;  // owned
     // Units given to each converted view's node.
-    Map<Object*, TvxUnits> unitsByPRV;
+    FlatMap<Object*, TvxUnits> unitsByPRV;
     // The object under whose node an instance hangs: the assembly's part view, or the
     // assembly's instance when the assembly was reached through one.
-    Map<norix60::StructureUsage*, Object*> partViewByInstance;
+    FlatMap<norix60::StructureUsage*, Object*> partViewByInstance;
     Map<Object*, Array<norix60::ProductView*>*>* modelViewsByContext = nullptr;  // owned
     // The feature descriptions of each view, in document order; owned.
     Map<norix60::ProductRevisionView*, Array<norix60::FeatureDescriptions*>*>* featureDescriptionsByPRV = nullptr;
@@ -424,11 +426,11 @@ private:
     // How often a node name was registered, and the node ids registered under it.
     struct NameEntry {
         int count = 0;
-        std::unordered_set<int> ids;
+        absl::flat_hash_set<int> ids;
     };
     // The instance numbers handed out for one node name.
     struct InstanceNumbers {
-        std::unordered_set<int> used;
+        absl::flat_hash_set<int> used;
         int largest = -1;
         bool any = false;
     };
@@ -450,6 +452,10 @@ private:
     // specification and refers to no other file: its objects carry no appearance.
     bool MayCarryAppearance(Object* object);
     absl::flat_hash_map<const Object*, bool> appearanceByRoot;
+    struct {
+        const Object* owner = nullptr;
+        bool answer = false;
+    } appearanceAsked;  // the last owner asked about
     absl::flat_hash_map<norix60::ProductRevisionView*, ViewAppearance> appearanceByView;
     // The colours of a node as materials attached to it, or else its material; the
     // first failure ends it.
@@ -474,8 +480,8 @@ private:
 
     NodeOptions nodeOptions;
     UsedFileNames usedFileNames;
-    Map<String, NameEntry> nodeNames;
-    Map<String, InstanceNumbers> instanceNumbersByName;
+    FlatMap<String, NameEntry> nodeNames;
+    FlatMap<String, InstanceNumbers> instanceNumbersByName;
     Array<TvxHierarchy*> createdNodes;  // each holds one reference
     // The views made in this write for an assembly view's representations.
     Map<std::pair<norix60::ProductRevisionView*, size_t>, norix60::ProductRevisionView*> subnodeViews;

@@ -264,10 +264,10 @@ void JTWriter::ReleaseAppearanceCaches()
 namespace {
 
 // Whether a reference leads into another file, whose objects may carry appearance.
-bool LeadsElsewhere(const std::string& text)
+bool LeadsElsewhere(std::string_view text)
 {
     std::size_t hash = text.find('#');
-    return hash != std::string::npos && hash > 0 && text.compare(hash, 8, "#PLMXML(") != 0;
+    return hash != std::string_view::npos && hash > 0 && text.compare(hash, 8, "#PLMXML(") != 0;
 }
 
 // Whether the tree holds colours, materials or material specifications, or refers to
@@ -295,9 +295,13 @@ bool HoldsAppearance(const Object* root)
 bool JTWriter::MayCarryAppearance(Object* object)
 {
     if (!object) return false;
+    // Siblings come one after the other: their owner answers for them.
+    const Object* owner = object->GetOwner();
+    if (owner && owner == appearanceAsked.owner) return appearanceAsked.answer;
     const Object* root = object->GetRoot();
     auto [known, fresh] = appearanceByRoot.emplace(root, false);
     if (fresh) known->second = HoldsAppearance(root);
+    appearanceAsked = {owner, known->second};
     return known->second;
 }
 

@@ -327,13 +327,9 @@ void JTWriter::RegisterOccurrenceNode(norix60::Occurrence* occurrence, TvxHierar
 
 void JTWriter::RegisterNodeName(const String& name, int id)
 {
-    NameEntry* entry = nodeNames.Find(name);
-    if (!entry) {
-        nodeNames.Insert(name, NameEntry());
-        entry = nodeNames.Find(name);
-    }
-    ++entry->count;
-    entry->ids.insert(id);
+    NameEntry& entry = nodeNames.At(name);
+    ++entry.count;
+    entry.ids.insert(id);
 }
 
 }  // namespace morvane

@@ -247,14 +247,14 @@ Result Remove(Object* object, const AttributeInfo* info, const char* accessor)
 
 String GetString(const Object* object, const AttributeInfo* info)
 {
-    const std::string* t = object->FindText(info);
-    return t ? String(std::string_view(*t)) : String();
+    const CompactText* t = object->FindText(info);
+    return t ? String(t->View()) : String();
 }
 
 Result GetString(const Object* object, const AttributeInfo* info, String& value)
 {
-    const std::string* t = object->FindText(info);
-    value = t ? String(std::string_view(*t)) : String();
+    const CompactText* t = object->FindText(info);
+    value = t ? String(t->View()) : String();
     return t ? Result() : NotSet(object, info);
 }
 
@@ -264,11 +264,11 @@ template <class T, class Parse>
 Result GetParsed(const Object* object, const AttributeInfo* info, T& value, Parse parse)
 {
     value = T{};
-    const std::string* t = object->FindText(info);
+    const CompactText* t = object->FindText(info);
     if (!t) return NotSet(object, info);
-    if (!parse(*t, value)) {
+    if (!parse(t->View(), value)) {
         value = T{};
-        return Result(kErrorBadValue, String(std::string("\"") + info->xmlName + "\" does not read as its type: " + *t));
+        return Result(kErrorBadValue, String(std::string("\"") + info->xmlName + "\" does not read as its type: " + t->Str()));
     }
     return Result();
 }
@@ -350,10 +350,11 @@ int GetEnum(const Object* object, const AttributeInfo* info)
 Result GetEnum(const Object* object, const AttributeInfo* info, int& value)
 {
     value = 0;
-    const std::string* t = object->FindText(info);
+    const CompactText* t = object->FindText(info);
     if (!t) return NotSet(object, info);
-    int v = info->enumInfo->ValueOf(t->data(), t->size());
-    if (v < 0) return Result(kErrorBadValue, String("\"" + *t + "\" is no value of " + info->enumInfo->name));
+    std::string_view text = *t;
+    int v = info->enumInfo->ValueOf(text.data(), text.size());
+    if (v < 0) return Result(kErrorBadValue, String("\"" + t->Str() + "\" is no value of " + info->enumInfo->name));
     value = v;
     return Result();
 }
@@ -426,7 +427,7 @@ RefItem HandleItem(const Handle& handle)
 {
     if (handle.IsObject()) return ObjectItem(handle.GetObject());
     RefItem item;
-    item.foreign = std::make_unique<Handle>(handle);
+    item.foreign = std::make_unique<ForeignRef>(ForeignRef{handle, nullptr});
     return item;
 }
 
@@ -440,14 +441,14 @@ std::string ItemText(const RefItem& item, bool bareId)
     bool local = item.text.find('#') == std::string::npos || item.text[0] == '#';
     if (Object* t = item.target.Get())
         if (local && t->HasId()) return bareId ? t->GetId().ToUtf8() : "#" + t->GetId().ToUtf8();
-    return item.text;
+    return item.text.Str();
 }
 
 void ParseRefs(std::string_view text, bool list, std::vector<RefItem>& items)
 {
     if (!list) {
         RefItem item;
-        item.text = std::string(text);
+        item.text = text;
         items.push_back(std::move(item));
         return;
     }
@@ -461,7 +462,7 @@ void ParseRefs(std::string_view text, bool list, std::vector<RefItem>& items)
         while (i < n && !(text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
         if (b == i) break;
         RefItem item;
-        item.text = std::string(text.substr(b, i - b));
+        item.text = text.substr(b, i - b);
         items.push_back(std::move(item));
     }
 }
@@ -539,7 +540,7 @@ Result ResolveURI(const Object* object, const AttributeInfo* info, std::size_t i
         for (const RefItem& item : *items)
             if (!item.foreign) return ResolveItem(object, item, handle);
         // Only handles: the first one is what the reference leads to.
-        handle = *items->front().foreign;
+        handle = items->front().foreign->handle;
         return Result();
     }
     if (i >= items->size()) return Result(kErrorNotSet, String(std::string("no URI ") + std::to_string(i) + " in \"" + info->xmlName + "\""));

@@ -72,7 +72,7 @@ bool QuietAttribute(std::string_view name)
 
 // The id a reference item names in its own document ("#id", or a bare id), or empty
 // for a location text or a URI into another file.
-std::string_view LocalId(const std::string& text)
+std::string_view LocalId(std::string_view text)
 {
     if (text.empty() || text.compare(0, 8, "#PLMXML(") == 0) return {};
     if (text[0] == '#') return std::string_view(text).substr(1);
@@ -128,9 +128,11 @@ Object* BuildTree(const pugi::xml_node& top, LoadReport& report, std::vector<Obj
             AttributeSlot slot;
             slot.info = ai;
             if (!ai) {
-                slot.text.reserve(an.size() + 1 + value.size());
-                slot.text.append(an).push_back('\0');
-                slot.text.append(value);
+                std::string kept;
+                kept.reserve(an.size() + 1 + value.size());
+                kept.append(an).push_back('\0');
+                kept.append(value);
+                slot.text = kept;
                 if (!QuietAttribute(an) && cls && reportedAttributes.insert(std::string(name) + "@" + std::string(an)).second)
                     report.Add(kErrorUnknownElement, 1, line,
                                "the attribute " + std::string(an) + " of " + std::string(name) + " is not in the model; it is kept as it is");
@@ -138,7 +140,7 @@ Object* BuildTree(const pugi::xml_node& top, LoadReport& report, std::vector<Obj
                 slot.refs = std::make_unique<std::vector<RefItem>>();
                 model::ParseRefs(value, ai->kind == AttributeKind::URIs, *slot.refs);
             } else {
-                slot.text.assign(value);
+                slot.text = value;
                 if (!model::ValidText(*ai, value))
                     report.Add(kErrorBadValue, 1, line,
                                "the value \"" + std::string(value) + "\" of " + std::string(an) + " does not read as its type; it is kept as text");
@@ -202,17 +204,16 @@ Result LoadImpl(std::vector<char>& buffer, const String& fileName, norix60::Docu
     auto* doc = static_cast<norix60::Document*>(root);
 
     // The id index, then every reference of the document to an object of it.
-    Object::RootData* data = doc->GetRootData(true);
-    data->ids.Clear();
+    Object::RootData* data = doc->StartRootData();
     data->ids.Reserve(all.size());
     data->fileName = fileName;
     for (Object* o : all) {
-        const std::string* id = o->FindText(&model::kIdAttribute);
+        const CompactText* id = o->FindText(&model::kIdAttribute);
         if (!id) continue;
         Object* holder = data->ids.Insert(o);
         if (holder != o)
             report.Add(kErrorDuplicateId, 2, o->GetSourceLine(),
-                       "the id \"" + *id + "\" is used before, at line " + std::to_string(holder->GetSourceLine()));
+                       "the id \"" + id->Str() + "\" is used before, at line " + std::to_string(holder->GetSourceLine()));
     }
     for (Object* o : all)
         for (const AttributeSlot& s : o->Slots()) {
@@ -226,7 +227,7 @@ Result LoadImpl(std::vector<char>& buffer, const String& fileName, norix60::Docu
                 if (Object* target = data->ids.Find(id)) item.target = WeakObject(target);
                 else if (list || item.text[0] == '#')
                     report.Add(kErrorUnresolved, 2, o->GetSourceLine(),
-                               "the reference \"" + item.text + "\" in " + std::string(s.Name()) + " of " +
+                               "the reference \"" + item.text.Str() + "\" in " + std::string(s.Name()) + " of " +
                                    o->GetClassName().ToUtf8() + " leads to no element");
             }
         }
@@ -426,14 +427,14 @@ Result ResolveItem(const Object* from, const RefItem& item, Handle& handle)
 {
     handle = Handle();
     if (item.foreign) {
-        handle = *item.foreign;
+        handle = item.foreign->handle;
         return Result();
     }
     if (Object* t = item.target.Get()) {
         handle = Handle(t);
         return Result();
     }
-    const std::string& text = item.text;
+    const std::string text = item.text.Str();
     auto unresolved = [&]() {
         return Result(kErrorUnresolved, String("the reference \"" + text + "\" leads to no element"));
     };
