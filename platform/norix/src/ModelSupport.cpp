@@ -433,15 +433,26 @@ RefItem HandleItem(const Handle& handle)
 
 }  // namespace
 
-std::string ItemText(const RefItem& item, bool bareId)
+void AppendItemText(const RefItem& item, bool bareId, std::string& out)
 {
-    if (item.foreign) return std::string();
+    if (item.foreign) return;
     // A reference into another file keeps its text; one into this document follows
     // its target's id.
     bool local = item.text.find('#') == std::string::npos || item.text[0] == '#';
     if (Object* t = item.target.Get())
-        if (local && t->HasId()) return bareId ? t->GetId().ToUtf8() : "#" + t->GetId().ToUtf8();
-    return item.text.Str();
+        if (const CompactText* id = local ? t->FindText(&kIdAttribute) : nullptr) {
+            if (!bareId) out += '#';
+            out += id->View();
+            return;
+        }
+    out += item.text.View();
+}
+
+std::string ItemText(const RefItem& item, bool bareId)
+{
+    std::string out;
+    AppendItemText(item, bareId, out);
+    return out;
 }
 
 void ParseRefs(std::string_view text, bool list, std::vector<RefItem>& items)

@@ -237,23 +237,24 @@ Result LoadImpl(std::vector<char>& buffer, const String& fileName, norix60::Docu
 
 // ---- writing
 
-std::string SlotText(const AttributeSlot& s, bool& write)
+// The text of a reference attribute as it is written; false when it holds handles
+// only (they live in memory and are not written).
+bool RefsText(const AttributeSlot& s, std::string& out)
 {
-    write = true;
-    if (!s.refs) return std::string(s.Value());
     bool list = s.info && s.info->kind == AttributeKind::URIs;
-    std::string out;
+    out.clear();
     bool any = false;
     for (const RefItem& item : *s.refs) {
         if (item.foreign) continue;
         any = true;
-        std::string t = model::ItemText(item, list);
-        if (t.empty()) continue;
+        // Items of no text leave no separator behind.
+        const std::size_t before = out.size();
         if (!out.empty()) out += ' ';
-        out += t;
+        const std::size_t start = out.size();
+        model::AppendItemText(item, list, out);
+        if (out.size() == start) out.resize(before);
     }
-    write = any;
-    return out;
+    return any;
 }
 
 // Objects referred to without an id get one, so that the reference can be written.
@@ -325,12 +326,13 @@ private:
     bool ok_ = true;
 };
 
-std::string ElementName(const Object* o)
+std::string_view ElementName(const Object* o, std::string& scratch)
 {
     if (o->GetClassInfo().id != 0) return o->GetClassInfo().elementName;
     // An element the model does not know goes back with the name it was read with, byte for byte.
     if (auto* unknown = dynamic_cast<const internal::UnknownElement*>(o)) return unknown->ElementName();
-    return o->GetClassName().ToUtf8();
+    scratch = o->GetClassName().ToUtf8();
+    return scratch;
 }
 
 // Indented by two spaces a level, up to 64 levels: deeper documents would otherwise grow
@@ -349,12 +351,15 @@ Result WriteXml(const norix60::Document& document, XmlWriter& out)
         bool raw;  // inside an element with text: no white space may be added
     };
     std::vector<Item> work{{&document, 0, false, false}};
+    static const std::string kSpaces(2 * kMaxIndent, ' ');
+    std::string nameScratch, text;
     while (!work.empty()) {
         Item item = work.back();
         work.pop_back();
         const Object* o = item.object;
-        std::string name = ElementName(o);
-        std::string indent = item.raw ? std::string() : std::string(2 * std::min(item.depth, kMaxIndent), ' ');
+        std::string_view name = ElementName(o, nameScratch);
+        std::string_view indent =
+            item.raw ? std::string_view() : std::string_view(kSpaces).substr(0, 2 * std::min(item.depth, kMaxIndent));
         if (item.close) {
             if (o->NumberOfElements() && !item.raw && !o->HasContent()) out.Put(indent);
             out.Put("</");
@@ -377,9 +382,11 @@ Result WriteXml(const norix60::Document& document, XmlWriter& out)
             if (!o->HasAttributeValue("schemaVersion")) attribute("schemaVersion", "6");
         }
         for (const AttributeSlot& s : o->Slots()) {
-            bool write;
-            std::string text = SlotText(s, write);
-            if (write) attribute(s.Name(), text);
+            if (!s.refs) {
+                attribute(s.Name(), s.Value());
+                continue;
+            }
+            if (RefsText(s, text)) attribute(s.Name(), text);
         }
         if (!o->HasContent() && o->NumberOfElements() == 0) {
             out.Put(item.raw ? "/>" : "/>\n");
