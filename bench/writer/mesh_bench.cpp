@@ -1,8 +1,9 @@
 // Writing a part whose level of detail is a mesh body of 1,000,000 facets through
-// operation 2 (the JT writer and the save), beside the floor: the toolkit's own
-// export of the same triangles, built straight into a tri-strip set. Each prints its
-// time and the peak memory it adds, and ours its ratio to the floor (aim: at most 3).
-// Every run happens in a child process of its own.
+// operation 2 (the JT writer and the save), beside the floor: one fwrite of the same
+// JT bytes ("floor_ms", "x_floor"). For scale it also shows the toolkit's own export
+// of the same triangles, built straight into a tri-strip set, and ours against that
+// (aim: at most 3). Each prints its time and the peak memory it adds. Every run
+// happens in a child process of its own.
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Floors.h"
 #include "bench/Measure.h"
 #include "frame/JT.h"
 #include "gxkernel/gx.h"
@@ -206,9 +208,19 @@ void BM_WriteMeshPart(benchmark::State& state)
     Measure ours;
     Report(state, [&] { WriteOnce(document.get()); }, ours);
     if (g_floor.seconds > 0) {
-        state.counters["x_floor_time"] = ours.seconds / g_floor.seconds;  // aim: at most 3
-        state.counters["x_floor_memory"] = ours.peakBytes / g_floor.peakBytes;
+        state.counters["x_toolkit_time"] = ours.seconds / g_floor.seconds;  // aim: at most 3
+        state.counters["x_toolkit_memory"] = ours.peakBytes / g_floor.peakBytes;
     }
+    InChild([&] { WriteOnce(document.get()); });
+    const std::vector<char> bytes = benchsupport::FileBytes(Folder() / "plate.jt");
+    const Measure floor = InChild([&] {
+        std::FILE* f = std::fopen((Folder() / "floor.jt").c_str(), "wb");
+        if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) std::abort();
+        std::fclose(f);
+    });
+    for (const char* file : {"plate.jt", "floor.jt"}) fs::remove(Folder() / file);
+    state.counters["floor_ms"] = floor.seconds * 1e3;
+    state.counters["x_floor"] = ours.seconds / floor.seconds;
 }
 
 BENCHMARK(BM_ToolkitExportOfTheTriangles)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

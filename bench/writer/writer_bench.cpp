@@ -3,9 +3,10 @@
 // file per part. Each size prints its time, the peak memory the write adds and the
 // growth of the time against the size ten times smaller (the aim: at most 11x); the
 // per-part write also prints the files written, which reuse of the parts' nodes
-// keeps at the number of distinct parts (and the assembly's own file). Every write
-// runs in a child process of its own, so that no write inherits the heap another one
-// left.
+// keeps at the number of distinct parts (and the assembly's own file). The document
+// is loaded before; the floor is one fwrite of the bytes of every file written
+// ("floor_seconds", "x_floor"). Every write runs in a child process of its
+// own, so that no write inherits the heap another one left.
 
 #include <benchmark/benchmark.h>
 
@@ -21,7 +22,9 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "bench/Floors.h"
 #include "bench/Measure.h"
 #include "frame/JT.h"
 #include "norix60/Model.h"
@@ -46,7 +49,7 @@ const fs::path& Folder()
 }
 
 // An assembly of size instances of kParts parts, each instance named and placed.
-std::unique_ptr<norix60::Document> Generate(int size)
+std::string GenerateText(int size)
 {
     std::ostringstream out;
     out << "<PLMXML xmlns=\"http://www.plmxml.org/Schemas/PLMXMLSchema\" schemaVersion=\"6\">"
@@ -62,7 +65,11 @@ std::unique_ptr<norix60::Document> Generate(int size)
             << "\"><Transform>1 0 0 0 0 1 0 0 0 0 1 0 " << (i % 317) * 0.01 << " " << (i / 317) * 0.01
             << " 0 1</Transform></Instance>";
     out << "</InstanceGraph></ProductDef></PLMXML>";
-    std::string text = out.str();
+    return out.str();
+}
+
+std::unique_ptr<norix60::Document> Generate(const std::string& text)
+{
     norix60::Document* d = nullptr;
     norix60::Document::LoadFromBuffer(text.data(), text.size(), "generated.plmxml", &d);
     if (!d) std::abort();
@@ -100,9 +107,10 @@ std::map<int, double>& SecondsBySize(bool perPart)
 void Write(benchmark::State& state, bool perPart)
 {
     int size = static_cast<int>(state.range(0));
-    auto document = Generate(size);
+    const std::string text = GenerateText(size);
+    auto document = Generate(text);
     const fs::path dir = Folder() / (perPart ? "per_part" : "one_file");
-    double total = 0, peak = 0, files = 0;
+    double total = 0, floorTotal = 0, peak = 0, files = 0;
     for (auto _ : state) {
         fs::remove_all(dir);
         fs::create_directories(dir);
@@ -111,9 +119,24 @@ void Write(benchmark::State& state, bool perPart)
         total += m.seconds;
         peak = std::max(peak, m.peakBytes);
         files = 0;
-        for (const auto& e : fs::recursive_directory_iterator(dir)) files += e.is_regular_file() ? 1 : 0;
+        std::vector<std::vector<char>> written;
+        for (const auto& e : fs::recursive_directory_iterator(dir))
+            if (e.is_regular_file()) {
+                ++files;
+                written.push_back(benchsupport::FileBytes(e.path()));
+            }
+        floorTotal += InChild([&] {
+                          const fs::path plain = Folder() / "floor.bin";
+                          for (const std::vector<char>& bytes : written) {
+                              std::FILE* f = std::fopen(plain.c_str(), "wb");
+                              if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) std::abort();
+                              std::fclose(f);
+                          }
+                      }).seconds;
     }
     double seconds = total / static_cast<double>(state.iterations());
+    state.counters["floor_seconds"] = floorTotal / static_cast<double>(state.iterations());
+    state.counters["x_floor"] = total / floorTotal;
     SecondsBySize(perPart)[size] = seconds;
     state.counters["seconds"] = seconds;
     state.counters["peak_MB"] = peak / 1e6;
