@@ -5,6 +5,7 @@
 // of JT assemblies, parts and instances. One writer serves one write request.
 
 #include <cstdint>
+#include <memory>
 #include <unordered_set>
 #include <vector>
 
@@ -461,6 +462,10 @@ private:
     // first failure ends it.
     Result ApplyAppearance(TvxHierarchy* node, const Array<norix60::Colour*>& colours, norix60::Material* material,
                            norix60::MaterialSpecification* materialSpec);
+    // The name of a node that instances reuse, taken once per node: the node is built
+    // whole before it is reused, and each of its uses registers under its name.
+    const String& NameOfReusedNode(TvxHierarchy* node);
+    absl::flat_hash_map<TvxHierarchy*, std::unique_ptr<String>> nameOfReusedNode;
     // Every node the writer creates is held until the writer goes, so that nodes left
     // out of the tree (after a failing child) are released then.
     template <class T>
