@@ -34,8 +34,8 @@ run() {  # run BIN SIDE NAME ARGS...: the host's output and status beside the fi
 
 for doc in "$work"/in/*.plmxml; do
   name=$(basename "$doc" .plmxml)
-  for side in before after; do
-    bin=$before; [ $side = after ] && bin=$after
+  for side in old new; do
+    bin=$before; [ $side = new ] && bin=$after
     mkdir -p "$work/$side/$name-one" "$work/$side/$name-per-part"
     run "$bin" $side "$name-one" write "$doc" "$name-one/$name.jt"
     run "$bin" $side "$name-per-part" --set adapters/JT/export/FileFormat=PER_PART write "$doc" "$name-per-part/$name.jt"
@@ -43,12 +43,12 @@ for doc in "$work"/in/*.plmxml; do
 done
 
 reads=()
-for f in "$work"/before/*-one/*.jt; do [ -e "$f" ] && reads+=("$f"); done
+for f in "$work"/old/*-one/*.jt; do [ -e "$f" ] && reads+=("$f"); done
 for f in tests/fuzz/corpus/jt_import_fuzz/*.jt; do cp "$f" "$work/in/"; reads+=("$work/in/$(basename "$f")"); done
 for jt in "${reads[@]}"; do
   name=read-$(basename "$jt" .jt)
-  for side in before after; do
-    bin=$before; [ $side = after ] && bin=$after
+  for side in old new; do
+    bin=$before; [ $side = new ] && bin=$after
     run "$bin" $side "$name" read "$jt" "$name.plmxml"
     run "$bin" $side "$name-meshes" --set adapters/JT/import/IncludeRepresentations=TRISTRIPSET \
       --set adapters/JT/import/ConvertRepresentations=TRISTRIPSET read "$jt" "$name-meshes.plmxml"
@@ -56,14 +56,14 @@ for jt in "${reads[@]}"; do
 done
 
 if [ "${COMPARE_TESTS:-0}" = 1 ]; then
-  for side in before after; do
-    bin=$before; [ $side = after ] && bin=$after
+  for side in old new; do
+    bin=$before; [ $side = new ] && bin=$after
     rm -rf "$work/$side/tests"; mkdir -p "$work/$side/tests"
     for t in "$bin"/*_test; do PLMXMLJT_SCRATCH="$work/$side/tests" "$t" >/dev/null 2>&1 || echo "$side: $(basename "$t") failed"; done
   done
 fi
 
-python3 - "$work/before" "$work/after" <<'EOF'
+python3 - "$work/old" "$work/new" <<'EOF'
 import os, re, sys
 before, after = sys.argv[1], sys.argv[2]
 # The translation time ("Sun Dec 27 02:40:26 2026"), in UTF-8 texts and in UTF-16 ones.
@@ -72,7 +72,12 @@ utf8 = re.compile(stamp.encode())
 # The same pattern over UTF-16 code units: A a capital, a small letter, s a space or a digit, 9 a digit.
 unit = {"A": b"[\\x41-\\x5a]\\x00", "a": b"[\\x61-\\x7a]\\x00", "s": b"[\\x20\\x30-\\x39]\\x00", "9": b"[\\x30-\\x39]\\x00"}
 utf16 = re.compile(b"".join(unit.get(t, re.escape(t.encode()) + b"\\x00") for t in "Aaa Aaa s9 99:99:99 9999"))
+# The tests write their scratch paths into what they write: the two sides' folders
+# (of equal length) read as one.
+sides = [before.encode(), after.encode()]
 def mask(data):
+    for side in sides:
+        data = data.replace(side, b"S" * len(side)).replace(side.decode().encode("utf-16-le"), "S".encode("utf-16-le") * len(side))
     data = utf8.sub(lambda m: b"T" * len(m.group(0)), data)
     return utf16.sub(lambda m: b"T\x00" * (len(m.group(0)) // 2), data)
 def files(root):
