@@ -5,14 +5,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <functional>
 #include <random>
 #include <vector>
 
 #include <absl/container/flat_hash_map.h>
 
+#include "bench/Measure.h"
 #include "norix_api/Map.h"
 #include "norix_api/String.h"
 
@@ -30,27 +29,13 @@ std::vector<norix_api::String> Keys(size_t n)
 template <class K>
 using Floor = absl::flat_hash_map<K, int, std::hash<K>>;
 
-double Seconds(const std::function<void()>& work)
-{
-    auto t0 = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-// Runs ours in the benchmark's loop and the floor as often, and prints both per operation.
+// Prints ours and the floor per operation.
 void Measure(benchmark::State& state, size_t ops, const std::function<void()>& ours, const std::function<void()>& floor)
 {
-    double oursTotal = 0, floorTotal = 0;
-    for (auto _ : state) {
-        oursTotal += Seconds(ours);
-        state.PauseTiming();
-        floorTotal += Seconds(floor);
-        state.ResumeTiming();
-    }
-    const double n = static_cast<double>(state.iterations()) * static_cast<double>(ops);
-    state.counters["per_op"] = oursTotal / n;
-    state.counters["floor_per_op"] = floorTotal / n;
-    state.counters["x_floor"] = oursTotal / floorTotal;
+    benchsupport::Pair p = benchsupport::InProcessPairs(state, ours, floor);
+    state.counters["per_op"] = p.seconds / static_cast<double>(ops);
+    state.counters["floor_per_op"] = p.floorSeconds / static_cast<double>(ops);
+    state.counters["x_floor"] = p.seconds / p.floorSeconds;
 }
 
 void BM_MapInsertString(benchmark::State& state)

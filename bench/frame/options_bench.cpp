@@ -5,37 +5,24 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <functional>
 #include <utility>
 #include <vector>
 
 #include <absl/container/flat_hash_map.h>
 
+#include "bench/Measure.h"
 #include "frame/OptionTable.h"
 
 namespace {
 
 using Table = absl::flat_hash_map<norix_api::String, norix_api::String, std::hash<norix_api::String>>;
 
-double Seconds(const std::function<void()>& work)
-{
-    auto t0 = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
 void Measure(benchmark::State& state, const std::function<void()>& ours, const std::function<void()>& floor)
 {
-    double oursTotal = 0, floorTotal = 0;
-    for (auto _ : state) {
-        oursTotal += Seconds(ours);
-        state.PauseTiming();
-        floorTotal += Seconds(floor);
-        state.ResumeTiming();
-    }
-    state.counters["floor_ns"] = floorTotal * 1e9 / static_cast<double>(state.iterations());
-    state.counters["x_floor"] = oursTotal / floorTotal;
+    benchsupport::Pair p = benchsupport::InProcessPairs(state, ours, floor);
+    state.counters["floor_ns"] = p.floorSeconds * 1e9;
+    state.counters["x_floor"] = p.seconds / p.floorSeconds;
 }
 
 norix_api::Configuration SomeConfiguration()

@@ -109,19 +109,8 @@ void Report(benchmark::State& state, const std::string& road, const Plant& plant
             const std::function<void()>& ours, const std::function<void()>& floor)
 {
     const int instances = static_cast<int>(state.range(0));
-    double oursTotal = 0, floorTotal = 0, peak = 0, floorPeak = 0;
-    for (auto _ : state) {
-        Measure f = InChild(floor);
-        Measure m = InChild(ours);
-        if (m.seconds == 0 || f.seconds == 0) state.SkipWithError("a run failed");
-        state.SetIterationTime(m.seconds);
-        oursTotal += m.seconds;
-        floorTotal += f.seconds;
-        peak = std::max(peak, m.peakBytes);
-        floorPeak = std::max(floorPeak, f.peakBytes);
-    }
-    const double n = static_cast<double>(state.iterations());
-    const double seconds = oursTotal / n, floorSeconds = floorTotal / n;
+    const benchsupport::Pair p = benchsupport::InChildPairs(state, ours, floor);
+    const double seconds = p.seconds, floorSeconds = p.floorSeconds, peak = p.peakBytes, floorPeak = p.floorPeakBytes;
     const double plmxmlBytes = static_cast<double>(fs::file_size(plmxml));
     state.counters["seconds"] = seconds;
     state.counters["floor_seconds"] = floorSeconds;

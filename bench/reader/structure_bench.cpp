@@ -105,15 +105,9 @@ void Report(benchmark::State& state, const fs::path& jt, std::map<int, double>& 
     benchsupport::InChild([&] { ReadOnce(jt, out); });
     pugi::xml_document parsed;
     if (!parsed.load_file(out.c_str())) std::abort();
-    double total = 0, floorTotal = 0;
-    for (auto _ : state) {
-        benchsupport::Measure floor = benchsupport::InChild([&] { benchsupport::ReadFloor(jt, parsed, floorOut); });
-        benchsupport::Measure ours = benchsupport::InChild([&] { ReadOnce(jt, out); });
-        state.SetIterationTime(ours.seconds);
-        total += ours.seconds;
-        floorTotal += floor.seconds;
-    }
-    const double seconds = total / double(state.iterations()), floorSeconds = floorTotal / double(state.iterations());
+    const benchsupport::Pair p = benchsupport::InChildPairs(
+        state, [&] { ReadOnce(jt, out); }, [&] { benchsupport::ReadFloor(jt, parsed, floorOut); });
+    const double seconds = p.seconds, floorSeconds = p.floorSeconds;
     secondsBySize[size] = seconds;
     state.counters["seconds"] = seconds;
     state.counters["floor_seconds"] = floorSeconds;

@@ -22,6 +22,7 @@
 
 #include "bench/Floors.h"
 #include "bench/Measure.h"
+#include "bench/writer/WriteOnce.h"
 #include "frame/JT.h"
 #include "gxkernel/gx.h"
 #include "norix60/Model.h"
@@ -39,11 +40,7 @@ constexpr int kRows = 500, kColumns = 1000;
 
 const fs::path& Folder()
 {
-    static const fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("mesh_bench_" + std::to_string(getpid()));
-        fs::create_directories(d);
-        return d;
-    }();
+    static const fs::path dir = benchsupport::ScratchFolder("mesh_bench");
     return dir;
 }
 
@@ -129,22 +126,7 @@ std::unique_ptr<norix60::Document> PlateDocument()
     return std::unique_ptr<norix60::Document>(d);
 }
 
-void WriteOnce(norix60::Document* document)
-{
-    morvane::JT adapter;
-    adapter.SetLocation(norix_api::String((Folder() / "plate.jt").string()));
-    norix_api::Configuration configuration;
-    norix_api::Result result;
-    norix_api::Array<norix_api::Handle> handles;
-    handles.Append(norix_api::Handle(document));
-    norix_api::PluginProcessData block;
-    block.operation = 2;
-    block.Set(0, &result);
-    block.Set(1, &configuration);
-    block.Set(10, &handles);
-    adapter.Process(&block);
-    if (!result.Ok()) std::abort();
-}
+void WriteOnce(norix60::Document* document) { benchsupport::WriteOnce(document, Folder() / "plate.jt"); }
 
 // The floor: the same triangles (three vertices and their normals each, in
 // millimetres) into a tri-strip set of a part, and the toolkit's export of it.

@@ -16,6 +16,7 @@
 
 #include "bench/Floors.h"
 #include "bench/Measure.h"
+#include "bench/writer/WriteOnce.h"
 #include "frame/JT.h"
 #include "norix60/Model.h"
 #include "norix_api/Handle.h"
@@ -28,11 +29,7 @@ namespace fs = std::filesystem;
 
 const fs::path& Folder()
 {
-    static const fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("reuse_bench_" + std::to_string(getpid()));
-        fs::create_directories(d);
-        return d;
-    }();
+    static const fs::path dir = benchsupport::ScratchFolder("reuse_bench");
     return dir;
 }
 
@@ -59,20 +56,9 @@ void WriteOnce(const fs::path& input, const fs::path& target)
     norix60::Document::Load(norix_api::String(input.string()), &d);
     std::unique_ptr<norix60::Document> document(d);
     if (!document) std::abort();
-    morvane::JT adapter;
-    adapter.SetLocation(norix_api::String(target.string()));
     norix_api::Configuration configuration;
     configuration.Set("adapters/JT/export/Nodenaming/Method", "USE_HIERARCHYATTRIBUTE");
-    norix_api::Result result;
-    norix_api::Array<norix_api::Handle> handles;
-    handles.Append(norix_api::Handle(document.get()));
-    norix_api::PluginProcessData block;
-    block.operation = 2;
-    block.Set(0, &result);
-    block.Set(1, &configuration);
-    block.Set(10, &handles);
-    adapter.Process(&block);
-    if (!result.Ok()) std::abort();
+    benchsupport::WriteOnce(document.get(), target, configuration);
 }
 
 void BM_WriteDistinctUsages(benchmark::State& state)
@@ -82,15 +68,9 @@ void BM_WriteDistinctUsages(benchmark::State& state)
     const fs::path input = Generate(size), output = Folder() / "plant.jt", floorOutput = Folder() / "floor.jt";
     benchsupport::InChild([&] { WriteOnce(input, output); });
     const std::vector<char> jt = benchsupport::FileBytes(output);
-    double total = 0, floorTotal = 0;
-    for (auto _ : state) {
-        benchsupport::Measure floor = benchsupport::InChild([&] { benchsupport::WriteFloor(input, jt, floorOutput); });
-        benchsupport::Measure ours = benchsupport::InChild([&] { WriteOnce(input, output); });
-        state.SetIterationTime(ours.seconds);
-        total += ours.seconds;
-        floorTotal += floor.seconds;
-    }
-    const double seconds = total / double(state.iterations()), floorSeconds = floorTotal / double(state.iterations());
+    const benchsupport::Pair p = benchsupport::InChildPairs(
+        state, [&] { WriteOnce(input, output); }, [&] { benchsupport::WriteFloor(input, jt, floorOutput); });
+    const double seconds = p.seconds, floorSeconds = p.floorSeconds;
     secondsBySize[size] = seconds;
     state.counters["seconds"] = seconds;
     state.counters["floor_seconds"] = floorSeconds;

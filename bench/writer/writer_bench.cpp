@@ -26,6 +26,7 @@
 
 #include "bench/Floors.h"
 #include "bench/Measure.h"
+#include "bench/writer/WriteOnce.h"
 #include "frame/JT.h"
 #include "norix60/Model.h"
 #include "norix_api/Handle.h"
@@ -40,11 +41,7 @@ constexpr int kParts = 100;  // each part is used size / kParts times
 
 const fs::path& Folder()
 {
-    static const fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("writer_bench_" + std::to_string(getpid()));
-        fs::create_directories(d);
-        return d;
-    }();
+    static const fs::path dir = benchsupport::ScratchFolder("writer_bench");
     return dir;
 }
 
@@ -78,20 +75,9 @@ std::unique_ptr<norix60::Document> Generate(const std::string& text)
 
 void WriteOnce(norix60::Document* document, const fs::path& target, bool perPart)
 {
-    morvane::JT adapter;
-    adapter.SetLocation(norix_api::String(target.string()));
     norix_api::Configuration configuration;
     if (perPart) configuration.Set("adapters/JT/export/FileFormat", "PER_PART");
-    norix_api::Result result;
-    norix_api::Array<norix_api::Handle> handles;
-    handles.Append(norix_api::Handle(document));
-    norix_api::PluginProcessData block;
-    block.operation = 2;
-    block.Set(0, &result);
-    block.Set(1, &configuration);
-    block.Set(10, &handles);
-    adapter.Process(&block);
-    if (!result.Ok()) std::abort();
+    benchsupport::WriteOnce(document, target, configuration);
 }
 
 using benchsupport::InChild;
