@@ -57,7 +57,7 @@ public:
         Release();
         if (text.size() <= kInline) {
             std::uint64_t word = (std::uint64_t(text.size()) << 1) | 1;
-            std::memcpy(reinterpret_cast<char*>(&word) + 1, text.data(), text.size());
+            if (!text.empty()) std::memcpy(reinterpret_cast<char*>(&word) + 1, text.data(), text.size());
             word_ = word;
             return;
         }
