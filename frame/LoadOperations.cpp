@@ -107,7 +107,7 @@ void LoadJtFile(norix_api::Adapter* adapter, norix_api::PluginProcessData* data)
     if (!started.Ok()) return;
 
     ConfigOptionSet options;
-    BuildOptions(&options, configuration);
+    BuildOptions(&options, configuration, result);
     ImporterSetup importer(&options, CurrentMessageLog());
     if (TvxHierarchy* root = Import(importer, options, buffer, path, *result)) handles->Append(Handle(root, "JT"));
     else if (LoadingForRead) result->AddError(2, 2, String("Failed to import JT ") + path);
@@ -127,7 +127,7 @@ void ReadJtFromStream(norix_api::Adapter* adapter, norix_api::PluginProcessData*
     result->Merge(InitToolkit(configuration));
     ToolkitEnvironmentGuard environment(configuration);
     ConfigOptionSet options;
-    BuildOptions(&options, configuration);
+    BuildOptions(&options, configuration, result);
     ImporterSetup importer(&options, CurrentMessageLog());
 
     TvxHierarchy* root = Import(importer, options, buffer, String(), *result);

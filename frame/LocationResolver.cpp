@@ -1,5 +1,6 @@
 #include "frame/LocationResolver.h"
 
+#include "frame/DeepStructures.h"
 #include "frame/Drivers.h"
 #include "frame/HeldJt.h"
 #include "frame/Options.h"
@@ -220,6 +221,17 @@ String EscapeLocationValue(const String& text)
     return String(std::move(out));
 }
 
+String EscapeReferenceFile(const String& file)
+{
+    std::u16string out;
+    for (char16_t c : file.Units()) {
+        if (c == u'%') out += u"%25";
+        else if (c == u'#') out += u"%23";
+        else out += c;
+    }
+    return String(std::move(out));
+}
+
 Array<String> SplitLocation(const String& location)
 {
     Array<String> steps;
@@ -419,15 +431,18 @@ void ResolveJtLocation(norix_api::Adapter* adapter, norix_api::PluginProcessData
         convertible = request.type == "NODE" || request.type == "PART";
         JTLocationResolver resolver(nullptr);
         Result nodeErrors;
-        // The first object that answers decides.
-        for (TvxEntity* object : objects) {
-            auto* root = TvxCast<TvxHierarchy>(object);
-            if (!root) continue;
-            if ((located = Locate(resolver, request, root, nodeErrors))) {
-                searched = object;
-                break;
+        // The first object that answers decides. The searches go down the trees, which
+        // may be as deep as the roads take.
+        RunOnWalkStack([&] {
+            for (TvxEntity* object : objects) {
+                auto* root = TvxCast<TvxHierarchy>(object);
+                if (!root) continue;
+                if ((located = Locate(resolver, request, root, nodeErrors))) {
+                    searched = object;
+                    break;
+                }
             }
-        }
+        });
         if (!located) {
             result->Merge(nodeErrors);
             return;

@@ -23,6 +23,10 @@ void ResolveJtLocation(norix_api::Adapter* adapter, norix_api::PluginProcessData
 // special characters get a backslash; a text without them comes back as it is.
 norix_api::String EscapeLocationValue(const norix_api::String& text);
 
+// The file part of a reference into a file ("file#location"), escaped as in a URI: '%'
+// and '#' become "%25" and "%23", so that the first '#' ends the file whatever its name.
+norix_api::String EscapeReferenceFile(const norix_api::String& file);
+
 // Splits a location at the slashes that are not taken literally.
 norix_api::Array<norix_api::String> SplitLocation(const norix_api::String& location);
 

@@ -1,5 +1,7 @@
 #include "frame/MessageHandler.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -82,7 +84,7 @@ std::optional<std::vector<std::string>> ParseConversions(const char* format)
 
 // ---- Signal handler ----
 
-bool g_signalHandlerEnabled = true;
+bool g_signalHandlerEnabled = false;
 bool g_signalHandlersInstalled = false;
 constexpr int kSignals[] = {SIGABRT, SIGSEGV, SIGTERM};
 struct sigaction g_replacedHandlers[3];
@@ -130,10 +132,27 @@ void MessageCatalogue::Erase(const char* name)
 
 // ---- Message file ----
 
+namespace {
+
+// The message file when it is a plain file; a pipe or a device would hold the operation
+// (a pipe without a writer already at its opening).
+std::FILE* OpenPlainText(const char* fileName)
+{
+    int fd = ::open(fileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat info {};
+    std::FILE* file = nullptr;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::fcntl(fd, F_SETFL, 0) == 0) file = ::fdopen(fd, "r");
+    if (!file) ::close(fd);
+    return file;
+}
+
+}  // namespace
+
 void LoadMessageFile(const MessageCatalogue& snapshot, const char* fileName, MessageCatalogue& catalogue)
 {
     if (!fileName) return;
-    std::FILE* file = std::fopen(fileName, "r");
+    std::FILE* file = OpenPlainText(fileName);
     if (!file) return;
     char buffer[1024];
     while (std::fgets(buffer, sizeof buffer, file)) {
@@ -179,7 +198,8 @@ void LoadMessageFile(const MessageCatalogue& snapshot, const char* fileName, Mes
 MessageHandler::MessageHandler(const char* const* pairs, int pairCount, const char* const* filters, int filterCount,
                                const char* messageFileName, const char* signalText)
 {
-    ParseEnableSignalHandler(signalText ? signalText : "true");
+    // Only a configuration that asks for the handler installs it; no text asks for nothing.
+    ParseEnableSignalHandler(signalText);
     if (SignalHandlerEnabled()) InstallSignalHandlers();
     for (int i = 0; pairs && i < pairCount; ++i) catalogue_.Set(pairs[2 * i], pairs[2 * i + 1]);
     for (int i = 0; filters && i < filterCount; ++i) filters_.push_back(filters[i]);

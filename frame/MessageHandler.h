@@ -97,7 +97,7 @@ void LoadMessageFile(const MessageCatalogue& snapshot, const char* fileName, Mes
 bool ConversionsMatch(const char* format, const char* reference);
 
 // "true"/"TRUE" and "false"/"FALSE" set the process-wide signal-handler switch;
-// any other text leaves it (it is on when the library loads).
+// any other text, an empty one or none leaves it (it is off when the library loads).
 void ParseEnableSignalHandler(const char* text);
 bool SignalHandlerEnabled();
 // Installs OnSignal for SIGABRT, SIGSEGV and SIGTERM, keeping the handlers it replaces.

@@ -21,10 +21,12 @@ public:
     void Int(const String& key, int32_t def) { Add(key, OptionValue(def)); }
     void Float(const String& key, float def) { Add(key, OptionValue(def)); }
     void Double(const String& key, double def) { Add(key, OptionValue(def)); }
-    void Enum(const String& key, int32_t def, Names names)
+    void Enum(const String& key, int32_t def, Names names, bool anyCase = false)
     {
-        Add(key, OptionValue(ConfigEnumValue(def, static_cast<int>(names.size()), names.begin())));
+        Add(key, OptionValue(ConfigEnumValue(def, static_cast<int>(names.size()), names.begin(), anyCase)));
     }
+    // Names that match in any letter case.
+    void EnumAnyCase(const String& key, int32_t def, Names names) { Enum(key, def, names, true); }
     void Truth(const String& key, bool def) { Enum(key, def ? 1 : 0, {{0, "FALSE"}, {1, "TRUE"}}); }
     void List(const String& key, std::initializer_list<const char*> items = {})
     {
@@ -107,8 +109,8 @@ void AddImport(ConfigOptionSet* set)
     g.Text("mapping/Material", "Colour");
     g.Text("mapping/Layers", "Property");
     g.Text("SurrogateAssembly", "Retain");
-    // Both spellings switch path resolution off; "false" reads back as "FALSE".
-    g.Enum("ResolvePaths", 1, {{0, "FALSE"}, {1, "TRUE"}, {0, "false"}});
+    // "false" in any letter case switches path resolution off and reads back as "FALSE".
+    g.EnumAnyCase("ResolvePaths", 1, {{0, "FALSE"}, {1, "TRUE"}});
     g.Text("Depth", "ALL");
 }
 
@@ -143,9 +145,8 @@ void AddExport(ConfigOptionSet* set)
     g.Text("pmiOption", "NONE");
     g.Text("FilterMetadataKeys", "");
     g.Enum("PartAuthoringMode", 0, {{0, "SINGLE_PART"}, {1, "PART_PER_REP"}, {2, "PART_PER_COMPREP"}});
-    // Only "CADPART" matches here; the toolkit start-up reads the same key itself
-    // and acts on "CADPart". Both readings are kept as they are.
-    g.Enum("XTSharingOption", 16, {{16, "NONE"}, {17, "CADPART"}});
+    // The toolkit start-up and the exporter both read this one option.
+    g.EnumAnyCase("XTSharingOption", 16, {{16, "NONE"}, {17, "CADPART"}});
     g.List("GeometryShareNaming/UserDataNames");
     g.List("PMIAssociativeUpdateTypes");
     g.Text("PMIParallelToScreenMapping", "USER_FLAG");
@@ -211,7 +212,31 @@ void AddToolkitExporter(ConfigOptionSet* set)
     g.Enum("GenerateSTT", 67, {{65, "ON"}, {66, "OFF"}, {67, "REGENERATE"}});
 }
 
-// The per-LOD tessellation options: the XT switch always, the rest only when configured.
+// The per-LOD tessellation options in their order: the XT switch always, the rest
+// only when configured.
+enum class PerLodKind { Float, Text, Truth, Double };
+const struct {
+    const char* name;
+    PerLodKind kind;
+} kPerLodOptions[] = {
+    {"Chordal", PerLodKind::Float},
+    {"Angular", PerLodKind::Float},
+    {"Length", PerLodKind::Float},
+    {"MinAngle", PerLodKind::Float},
+    {"MaxAspect", PerLodKind::Float},
+    {"Simplify", PerLodKind::Float},
+    {"BrepSimplify", PerLodKind::Float},
+    {"MixedCompressionLevel", PerLodKind::Float},
+    {"Label", PerLodKind::Text},
+    {"XT", PerLodKind::Truth},
+    {"XT/MinimumFacetWidth", PerLodKind::Double},
+    {"XT/CurveChordalMax", PerLodKind::Double},
+    {"XT/MaxSurfacePlaneDistance", PerLodKind::Double},
+    {"XT/MaxSurfacePlaneAngular", PerLodKind::Double},
+};
+
+String PerLodPrefix(int32_t level) { return String::Format("adapters/JT/Tervex/exporter/LOD/%d/", level); }
+
 void AddPerLod(ConfigOptionSet* set, const norix_api::Configuration* configuration)
 {
     int32_t count = 0;
@@ -220,22 +245,22 @@ void AddPerLod(ConfigOptionSet* set, const norix_api::Configuration* configurati
     count = std::min(count, kMaxLevelsOfDetail);
     Group g(set, "");
     for (int32_t i = 0; i < count; ++i) {
-        String prefix = String::Format("adapters/JT/Tervex/exporter/LOD/%d/", i);
-        auto configured = [&](const char* key) { return configuration->Has(prefix + key); };
-        for (const char* key : {"Chordal", "Angular", "Length", "MinAngle", "MaxAspect", "Simplify", "BrepSimplify",
-                                "MixedCompressionLevel"})
-            if (configured(key)) g.Float(prefix + key, 0.0f);
-        if (configured("Label")) g.Text(prefix + "Label", "");
-        g.Truth(prefix + "XT", false);
-        for (const char* key : {"XT/MinimumFacetWidth", "XT/CurveChordalMax", "XT/MaxSurfacePlaneDistance",
-                                "XT/MaxSurfacePlaneAngular"})
-            if (configured(key)) g.Double(prefix + key, 0.0);
+        String prefix = PerLodPrefix(i);
+        for (const auto& option : kPerLodOptions) {
+            String key = prefix + option.name;
+            if (option.kind == PerLodKind::Truth) g.Truth(key, false);
+            else if (!configuration->Has(key)) continue;
+            else if (option.kind == PerLodKind::Float) g.Float(key, 0.0f);
+            else if (option.kind == PerLodKind::Double) g.Double(key, 0.0);
+            else g.Text(key, "");
+        }
     }
 }
 
 }  // namespace
 
-ConfigOptionSet* BuildOptions(ConfigOptionSet* out, const norix_api::Configuration* configuration)
+ConfigOptionSet* BuildOptions(ConfigOptionSet* out, const norix_api::Configuration* configuration,
+                              norix_api::Result* warnings)
 {
     if (!out) return out;
     out->Clear();
@@ -245,8 +270,15 @@ ConfigOptionSet* BuildOptions(ConfigOptionSet* out, const norix_api::Configurati
     AddToolkitImporter(out);
     AddToolkitExporter(out);
     if (configuration) AddPerLod(out, configuration);
-    ReadOptionsFromConfiguration(out, configuration);
+    ReadOptionsFromConfiguration(out, configuration, warnings);
     return out;
+}
+
+Array<String> PerLodOptionKeys(int32_t level)
+{
+    Array<String> keys;
+    for (const auto& option : kPerLodOptions) keys.Append(PerLodPrefix(level) + option.name);
+    return keys;
 }
 
 String EffectivePmiOption(const ConfigOptionSet* options)

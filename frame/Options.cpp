@@ -98,7 +98,8 @@ bool ScanDouble(const String& text, double& value)
 
 // ---- ConfigEnumValue ----
 
-ConfigEnumValue::ConfigEnumValue(int32_t current, int count, const ConfigOptionEnum* pairs) : current_(current)
+ConfigEnumValue::ConfigEnumValue(int32_t current, int count, const ConfigOptionEnum* pairs, bool anyCase)
+    : current_(current), anyCase_(anyCase)
 {
     for (int i = 0; pairs && i < count; ++i) pairs_.Append(pairs[i]);
 }
@@ -114,6 +115,9 @@ int32_t ConfigEnumValue::GetValue(const String& name) const
 {
     for (const ConfigOptionEnum& p : pairs_)
         if (p.name == name) return p.value;
+    if (anyCase_)
+        for (const ConfigOptionEnum& p : pairs_)
+            if (p.name.UpperCase() == name.UpperCase()) return p.value;
     return -1;
 }
 
@@ -342,13 +346,25 @@ void AddOption(ConfigOptionSet* set, ConfigOption* option)
 
 ConfigOption* FindOption(const ConfigOptionSet* set, const String& key) { return set ? set->Find(key) : nullptr; }
 
-void ReadOptionsFromConfiguration(ConfigOptionSet* set, const norix_api::Configuration* configuration)
+void ReadOptionsFromConfiguration(ConfigOptionSet* set, const norix_api::Configuration* configuration,
+                                  norix_api::Result* warnings)
 {
     if (!set || !configuration) return;
     String text;
     for (size_t i = 0; i < set->Count(); ++i) {
         ConfigOption* option = (*set)[i];
-        if (configuration->Get(option->GetKey(), text)) option->SetText(text);
+        if (!configuration->Get(option->GetKey(), text)) continue;
+        option->SetText(text);
+        if (!warnings || text.IsEmpty() || option->GetValue().GetType() != OptionType::Enum || option->GetEnum() != -1)
+            continue;
+        String accepted;
+        for (const ConfigOptionEnum& pair : *option->GetValue().GetEnumPairs())
+            accepted += (accepted.IsEmpty() ? String("\"") : String(", \"")) + pair.name + "\"";
+        String warning = String("The value \"") + text + "\" of \"" + option->GetKey() + "\" is none of " + accepted +
+                         "; it is not used";
+        bool known = false;
+        for (const norix_api::Error& e : *warnings) known = known || e.message == warning;
+        if (!known) warnings->AddError(1, 1, warning);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "norix_api/Array.h"
 #include "norix_api/Configuration.h"
+#include "norix_api/Result.h"
 #include "norix_api/String.h"
 
 namespace morvane {
@@ -34,9 +35,10 @@ struct ConfigOptionEnum {
 
 // The payload of an Enum value: the selected value and the allowed names in their
 // given order. Several names may share a value; current need not be any pair's value.
+// With anyCase a name matches in any letter case when none matches exactly.
 class ConfigEnumValue {
 public:
-    ConfigEnumValue(int32_t current, int count, const ConfigOptionEnum* pairs);
+    ConfigEnumValue(int32_t current, int count, const ConfigOptionEnum* pairs, bool anyCase = false);
 
     int32_t Get() const { return current_; }
     void Set(int32_t value) { current_ = value; }
@@ -49,6 +51,7 @@ public:
 private:
     int32_t current_;
     norix_api::Array<ConfigOptionEnum> pairs_;
+    bool anyCase_;
 };
 
 // A typed value with its text form. The setters accept only the types they name
@@ -80,6 +83,12 @@ public:
     // Replaces out's items with the list; a value of another type gives no items.
     void GetStringList(norix_api::Array<norix_api::String>& out) const;
     norix_api::String GetText() const { return text_; }
+    // The allowed names of an Enum value; null for the other types.
+    const norix_api::Array<ConfigOptionEnum>* GetEnumPairs() const
+    {
+        const auto* e = std::get_if<ConfigEnumValue>(&payload_);
+        return e ? &e->GetPairs() : nullptr;
+    }
 
     void SetInt(int32_t value);
     void SetFloat(float value);
@@ -153,8 +162,12 @@ private:
 
 void AddOption(ConfigOptionSet* set, ConfigOption* option);
 ConfigOption* FindOption(const ConfigOptionSet* set, const norix_api::String& key);
-// Every option whose key the configuration holds takes the configured text.
-void ReadOptionsFromConfiguration(ConfigOptionSet* set, const norix_api::Configuration* configuration);
+// Every option whose key the configuration holds takes the configured text. A text
+// that names none of an enumerated option's values leaves it at -1 (the option is not
+// acted on) and, with warnings, adds one naming the key, the text and the accepted
+// texts (once per result).
+void ReadOptionsFromConfiguration(ConfigOptionSet* set, const norix_api::Configuration* configuration,
+                                  norix_api::Result* warnings = nullptr);
 
 // The C library's formatted input on an option text: leading white space skipped,
 // the longest leading number taken, the rest ignored. False when the text does not

@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 
+#include "frame/DeepStructures.h"
 #include "frame/Drivers.h"
 #include "frame/LocaleScope.h"
 #include "frame/MessageHandler.h"
@@ -63,7 +64,7 @@ void ReadJt(norix_api::Adapter* adapter, norix_api::PluginProcessData* data)
 
     ToolkitEnvironmentGuard environment(configuration);
     ConfigOptionSet options;
-    BuildOptions(&options, configuration);
+    BuildOptions(&options, configuration, result);
     std::unique_ptr<JTReaderInternal> reader(new (std::nothrow) JTReaderInternal(&options, CurrentMessageLog()));
     if (!reader) {
         JTBase(&options, CurrentMessageLog()).ReportError(*result, 4, __FILE__, __LINE__);
@@ -74,7 +75,7 @@ void ReadJt(norix_api::Adapter* adapter, norix_api::PluginProcessData* data)
 
     Result read;
     norix60::Document* document = nullptr;
-    reader->Read(read, root, &document);
+    RunOnWalkStack([&] { reader->Read(read, root, &document); });
     result->Merge(read);
     ReleaseJtObject(root);
     LastReadObject = root;

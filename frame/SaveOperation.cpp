@@ -3,8 +3,12 @@
 
 #include "frame/SaveOperation.h"
 
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
+#include "frame/DeepStructures.h"
 #include "frame/Drivers.h"
 #include "frame/MessageLog.h"
 #include "frame/OptionTable.h"
@@ -73,6 +77,80 @@ void KeepFileNamesApart(TvxHierarchy* root)
                 break;
             }
         }
+    }
+}
+
+// The bytes the file system takes for one component of a path.
+constexpr size_t kComponentBytes = 255;
+
+size_t Utf8Bytes(std::u16string_view units) { return String(std::u16string(units)).ToUtf8().size(); }
+
+// The component cut (between characters) to fit with suffix into kComponentBytes bytes,
+// its extension (a final ".xyz" of a few characters) kept.
+std::u16string Shortened(const std::u16string& component, const std::u16string& suffix)
+{
+    size_t dot = component.rfind(u'.');
+    std::u16string extension = dot != std::u16string::npos && component.size() - dot <= 8 ? component.substr(dot) : u"";
+    std::u16string stem = component.substr(0, component.size() - extension.size());
+    const size_t room = kComponentBytes - Utf8Bytes(suffix + extension);
+    size_t end = 0, bytes = 0;
+    while (end < stem.size()) {
+        size_t next = end + (stem[end] >= 0xD800 && stem[end] <= 0xDBFF && end + 1 < stem.size() ? 2 : 1);
+        size_t more = Utf8Bytes(std::u16string_view(stem).substr(end, next - end));
+        if (bytes + more > room) break;
+        bytes += more;
+        end = next;
+    }
+    return stem.substr(0, end) + suffix + extension;
+}
+
+// File names whose components are longer than the file system takes are cut to fit,
+// each original name to one new name that no other node has; every cut is reported.
+void FitFileNames(TvxHierarchy* root, Result& result)
+{
+    std::vector<TvxHierarchy*> nodes{root};
+    ForEachBelow(root, [&](TvxHierarchy* node) { nodes.push_back(node); });
+    std::unordered_set<std::u16string> used;
+    for (TvxHierarchy* node : nodes) {
+        TvxString name;
+        if (HasFileName(node, name)) used.insert(Lower(name));
+    }
+    std::unordered_map<std::u16string, std::u16string> fitted;
+    for (TvxHierarchy* node : nodes) {
+        TvxString name;
+        if (!HasFileName(node, name)) continue;
+        const std::u16string& original = name.units();
+        auto known = fitted.find(original);
+        if (known == fitted.end()) {
+            // Folders keep their separators; each component is fitted alone.
+            std::u16string out, component;
+            bool cut = false;
+            for (size_t i = 0; i <= original.size(); ++i) {
+                if (i < original.size() && original[i] != u'/' && original[i] != u'\\') {
+                    component += original[i];
+                    continue;
+                }
+                bool last = i == original.size();
+                if (Utf8Bytes(component) > kComponentBytes) {
+                    cut = true;
+                    std::u16string fit = Shortened(component, u"");
+                    for (int n = 1; last && used.count(String(out + fit).LowerCase().Units()); ++n)
+                        fit = Shortened(component, String::Format("_%d", n).Units());
+                    component = fit;
+                }
+                out += component;
+                if (!last) out += original[i];
+                component.clear();
+            }
+            if (cut) {
+                used.insert(String(out).LowerCase().Units());
+                result.AddError(524, 1,
+                                String("The file name \"") + String(original) +
+                                    "\" is longer than the file system takes; it is shortened to \"" + String(out) + "\"");
+            }
+            known = fitted.emplace(original, out).first;
+        }
+        if (known->second != original) node->setFileName(TvxString(known->second));
     }
 }
 
@@ -213,7 +291,7 @@ void SaveJtFile(norix_api::Adapter* adapter, norix_api::PluginProcessData* data)
 
     SetupMessageLog(configuration);
     ConfigOptionSet options;
-    BuildOptions(&options, configuration);
+    BuildOptions(&options, configuration, result);
     ExporterSetup setup(&options, CurrentMessageLog());
     TvxCADExporter* exporter = setup.Exporter();
     if (!exporter) return;
@@ -227,6 +305,12 @@ void SaveJtFile(norix_api::Adapter* adapter, norix_api::PluginProcessData* data)
     auto* entity = static_cast<TvxEntity*>(handle.GetData());
     if (!entity->isOfType(TvxAssembly::classTypeID()) && !entity->isOfType(TvxPart::classTypeID())) return;
     auto* node = static_cast<TvxUnitHierarchy*>(entity);
+    // A deeper tree would make files that no read takes.
+    Result levels = CheckStructureLevels(node);
+    if (!levels.Ok()) {
+        result->Merge(levels);
+        return;
+    }
 
     const ConfigOption* honour = FindOption(&options, "adapters/JT/export/HonorSaveAsName");
     TvxString current;
@@ -243,6 +327,7 @@ void SaveJtFile(norix_api::Adapter* adapter, norix_api::PluginProcessData* data)
     }
     node->removeProperty("ForceFileCreation::");
     KeepFileNamesApart(node);
+    FitFileNames(node, *result);
 
     int directoryLength = static_cast<int>(directory.Length());
     if (directory.IsEmpty()) {

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <clocale>
+#include <locale.h>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -55,6 +56,25 @@ int FontIdOfLocale(const std::string& name)
     return -1;
 }
 
+// The character-type locale that setlocale(LC_CTYPE, "") would choose, found without
+// switching the process's locale, which other threads of the host may be using:
+// the first of LC_ALL, LC_CTYPE and LANG that is set, when such a locale exists.
+std::string UserCTypeLocaleName()
+{
+    const char* name = "C";
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value) {
+            name = value;
+            break;
+        }
+    }
+    locale_t probe = newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(nullptr));
+    if (!probe) return "";
+    freelocale(probe);
+    return name;
+}
+
 int ComputeFontId()
 {
     if (const char* env = std::getenv("PMI_LOCALE"); env && *env) {
@@ -65,11 +85,7 @@ int ComputeFontId()
     const char* current = std::setlocale(LC_CTYPE, nullptr);
     if (!current) return -1;
     std::string name(current);
-    if (name == "C") {
-        const char* user = std::setlocale(LC_CTYPE, "");
-        name = user ? user : "";
-        std::setlocale(LC_CTYPE, "C");
-    }
+    if (name == "C") name = UserCTypeLocaleName();
     return FontIdOfLocale(name);
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <ostream>
 
+#include "frame/OptionTable.h"
 #include "frame/TextConversions.h"
 #include "gxkernel/GxSupt.h"
 #include "jtcore/JtFrustrum.h"
@@ -32,8 +33,10 @@ norix_api::Result InitToolkit(const norix_api::Configuration* configuration)
     if (initialised.IsEmpty()) initialised = Text(configuration, "adapters/JT/Initialised");
     if (initialised == norix_api::String("TRUE")) return norix_api::Result();  // the host owns the toolkit
 
-    bool sharing = Text(configuration, "adapters/JT/export/XTSharingOption") == norix_api::String("CADPart");
-    StartToolkit(sharing);
+    // Read as the exporter reads it, so that one text asks both for the sharing.
+    ConfigOptionSet options;
+    BuildOptions(&options, configuration);
+    StartToolkit(FindOption(&options, "adapters/JT/export/XTSharingOption")->GetEnum() == 17);
     SetInfoStreams(configuration);
     return norix_api::Result();
 }

@@ -12,6 +12,14 @@ namespace {
 
 ConfigOption* Option(ConfigOptionSet* set, const char* key) { return FindOption(set, norix_api::String(key)); }
 
+// An enumerated option whose text named one of its values; for none (-1) nothing is
+// sent, and the toolkit keeps its own default.
+ConfigOption* Chosen(ConfigOptionSet* set, const norix_api::String& key)
+{
+    ConfigOption* o = FindOption(set, key);
+    return o && o->GetEnum() != -1 ? o : nullptr;
+}
+
 bool ListHolds(const ConfigOption* option, const char* item)
 {
     norix_api::Array<norix_api::String> items;
@@ -42,27 +50,24 @@ ImporterSetup::ImporterSetup(ConfigOptionSet* options, MessageLog* log) : Toolki
     TvxCADImporter* importer = Importer();
     if (!importer) return;
 
-    if (ConfigOption* o = Option(options, "adapters/JT/Tervex/importer/ShapeLoadOption"))
+    if (ConfigOption* o = Chosen(options, "adapters/JT/Tervex/importer/ShapeLoadOption"))
         importer->setShapeLoadOption(o->GetEnum(), 0);
-    if (ConfigOption* o = Option(options, "adapters/JT/Tervex/importer/BrepLoadOption")) {
+    if (ConfigOption* o = Chosen(options, "adapters/JT/Tervex/importer/BrepLoadOption")) {
         int code = o->GetEnum();
         importer->setBrepLoadOption(code == 0 || code == 1 || code == 2 || code == 3 || code == 5 ? code : 2);
     }
-    if (ConfigOption* o = Option(options, "adapters/JT/Tervex/importer/AssemblyOption"))
+    if (ConfigOption* o = Chosen(options, "adapters/JT/Tervex/importer/AssemblyOption"))
         importer->setAssemblyOption(o->GetEnum());
     importer->setPMILoadOption(PmiLoadOption(options));
-    if (ConfigOption* o = Option(options, "adapters/JT/Tervex/importer/ULPLoadOption"))
+    if (ConfigOption* o = Chosen(options, "adapters/JT/Tervex/importer/ULPLoadOption"))
         importer->setULPLoadOption(o->GetEnum());
-    if (ConfigOption* o = Option(options, "adapters/JT/Tervex/importer/PmiRetristripOption"))
+    if (ConfigOption* o = Chosen(options, "adapters/JT/Tervex/importer/PmiRetristripOption"))
         importer->setPMIRetristripOption(o->GetEnum());
-    if (ConfigOption* o = Option(options, "adapters/JT/import/ResolvePaths")) {
-        // "false" in any letter case switches resolution off.
-        bool off = o->GetEnum() == 0 || o->GetString().LowerCase() == norix_api::String("false");
-        importer->setPathResolution(off ? 0 : 1);
-    }
-    if (ConfigOption* o = Option(options, "adapters/JT/Tervex/importer/FileLoadOption"))
+    if (ConfigOption* o = Chosen(options, "adapters/JT/import/ResolvePaths"))
+        importer->setPathResolution(o->GetEnum() == 0 ? 0 : 1);
+    if (ConfigOption* o = Chosen(options, "adapters/JT/Tervex/importer/FileLoadOption"))
         importer->setFileLoadOption(o->GetEnum());
-    if (ConfigOption* o = Option(options, "adapters/JT/Tervex/importer/LateLoadOption"))
+    if (ConfigOption* o = Chosen(options, "adapters/JT/Tervex/importer/LateLoadOption"))
         importer->setLateLoadOption(o->GetEnum());
 }
 
@@ -80,7 +85,7 @@ ExporterSetup::ExporterSetup(ConfigOptionSet* options, MessageLog* log) : Toolki
     };
     for (const char* name : kCodedOptions) {
         norix_api::String key = norix_api::String("adapters/JT/Tervex/exporter/") + name;
-        if (ConfigOption* o = FindOption(options, key)) exporter->setOption(o->GetEnum());
+        if (ConfigOption* o = Chosen(options, key)) exporter->setOption(o->GetEnum());
     }
 
     ConfigOption* sharing = Option(options, "adapters/JT/export/XTSharingOption");

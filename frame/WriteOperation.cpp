@@ -1,6 +1,7 @@
 // Operation 2: a PLM XML document written as JT files. The JT writer builds the tree
 // in memory; operation 5 saves it.
 
+#include "frame/DeepStructures.h"
 #include "frame/Drivers.h"
 #include "frame/HeldJt.h"
 #include "frame/LocaleScope.h"
@@ -46,11 +47,11 @@ void WriteJt(norix_api::Adapter* adapter, norix_api::PluginProcessData* data)
 
     ToolkitEnvironmentGuard environment(configuration);
     ConfigOptionSet options;
-    BuildOptions(&options, configuration);
+    BuildOptions(&options, configuration, result);
     JTWriter writer(&options, CurrentMessageLog());
     norix_api::Object* object = handles->IsEmpty() ? nullptr : (*handles)[0].GetObject();
     TvxUnitHierarchy* root = nullptr;
-    if (object) result->Merge(writer.Write(object, &root));
+    if (object) RunOnWalkStack([&] { result->Merge(writer.Write(object, &root)); });
     else result->AddError(2, Result::kDefaultSeverity, "No PLM XML object to write");
 
     norix_api::Array<norix_api::Handle> tree;

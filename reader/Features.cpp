@@ -316,6 +316,15 @@ Result& JTReader::ConvertFeatureDetails(Result& out, TvxHierarchy* node, norix60
         LabelAxis(labelResult, yAxis, kY, "Inapropriate Vector of Feature Label Y Axis found.");
         double zAxis[3];
         CrossProduct3(xAxis, yAxis, zAxis);
+        // Axes along one line span no plane: the label's is taken through the x axis and
+        // the y axis of the part (or its z axis, when the x axis is along that).
+        auto length = [](const double v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); };
+        if (length(zAxis) <= 1e-10) {
+            static const double kZ[3] = {0, 0, 1};
+            labelResult.AddError(1, 1, "Parallel Vectors of Feature Label X and Y Axes found.");
+            CrossProduct3(xAxis, std::fabs(xAxis[1]) >= 1 - 1e-10 ? kZ : kY, zAxis);
+            ScaleVector3(zAxis, 1 / length(zAxis), zAxis);
+        }
         if (norix60::Plane* plane = new norix60::Plane(nullptr)) {
             plane->SetOrigin(origin[0] * scale, origin[1] * scale, origin[2] * scale);
             plane->SetXAxis(xAxis[0], xAxis[1], xAxis[2]);

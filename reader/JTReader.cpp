@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "frame/DeepStructures.h"
 #include "frame/OptionTable.h"
 #include "frame/TextConversions.h"
 #include "norix_api/Exception.h"
@@ -104,6 +105,9 @@ Result& JTReader::ReadDocument(Result& out, TvxHierarchy* root, norix60::Documen
 {
     *result = nullptr;
     rootNode = root;
+    // What the walks below can take, and what the writer writes, before any of them starts.
+    Result levels = CheckStructureLevels(root);
+    if (!levels.Ok()) return out.Merge(levels);
 
     TvxHierarchy* unitNode = root;
     if (auto* instance = TvxCast<TvxInstance>(root)) unitNode = instance->getInstancedNode();
@@ -132,7 +136,7 @@ Result& JTReader::ReadDocument(Result& out, TvxHierarchy* root, norix60::Documen
     norix60::ProductDef* def = nullptr;
     CreateProductDef(out, root, &def);
     if (out.Ok()) *result = document;
-    return out;
+    return out.Merge(partFailures);
 }
 
 Result& JTReader::CreateProductDef(Result& out, TvxHierarchy* root, norix60::ProductDef** result)

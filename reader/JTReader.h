@@ -157,7 +157,8 @@ public:
                                             norix60::ePropertyDeterminationEnum determination);
     norix60::Volume* CreateVolume(double value, norix60::Unit* unit, norix60::ePropertyDeterminationEnum determination);
     norix60::Density* CreateDensity(double value, norix60::Unit* unit, norix60::ePropertyDeterminationEnum determination);
-    norix60::CentreOfMass* CreateCentreOfMass(double x, double y, double z,
+    // The point (in the JT units of the code) in metres, with the metre as its unit.
+    norix60::CentreOfMass* CreateCentreOfMass(double x, double y, double z, int units,
                                               norix60::ePropertyDeterminationEnum determination);
 
     // General attributes.
@@ -284,6 +285,7 @@ public:
     norix60::InstanceGraph* instanceGraph = nullptr;
     norix60::Document* document = nullptr;
     TvxHierarchy* rootNode = nullptr;
+    Result partFailures;  // of parts whose geometry did not all convert, reported at the end
 
     norix_api::Map<norix_api::String, norix60::Unit*> unitByName;
     norix_api::Map<norix_api::String, norix60::Unit*> measureUnitByName;
@@ -392,7 +394,9 @@ public:
     Result& ConvertPart(Result& out, TvxHierarchy* part, norix60::ProductRevisionView** view) override;
     Result& ConvertChildren(Result& out, TvxAssembly* assembly, norix60::ProductRevisionView* view) override;
 
-    // Converts the node's representations and adds them to the view; false when that fails.
+    // Converts the node's representations and adds them to the view; false when adding
+    // fails. A conversion that fails costs the part only what it did not convert: its
+    // errors go to partFailures, and the walk goes on.
     bool AddRepresentations(Result& out, TvxHierarchy* node, norix60::ProductRevisionView* view,
                             norix_api::Array<norix60::Representation*>& representations);
     // The JT model becomes the "source" data set of the view.

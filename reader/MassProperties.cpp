@@ -172,13 +172,18 @@ norix60::Density* JTReader::CreateDensity(double value, norix60::Unit* unit,
     return ValueProperty<norix60::Density>(value, unit, determination);
 }
 
-norix60::CentreOfMass* JTReader::CreateCentreOfMass(double x, double y, double z,
+norix60::CentreOfMass* JTReader::CreateCentreOfMass(double x, double y, double z, int units,
                                                     norix60::ePropertyDeterminationEnum determination)
 {
     auto* property = new norix60::CentreOfMass(nullptr);
     if (!property) return nullptr;
     property->SetDetermination(determination);
-    property->SetValue(x, y, z);
+    // A position: in metres, as every other one.
+    Result ignored;
+    double scale = 1.0;
+    GetUnitScale(ignored, units, &scale);
+    property->SetValue(x * scale, y * scale, z * scale);
+    if (norix60::Unit* metres = GetLengthUnit("meters", 1)) property->SetUnitURI(norix_api::Handle(metres));
     return property;
 }
 
@@ -226,7 +231,7 @@ Result& JTReader::ConvertMassProperties(Result& out, TvxHierarchy* node, norix_a
         AddToGroup(owner, group,
                    CreateDensity(value, GetDensityUnit(massName, lengthName), ePropertyDeterminationEnumUnknown));
     if (n->getCentreOfMass(x, y, z, asserted) && !asserted)
-        AddToGroup(owner, group, CreateCentreOfMass(x, y, z, ePropertyDeterminationEnumUnknown));
+        AddToGroup(owner, group, CreateCentreOfMass(x, y, z, units, ePropertyDeterminationEnumUnknown));
 
     if (n->getMaterialThickness(value)) {
         auto* thickness = new norix60::MaterialThickness(nullptr);
@@ -283,7 +288,7 @@ Result& JTReader::ConvertMassProperties(Result& out, TvxHierarchy* node, norix_a
     if (n->getVolume(value, asserted) && asserted)
         addAsserted(CreateVolume(value, GetLengthUnit(lengthName, 3), ePropertyDeterminationEnumAsserted));
     if (n->getCentreOfMass(x, y, z, asserted) && asserted)
-        addAsserted(CreateCentreOfMass(x, y, z, ePropertyDeterminationEnumAsserted));
+        addAsserted(CreateCentreOfMass(x, y, z, units, ePropertyDeterminationEnumAsserted));
     if (found) return out;
 
     TvxProperty* property = nullptr;
@@ -297,7 +302,7 @@ Result& JTReader::ConvertMassProperties(Result& out, TvxHierarchy* node, norix_a
     if (named("ASSERTED_VOLUME::") && ParsePropertyDouble(property, value))
         addAsserted(CreateVolume(value, GetLengthUnit(lengthName, 3), ePropertyDeterminationEnumAsserted));
     if (named("ASSERTED_CENTER_OF_GRAVITY::") && ParsePropertyDoubles3(property, x, y, z))
-        addAsserted(CreateCentreOfMass(x, y, z, ePropertyDeterminationEnumAsserted));
+        addAsserted(CreateCentreOfMass(x, y, z, units, ePropertyDeterminationEnumAsserted));
     return out;
 }
 

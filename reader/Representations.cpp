@@ -137,10 +137,12 @@ Result& JTReaderInternal::ConvertRepresentations(Result& out, TvxHierarchy* node
         // The representation the XT bodies, the B-rep's curves and the point sets share.
         auto* shared = new Representation(nullptr);
         if (!shared) return Report(out, 4, __FILE__, __LINE__);
-        // A converter that fails ends the passes; what it made and nobody took goes.
+        // A converter that fails ends the passes; what converted before stays with the
+        // part, what the converter made and nobody took goes.
         auto failed = [&](Representation* made) -> Result& {
             if (made != shared) DropUnowned(made);
-            DropUnowned(shared);
+            if (shared && shared->NumberOfCompoundReps() > 0 && shared->GetCompoundRep(0)) reps->Append(shared);
+            else delete shared;
             return out;
         };
 
@@ -359,12 +361,13 @@ Result& JTReaderInternal::ConvertWrep(Result& out, TvxEntity* wrep, Representati
 {
     *rep = nullptr;
     if (!wrep) return out;
-    *rep = new Representation(nullptr);
-    if (!*rep) return Report(out, 4, __FILE__, __LINE__);
+    // No conversion to kernel bodies: nothing comes of it, not even an empty representation.
     if (HasAny(ListOption(options, kConvertList), {"ALL", "WREP"})) {
         Warn("MRV_NOT_IMPLEMENTED", "Conversion from TvxWrep to XT");
         return out;
     }
+    *rep = new Representation(nullptr);
+    if (!*rep) return Report(out, 4, __FILE__, __LINE__);
     String reference;
     BuildJTGeometryReference(reference, "WREP", currentFileName, currentNodeName, 0, 0);
     if (Then(out, (*rep)->SetName("TvxWrep")) && Then(out, (*rep)->SetFormat(norix60::eRepresentationFormatTypeJT)) &&

@@ -97,6 +97,7 @@ Result& JTReaderInternal::ConvertPoints(Result& out, TvxShape* pointSet, int str
                                         norix60::Representation** representation)
 {
     if (!pointSet) return out;
+    const size_t compounds = representation && *representation ? (*representation)->NumberOfCompoundReps() : 0;
     try {
         const double scale = CurrentUnitScale();
         GX_BODY_t body = 0;
@@ -136,6 +137,10 @@ Result& JTReaderInternal::ConvertPoints(Result& out, TvxShape* pointSet, int str
     } catch (...) {
         out.AddError(2, 2, "MRV Conversion of TvxPointSet failed");
     }
+    // A compound representation the failure left half made goes; those before it stay.
+    if (representation && *representation)
+        while ((*representation)->NumberOfCompoundReps() > compounds)
+            delete (*representation)->GetCompoundRep(compounds);
     ReportError(out, 1, "ConvertPoints");
     return out;
 }

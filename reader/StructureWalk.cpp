@@ -442,7 +442,9 @@ Result& JTReaderInternal::ConvertPart(Result& out, TvxHierarchy* node, ProductRe
 bool JTReaderInternal::AddRepresentations(Result& out, TvxHierarchy* node, ProductRevisionView* view,
                                           norix_api::Array<norix60::Representation*>& representations)
 {
-    ConvertRepresentations(out, node, &representations);
+    Result converted;
+    ConvertRepresentations(converted, node, &representations);
+    (converted.Ok() ? out : partFailures).Merge(converted);
     bool added = out.Ok();
     for (norix60::Representation* representation : representations) {
         if (added) {

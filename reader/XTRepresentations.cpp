@@ -41,8 +41,10 @@ bool TopologyHasId(GX_BODY_t body, bool faces, GX_ATTDEF_t definition, int id)
 void JTReader::BuildJTGeometryReference(String& out, const String& type, const String& filePart,
                                         const String& partName, int first, int second) const
 {
-    // The part name comes from the file: escaped, it cannot change the steps around it.
-    out = filePart + "#PLMXML(JT" + Step("type", "name", type) + Step("part", "name", EscapeLocationValue(partName));
+    // The file and part names come from the file: escaped, they cannot change where the
+    // file part ends or the steps around them.
+    out = EscapeReferenceFile(filePart) + "#PLMXML(JT" + Step("type", "name", type) +
+          Step("part", "name", EscapeLocationValue(partName));
     if (type == "XT") {
         out += Step("body", "index", String::FromInt(first));
     } else if (type == "PRIM" || type == "POLY") {

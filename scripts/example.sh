@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Builds everything and runs the main job on the shipped example.
+# Builds what the main job needs (the host, the adapter module, the stand-ins) and
+# runs it on the shipped example.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 cmake -S . -B build >/dev/null
-cmake --build build -j "$(nproc 2>/dev/null || echo 4)"
+cmake --build build -j "${JOBS:-$(nproc 2>/dev/null || echo 4)}" --target plmxml-jt morvane_jt
 # The main job: the shipped example written as JT files, what was written, and the
 # document read back from them.
-mkdir -p build/example
 build/bin/plmxml-jt write examples/bicycle.plmxml build/example/bicycle.jt
 build/bin/plmxml-jt dump build/example/bicycle.jt
 build/bin/plmxml-jt read build/example/bicycle.jt build/example/bicycle-read.plmxml

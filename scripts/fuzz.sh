@@ -10,7 +10,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 
-targets_all=(plmxml_load_fuzz jt_import_fuzz kernel_receive_fuzz options_fuzz message_file_fuzz location_fuzz)
+targets_all=(plmxml_load_fuzz jt_import_fuzz kernel_receive_fuzz options_fuzz message_file_fuzz location_fuzz
+             glyph_fonts_fuzz)
 
 if [ "${1:-}" = seeds ]; then
   build=${BUILD_DIR:-build}
@@ -27,20 +28,25 @@ targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${targets_all[@]}")
 build=${FUZZ_BUILD_DIR:-build-fuzz}
 
-CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -DPLMXMLJT_FUZZ=ON -DPLMXMLJT_TESTS=OFF -DPLMXMLJT_BENCH=OFF \
+CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -DPLMXMLJT_FUZZ=ON -DPLMXMLJT_TESTS=OFF -DPLMXMLJT_WERROR=ON \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "${JOBS:-$(nproc)}" --target fuzz_targets
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
+# The readers of whole files take inputs large enough for deep structures.
+declare -A max_len=([plmxml_load_fuzz]=1048576 [jt_import_fuzz]=1048576)
+
 run() {
   local t=$1 work="$build/fuzz-corpus/$1" artifacts="$build/fuzz-artifacts/$1/"
   mkdir -p "$work" "$artifacts"
   local inputs=("$work" "tests/fuzz/corpus/$t")
   [ -d "tests/fuzz/regressions/$t" ] && inputs+=("tests/fuzz/regressions/$t")
+  local limit=()
+  [ -n "${max_len[$t]:-}" ] && limit=(-max_len="${max_len[$t]}")
   local rc=0
-  "$build/bin/$t" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 -print_final_stats=1 \
+  "$build/bin/$t" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 -print_final_stats=1 "${limit[@]}" \
     -artifact_prefix="$artifacts" "${inputs[@]}" >"$build/fuzz-$t.log" 2>&1 || rc=$?
   echo $rc >"$build/fuzz-$t.rc"
 }

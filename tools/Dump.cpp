@@ -23,7 +23,7 @@ void PrintFaults(TvxEntityList* faults)
         fault->getCode(code);
         fault->getSeverity(severity);
         fault->getMessage(message);
-        std::printf("fault %d (severity %d): %s\n", code, severity, message.toUtf8().c_str());
+        std::fprintf(stderr, "fault %d (severity %d): %s\n", code, severity, message.toUtf8().c_str());
     }
 }
 
@@ -48,7 +48,7 @@ void PrintLayers()
 
 }  // namespace
 
-int DumpJtFile(const std::string& path)
+int DumpJtFile(const std::string& path, const Diagnostics& diagnostics)
 {
     // Kernel bodies come through the kernel, with the JT core library's file functions
     // as its callbacks while the file is read.
@@ -74,9 +74,10 @@ int DumpJtFile(const std::string& path)
             PrintLayers();
             status = 0;
         } else {
-            std::fprintf(stderr, "plmxml-jt: cannot read %s\n", path.c_str());
+            diagnostics.Error("cannot read " + path);
         }
-        PrintFaults(faults);
+        // The faults are the cause of a failure, and notes when the file was read.
+        if (!root || diagnostics.Level() != Verbosity::Quiet) PrintFaults(faults);
     }
     TvxEntityFactory::fini();
     GX_SESSION_register_frustrum(&saved);

@@ -2,11 +2,11 @@
 
 #include "Read.h"
 
-#include <cstdio>
+#include <fstream>
+#include <memory>
 
+#include "Run.h"
 #include "norix60/Model.h"
-#include "norix_api/Exception.h"
-#include "norix_api/PluginProcessData.h"
 
 namespace plmxmljt {
 
@@ -15,74 +15,82 @@ namespace {
 using norix_api::Array;
 using norix_api::Handle;
 
-void PrintErrors(const norix_api::Result& result)
-{
-    for (const norix_api::Error& e : result)
-        std::fprintf(stderr, "error %d (severity %d): %s\n", e.code, e.severity, e.message.ToUtf8().c_str());
-}
-
-void Run(norix_api::Adapter* adapter, int operation, norix_api::Result& result, norix_api::Configuration& configuration,
-         Array<Handle>& handles)
-{
-    norix_api::PluginProcessData block;
-    block.operation = operation;
-    block.Set(0, &result);
-    block.Set(1, &configuration);
-    block.Set(10, &handles);
-    adapter->Process(&block);
-}
-
-// The JT objects the document refers to (its "source" data set): the adapter holds
-// them for as long as they are not released.
-Array<Handle> HeldJtObjects(norix60::Document* document)
+// Every handle the document was given that may hold a JT object: those of its
+// representations and compound representations and of its external files. The
+// adapter holds an object once for each such handle, and looks each one up among
+// its holds before it lets go, so handles of other kinds release nothing.
+Array<Handle> HeldHandles(norix60::Document* document)
 {
     Array<Handle> held;
+    for (norix_api::Object* o : document->GetElementsByClass("Entity3D"))
+        for (const Handle& h : static_cast<norix60::Entity3D*>(o)->GetHandles())
+            if (!h.IsObject()) held.Append(h);
     for (norix_api::Object* o : document->GetElementsByClass("ExternalFile")) {
         Handle h;
-        if (static_cast<norix60::ExternalFile*>(o)->ResolveLocationURI(h).Ok() && h.GetType() == "JT") held.Append(h);
+        if (static_cast<norix60::ExternalFile*>(o)->ResolveLocationURI(h).Ok() && !h.IsObject()) held.Append(h);
     }
     return held;
 }
 
+// A PLM XML document given to read is named as one.
+bool LooksLikeXml(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    char head[64] = {};
+    in.read(head, sizeof head - 1);
+    std::string text(head, size_t(in.gcount()));
+    size_t first = text.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
+    return first != std::string::npos && text[first] == '<';
+}
+
 }  // namespace
 
-int ReadJtFile(norix_api::PluginHost& host, const CommandLine& commandLine)
+int ReadJtFile(norix_api::PluginHost& host, const std::string& input, const std::string& output,
+               const norix_api::Configuration& configuration, const Diagnostics& diagnostics)
 {
-    const std::string& in = commandLine.arguments[0];
-    const std::string& out = commandLine.arguments[1];
+    if (!OutputAllowed(input, output, diagnostics)) return 2;
     norix_api::Adapter* adapter = host.CreateAdapter("JT");
     if (!adapter) {
-        std::fprintf(stderr, "plmxml-jt: the adapter \"JT\" cannot be created\n");
+        diagnostics.Error("the adapter \"JT\" cannot be created");
         return 2;
     }
-    adapter->SetLocation(in);
-    norix_api::Configuration configuration = commandLine.configuration;
+    adapter->SetLocation(norix_api::String(input));
+    norix_api::Configuration settings = configuration;
     norix_api::Result result;
     Array<Handle> handles;
-    int status = 0;
-    try {
-        Run(adapter, 1, result, configuration, handles);
-    } catch (const norix_api::Exception& e) {
-        result.AddError(e.GetCode(), 3, e.GetMessage());
+    ShowProgress("reading " + input);
+    {
+        OperationReport report(diagnostics, settings);
+        RunOperation(adapter, 1, result, settings, handles);
+        EndProgress();
+        report.Print(result);
     }
-    PrintErrors(result);
-    if (!result.Ok()) status = 1;
+    int status = result.Ok() ? 0 : 1;
+    if (!result.Ok() && LooksLikeXml(input))
+        diagnostics.Error(input + " is a PLM XML document, not a JT file; 'plmxml-jt write' converts it to JT");
 
-    norix60::Document* document = nullptr;
+    std::unique_ptr<norix60::Document> document;
     if (handles.Count() == 1 && handles[0].IsObject())
-        document = static_cast<norix60::Document*>(handles[0].GetObject());
-    if (document) {
-        norix_api::Result saved = document->Save(norix_api::String(out));
-        PrintErrors(saved);
+        document.reset(dynamic_cast<norix60::Document*>(handles[0].GetObject()));
+    if (!document) {
+        if (status == 0) diagnostics.Error(input + " gave no document");
+        host.DestroyAdapter(adapter);
+        return 1;
+    }
+    // What did convert is saved, also when the read reported errors.
+    if (MakeParentFolders(output, diagnostics)) {
+        ShowProgress("saving " + output);
+        norix_api::Result saved = document->Save(norix_api::String(output));
+        EndProgress();
+        diagnostics.Print(saved);
         if (!saved.Ok()) status = 1;
-        Array<Handle> held = HeldJtObjects(document);
-        norix_api::Result released;
-        Run(adapter, 7, released, configuration, held);
-        delete document;
-    } else if (status == 0) {
-        std::fprintf(stderr, "plmxml-jt: %s gave no document\n", in.c_str());
+    } else {
         status = 1;
     }
+    Array<Handle> held = HeldHandles(document.get());
+    norix_api::Result released;
+    RunOperation(adapter, 7, released, settings, held);
+    document.reset();
     host.DestroyAdapter(adapter);
     return status;
 }

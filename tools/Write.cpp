@@ -3,16 +3,10 @@
 
 #include "Write.h"
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <memory>
 
+#include "Run.h"
 #include "norix60/Model.h"
-#include "norix_api/Exception.h"
-#include "norix_api/Handle.h"
-#include "norix_api/PluginProcessData.h"
-#include "norix_api/Result.h"
 #include "tervex/TvxString.h"
 
 namespace plmxmljt {
@@ -20,61 +14,76 @@ namespace plmxmljt {
 namespace {
 
 // The exporter's status: one line per file while the export runs.
-int ShowProgress(void*, int statusType, int number, int count, const TvxString& text)
+int OnStatus(void*, int statusType, int number, int count, const TvxString& text)
 {
-    if (statusType == 1) std::fprintf(stderr, "\rwriting file %d of %d: %s\033[K", number, count, text.toUtf8().c_str());
-    else if (statusType == 2) std::fprintf(stderr, "\n");
+    if (statusType == 1)
+        ShowProgress("writing file " + std::to_string(number) + " of " + std::to_string(count) + ": " + text.toUtf8());
+    else if (statusType == 2)
+        EndProgress();
     return 0;
 }
 
-void PrintErrors(const norix_api::Result& result)
+bool Written(norix60::eRepresentationFormatType format)
 {
-    for (const norix_api::Error& e : result)
-        std::printf("error %d (severity %d): %s\n", e.code, e.severity, e.message.ToUtf8().c_str());
+    return format == norix60::eRepresentationFormatTypeXT || format == norix60::eRepresentationFormatTypeJT;
+}
+
+// The writer converts XT and JT representations (the format of the first compound
+// representation, when it has one, counts); a reference to a file of any other
+// format is not followed, and the user is told which.
+void NameUnfollowedReferences(norix60::Document* document, const Diagnostics& diagnostics)
+{
+    for (norix_api::Object* o : document->GetElementsByClass("Representation")) {
+        auto* representation = static_cast<norix60::Representation*>(o);
+        norix60::eRepresentationFormatType format = representation->GetFormat();
+        if (representation->NumberOfCompoundReps() > 0 &&
+            representation->GetCompoundRep(0)->GetFormat() != norix60::eRepresentationFormatTypeUnset)
+            format = representation->GetCompoundRep(0)->GetFormat();
+        if (Written(format) || !representation->HasExternalRefURI()) continue;
+        norix_api::String name, formatText;
+        representation->GetAttributeValue("name", name);
+        representation->GetAttributeValue("format", formatText);
+        diagnostics.Warning("the representation \"" + name.ToUtf8() + "\" refers to " +
+                            representation->GetExternalRefURI().ToUtf8() + " (format " + formatText.ToUtf8() +
+                            "), which is not followed: only XT and JT representations are written");
+    }
 }
 
 }  // namespace
 
-int WriteJtFiles(norix_api::PluginHost& host, const CommandLine& commandLine)
+int WriteJtFiles(norix_api::PluginHost& host, const std::string& input, const std::string& output,
+                 const norix_api::Configuration& configuration, const Diagnostics& diagnostics)
 {
-    const std::string& input = commandLine.arguments[0];
-    const std::string& output = commandLine.arguments[1];
+    if (!OutputAllowed(input, output, diagnostics)) return 2;
     norix60::Document* loaded = nullptr;
     norix_api::Result load = norix60::Document::Load(norix_api::String(input), &loaded);
     std::unique_ptr<norix60::Document> document(loaded);
     if (!document || !load.Ok()) {
-        std::fprintf(stderr, "plmxml-jt: cannot load %s\n", input.c_str());
-        PrintErrors(load);
+        diagnostics.Error("cannot load " + input);
+        diagnostics.Print(load);
         return 1;
     }
+    NameUnfollowedReferences(document.get(), diagnostics);
+    if (!MakeParentFolders(output, diagnostics)) return 1;
 
-    norix_api::Configuration configuration = commandLine.configuration;
-    if (isatty(STDERR_FILENO))
-        configuration.SetPointer("adapters/JT/export/ProgressReportingFunctions",
-                                 reinterpret_cast<void*>(&ShowProgress));
+    norix_api::Configuration settings = configuration;
+    settings.SetPointer("adapters/JT/export/ProgressReportingFunctions", reinterpret_cast<void*>(&OnStatus));
     norix_api::Adapter* adapter = host.CreateAdapter("JT");
     if (!adapter) {
-        std::fprintf(stderr, "plmxml-jt: the adapter \"JT\" cannot be made\n");
+        diagnostics.Error("the adapter \"JT\" cannot be created");
         return 2;
     }
     adapter->SetLocation(norix_api::String(output));
     norix_api::Result result;
     norix_api::Array<norix_api::Handle> handles;
     handles.Append(norix_api::Handle(document.get()));
-    norix_api::PluginProcessData block;
-    block.operation = 2;
-    block.Set(0, &result);
-    block.Set(1, &configuration);
-    block.Set(10, &handles);
-    try {
-        adapter->Process(&block);
-    } catch (const norix_api::Exception& e) {
-        host.DestroyAdapter(adapter);
-        std::fprintf(stderr, "plmxml-jt: %s\n", e.what());
-        return 1;
+    {
+        OperationReport report(diagnostics, settings);
+        RunOperation(adapter, 2, result, settings, handles);
+        EndProgress();
+        report.Print(result);
     }
     host.DestroyAdapter(adapter);
-    PrintErrors(result);
     return result.Ok() ? 0 : 1;
 }
 

@@ -1,12 +1,17 @@
 #pragma once
 
-#include "Options.h"
+#include <string>
+
+#include "Diagnostics.h"
+#include "norix_api/Configuration.h"
 #include "norix_api/Host.h"
 
 namespace plmxmljt {
 
 // "write IN.plmxml OUT.jt": the document written as JT files through the adapter's
-// operation 2, with its errors listed. 0 when the result is ok, 1 otherwise.
-int WriteJtFiles(norix_api::PluginHost& host, const CommandLine& commandLine);
+// operation 2. Representations the writer does not follow are named. 0 when the
+// result is ok, 1 otherwise.
+int WriteJtFiles(norix_api::PluginHost& host, const std::string& input, const std::string& output,
+                 const norix_api::Configuration& configuration, const Diagnostics& diagnostics);
 
 }  // namespace plmxmljt

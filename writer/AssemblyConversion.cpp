@@ -2,6 +2,7 @@
 // name, units, header, the hidden parts of the view's own representations, and its
 // children.
 
+#include "frame/DeepStructures.h"
 #include "frame/MessageHandler.h"
 #include "frame/SharedFunctions.h"
 #include "frame/TextConversions.h"
@@ -216,6 +217,11 @@ Result JTWriter::ConvertAssembly(Object* object, TvxUnitHierarchy** node)
         assembliesInProgress.RemoveAt(assembliesInProgress.Count() - 1);
     };
     auto convertChild = [&](Object* child) {
+        // A level more than the reader reads is not written (nor walked into).
+        if (assembliesInProgress.Count() >= size_t(kMaxStructureLevels)) {
+            r.Merge(StructureTooDeep());
+            return false;
+        }
         TvxHierarchy* childNode = nullptr;
         r.Merge(ConvertNode(child, &childNode));
         if (r.Ok() && childNode) assembly->addChild(childNode);

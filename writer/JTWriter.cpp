@@ -3,6 +3,7 @@
 
 #include "writer/JTWriter.h"
 
+#include "frame/DeepStructures.h"
 #include "frame/MessageHandler.h"
 #include "frame/OptionTable.h"
 #include "frame/SharedFunctions.h"
@@ -275,6 +276,15 @@ Result JTWriter::Write(Object* root, TvxUnitHierarchy** jtRoot)
     }
     r.Merge(featureResults);
     featureResults = Result();
+    // What is written must be read: a tree deeper than the reader takes is not handed out.
+    if (r.Ok() && *jtRoot) {
+        Result levels = CheckStructureLevels(*jtRoot);
+        if (!levels.Ok()) {
+            r.Merge(levels);
+            ReleaseCreatedNodes(nullptr);
+            *jtRoot = nullptr;
+        }
+    }
     if (r.Ok()) Info(14, className.c_str());
     ReleaseCreatedNodes(*jtRoot);
     return r;

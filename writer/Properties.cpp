@@ -249,6 +249,8 @@ Result JTWriter::ConvertPropertyGroup(Object* object, TvxHierarchy* node)
             out = static_cast<norix60::ModulusOfElasticity*>(p)->GetValueWithUnit();
         return out != nullptr;
     };
+    norix60::CentreOfMass* centre = nullptr;  // the last one, once the node's units are known
+    int centreAsserted = 0;
     for (norix60::Property* p : properties) {
         if (p->Is(norix60::norixClassLayer)) {
             AssignLayer(static_cast<norix60::Layer*>(p), node, -1);
@@ -285,8 +287,8 @@ Result JTWriter::ConvertPropertyGroup(Object* object, TvxHierarchy* node)
         }
         norix60::ValueWithUnit* value = nullptr;
         if (p->Is(norix60::norixClassCentreOfMass)) {
-            norix_api::Vector c = static_cast<norix60::CentreOfMass*>(p)->GetValue();
-            if (unitNode) unitNode->setCentreOfMass(c.x, c.y, c.z, asserted);
+            centre = static_cast<norix60::CentreOfMass*>(p);
+            centreAsserted = asserted;
             continue;
         }
         if (p->Is(norix60::norixClassInertia)) {
@@ -319,6 +321,21 @@ Result JTWriter::ConvertPropertyGroup(Object* object, TvxHierarchy* node)
         } else if (p->Is(norix60::norixClassModulusOfElasticity)) {
             unitNode->setModulusOfElasticity(number);
         }
+    }
+    if (centre && unitNode) {
+        // A centre with a length unit (the reader's are in metres) goes into the node's
+        // units; one without is taken as given.
+        norix_api::Vector c = centre->GetValue();
+        Object* unit = centre->ResolveUnitURI();
+        int from = 0, to = 0;
+        if (unit && unit->Is(norix60::norixClassUnit)) LengthUnitName(static_cast<norix60::Unit*>(unit), from);
+        if (from != 0 && unitNode->getUnits(to) && to != 0) {
+            double perMetreFrom = 1, perMetreTo = 1;
+            UnitScale(from, perMetreFrom);
+            UnitScale(to, perMetreTo);
+            c = c * (perMetreTo / perMetreFrom);
+        }
+        unitNode->setCentreOfMass(c.x, c.y, c.z, centreAsserted);
     }
     return r;
 }

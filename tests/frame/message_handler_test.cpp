@@ -305,12 +305,23 @@ bool OursInstalled(int signal)
 
 }  // namespace
 
-TEST(SignalHandler, SwitchedByTheExactWordsAndOnAtLoad)
+TEST(SignalHandler, InstalledOnlyWhenAConfigurationAsksForIt)
 {
     InFreshProcess([] {
-        EXPECT_TRUE(morvane::SignalHandlerEnabled());
+        // Not at load, nor for a configuration that does not ask.
+        EXPECT_FALSE(morvane::SignalHandlerEnabled());
+        for (const char* text : {"", "True", "1"}) {
+            Configuration config;
+            config.Set("adapters/JT/general/EnableSignalHandler", text);
+            SetupMessageHandler(&config);
+            EXPECT_FALSE(morvane::SignalHandlerEnabled()) << text;
+            EXPECT_FALSE(OursInstalled(SIGTERM)) << text;
+        }
+        CreateMessageHandler(nullptr, 0, nullptr, 0, nullptr, nullptr);
+        EXPECT_FALSE(OursInstalled(SIGSEGV));
+
         Configuration config;
-        SetupMessageHandler(&config);  // the default "FALSE" switches it off
+        SetupMessageHandler(&config);  // the default "FALSE"
         EXPECT_FALSE(morvane::SignalHandlerEnabled());
         EXPECT_FALSE(OursInstalled(SIGTERM));
 
@@ -325,11 +336,6 @@ TEST(SignalHandler, SwitchedByTheExactWordsAndOnAtLoad)
         config.Set("adapters/JT/general/EnableSignalHandler", "True");
         SetupMessageHandler(&config);
         EXPECT_TRUE(morvane::SignalHandlerEnabled());
-    });
-    InFreshProcess([] {
-        // A null switch text counts as "true".
-        CreateMessageHandler(nullptr, 0, nullptr, 0, nullptr, nullptr);
-        EXPECT_TRUE(OursInstalled(SIGSEGV));
     });
 }
 

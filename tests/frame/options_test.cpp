@@ -7,6 +7,7 @@
 
 #include "frame/OptionTable.h"
 #include "frame/Options.h"
+#include "support/Outcome.h"
 
 using morvane::BuildOptions;
 using morvane::ConfigEnumValue;
@@ -410,13 +411,13 @@ TEST(BuildOptions, ConfiguredTextsOverwriteDefaults)
         {"adapters/JT/Tervex/exporter/GeometryType", "tess_and_brep", -1, ""},
         {"adapters/JT/Tervex/exporter/GeometryType", " TESS_AND_BREP", -1, ""},
         {"adapters/JT/export/HonorSaveAsName", "true", -1, ""},
-        // The set knows only "CADPART"; the toolkit start-up reads "CADPart" itself.
+        // These two take their names in any letter case.
         {"adapters/JT/export/XTSharingOption", "CADPART", 17, "CADPART"},
-        {"adapters/JT/export/XTSharingOption", "CADPart", -1, ""},
-        // Both spellings switch path resolution off.
+        {"adapters/JT/export/XTSharingOption", "CADPart", 17, "CADPART"},
+        {"adapters/JT/export/XTSharingOption", "cadpart ", -1, ""},
         {"adapters/JT/import/ResolvePaths", "FALSE", 0, "FALSE"},
         {"adapters/JT/import/ResolvePaths", "false", 0, "FALSE"},
-        {"adapters/JT/import/ResolvePaths", "True", -1, ""},
+        {"adapters/JT/import/ResolvePaths", "True", 1, "TRUE"},
         {"adapters/JT/Tervex/exporter/NumLODs", " 3 levels", 3, "3"},
     };
     for (const Case& c : cases) {
@@ -429,6 +430,46 @@ TEST(BuildOptions, ConfiguredTextsOverwriteDefaults)
         ASSERT_NE(o, nullptr);
         EXPECT_EQ(o->GetInt(), c.value);
         EXPECT_EQ(Utf8(o->GetString()), c.text);
+    }
+}
+
+// A text that names none of an enumerated option's values is warned of, naming the key,
+// the text and the texts it takes; once per result, however often the options are read.
+TEST(BuildOptions, TextsThatNameNoValueAreWarnedOf)
+{
+    struct Case {
+        const char* key;
+        const char* configured;
+        const char* warning;  // empty: none
+    };
+    const Case cases[] = {
+        {"adapters/JT/Tervex/exporter/JTVersion", "9.5",
+         "1/1 The value \"9.5\" of \"adapters/JT/Tervex/exporter/JTVersion\" is none of \"64\", \"70\", \"80\", "
+         "\"81\", \"82\", \"90\", \"91\", \"92\", \"93\", \"94\", \"95\", \"100\", \"101\", \"102\", \"103\", "
+         "\"104\", \"105\", \"106\", \"107\", \"108\", \"AUTO\"; it is not used\n"},
+        {"adapters/JT/Tervex/importer/BrepLoadOption", "tess_only",
+         "1/1 The value \"tess_only\" of \"adapters/JT/Tervex/importer/BrepLoadOption\" is none of \"TESS_ONLY\", "
+         "\"BREP_ONLY\", \"TESS_AND_BREP\", \"NO_GEOM\", \"TESS_XOR_BREP\"; it is not used\n"},
+        {"adapters/JT/export/FileFormat", "PERPART",
+         "1/1 The value \"PERPART\" of \"adapters/JT/export/FileFormat\" is none of \"MONOLITHIC\", "
+         "\"PER_ASSEMBLY\", \"PER_PART\", \"PER_NODE\", \"USE_FILE_ATTR\"; it is not used\n"},
+        {"adapters/JT/general/FaultsToErrors", "yes",
+         "1/1 The value \"yes\" of \"adapters/JT/general/FaultsToErrors\" is none of \"FALSE\", \"TRUE\"; it is not "
+         "used\n"},
+        {"adapters/JT/export/XTSharingOption", "CadPart", ""},
+        {"adapters/JT/Tervex/exporter/JTVersion", "95", ""},
+        {"adapters/JT/Tervex/exporter/JTVersion", "", ""},  // empty: not set
+        {"adapters/JT/general/PMIOption", "PARTS", ""},      // a text option
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.configured);
+        Configuration config;
+        config.Set(c.key, c.configured);
+        ConfigOptionSet set;
+        norix_api::Result warnings;
+        BuildOptions(&set, &config, &warnings);
+        BuildOptions(&set, &config, &warnings);
+        EXPECT_EQ(testsupport::ErrorLines(warnings), c.warning);
     }
 }
 

@@ -238,3 +238,31 @@ TEST_F(SaveOperation, AFailedExportIsReportedWithTheToolkitsFaults)
               "2/2 Failed to export JT\n5/3 exportNode was made to fail\n");
     EXPECT_TRUE(FilesIn(dir).empty());
 }
+
+// Generated file names whose bytes the file system does not take (a name of 200 "é" is
+// 400 bytes, and passes the path-length rule by its characters) are shortened to fit,
+// stay apart, and are reported; the files are written and read back.
+TEST_F(SaveOperation, FileNamesLongerThanTheFileSystemTakesAreShortened)
+{
+    fs::path dir = testsupport::ScratchDir("long");
+    std::string e;
+    for (int i = 0; i < 200; ++i) e += "\xc3\xa9";
+    TvxEntityPtr<TvxAssembly> root(TvxEntityFactory::createAssembly("Model"));
+    for (const char* last : {"A", "B"}) {
+        TvxPart* part = TvxEntityFactory::createPart(last);
+        part->setFileName((e + last + ".jt").c_str());
+        root->addChild(part);
+    }
+    norix_api::Result r = Save(root.get(), (dir / "out.jt").string());
+    std::string cut;  // 252 bytes, and ".jt"
+    for (int i = 0; i < 126; ++i) cut += "\xc3\xa9";
+    const std::string first = cut + ".jt", second = cut.substr(0, 250) + "_1.jt";
+    EXPECT_EQ(ErrorLines(r), "524/1 The file name \"" + e + "A.jt\" is longer than the file system takes; it is shortened to \"" +
+                                 first + "\"\n524/1 The file name \"" + e + "B.jt\" is longer than the file system takes; it "
+                                 "is shortened to \"" + second + "\"\n");
+    EXPECT_EQ(FilesIn(dir), (std::set<std::string>{"out.jt", first, second}));
+    TvxEntityPtr<TvxCADImporter> importer(TvxEntityFactory::createCADImporter());
+    TvxEntityPtr<TvxHierarchy> back(importer->importFile((dir / "out.jt").string().c_str()));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(static_cast<TvxAssembly*>(back.get())->numChildren(), 2);
+}

@@ -39,7 +39,7 @@ protected:
 TEST_F(FrameToolkit, StartsOnceStopsOnlyItsOwnAndHonoursTheSharingText)
 {
     norix_api::Configuration c;
-    c.Set("adapters/JT/export/XTSharingOption", "CADPART");  // the enum name: not sharing here
+    c.Set("adapters/JT/export/XTSharingOption", "NONE");
     EXPECT_TRUE(InitToolkit(&c).IsEmpty());
     EXPECT_EQ(TvxEntityFactory::initCount(), 1);
     EXPECT_FALSE(morvane::ToolkitXTSharing());
@@ -53,14 +53,17 @@ TEST_F(FrameToolkit, StartsOnceStopsOnlyItsOwnAndHonoursTheSharingText)
     StopToolkit();  // nothing of ours runs: nothing happens
     EXPECT_EQ(TvxEntityFactory::initCount(), 0);
 
-    c.Set("adapters/JT/export/XTSharingOption", "CADPart");
-    InitToolkit(&c);
-    EXPECT_TRUE(morvane::ToolkitXTSharing());
-    EXPECT_NE(TvxXTEntityFactory::getXTSharingManager(), nullptr);
-    EXPECT_EQ(GX_TEST_ask_supt_count(), 0);  // the host's kernel is shared
-    StopToolkit();
-    EXPECT_EQ(TvxEntityFactory::initCount(), 0);
-    EXPECT_FALSE(morvane::ToolkitXTSharing());
+    // The exporter's spelling asks for the sharing too, in any letter case.
+    for (const char* text : {"CADPart", "CADPART"}) {
+        c.Set("adapters/JT/export/XTSharingOption", text);
+        InitToolkit(&c);
+        EXPECT_TRUE(morvane::ToolkitXTSharing()) << text;
+        EXPECT_NE(TvxXTEntityFactory::getXTSharingManager(), nullptr);
+        EXPECT_EQ(GX_TEST_ask_supt_count(), 0);  // the host's kernel is shared
+        StopToolkit();
+        EXPECT_EQ(TvxEntityFactory::initCount(), 0);
+        EXPECT_FALSE(morvane::ToolkitXTSharing());
+    }
 }
 
 TEST_F(FrameToolkit, InfoStreams)

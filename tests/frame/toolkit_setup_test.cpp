@@ -74,7 +74,6 @@ TEST_F(ToolkitSetupTest, ImporterSettingsFromTheConfiguration)
     const Case cases[] = {
         {Config({{brep, "NO_GEOM"}}), "setBrepLoadOption(5)"},
         {Config({{brep, "TESS_XOR_BREP"}}), "setBrepLoadOption(3)"},
-        {Config({{brep, "tess_only"}}), "setBrepLoadOption(2)"},  // no name matches: -1 becomes 2
         {Config({{pmi, "PART_ONLY"}}), "setPMILoadOption(1)"},
         {Config({{pmi, "TRUE"}}), "setPMILoadOption(3)"},
         {Config({{pmi, "ASM_ONLY"}}), "setPMILoadOption(2)"},
@@ -84,6 +83,7 @@ TEST_F(ToolkitSetupTest, ImporterSettingsFromTheConfiguration)
         {Config({{resolve, "FALSE"}}), "setPathResolution(0)"},
         {Config({{resolve, "false"}}), "setPathResolution(0)"},
         {Config({{resolve, "TRUE"}}), "setPathResolution(1)"},
+        {Config({{resolve, "False"}}), "setPathResolution(0)"},
         {Config({{"adapters/JT/Tervex/importer/ShapeLoadOption", "HIGH_LOD"}}), "setShapeLoadOption(1,0)"},
         {Config({{"adapters/JT/Tervex/importer/FileLoadOption", "FIRST"}}), "setFileLoadOption(1)"},
     };
@@ -104,6 +104,35 @@ TEST_F(ToolkitSetupTest, ExporterDefaults)
                         "setOption(8)",  "setSeamSewingTolerance(0.00100000005)",
                         "setAdvancedCompressionLevel(0.00100000005)", "setULPPrecision(0.00100000005)",
                         "setOutputDirectory(\"./\")"}));
+}
+
+// A text that names none of an option's values sends nothing for it: the toolkit keeps
+// its default.
+TEST_F(ToolkitSetupTest, TextsThatNameNoValueAreNotSent)
+{
+    struct Case {
+        bool exporter;
+        const char* key;
+        const char* typo;
+        const char* left;  // the setting the default would have sent
+    };
+    const Case cases[] = {
+        {true, "adapters/JT/Tervex/exporter/JTVersion", "9.5", "setOption(18)"},
+        {true, "adapters/JT/Tervex/exporter/Precision", "double", "setOption(30)"},
+        {true, "adapters/JT/Tervex/exporter/SeamSewing", "On", "setOption(36)"},
+        {false, "adapters/JT/Tervex/importer/BrepLoadOption", "tess_only", "setBrepLoadOption(0)"},
+        {false, "adapters/JT/Tervex/importer/ShapeLoadOption", "HIGH", "setShapeLoadOption(0,0)"},
+        {false, "adapters/JT/import/ResolvePaths", "no", "setPathResolution(1)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const norix_api::Configuration none;
+        Settings defaults = c.exporter ? Exporter(none) : Importer(none);
+        Settings s = c.exporter ? Exporter(Config({{c.key, c.typo}})) : Importer(Config({{c.key, c.typo}}));
+        defaults.erase(std::find(defaults.begin(), defaults.end(), c.left));
+        EXPECT_EQ(s, defaults);
+        for (const std::string& setting : s) EXPECT_EQ(setting.find("(-1"), std::string::npos) << setting;
+    }
 }
 
 TEST_F(ToolkitSetupTest, ExporterFileFormatIsCustomLastWhateverIsConfigured)
@@ -140,7 +169,7 @@ TEST_F(ToolkitSetupTest, XTSharingCodes)
         {Config({{sharing, "CADPART"}, {format, "CUSTOM"}, {method, "USE_USERDATA"}, {names, "a"}, {shareNames, "b"}}),
          "setOption(61)"},
         {Config({{sharing, "CADPART"}, {format, "CUSTOM"}}), nullptr},
-        {Config({{sharing, "CADPart"}, {format, "PER_PART"}}), nullptr},  // the option's name is "CADPART"
+        {Config({{sharing, "CADPart"}, {format, "PER_PART"}}), "setOption(60)"},  // in any letter case
         {Config({{format, "PER_PART"}}), nullptr},
     };
     for (const Case& c : cases) {

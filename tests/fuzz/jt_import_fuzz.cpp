@@ -3,9 +3,13 @@
 // by an importer set up from the default options. The input is a JT file whose
 // neighbours (the files of a small fixed tree) lie beside it. A file that imports is
 // then read into PLM XML through operation 1 (the system's library linked in), and
-// the document handed back; no toolkit entity may be left over.
+// the document handed back; no toolkit entity may be left over. Inputs of the format
+// with a checksum are sealed again first.
+
+#include <zlib.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "FuzzAdapter.h"
@@ -77,7 +81,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (GX_TEST_ask_n_entities() > 20000) GX_TEST_reset();
     {
         morvane::KernelSessionGuard guard;
-        std::string path = fuzzsupport::WriteInput("top.jt", data, size).string();
+        // A file of the format with a checksum is sealed again, so that the mutations
+        // reach the reader behind the checksum (which the tests check).
+        std::string bytes(reinterpret_cast<const char*>(data), size);
+        if (bytes.size() >= 48 && bytes.compare(0, 8, "TVXJT\r\n\x1a", 8) == 0 && bytes[8] == 2) {
+            uint32_t crc = uint32_t(crc32_z(0, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size() - 4));
+            std::memcpy(bytes.data() + bytes.size() - 4, &crc, 4);
+        }
+        std::string path =
+            fuzzsupport::WriteInput("top.jt", reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()).string();
         long live = tervex::testing::LiveEntities();
         std::string first = Import(path);
         if (tervex::testing::LiveEntities() != live) fuzzsupport::Fail("the import left entities behind");

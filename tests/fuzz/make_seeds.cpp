@@ -3,18 +3,21 @@
 // use. Run by scripts/fuzz.sh seeds; the output is committed.
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "frame/DeepStructures.h"
 #include "frame/KernelSession.h"
 #include "frame/OptionTable.h"
 #include "frame/ToolkitSession.h"
 #include "gxkernel/gx.h"
 #include "norix60/Model.h"
 #include "platform/tervex/Trees.h"
+#include "stroking/GlyphFontFile.h"
 #include "tervex/Tvx.h"
 
 namespace fs = std::filesystem;
@@ -77,6 +80,16 @@ bool PlmXml()
         {"nesting", Doc("<Wrap><Wrap><Wrap><Wrap></Wrap></Wrap></Wrap></Wrap>\n")},
     };
     for (const auto& [name, text] : texts) Seed(t, std::string(name) + ".plmxml", text);
+
+    // A chain of nested assemblies one level deeper than the roads take.
+    std::string chain = "<ProductDef id=\"pd\"><InstanceGraph id=\"ig\" rootRefs=\"i0\">\n";
+    for (int k = 0; k <= morvane::kMaxStructureLevels; ++k) {
+        std::string n = std::to_string(k), next = std::to_string(k + 1);
+        chain += "<Instance id=\"i" + n + "\" partRef=\"#p" + n + "\"/><ProductRevisionView id=\"p" + n +
+                 (k < morvane::kMaxStructureLevels ? "\" type=\"assembly\" instanceRefs=\"i" + next + "\"/>\n"
+                                                   : "\" type=\"solid\"/>\n");
+    }
+    Seed(t, "deep-chain.plmxml", Doc(chain + "</InstanceGraph></ProductDef>\n"));
     return true;
 }
 
@@ -107,7 +120,15 @@ bool Jt(const fs::path& work)
     alone->setFileName("alone.jt");
     alone->addShape(trees::Strips(3, 0), 0);
     if (!Check(Export(alone.get(), work), "exporting a part")) return false;
-    Seed(t, "alone.jt", Slurp(work / "alone.jt"));
+    const std::string aloneBytes = Slurp(work / "alone.jt");
+    Seed(t, "alone.jt", aloneBytes);
+    // The same file in the first format version: no checksum section at its end.
+    std::string first = aloneBytes.substr(0, aloneBytes.size() - 16);
+    const uint32_t version = 1;
+    const uint64_t payload = first.size() - 32;
+    std::memcpy(first.data() + 8, &version, 4);
+    std::memcpy(first.data() + 24, &payload, 8);
+    Seed(t, "format-1-alone.jt", first);
 
     GX_BODY_t block = 0;
     if (!Check(GX_BODY_create_solid_block(1, 2, 3, nullptr, &block) == 0, "making a block")) return false;
@@ -126,6 +147,19 @@ bool Jt(const fs::path& work)
     b->removeChild(a.get());
     if (!Check(looped, "exporting a circle")) return false;
     Seed(t, "loop.jt", Slurp(work / "loop.jt"));
+
+    // A chain of nested assemblies one level deeper than the roads take.
+    TvxEntityPtr<TvxAssembly> chain(TvxEntityFactory::createAssembly("0"));
+    chain->setFileName("deep-chain.jt");
+    TvxAssembly* at = chain.get();
+    for (int k = 1; k <= morvane::kMaxStructureLevels; ++k) {
+        TvxAssembly* next = TvxEntityFactory::createAssembly(std::to_string(k).c_str());
+        at->addChild(next);
+        at = next;
+    }
+    at->addChild(TvxEntityFactory::createPart("leaf"));
+    if (!Check(Export(chain.get(), work), "exporting a deep chain")) return false;
+    Seed(t, "deep-chain.jt", Slurp(work / "deep-chain.jt"));
 
     auto patched = [&](size_t at, const std::string& with) { return good.substr(0, at) + with + good.substr(at + with.size()); };
     Seed(t, "damaged-empty.jt", "");
@@ -274,6 +308,32 @@ bool Locations()
     return true;
 }
 
+// Stroke-font data files: a sound file with a font of each code page, and the damaged
+// forms the stroking tests refuse.
+bool GlyphFonts()
+{
+    using namespace glyphfile;
+    const char* t = "glyph_fonts_fuzz";
+    auto glyph = [](float size) {
+        return Glyph{{{0.1f, 0.1f}, {size, 0.1f}, {size, size}}, {{0.1f, size}, {size, 0.1f}}};
+    };
+    // Packed codes: U+3042 in Shift-JIS and EUC-JP, U+4E00 in Big5, U+AC00 in KS X 1001,
+    // U+4E2D in GB2312.
+    const std::string sound = FontFile({{101, 1, FontBlockOf({{20610, glyph(0.5f)}, {20866, glyph(0.6f)}})},
+                                        {102, 1, FontBlockOf({{20900, glyph(0.7f)}})},
+                                        {103, 1, FontBlockOf({{8356, glyph(0.8f)}})},
+                                        {104, 1, FontBlockOf({{20784, glyph(0.4f)}})},
+                                        {105, 1, FontBlockOf({{26838, glyph(0.9f)}})}});
+    Seed(t, "sound.bin", sound);
+    Seed(t, "one-font.bin", FontFile({{103, 2, FontBlockOf({})}, {103, 1, FontBlockOf({{8356, glyph(0.8f)}})}}));
+    Seed(t, "count-4.bin", FontFile({{101, 1, FontBlockOf({{20610, glyph(0.5f)}})}}, 4));
+    Seed(t, "cut.bin", sound.substr(0, sound.size() / 2));
+    std::string huge = sound;
+    PatchU32(huge, EntryOffset(5) + 8, 0x7FFFFFFF);
+    Seed(t, "huge-count.bin", huge);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -288,7 +348,7 @@ int main(int argc, char** argv)
     fs::create_directories(work);
     for (int code : {1, 16, 256, 4096}) TvxInfo::setFilter(code);
     morvane::StartToolkit(false);
-    bool ok = PlmXml() && Jt(work) && Kernel(work) && Options() && Messages() && Locations();
+    bool ok = PlmXml() && Jt(work) && Kernel(work) && Options() && Messages() && Locations() && GlyphFonts();
     morvane::StopToolkit();
     fs::remove_all(work);
     return ok ? 0 : 1;

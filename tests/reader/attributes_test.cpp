@@ -706,19 +706,21 @@ TEST_F(ReadAttributes, MassPropertiesWithTheirUnits)
               "SurfaceArea determination=unknown\n  ValueWithUnit unitRef=->Unit value=100\n"
               "Volume determination=unknown\n  ValueWithUnit unitRef=->Unit value=1000\n"
               "Density determination=unknown\n  ValueWithUnit unitRef=->Unit value=0.0078\n"
-              "CentreOfMass determination=unknown value=1 2 3\n"
+              // The centre is a position: in metres, with its unit.
+              "CentreOfMass determination=unknown unitRef=->Unit value=0.001 0.002 0.003\n"
               "MaterialThickness\n  ValueWithUnit unitRef=->Unit value=1.5\n"
               "Inertia unitRef=->Unit value=1 4 5 2 6 3\n"
               // A modulus is a pressure: the node gives no unit for it.
               "ModulusOfElasticity\n  ValueWithUnit value=210\n"
               "ApplicationRef application=CAD label=computed\n");
-    // Six units, each made once: kilograms, millimetres and their area, volume, density
-    // and moment of inertia.
+    // Seven units, each made once: kilograms, millimetres and their area, volume, density
+    // and moment of inertia, and metres.
     EXPECT_EQ(Units(document),
               "Unit Kilogram\n"
               "Unit Metre milli ^2\n"
               "Unit Metre milli ^3\n"
               "Unit Kilogram Metre milli ^-3\n"
+              "Unit Metre\n"
               "Unit Metre milli\n"
               "Unit Kilogram Metre milli ^2\n");
     norix60::PropertyGroup* group = View(document, "p")->GetPropertyGroup();
@@ -759,8 +761,8 @@ TEST_F(ReadAttributes, MassPropertiesWithTheirUnits)
              p->addProperty(TvxEntityFactory::createProperty("ASSERTED_VOLUME::", "9"));
          },
          "DeterminedPropertyGroup\n  MassProperty determination=asserted\n    ValueWithUnit unitRef=->Unit value=4\n"
-         "  CentreOfMass determination=asserted value=1 0 0\n",
-         "Unit GeneralUnitComponent(pounds)\n"},
+         "  CentreOfMass determination=asserted unitRef=->Unit value=0.0254 0 0\n",
+         "Unit GeneralUnitComponent(pounds)\nUnit Metre\n"},
         {"asserted values from named properties",
          [](TvxPart* p) {
              p->addProperty(TvxEntityFactory::createProperty("ASSERTED_MASS::", "12.5"));
@@ -772,8 +774,8 @@ TEST_F(ReadAttributes, MassPropertiesWithTheirUnits)
          // Without a mass unit code the mass names no unit.
          "DeterminedPropertyGroup\n  MassProperty determination=asserted\n    ValueWithUnit value=12.5\n"
          "  Volume determination=asserted\n    ValueWithUnit unitRef=->Unit value=2000\n"
-         "  CentreOfMass determination=asserted value=1 2 3\n",
-         "Unit GeneralUnitComponent(inches) ^3\n"},
+         "  CentreOfMass determination=asserted unitRef=->Unit value=0.0254 0.0508 0.07619999999999999\n",
+         "Unit GeneralUnitComponent(inches) ^3\nUnit Metre\n"},
         {"a centre of gravity needs three numbers separated by spaces",
          [](TvxPart* p) { p->addProperty(TvxEntityFactory::createProperty("ASSERTED_CENTER_OF_GRAVITY::", "1,2,3")); },
          "", ""},

@@ -14,6 +14,7 @@
 
 #include "norix60/Model.h"
 #include "support/Elements.h"
+#include "support/JtFiles.h"
 #include "support/JtTrees.h"
 #include "tervex/Tvx.h"
 #include "tervex/testing.h"
@@ -503,14 +504,15 @@ TEST_F(ReadFeatures, AssociatedGeometryPolylinesAndTheLabel)
             const int styles[] = {7, 0, 8};
             const float colours[] = {1, 0, 0, 0.5f, 0, 1, 0, 1, 0, 0, 1, 0.25f};
             weld->setPolylineData(4, offsets, 15, points.data(), widths, styles, 4, colours);
-            // A degenerate x axis is replaced; a y axis along it gives a zero z axis.
+            // A degenerate x axis is replaced; a y axis along it spans no plane.
             const double origin[3] = {10, 0, 0}, xAxis[3] = {0, 0, 0}, yAxis[3] = {2, 0, 0};
             weld->setLabelParameters("W1", origin, xAxis, yAxis, 1, 3.5);
         },
         {"FeatureDescriptions", "ExternalReference", "Ann3DInstance", "UserDefinedSymbol", "UserDefinedSymbolDisplay",
          "LineWidthList"});
-    EXPECT_EQ(Codes(), "1/1 ");
+    EXPECT_EQ(Codes(), "1/1 1/1 ");
     EXPECT_EQ(result_.GetError(0).message, String("Inapropriate Vector of Feature Label X Axis found."));
+    EXPECT_EQ(result_.GetError(1).message, String("Parallel Vectors of Feature Label X and Y Axes found."));
     EXPECT_EQ(text,
               "FeatureDescriptions ownerRef=->ProductRevisionView(p)\n"
               "  ArcWeldDesignFeature subType=ArcWeld\n"
@@ -539,7 +541,7 @@ TEST_F(ReadFeatures, AssociatedGeometryPolylinesAndTheLabel)
               "    PolyLine colour=0 0 1 0.25 dimension=3 points=0.003 0 1 0.004 0 1\n"
               "      PropertyGroup\n"
               "        LineDisplay style=solid\n"
-              "  Plane origin=0.01 0 0 xAxis=1 0 0 zAxis=0 0 0\n"
+              "  Plane origin=0.01 0 0 xAxis=1 0 0 zAxis=0 0 1\n"
               "LineWidthList\n"
               "  LineWidth pixels=2\n");
 }
@@ -597,17 +599,13 @@ TEST_F(ReadFeatures, PolylineDataThatDoesNotFitIsNotRead)
         path = SaveTree(part.get(), dir_, "part.jt");
     }
     // The file claims four colour values per polyline where it holds three.
-    std::string bytes;
-    {
-        std::ifstream in(path, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    const char spec[] = {3, 0, 0, 0, 6, 0, 0, 0, 0, 0, 0, 0};
-    const size_t at = bytes.find(std::string(spec, sizeof spec));
-    ASSERT_NE(at, std::string::npos);
-    ASSERT_EQ(bytes.find(std::string(spec, sizeof spec), at + 1), std::string::npos);
-    bytes[at] = 4;
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    testsupport::EditJtFile(path, [](std::string& bytes) {
+        const char spec[] = {3, 0, 0, 0, 6, 0, 0, 0, 0, 0, 0, 0};
+        const size_t at = bytes.find(std::string(spec, sizeof spec));
+        ASSERT_NE(at, std::string::npos);
+        ASSERT_EQ(bytes.find(std::string(spec, sizeof spec), at + 1), std::string::npos);
+        bytes[at] = 4;
+    });
 
     configuration_.Set("adapters/JT/general/Features", "TRUE");
     norix60::Document* document = JtFixture::Read(path);

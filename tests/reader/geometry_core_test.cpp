@@ -427,4 +427,7 @@ TEST_F(GeometryCore, GeometryReferences)
     EXPECT_EQ(out, String("#PLMXML(JT/type[@name='WREP']/part[@name='bolt'])"));
     reader->BuildJTGeometryReference(out, "XT", "a.jt", "b", 2, 9);
     EXPECT_EQ(out, String("a.jt#PLMXML(JT/type[@name='XT']/part[@name='b']/body[@index='2'])"));
+    // Names from the file cannot end the file part or a step early.
+    reader->BuildJTGeometryReference(out, "BREP", "sub/we#ird 100%.jt", "x']/part[@name='y", 0, 0);
+    EXPECT_EQ(out, String("sub/we%23ird 100%25.jt#PLMXML(JT/type[@name='BREP']/part[@name='x\\'\\]\\/part\\[@name\\=\\'y'])"));
 }

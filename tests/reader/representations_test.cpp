@@ -17,6 +17,7 @@
 #include "jtcore/JtFrustrum.h"
 #include "norix60/Model.h"
 #include "norix_api/testing.h"
+#include "support/JtFiles.h"
 #include "support/JtTrees.h"
 #include "support/KernelBodies.h"
 #include "support/Outcome.h"
@@ -329,16 +330,17 @@ TEST_F(ReadGeometry, RepresentationsByCase)
         {"include words are compared exactly", EveryKind, {{kInclude, "brep,Xt"}}, "bolt", "", ""},
         {"include the wire representation", EveryKind, {{kInclude, "WREP"}}, "bolt",
          "TvxWrep JT T " + Reference("WREP", "bolt") + " h=TvxWrep\n", ""},
-        {"convert the wire representation", EveryKind, {{kInclude, "WREP"}, {kConvert, "WREP"}}, "bolt",
-         "- unset\n", "Not Implemented Conversion from TvxWrep to XT\n"},
+        // Not converted: the warning says so, and no empty representation is left.
+        {"convert the wire representation", EveryKind, {{kInclude, "WREP"}, {kConvert, "WREP"}}, "bolt", "",
+         "Not Implemented Conversion from TvxWrep to XT\n"},
         {"convert one primitive kind", EveryKind, {{kInclude, "PRIM"}, {kConvert, "CYLINDERSET"}}, "bolt",
          "TvxPrim - LOD 0 JT T eq=1\n" + Prim(0, 0) + "TvxPrim - LOD 1 JT T eq=0\n" + Prim(1, 0),
          "Not Implemented Conversion from TvxCylinderSet\nNot Implemented Conversion from TvxPrim\n"},
         {"convert polygon sets", EveryKind, {{kInclude, "POLYGONSET"}, {kConvert, "POLYGONSET"}}, "bolt", "",
          "Not Implemented Conversion from TvxPolygonSet\n"},
         {"convert all", EveryKind, {{kConvert, "ALL"}}, "bolt",
-         "- unset eq=1\nTvxPrim - LOD 0 JT T eq=2\nTvxPrim - LOD 1 JT T eq=3\nXTBrep XT eq=4\n" +
-             Body("bolt", 0, "wire edges=1") + Body("bolt", 0, "point points=5") + "TvxShape - LOD 0 JT T eq=5\n" +
+         "TvxPrim - LOD 0 JT T eq=1\nTvxPrim - LOD 1 JT T eq=2\nXTBrep XT eq=3\n" +
+             Body("bolt", 0, "wire edges=1") + Body("bolt", 0, "point points=5") + "TvxShape - LOD 0 JT T eq=4\n" +
              Shape("TvxTriStripSet", 0, 0) + Shape("TvxLineStripSet", 0, 2) + "TvxShape - LOD 1 JT T eq=0\n" +
              Shape("TvxTriStripSet", 1, 0),
          "Not Implemented Conversion from TvxWrep to XT\n"
@@ -565,35 +567,20 @@ TEST_F(ReadGeometry, PointSetsComeFromTheFinestLevel)
     DropDocument(adapter_.get(), document);
 }
 
-TEST_F(ReadGeometry, AFailureWhileConvertingPointsIsAnError)
-{
-    norix60::Document* document = SaveAndRead(
-        [] {
-            TvxPart* p = Part("bolt", 2);
-            p->addShape(Points({3}), 0);
-            return p;
-        },
-        {{kInclude, "XT"}, {kConvert, "POINTSET"}},
-        [](const std::string&) { norix_api::testing::ThrowFromAccessor("SetExternalRefURI", 7, "CompoundRep"); });
-    EXPECT_EQ(document, nullptr);
-    EXPECT_EQ(Codes(), "7/2 1/2 ");
-    EXPECT_EQ(result_.GetError(1).message, String("ConvertPoints"));
-}
 
 // Strip offsets come from the file: one that points past the vertices reads nothing.
 TEST_F(ReadGeometry, DamagedStripOffsetsAreNotReadPastTheVertices)
 {
     auto damage = [](const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const int32_t starts[3] = {0, 3, 7};
-        const std::string pattern(reinterpret_cast<const char*>(starts), sizeof starts);
-        size_t at = bytes.find(pattern);
-        ASSERT_NE(at, std::string::npos);
-        ASSERT_EQ(bytes.find(pattern, at + 1), std::string::npos);
-        const int32_t past = 70;
-        bytes.replace(at + 8, 4, reinterpret_cast<const char*>(&past), 4);
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        testsupport::EditJtFile(path, [](std::string& bytes) {
+            const int32_t starts[3] = {0, 3, 7};
+            const std::string pattern(reinterpret_cast<const char*>(starts), sizeof starts);
+            size_t at = bytes.find(pattern);
+            ASSERT_NE(at, std::string::npos);
+            ASSERT_EQ(bytes.find(pattern, at + 1), std::string::npos);
+            const int32_t past = 70;
+            bytes.replace(at + 8, 4, reinterpret_cast<const char*>(&past), 4);
+        });
     };
     norix60::Document* document = SaveAndRead(
         [] {
@@ -655,19 +642,56 @@ TEST_F(ReadGeometry, TopologicalMeshesTakeTheStoredParametersOfTheirLevel)
     }
 }
 
-// Sewing that fails is rolled back and reported; the read then ends without a document.
-TEST_F(ReadGeometry, ASewingThatFailsIsReported)
+// A part whose geometry fails to convert (a sewing the kernel rolls back, an exception
+// while its points convert) keeps what converted before and reports the failure with
+// its severity; the document and the other parts are read as they would be.
+TEST_F(ReadGeometry, OnePartsFailureCostsThatPartOnly)
 {
-    norix60::Document* document = SaveAndRead(
-        [] {
-            TvxPart* p = Part("bolt", 2);
-            p->addShape(Cube(), 0);
-            return p;
-        },
-        {{kInclude, "TRISTRIPSET"}, {kConvert, "TRISTRIPSET"}},
-        [](const std::string&) { GX_TEST_fail_call("GX_BODY_sew_bodies", 0, 1, GX_ERROR_sew_failed); });
-    EXPECT_EQ(document, nullptr);
-    EXPECT_EQ(testsupport::ErrorLines(result_), "2/2 MRV Conversion of TvxTristripSet: sew bodies error occured\n");
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> options;
+        std::function<void(const std::string&)> fail;
+        std::string others;  // the representations of the parts "a" and "c" (empty: their XT body)
+        std::string failed;  // those of "b"
+        std::string errors;
+    };
+    auto body = [](const char* part) { return "XTBrep XT\n" + Body(part, 0, "solid faces=6 edges=12"); };
+    const std::string mesh = "TvxShape - LOD 0 JT T\n  facet_mesh XT h=XT{solid faces=6}\n";
+    const Case cases[] = {
+        {"sewing",
+         {{kInclude, "TRISTRIPSET"}, {kConvert, "TRISTRIPSET"}},
+         [](const std::string&) { GX_TEST_fail_call("GX_BODY_sew_bodies", 1, 1, GX_ERROR_sew_failed); },
+         mesh, "", "2/2 MRV Conversion of TvxTristripSet: sew bodies error occured\n"},
+        {"points",
+         {{kInclude, "XT"}, {kConvert, "POINTSET"}},
+         // a's body, b's body, then b's points
+         [](const std::string&) { norix_api::testing::ThrowFromAccessor("SetExternalRefURI", 7, "CompoundRep", 2, 1); },
+         "", body("b"), "7/2 SetExternalRefURI threw\n1/2 ConvertPoints\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        norix60::Document* document = SaveAndRead(
+            [] {
+                TvxAssembly* top = Assembly("top", 2);
+                for (const char* name : {"a", "b", "c"}) {
+                    TvxPart* p = Part(name, 2);
+                    GX_BODY_t body = 0;
+                    EXPECT_EQ(GX_BODY_create_solid_block(0.01, 0.01, 0.01, nullptr, &body), 0);
+                    p->addXTBody(body);
+                    p->addShape(Cube(), 0);
+                    if (name[0] == 'b') p->addShape(Points({3}), 0);
+                    top->addChild(p);
+                }
+                return top;
+            },
+            c.options, c.fail);
+        ASSERT_NE(document, nullptr) << Codes();
+        EXPECT_EQ(testsupport::ErrorLines(result_), c.errors);
+        EXPECT_EQ(Representations(View(document, "a")), c.others.empty() ? body("a") : c.others);
+        EXPECT_EQ(Representations(View(document, "b")), c.failed);
+        EXPECT_EQ(Representations(View(document, "c")), c.others.empty() ? body("c") : c.others);
+        DropDocument(adapter_.get(), document);
+    }
 }
 
 // Every geometry reference the reader writes leads operation 6 back to the toolkit

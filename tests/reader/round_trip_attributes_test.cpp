@@ -251,3 +251,40 @@ TEST_F(RoundTripAttributes, DesignFeaturesComeBack)
     EXPECT_EQ(owner->GetName().ToUtf8(), "Plate");
     DropDocument(adapter_.get(), read);
 }
+
+// The centre of mass of a millimetre part is read in metres with its unit, and written
+// back into the part's own units.
+TEST_F(RoundTripAttributes, TheCentreOfMassComesBackInItsPartsUnits)
+{
+    TvxEntityPtr<TvxPart> part(Part("p", 2));
+    part->setCentreOfMass(10, 20, 30, 0);
+    norix60::Document* read = Read(SaveTree(part.get(), dir_, "in.jt"));
+    ASSERT_NE(read, nullptr) << Codes();
+    auto centres = read->GetElementsByClass("CentreOfMass");
+    ASSERT_EQ(centres.Count(), 1u);
+    auto* centre = static_cast<norix60::CentreOfMass*>(centres[0]);
+    EXPECT_EQ(centre->GetValue(), norix_api::Vector(0.01, 0.02, 0.03));
+    auto* unit = dynamic_cast<norix60::Unit*>(centre->ResolveUnitURI());
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit->NumberOfMetres(), 1u);
+
+    const std::string out = (dir_ / "out.jt").string();
+    adapter_->SetLocation(out.c_str());
+    norix_api::Result written;
+    Handles input{norix_api::Handle(read)};
+    RunOperation(adapter_.get(), 2, written, configuration_, input);
+    DropDocument(adapter_.get(), read);
+    EXPECT_EQ(testsupport::Codes(written), "1/2 ");  // a part without geometry, written all the same
+    TvxEntityPtr<TvxCADImporter> importer(TvxEntityFactory::createCADImporter());
+    TvxEntityPtr<TvxHierarchy> back(importer->importFile(out.c_str()));
+    auto* node = dynamic_cast<TvxUnitHierarchy*>(back.get());
+    ASSERT_NE(node, nullptr);
+    int units = 0, asserted = -1;
+    double x = 0, y = 0, z = 0;
+    ASSERT_TRUE(node->getUnits(units) && node->getCentreOfMass(x, y, z, asserted));
+    EXPECT_EQ(units, 2);
+    EXPECT_NEAR(x, 10, 1e-9);
+    EXPECT_NEAR(y, 20, 1e-9);
+    EXPECT_NEAR(z, 30, 1e-9);
+    EXPECT_EQ(asserted, 0);
+}

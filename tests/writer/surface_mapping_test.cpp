@@ -221,7 +221,9 @@ TEST_F(SurfaceMapping, MappingsThatCannotBeComputedLeaveTheFilesAndGiveAnError)
          "524/2 Failed to post apply surface mapping for textures\n"},
         {"type=\"plane\" width=\"1\" height=\"1\"", "TRUE", "JtPartition::saveAllPartitions",
          "524/2 Failed to post apply surface mapping for textures\n"},
-        {"type=\"plane\" width=\"1\" height=\"1\"", "true", nullptr, ""},
+        {"type=\"plane\" width=\"1\" height=\"1\"", "true", nullptr,
+         "1/1 The value \"true\" of \"adapters/JT/export/Textures/SurfaceMapping\" is none of \"FALSE\", \"TRUE\"; "
+         "it is not used\n"},
         {"type=\"plane\" width=\"1\" height=\"1\"", "FALSE", nullptr, ""},
         {"type=\"plane\" width=\"1\" height=\"1\"", nullptr, nullptr, ""},
     };

@@ -328,8 +328,9 @@ std::unique_ptr<BCurve> ConicArcs(const Conic& k, double a, double b)
     b2->degree = 2;
     b2->dim = 4;
     b2->rational = true;
+    b2->cp.reserve(size_t(8 * n + 4));
     auto push = [&](const Vec& p, double weight) {
-        b2->cp.insert(b2->cp.end(), {p[0] * weight, p[1] * weight, p[2] * weight, weight});
+        for (double v : {p[0] * weight, p[1] * weight, p[2] * weight, weight}) b2->cp.push_back(v);
     };
     push(at(a, 1), 1);
     b2->knots.assign(3, a);

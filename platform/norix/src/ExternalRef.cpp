@@ -1,6 +1,7 @@
 // Entity3D::ResolveExternalRef: loading the file a representation refers to.
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "ModelSupport.h"
@@ -19,10 +20,26 @@ using norix_api::String;
 
 namespace {
 
+// The file part of a URI, up to its first '#', with the escapes of '#' and '%' ("%23",
+// "%25") undone; other '%' signs are taken as they are.
+std::string FilePart(const std::string& uri)
+{
+    std::string file;
+    for (size_t i = 0; i < uri.size() && uri[i] != '#'; ++i) {
+        if (uri.compare(i, 3, "%23") == 0 || uri.compare(i, 3, "%25") == 0) {
+            file += uri[i + 2] == '3' ? '#' : '%';
+            i += 2;
+        } else {
+            file += uri[i];
+        }
+    }
+    return file;
+}
+
 // The file of a URI, relative to the folder of the object's document.
 std::string FileOf(const norix_api::Object* o, const std::string& uri)
 {
-    std::string file = uri.substr(0, uri.find('#'));
+    std::string file = FilePart(uri);
     if (file.empty() || file[0] == '/') return file;
     auto* data = o->GetRoot()->GetRootData(false);
     std::string doc = data ? data->fileName.ToUtf8() : std::string();
@@ -35,6 +52,8 @@ std::string FileOf(const norix_api::Object* o, const std::string& uri)
 Result ReceiveBodies(Entity3D* rep, const std::string& uri, Array<Handle>& handles)
 {
     std::string file = FileOf(rep, uri);
+    std::error_code missing;
+    if (!std::filesystem::exists(file, missing)) return Result(norix_api::kErrorFile, String(file + ": not found"));
     GX_PART_receive_o_t options{GX_format_text};
     int n = 0;
     GX_PART_t* parts = nullptr;
@@ -108,7 +127,7 @@ Result Entity3D::ResolveExternalRef(Array<Handle>& handles, const norix_api::Con
     if (format == eRepresentationFormatTypePLMXML) {
         std::size_t hash = uri.find('#');
         norix_api::Object* document = nullptr;
-        Result r = norix_api::model::OpenExternalDocument(this, uri.substr(0, hash), document);
+        Result r = norix_api::model::OpenExternalDocument(this, FilePart(uri), document);
         if (!document) return r;
         norix_api::Object* target = document;
         if (hash != std::string::npos) {

@@ -1,5 +1,9 @@
 #include "norix_api/FileStream.h"
 
+#include <string>
+
+#include "platform_files/Files.h"
+
 namespace norix_api {
 
 FileStream::~FileStream() { Close(); }
@@ -8,7 +12,9 @@ bool FileStream::Open(const String& name, int mode)
 {
     Close();
     if (mode != kRead && mode != kWrite) return false;
-    file_ = std::fopen(name.ToUtf8().c_str(), mode == kRead ? "rb" : "wb");
+    // Only a plain file is read: a pipe or a device may never end (or never open).
+    std::string reason;
+    file_ = mode == kRead ? platform_files::OpenPlainFile(name.ToUtf8(), reason) : std::fopen(name.ToUtf8().c_str(), "wb");
     if (!file_) return false;
     mode_ = mode;
     return true;

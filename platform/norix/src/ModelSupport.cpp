@@ -28,6 +28,8 @@ struct FailureRule {
 std::mutex g_rulesMutex;
 std::vector<FailureRule> g_rules;
 std::atomic<bool> g_anyRule{false};
+// Bytes documents may still write before their saves fail; -1 without a limit.
+std::atomic<long long> g_writeBudget{-1};
 
 // Consumes one matching call of a rule; true when that call is to fail. A rule
 // with a throw code makes the call throw instead.
@@ -84,11 +86,14 @@ void ThrowFromAccessor(const char* accessor, int code, const char* className, in
     g_anyRule = true;
 }
 
+void FailFileWritesAfter(long long bytes) { g_writeBudget = bytes; }
+
 void ClearFailures()
 {
     std::lock_guard<std::mutex> lock(g_rulesMutex);
     g_rules.clear();
     g_anyRule = false;
+    g_writeBudget = -1;
 }
 
 }  // namespace testing
@@ -111,6 +116,15 @@ bool AccessorFails(const Object* object, const char* accessor)
 {
     if (!g_anyRule.load(std::memory_order_relaxed)) return false;
     return Consume(accessor, object, 0);
+}
+
+bool WriteAllowed(std::size_t bytes)
+{
+    long long budget = g_writeBudget.load(std::memory_order_relaxed);
+    if (budget < 0) return true;
+    if (static_cast<unsigned long long>(budget) < bytes) return false;
+    g_writeBudget -= static_cast<long long>(bytes);
+    return true;
 }
 
 Result Refused(const Object* object, const char* accessor)
@@ -418,7 +432,7 @@ RefItem ObjectItem(Object* target)
     RefItem item;
     if (target) {
         item.target = WeakObject(target);
-        if (target->HasId()) item.text = "#" + target->GetId().ToUtf8();
+        if (target->HasId()) item.text = std::string(1, '#').append(target->GetId().ToUtf8());
     }
     return item;
 }

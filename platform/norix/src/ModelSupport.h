@@ -21,6 +21,8 @@ extern const AttributeInfo kIdAttribute;
 // Failure injection: an error when a test asked this accessor to fail.
 bool AccessorFails(const Object* object, const char* accessor);
 Result Refused(const Object* object, const char* accessor);
+// False when a test made file writes fail (as on a full disk) before these bytes.
+bool WriteAllowed(std::size_t bytes);
 
 // Texts of values.
 std::string FormatDouble(double value);

@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,6 +17,7 @@
 #include "ModelSupport.h"
 #include "ObjectInternal.h"
 #include "norix60/Model.h"
+#include "platform_files/Files.h"
 
 namespace norix_api {
 
@@ -478,17 +477,19 @@ Result Document::Load(const String& fileName, Document** document)
 {
     *document = nullptr;
     std::string file = fileName.ToUtf8();
-    // Only a plain file is a document: a folder has no size to read, a device or pipe may never end.
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec))
-        return Result(norix_api::kErrorFile, String(file + ": cannot be opened"));
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return Result(norix_api::kErrorFile, String(file + ": cannot be opened"));
-    in.seekg(0, std::ios::end);
-    std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 0);
-    if (size > 0 && !in.read(buffer.data(), size)) return Result(norix_api::kErrorFile, String(file + ": cannot be read"));
+    // Only a plain file is a document: a folder has no size to read, a device or pipe may
+    // never end, and a pipe without a writer would not even open.
+    std::string reason;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(platform_files::OpenPlainFile(file, reason), &std::fclose);
+    if (!in) return Result(norix_api::kErrorFile, String(file + ": cannot be opened (" + reason + ")"));
+    std::vector<char> buffer;
+    if (std::fseek(in.get(), 0, SEEK_END) == 0) {
+        long size = std::ftell(in.get());
+        if (size > 0) buffer.resize(static_cast<std::size_t>(size));
+        std::rewind(in.get());
+    }
+    if (!buffer.empty() && std::fread(buffer.data(), 1, buffer.size(), in.get()) != buffer.size())
+        return Result(norix_api::kErrorFile, String(file + ": cannot be read"));
     return norix_api::LoadImpl(buffer, fileName, document);
 }
 
@@ -514,15 +515,17 @@ Result Document::Save(const String& fileName)
 {
     if (norix_api::model::AccessorFails(this, "Save")) return norix_api::model::Refused(this, "Save");
     std::string file = fileName.ToUtf8();
-    std::FILE* f = std::fopen(file.c_str(), "wb");
-    if (!f) return Result(norix_api::kErrorFile, String(file + ": cannot be written"));
-    norix_api::XmlWriter writer([&](const char* data, std::size_t size) { return std::fwrite(data, 1, size, f) == size; });
+    // The document goes to a file of its own beside the target, which takes the target's
+    // place only once it is whole: a failed save leaves the old file as it was.
+    platform_files::Replacement target(file);
+    std::FILE* f = target.File();
+    if (!f) return Result(norix_api::kErrorFile, String(file + ": cannot be written (" + target.Error() + ")"));
+    norix_api::XmlWriter writer([&](const char* data, std::size_t size) {
+        return std::fwrite(data, 1, size, f) == size && norix_api::model::WriteAllowed(size);
+    });
     Result r = norix_api::WriteXml(*this, writer);
-    bool written = writer.Flush();
-    if (std::fclose(f) != 0 || !written) {
-        std::remove(file.c_str());
-        return Result(norix_api::kErrorFile, String(file + ": cannot be written"));
-    }
+    if (!writer.Flush() || !target.Commit())
+        return Result(norix_api::kErrorFile, String(file + ": cannot be written (" + target.Error() + ")"));
     if (GetFileName().IsEmpty()) SetFileName(fileName);
     return r;
 }

@@ -38,7 +38,7 @@ std::string Num(double v)
     return buffer;
 }
 
-std::string Text(const TvxString& s) { return "\"" + s.toUtf8() + "\""; }
+std::string Text(const TvxString& s) { return std::string(1, '"').append(s.toUtf8()) + "\""; }
 
 // Faults go to the error stream, and into a new fault list when the caller asked for one.
 void Report(const std::vector<TvxFaultInfo>& faults, TvxEntityList** list)
@@ -238,7 +238,7 @@ int TvxCADExporter::setTessParams(int level, TvxTessParams* params)
     if (params) {
         for (int k = 1; k <= 15; ++k) {
             float v = 0;
-            if (params->getParameter(k, v) && v != 0.0f) described += " " + std::to_string(k) + "=" + Num(v);
+            if (params->getParameter(k, v) && v != 0.0f) described.append(" ").append(std::to_string(k)).append("=").append(Num(v));
         }
         if (auto* xt = dynamic_cast<TvxXTTessParams*>(params))
             for (int k = 1; k <= 8; ++k) {

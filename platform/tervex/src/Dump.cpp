@@ -13,7 +13,7 @@ public:
         if (!e) return "null";
         auto [it, added] = ids_.emplace(e, static_cast<int>(ids_.size()) + 1);
         if (added) fresh_.push_back(e);
-        return "#" + std::to_string(it->second);
+        return std::string(1, '#').append(std::to_string(it->second));
     }
     std::vector<const TvxEntity*> takeFresh() { return std::exchange(fresh_, {}); }
 

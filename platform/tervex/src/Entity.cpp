@@ -5,6 +5,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "Registry.h"
 #include "tervex/Tvx.h"
@@ -22,7 +23,7 @@ std::set<std::string>& Refusals()
 }
 
 #define TVX_REGISTRY_ENTRY(Class, Base, Code, Fields, Extras) \
-    {Code, Base::classTypeID(), #Class, []() -> TvxEntity* { return new Class(); }},
+    {Code, Base::classTypeID(), #Class, []() -> TvxEntity* { return new Class(); }, sizeof(Class)},
 
 }  // namespace
 
@@ -89,7 +90,21 @@ void TvxRefCounted::unref()
         return;
     }
     refs_ = 0;
-    delete this;
+    // What an entity holds is released while it is deleted: those deletions wait in a
+    // list instead of nesting, so that releasing a deep tree takes no deep stack.
+    static thread_local std::vector<TvxRefCounted*>* pending = nullptr;
+    if (pending) {
+        pending->push_back(this);
+        return;
+    }
+    std::vector<TvxRefCounted*> list{this};
+    pending = &list;
+    while (!list.empty()) {
+        TvxRefCounted* next = list.back();
+        list.pop_back();
+        delete next;
+    }
+    pending = nullptr;
 }
 
 int TvxRefCountOf(const TvxEntity* entity)
@@ -155,6 +170,7 @@ void ClearRefusals()
 {
     Refusals().clear();
     tvx_detail::refusals = 0;
+    FailFileWritesAfter(-1);
 }
 
 std::vector<ClassEntry> Classes()

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -19,20 +20,32 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include <zlib.h>
+
 #include "Registry.h"
+#include "platform_files/Files.h"
+#include "tervex/testing.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr unsigned char kMagic[8] = {'T', 'V', 'X', 'J', 'T', '\r', '\n', 0x1a};
-constexpr uint32_t kFormatVersion = 1;
+// Version 2 ends every file with its checksum; files of version 1 have none.
+constexpr uint32_t kFormatVersion = 2;
 constexpr size_t kHeaderSize = 32;
 constexpr int kMaxFileDepth = 64;
-// Entities held through more levels than this are damage (and would take the stack of
-// whoever releases them).
-constexpr size_t kMaxHoldDepth = 2000;
+// Entities held through more levels than this are damage. Releasing a tree takes no
+// deep stack, so the limit leaves room for far deeper structures than any writer of
+// ours makes (an instance takes two levels).
+constexpr size_t kMaxHoldDepth = 100000;
 constexpr uint64_t kMaxObjects = 1u << 26;
+// The memory the objects of a file may take for each byte of the file (and besides, for
+// any file). An object takes at least 8 bytes of its file (its type and its field
+// count), 13 when something refers to it, and an entity up to about 1100 bytes; one with
+// any field set (a name) takes 30 bytes or more, and stays below this.
+constexpr uint64_t kObjectBytesPerFileByte = 64;
+constexpr uint64_t kObjectBytesOfAnyFile = uint64_t(1) << 20;
 
 constexpr uint32_t Tag(const char (&s)[5])
 {
@@ -42,9 +55,22 @@ constexpr uint32_t Tag(const char (&s)[5])
 
 constexpr uint32_t kNames = Tag("NAME"), kFiles = Tag("FILE"), kObjects = Tag("OBJS"), kRoots = Tag("ROOT"),
                    kBodies = Tag("BODY"), kData = Tag("DATA"), kLayers = Tag("LAYR"), kFilters = Tag("FILT"),
-                   kFaces = Tag("FACE");
+                   kFaces = Tag("FACE"), kChecksum = Tag("CSUM");
 
 enum : uint8_t { kRefNull = 0, kRefLocal = 1, kRefExternal = 2 };
+
+// Bytes the exporter may still write before its writes fail (tervex/testing.h); -1
+// without a limit.
+std::atomic<long long> g_writeBudget{-1};
+
+bool WriteAllowed(size_t bytes)
+{
+    long long budget = g_writeBudget.load(std::memory_order_relaxed);
+    if (budget < 0) return true;
+    if (static_cast<unsigned long long>(budget) < bytes) return false;
+    g_writeBudget -= static_cast<long long>(bytes);
+    return true;
+}
 
 void PutString(TvxOut& out, const std::string& s)
 {
@@ -84,12 +110,11 @@ struct StrongRefs : TvxOut::EntitySink, TvxFieldVisitor {
     {
         if (ops.isSet(f)) ops.put(out, f);
     }
-    static std::vector<TvxEntity*> of(TvxEntity* e, size_t* bytes = nullptr, std::vector<int>* bodies = nullptr)
+    static std::vector<TvxEntity*> of(TvxEntity* e, std::vector<int>* bodies = nullptr)
     {
         StrongRefs refs;
         refs.bodies = bodies;
         e->visitFields(refs);
-        if (bytes) *bytes += refs.out.discarded();
         return std::move(refs.found);
     }
 };
@@ -133,11 +158,9 @@ std::string RelativeFileName(const std::string& name)
 
 struct PlannedFile {
     std::string rel;
-    size_t estimate = 0;  // bytes of the field values
     std::vector<TvxHierarchy*> roots;
     std::vector<TvxEntity*> objects;
     std::unordered_map<const TvxEntity*, uint32_t> index;
-    std::unique_ptr<TvxOut> out;  // the file's bytes, big blocks left in the entities
     struct FaceAttribs {
         int body;
         uint32_t face;
@@ -156,8 +179,6 @@ public:
     {
         if (!assign(root)) return false;
         for (size_t f = 0; f < files_.size(); ++f) gather(f);
-        for (size_t f = 0; f < files_.size(); ++f)
-            if (!serialise(f)) return false;
         return store();
     }
 
@@ -166,7 +187,7 @@ private:
     {
         auto it = fileByName_.find(rel);
         if (it != fileByName_.end()) return it->second;
-        files_.push_back(PlannedFile{rel, 0, {}, {}, {}, nullptr, {}});
+        files_.push_back(PlannedFile{rel, {}, {}, {}, {}});
         fileByName_[rel] = files_.size() - 1;
         return files_.size() - 1;
     }
@@ -230,7 +251,7 @@ private:
         size_t next = 0, bodyNext = 0;
         while (next < file.objects.size() || bodyNext < bodies.size()) {
             for (; next < file.objects.size(); ++next) {
-                for (TvxEntity* e : StrongRefs::of(file.objects[next], &file.estimate, &bodies)) {
+                for (TvxEntity* e : StrongRefs::of(file.objects[next], &bodies)) {
                     if (file.index.count(e)) continue;
                     if (auto* node = dynamic_cast<TvxHierarchy*>(e)) {
                         auto it = nodeFile_.find(node);
@@ -318,28 +339,74 @@ private:
         }
     };
 
-    bool serialise(size_t f)
+    // The bytes of one file on their way to the disk, and the checksum of all of them
+    // but the first ones (the header and the object data's section head, written last,
+    // when their lengths are known).
+    struct Stream {
+        std::FILE* file;
+        uint32_t crc = uint32_t(crc32_z(0, nullptr, 0));
+        uint64_t length = 0;  // bytes after the first ones
+        int error = 0;
+
+        void write(const void* data, size_t n)
+        {
+            if (error || n == 0) return;
+            if (!WriteAllowed(n)) {
+                error = ENOSPC;
+                return;
+            }
+            if (std::fwrite(data, 1, n, file) != n) {
+                error = errno ? errno : EIO;
+                return;
+            }
+            crc = uint32_t(crc32_z(crc, static_cast<const Bytef*>(data), n));
+            length += n;
+        }
+        // What out holds, its kept blocks in between its bytes; out is emptied.
+        void drain(TvxOut& out)
+        {
+            const std::vector<unsigned char>& bytes = out.bytes();
+            size_t done = 0;
+            for (const TvxOut::Block& block : out.blocks()) {
+                write(bytes.data() + done, block.at - done);
+                write(block.data, block.size);
+                done = block.at;
+            }
+            write(bytes.data() + done, bytes.size() - done);
+            out.clear();
+        }
+    };
+
+    // Writes the file into target object by object, so that no more than one object's
+    // bytes (its big blocks left where they are) are held at a time.
+    bool serialise(size_t f, std::FILE* target)
     {
         PlannedFile& file = files_[f];
         Sink sink(*this, f);
         std::map<std::string, uint32_t> nameIndex;
         std::vector<std::string> names;
+        Stream stream{target};
 
-        // The object data goes straight into the file (it holds the big blocks); the
-        // tables that it fills follow it.
-        file.out = std::make_unique<TvxOut>(&sink);
-        TvxOut& out = *file.out;
+        // The header and the head of the object data take their place first; they are
+        // written again once their lengths are known.
+        TvxOut out(&sink);
+        auto head = [&](uint64_t payload, uint64_t dataLength) {
+            out.putBytes(kMagic, sizeof kMagic);
+            out.putU32(kFormatVersion);
+            out.putU32(0);
+            out.putU32(static_cast<uint32_t>(settings_.jtMajor));
+            out.putU32(static_cast<uint32_t>(settings_.jtMinor));
+            out.putU64(payload);
+            out.putU32(kData);
+            out.putU64(dataLength);
+        };
+        head(0, 0);
+        std::vector<unsigned char> first = out.bytes();
+        if (std::fwrite(first.data(), 1, first.size(), target) != first.size()) stream.error = errno ? errno : EIO;
+        out.clear();
+
+        // The object data holds the big blocks: they go from the entities to the file.
         out.keepBlocks(true);
-        out.bytes().reserve(kHeaderSize + 64 + file.objects.size() * 64 + std::min<size_t>(file.estimate, 1 << 24));
-        out.putBytes(kMagic, sizeof kMagic);
-        out.putU32(kFormatVersion);
-        out.putU32(0);
-        out.putU32(static_cast<uint32_t>(settings_.jtMajor));
-        out.putU32(static_cast<uint32_t>(settings_.jtMinor));
-        out.putU64(0);
-        out.putU32(kData);
-        size_t dataLengthAt = out.bytes().size(), dataStart = out.size();
-        out.putU64(0);
         struct FieldWriter : TvxFieldVisitor {
             TvxOut& out;
             std::map<std::string, uint32_t>& nameIndex;
@@ -363,13 +430,14 @@ private:
             }
         };
         for (TvxEntity* e : file.objects) {
-            size_t countAt = out.bytes().size();
             out.putU32(0);
             FieldWriter writer(out, nameIndex, names);
             e->visitFields(writer);
-            Patch32(out.bytes(), countAt, writer.count);
+            Patch32(out.bytes(), 0, writer.count);
+            stream.drain(out);
         }
-        Patch64(out.bytes(), dataLengthAt, out.size() - dataStart - 8);
+        const uint64_t dataLength = stream.length;
+        out.keepBlocks(false);
 
         TvxOut body;
         if (!sink.bodies.empty()) {
@@ -398,9 +466,9 @@ private:
             }
         }
 
-        TvxOut head;
-        head.putU32(static_cast<uint32_t>(names.size()));
-        for (const std::string& n : names) PutString(head, n);
+        TvxOut nameTable;
+        nameTable.putU32(static_cast<uint32_t>(names.size()));
+        for (const std::string& n : names) PutString(nameTable, n);
         TvxOut refs;
         refs.putU32(static_cast<uint32_t>(sink.refFiles.size()));
         for (const std::string& r : sink.refFiles) PutString(refs, r);
@@ -411,14 +479,14 @@ private:
         roots.putU32(static_cast<uint32_t>(file.roots.size()));
         for (TvxHierarchy* r : file.roots) roots.putU32(file.index.at(r));
 
-        out.keepBlocks(false);  // the tables below are copied: they do not outlive this call
         auto section = [&](uint32_t tag, const TvxOut& s, bool always) {
             if (!always && s.bytes().empty()) return;
             out.putU32(tag);
             out.putU64(s.bytes().size());
             out.putBytes(s.bytes().data(), s.bytes().size());
+            stream.drain(out);
         };
-        section(kNames, head, true);
+        section(kNames, nameTable, true);
         section(kFiles, refs, true);
         section(kObjects, objects, true);
         section(kRoots, roots, true);
@@ -426,7 +494,21 @@ private:
         section(kFaces, faces, false);
         section(kLayers, layers, false);
         section(kFilters, filters, false);
-        Patch64(out.bytes(), 24, out.size() - kHeaderSize);
+
+        // Last the checksum of every byte before it.
+        out.putU32(kChecksum);
+        out.putU64(4);
+        stream.drain(out);
+        head(first.size() - kHeaderSize + stream.length + 4, dataLength);
+        uint32_t crc = uint32_t(crc32_combine(crc32_z(0, out.bytes().data(), out.bytes().size()), stream.crc,
+                                              z_off_t(stream.length)));
+        if (!stream.error && (std::fwrite(&crc, 1, 4, target) != 4 || std::fseek(target, 0, SEEK_SET) != 0 ||
+                              std::fwrite(out.bytes().data(), 1, out.size(), target) != out.size()))
+            stream.error = errno ? errno : EIO;
+        if (stream.error) {
+            writeError_ = stream.error;
+            return false;
+        }
         return true;
     }
 
@@ -494,56 +576,34 @@ private:
     bool store()
     {
         fs::path dir = settings_.directory.empty() ? fs::path(".") : fs::path(settings_.directory);
-        std::vector<std::pair<fs::path, fs::path>> written;
-        auto cleanUp = [&] {
-            std::error_code ignore;
-            for (auto& [tmp, final] : written) fs::remove(tmp, ignore);
-        };
         std::vector<size_t> chosen;
         for (size_t f = 0; f < files_.size(); ++f)
             if (wanted(f)) chosen.push_back(f);
+        auto cannotWrite = [&](const fs::path& final, const std::string& reason) {
+            faults_.push_back(Fault(kFaultCannotWrite, 1, "cannot write \"" + final.string() + "\": " + reason, final.string()));
+            return false;
+        };
+        // Each file is written under a temporary name of its own, which it leaves only
+        // when all are written: a failed export changes no file.
+        std::vector<std::unique_ptr<platform_files::Replacement>> written;
         int count = static_cast<int>(chosen.size());
         for (int i = 0; i < count; ++i) {
-            PlannedFile& file = files_[chosen[size_t(i)]];
-            fs::path final = dir / fs::path(file.rel);
-            fs::path tmp = final;
-            tmp += ".tvx-tmp";
+            size_t f = chosen[size_t(i)];
+            fs::path final = dir / fs::path(files_[f].rel);
             if (settings_.callback)
-                settings_.callback(settings_.callbackData, 1, i + 1, count, TvxString(file.rel.c_str()));
+                settings_.callback(settings_.callbackData, 1, i + 1, count, TvxString(files_[f].rel.c_str()));
             std::error_code ec;
             fs::create_directories(final.parent_path(), ec);
-            FILE* out = std::fopen(tmp.c_str(), "wb");
-            bool ok = out != nullptr;
-            const std::vector<unsigned char>& bytes = file.out->bytes();
-            size_t done = 0;
-            auto write = [&](const void* p, size_t n) { ok = ok && (n == 0 || std::fwrite(p, 1, n, out) == n); };
-            for (const TvxOut::Block& block : file.out->blocks()) {
-                write(bytes.data() + done, block.at - done);
-                write(block.data, block.size);
-                done = block.at;
-            }
-            write(bytes.data() + done, bytes.size() - done);
-            int error = errno;
-            if (out && std::fclose(out) != 0) ok = false, error = errno;
-            if (out) written.emplace_back(tmp, final);
-            if (!ok) {
-                faults_.push_back(Fault(kFaultCannotWrite, 1, "cannot write \"" + final.string() + "\": " + std::strerror(error),
-                                        final.string()));
-                cleanUp();
-                return false;
-            }
-            file.out.reset();
+            auto target = std::make_unique<platform_files::Replacement>(final.string(), ".tvx-tmp");
+            if (!target->File()) return cannotWrite(final, target->Error());
+            writeError_ = 0;
+            if (!serialise(f, target->File()))
+                return writeError_ ? cannotWrite(final, std::strerror(writeError_)) : false;
+            if (!target->Close()) return cannotWrite(final, target->Error());
+            written.push_back(std::move(target));
         }
-        for (auto& [tmp, final] : written) {
-            std::error_code ec;
-            fs::rename(tmp, final, ec);
-            if (ec) {
-                faults_.push_back(Fault(kFaultCannotWrite, 1, "cannot write \"" + final.string() + "\": " + ec.message(),
-                                        final.string()));
-                cleanUp();
-                return false;
-            }
-        }
+        for (size_t i = 0; i < written.size(); ++i)
+            if (!written[i]->Commit()) return cannotWrite(dir / fs::path(files_[chosen[i]].rel), written[i]->Error());
         if (settings_.callback && count)
             settings_.callback(settings_.callbackData, 2, count, count, TvxString(files_[0].rel.c_str()));
         return true;
@@ -554,6 +614,7 @@ private:
     std::vector<PlannedFile> files_;
     std::map<std::string, size_t> fileByName_;
     std::unordered_map<const TvxHierarchy*, size_t> nodeFile_;
+    int writeError_ = 0;  // of the file being written
 };
 
 // ================================ Reading ================================
@@ -730,13 +791,12 @@ private:
         }
         // The file is mapped, so that its blocks go once from the page cache into the
         // entities.
-        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        std::string reason;
+        int fd = platform_files::OpenPlain(path.string(), reason);
         struct stat info {};
-        if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-            int error = fd < 0 ? errno : EISDIR;
-            if (fd >= 0) ::close(fd);
-            faults_.push_back(Fault(kFaultCannotOpen, 1, "cannot open the JT file \"" + path.string() + "\": " +
-                                                             std::strerror(error),
+        if (fd < 0 || ::fstat(fd, &info) != 0) {
+            if (fd >= 0) reason = std::strerror(errno), ::close(fd);
+            faults_.push_back(Fault(kFaultCannotOpen, 1, "cannot open the JT file \"" + path.string() + "\": " + reason,
                                     path.string()));
             return nullptr;
         }
@@ -780,9 +840,10 @@ private:
         if (!(header.getU32(version) && header.getU32(flags) && header.getU32(major) && header.getU32(minor) &&
               header.getU64(payload)))
             return damaged(name, "the file ends inside its header"), nullptr;
-        if (version != kFormatVersion) {
+        if (version != kFormatVersion && version != 1) {
             faults_.push_back(Fault(kFaultVersion, 1, "\"" + name + "\" has format version " + std::to_string(version) +
-                                                          "; this toolkit reads version " + std::to_string(kFormatVersion),
+                                                          "; this toolkit reads versions 1 to " +
+                                                          std::to_string(kFormatVersion),
                                     name));
             return nullptr;
         }
@@ -792,6 +853,22 @@ private:
                                            std::to_string(payload + kHeaderSize) + ")"
                                      : "it holds bytes after its announced end"),
                    nullptr;
+        // From version 2 on the file ends with the checksum of every byte before it, in
+        // a section of its own.
+        if (version >= 2) {
+            constexpr size_t kChecksumSection = 16;
+            uint32_t tag = 0, stored = 0;
+            uint64_t length = 0;
+            if (size >= kHeaderSize + kChecksumSection) {
+                const unsigned char* at = data + size - kChecksumSection;
+                std::memcpy(&tag, at, 4);
+                std::memcpy(&length, at + 4, 8);
+                std::memcpy(&stored, at + 12, 4);
+            }
+            if (tag != kChecksum || length != 4) return damaged(name, "it does not end with its checksum"), nullptr;
+            if (uint32_t(crc32_z(0, data, size - 4)) != stored)
+                return damaged(name, "its checksum does not match its contents"), nullptr;
+        }
 
         // Sections by tag.
         std::map<uint32_t, std::pair<const unsigned char*, size_t>> sections;
@@ -829,6 +906,22 @@ private:
         if (!objects.getU32(count32) || (count = count32) > kMaxObjects || count * 4 > objects.remaining())
             return damaged(name, "its object table is cut short"), nullptr;
         if (count * 4 > sections.at(kData).second) return damaged(name, "its object data is cut short"), nullptr;
+        uint64_t memory = count * sizeof(TvxEntityPtr<TvxRefCounted>);
+        for (uint64_t i = 0; i < count; ++i) {
+            uint32_t code = 0;
+            std::memcpy(&code, objects.cursor() + 4 * i, 4);
+            const TvxClassInfo* info = TvxFindClass(int(code));
+            memory += info ? info->size : 0;
+        }
+        if (memory > kObjectBytesPerFileByte * size + kObjectBytesOfAnyFile)
+            return damaged(name, "its " + std::to_string(count) + " objects would take more memory than its size justifies"),
+                   nullptr;
+        // Nor more than the machine has: a clear fault rather than a process the system ends.
+        const uint64_t physical = uint64_t(::sysconf(_SC_PHYS_PAGES)) * uint64_t(::sysconf(_SC_PAGE_SIZE));
+        if (physical && memory > physical / 2) {
+            faults_.push_back(Fault(kFaultDamaged, 1, "\"" + name + "\" needs more memory than there is", name));
+            return nullptr;
+        }
         file->objects.reserve(size_t(count));
         for (uint64_t i = 0; i < count; ++i) {
             uint32_t code = 0;
@@ -1128,6 +1221,8 @@ private:
 };
 
 }  // namespace
+
+void tervex::testing::FailFileWritesAfter(long long bytes) { g_writeBudget = bytes; }
 
 bool TvxWriteJtFiles(TvxUnitHierarchy* root, const TvxExportSettings& settings, std::vector<TvxFaultInfo>& faults)
 {

@@ -212,7 +212,7 @@ void TvxCodec<TvxReference>::print(TvxPrinter& p, const TvxReference& v)
         p.raw("link(");
         p.entity(v.links_[i]->node_);
         for (const auto& [kind, id] : v.links_[i]->ids_) {
-            p.raw(" " + std::to_string(kind) + "=");
+            p.raw(std::string(1, ' ').append(std::to_string(kind)) + "=");
             p.text(id.units());
         }
         p.raw(")");

@@ -11,6 +11,7 @@ struct TvxClassInfo {
     int base;  // 0 for TvxEntity
     const char* name;
     TvxEntity* (*create)();
+    size_t size = 0;  // of one entity, before its fields hold anything
 };
 
 const std::vector<TvxClassInfo>& TvxClasses();

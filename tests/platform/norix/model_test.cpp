@@ -702,6 +702,27 @@ TEST(References, AnotherFileIsOpenedRelativeToTheDocument)
     EXPECT_NE(Save(*doc).find("partRef=\"parts.plmxml#bolt\""), std::string::npos);
 }
 
+// The file part of an external representation's URI ends at its first '#'; a '#' or a
+// '%' of the file's name comes escaped ("%23", "%25"), other '%' signs as they are.
+TEST(References, TheFilePartOfARepresentationsUriTakesItsEscapes)
+{
+    auto dir = testsupport::ScratchDir("escaped");
+    for (const char* name : {"we#ird 100%.plmxml", "plain%20.plmxml"})
+        std::ofstream(dir / name) << Doc("<Circle id=\"c\" radius=\"2\"/>\n");
+    std::ofstream(dir / "top.plmxml") << Doc(
+        "<Representation id=\"a\" format=\"PLMXML\" location=\"we%23ird 100%25.plmxml#c\"/>\n"
+        "<Representation id=\"b\" format=\"PLMXML\" location=\"plain%20.plmxml#c\"/>\n");
+    Document* d = nullptr;
+    ASSERT_TRUE(Document::Load(String((dir / "top.plmxml").string()), &d).Ok());
+    std::unique_ptr<Document> doc(d);
+    for (const char* id : {"a", "b"}) {
+        Array<Handle> content;
+        ASSERT_TRUE(static_cast<Representation*>(doc->ResolveId(id))->ResolveExternalRef(content).Ok()) << id;
+        ASSERT_EQ(content.Count(), 1u);
+        EXPECT_DOUBLE_EQ(static_cast<Circle*>(content[0].GetObject())->GetRadius(), 2);
+    }
+}
+
 // ---- the shipped example
 
 TEST(Example, TheBicycleLoadsAndItsWheelFileResolves)

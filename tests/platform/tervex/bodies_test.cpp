@@ -10,6 +10,7 @@
 #include "gxkernel/gx.h"
 #include "gxkernel/testing.h"
 #include "jtcore/JtFrustrum.h"
+#include "support/JtFiles.h"
 
 namespace {
 
@@ -118,13 +119,11 @@ TEST_F(Bodies, DamagedBodyBytesGiveAFaultAndNoBodiesAreLeft)
     ASSERT_TRUE(Export(part.get()));
 
     // The kernel's text sits in the body section: scramble its middle.
-    std::ifstream in(dir_ / "p.jt", std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    in.close();
-    size_t body = bytes.find("BODY");
-    ASSERT_NE(body, std::string::npos);
-    for (size_t i = body + 40; i < bytes.size() && i < body + 200; ++i) bytes[i] = '#';
-    std::ofstream(dir_ / "p.jt", std::ios::binary | std::ios::trunc) << bytes;
+    testsupport::EditJtFile(dir_ / "p.jt", [](std::string& bytes) {
+        size_t body = bytes.find("BODY");
+        ASSERT_NE(body, std::string::npos);
+        for (size_t i = body + 40; i < bytes.size() && i < body + 200; ++i) bytes[i] = '#';
+    });
 
     int before = GX_TEST_ask_n_entities();
     std::string faults;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -11,6 +12,7 @@
 
 #include "FileFixture.h"
 #include "Trees.h"
+#include "support/JtFiles.h"
 #include "tervex/TvxDump.h"
 
 using tervex::testing::Describe;
@@ -187,6 +189,12 @@ TEST_F(Files, DamagedFilesGiveAFaultAndLeaveNothingBehind)
         std::copy(with.begin(), with.end(), bytes.begin() + long(at));
         return bytes;
     };
+    // Damage behind the checksum: the bytes are sealed again.
+    auto sealed = [](std::vector<unsigned char> bytes) {
+        std::string text(bytes.begin(), bytes.end());
+        testsupport::SealJtBytes(text);
+        return std::vector<unsigned char>(text.begin(), text.end());
+    };
     const uint64_t huge = uint64_t(1) << 40;
     std::vector<unsigned char> hugeBytes(8);
     std::memcpy(hugeBytes.data(), &huge, 8);
@@ -205,8 +213,10 @@ TEST_F(Files, DamagedFilesGiveAFaultAndLeaveNothingBehind)
         {"last byte missing", cut(good.size() - 1), "is truncated"},
         {"wrong magic", patched(0, {'P', 'K', 3, 4}), "is not a JT file of this toolkit"},
         {"foreign text", std::vector<unsigned char>{'<', '?', 'x', 'm', 'l', ' ', '?', '>', '\n'}, "is not a JT file"},
-        {"newer format", patched(8, {9, 0, 0, 0}), "has format version 9"},
-        {"section length past the end", patched(36, hugeBytes), "a section length points past the end"},
+        {"newer format", patched(8, {9, 0, 0, 0}), "has format version 9; this toolkit reads versions 1 to 2"},
+        {"no checksum", cut(good.size() - 16), "is truncated"},
+        {"checksum section renamed", patched(good.size() - 16, {'C', 'R', 'C', ' '}), "does not end with its checksum"},
+        {"section length past the end", sealed(patched(36, hugeBytes)), "a section length points past the end"},
         {"extra bytes", [&] { auto b = good; b.push_back(0); return b; }(), "holds bytes after its announced end"},
     };
     for (const Case& c : cases) {
@@ -220,14 +230,19 @@ TEST_F(Files, DamagedFilesGiveAFaultAndLeaveNothingBehind)
         EXPECT_EQ(LiveEntities(), live) << c.what;
     }
 
-    // Any single byte of the object data flipped: a fault or a tree, never a crash.
-    for (size_t at = 32; at < good.size(); at += 7) {
+    // Any single byte flipped after the magic and the format version is refused: by
+    // the checksum, or as a length that does not match the file when it is the header's.
+    for (size_t at = 12; at < good.size(); ++at) {
         auto bytes = good;
         bytes[at] ^= 0x5a;
         WriteAll(damaged, bytes);
         std::string faults;
         TvxEntityPtr<TvxHierarchy> root = Import(damaged, &faults);
-        EXPECT_TRUE(root || !faults.empty()) << at;
+        ASSERT_FALSE(root) << at;
+        EXPECT_EQ(faults.rfind("4/1/1 ", 0), 0u) << at << ": " << faults;
+        if (at < 24 || at >= 32) {
+            EXPECT_NE(faults.find("checksum"), std::string::npos) << at << ": " << faults;
+        }
     }
 
     // A child file missing names both files.
@@ -250,6 +265,75 @@ TEST_F(Files, DamagedFilesGiveAFaultAndLeaveNothingBehind)
     EXPECT_EQ(faults.rfind("1/1/1 cannot open the JT file", 0), 0u) << faults;
 }
 
+// A file cannot make the reader take far more memory than its size justifies: a table
+// of many objects that hold nothing is refused before any of them is made.
+TEST_F(Files, ObjectsThatWouldTakeMoreMemoryThanTheFileJustifiesAreRefused)
+{
+    // The largest entities, with no field set: 8 bytes of the file each.
+    auto file = [](uint32_t count) {
+        std::string bytes;
+        auto u32 = [&](uint32_t v) { bytes.append(reinterpret_cast<const char*>(&v), 4); };
+        auto u64 = [&](uint64_t v) { bytes.append(reinterpret_cast<const char*>(&v), 8); };
+        auto section = [&](const char* tag, const std::string& content) {
+            bytes += tag;
+            u64(content.size());
+            bytes += content;
+        };
+        auto words = [](std::vector<uint32_t> values) {
+            return std::string(reinterpret_cast<const char*>(values.data()), values.size() * 4);
+        };
+        bytes = std::string("TVXJT\r\n\x1a", 8);
+        u32(2), u32(0), u32(10), u32(0), u64(0);
+        std::vector<uint32_t> codes{count + 1, 36};  // a part, then the features
+        codes.insert(codes.end(), count, uint32_t(TvxEntity::kTvxResistanceWeldFeature));
+        section("DATA", words(std::vector<uint32_t>(count + 1, 0)));
+        section("NAME", words({0}));
+        section("FILE", words({0}));
+        section("OBJS", words(codes));
+        section("ROOT", words({1, 0}));
+        section("CSUM", words({0}));
+        const uint64_t payload = bytes.size() - 32;
+        std::memcpy(bytes.data() + 24, &payload, 8);
+        testsupport::SealJtBytes(bytes);
+        return bytes;
+    };
+    for (uint32_t count : {1000u, 200000u}) {
+        const std::string bytes = file(count);
+        WriteAll(dir_ / "many.jt", std::vector<unsigned char>(bytes.begin(), bytes.end()));
+        std::string faults;
+        TvxEntityPtr<TvxHierarchy> root = Import(dir_ / "many.jt", &faults);
+        if (count == 1000u) {
+            EXPECT_TRUE(root) << faults;  // within what any file may take
+        } else {
+            EXPECT_FALSE(root);
+            EXPECT_NE(faults.find("its 200001 objects would take more memory than its size justifies"), std::string::npos)
+                << faults;
+        }
+    }
+}
+
+// Files of the first format version, which carry no checksum, are read as they were.
+TEST_F(Files, FilesOfTheFirstFormatVersionAreStillRead)
+{
+    TvxEntityPtr<TvxAssembly> top(trees::RichTree());
+    ASSERT_TRUE(Export(top.get()));
+    // The first version wrote the same bytes without the final checksum section.
+    for (const char* name : {"top.jt", "sub.jt", "top/bolt.jt"}) {
+        std::vector<unsigned char> bytes = ReadAll(dir_ / name);
+        ASSERT_EQ(std::string(bytes.end() - 16, bytes.end() - 12), "CSUM");
+        bytes.resize(bytes.size() - 16);
+        const uint32_t version = 1;
+        const uint64_t payload = bytes.size() - 32;
+        std::memcpy(bytes.data() + 8, &version, 4);
+        std::memcpy(bytes.data() + 24, &payload, 8);
+        WriteAll(dir_ / name, bytes);
+    }
+    std::string faults;
+    TvxEntityPtr<TvxHierarchy> back = Import(dir_ / "top.jt", &faults);
+    ASSERT_TRUE(back) << faults;
+    EXPECT_EQ(Describe(back.get()), Describe(top.get()));
+}
+
 TEST_F(Files, NodesThatHoldEachOtherOrNestTooDeepAreRefusedOnReading)
 {
     TvxEntityPtr<TvxAssembly> a(TvxEntityFactory::createAssembly("a"));
@@ -266,20 +350,22 @@ TEST_F(Files, NodesThatHoldEachOtherOrNestTooDeepAreRefusedOnReading)
     EXPECT_NE(faults.find("hold each other in a circle"), std::string::npos) << faults;
     EXPECT_EQ(LiveEntities(), live);
 
-    // Releasing a tree goes down its levels: a file may not make it deeper than the
-    // reader allows.
+    // A file may not make a tree deeper than the reader allows; releasing one that deep
+    // takes no deep stack.
     TvxEntityPtr<TvxAssembly> deep(TvxEntityFactory::createAssembly("0"));
     deep->setFileName("deep.jt");
     TvxAssembly* at = deep.get();
-    for (int i = 1; i < 2100; ++i) {
+    for (int i = 1; i < 100100; ++i) {
         TvxAssembly* next = TvxEntityFactory::createAssembly(std::to_string(i).c_str());
         at->addChild(next);
         at = next;
     }
     ASSERT_TRUE(Export(deep.get()));
     EXPECT_FALSE(Import(dir_ / "deep.jt", &faults));
-    EXPECT_NE(faults.find("more than 2000 levels deep"), std::string::npos) << faults;
-    EXPECT_EQ(LiveEntities(), live + 2100);
+    EXPECT_NE(faults.find("more than 100000 levels deep"), std::string::npos) << faults;
+    EXPECT_EQ(LiveEntities(), live + 100100);
+    deep.reset();
+    EXPECT_EQ(LiveEntities(), live);
 }
 
 TEST_F(Files, AFailedExportLeavesNoFileBehind)

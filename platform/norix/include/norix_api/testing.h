@@ -37,6 +37,9 @@ NORIX_API void FailAccessor(const char* accessor, const char* className = nullpt
 // The same calls throw norix_api::Exception with the code instead of failing.
 NORIX_API void ThrowFromAccessor(const char* accessor, int code, const char* className = nullptr, int skip = 0,
                                  int count = 1);
+// Saves of documents fail from now on, as on a full disk, once bytes more were written;
+// -1 (or ClearFailures) ends it.
+NORIX_API void FailFileWritesAfter(long long bytes);
 // Ends every failure asked for above.
 NORIX_API void ClearFailures();
 

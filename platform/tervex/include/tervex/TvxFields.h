@@ -79,7 +79,7 @@ public:
     void align(size_t alignment)
     {
         static constexpr unsigned char zeros[8] = {};
-        putBytes(zeros, (alignment - size() % alignment) % alignment);
+        putBytes(zeros, (alignment - (start_ + size()) % alignment) % alignment);
     }
     void putU8(uint8_t v)
     {
@@ -120,6 +120,15 @@ public:
     EntitySink* sink() const { return sink_; }
     // What a discarding writer would have written.
     size_t discarded() const { return discarded_; }
+    // Forgets what was written (once it is stored elsewhere); later bytes are aligned
+    // as if they followed it.
+    void clear()
+    {
+        start_ += size();
+        bytes_.clear();
+        blocks_.clear();
+        blockBytes_ = 0;
+    }
 
 private:
     std::vector<unsigned char> bytes_;
@@ -129,6 +138,7 @@ private:
     bool keepBlocks_ = false;
     std::vector<Block> blocks_;
     size_t blockBytes_ = 0;
+    size_t start_ = 0;  // what was written before the last clear()
 };
 
 // Bytes of one field or object being read; every read is bounded, and the first

@@ -22,6 +22,9 @@ TVX_API long LiveToolkitMemory();
 // "TvxCADExporter::exportNode" fail. A base class name covers its derived classes.
 TVX_API void Refuse(const std::string& operation);
 TVX_API void ClearRefusals();
+// The exporter's writes fail from now on, as on a full disk, once bytes more were
+// written; -1 (or ClearRefusals) ends it.
+TVX_API void FailFileWritesAfter(long long bytes);
 
 // Every class of the family tables with its type code.
 struct ClassEntry {
