@@ -79,7 +79,11 @@ def mask(data):
     for side in sides:
         data = data.replace(side, b"S" * len(side)).replace(side.decode().encode("utf-16-le"), "S".encode("utf-16-le") * len(side))
     data = utf8.sub(lambda m: b"T" * len(m.group(0)), data)
-    return utf16.sub(lambda m: b"T\x00" * (len(m.group(0)) // 2), data)
+    data = utf16.sub(lambda m: b"T\x00" * (len(m.group(0)) // 2), data)
+    # A JT file's last section is the checksum of what comes before (the time included).
+    if data.startswith(b"TVXJT") and len(data) >= 16 and data[-16:-12] == b"CSUM":
+        data = data[:-4] + b"\x00" * 4
+    return data
 def files(root):
     out = set()
     for d, _, names in os.walk(root):
