@@ -1,6 +1,9 @@
 #include "frame/DeepStructures.h"
 
-#include <pthread.h>
+#include <sys/mman.h>
+#include <ucontext.h>
+
+#include <cstdint>
 
 #include <algorithm>
 #include <exception>
@@ -14,6 +17,25 @@
 namespace morvane {
 
 namespace {
+
+// The sanitizers must be told when the stack changes under them.
+#if defined(__SANITIZE_ADDRESS__)
+#define MORVANE_FIBER_ANNOTATIONS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MORVANE_FIBER_ANNOTATIONS 1
+#endif
+#endif
+
+#ifdef MORVANE_FIBER_ANNOTATIONS
+extern "C" void __sanitizer_start_switch_fiber(void** fakeStackSave, const void* bottom, size_t size);
+extern "C" void __sanitizer_finish_switch_fiber(void* fakeStackSave, const void** bottomOld, size_t* sizeOld);
+void StartSwitch(void** save, const void* bottom, size_t size) { __sanitizer_start_switch_fiber(save, bottom, size); }
+void FinishSwitch(void* save, const void** bottom, size_t* size) { __sanitizer_finish_switch_fiber(save, bottom, size); }
+#else
+void StartSwitch(void**, const void*, size_t) {}
+void FinishSwitch(void*, const void**, size_t*) {}
+#endif
 
 // Room for kMaxStructureLevels levels of either walk with frames several times those
 // of the plain build (the sanitizers' are about six times larger); only the pages a
@@ -74,31 +96,50 @@ norix_api::Result CheckStructureLevels(TvxHierarchy* root)
 
 void RunOnWalkStack(const std::function<void()>& work)
 {
+    // A stack of its own, but the caller's thread: the host's callbacks (messages,
+    // progress, kernel files) are called on the thread that called the adapter.
     struct Job {
         const std::function<void()>* work;
         std::exception_ptr thrown;
-    } job{&work, nullptr};
-    auto run = [](void* data) -> void* {
-        auto* j = static_cast<Job*>(data);
+        ucontext_t caller;
+        ucontext_t walk;
+        void* callerFakeStack;
+        const void* callerBottom;
+        size_t callerSize;
+    } job{&work, nullptr, {}, {}, nullptr, nullptr, 0};
+
+    void* stack = mmap(nullptr, kWalkStackBytes, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
+    if (stack == MAP_FAILED || getcontext(&job.walk) != 0) {
+        // Without memory for a stack of its own the work runs here.
+        if (stack != MAP_FAILED) munmap(stack, kWalkStackBytes);
+        work();
+        return;
+    }
+    job.walk.uc_stack.ss_sp = stack;
+    job.walk.uc_stack.ss_size = kWalkStackBytes;
+    job.walk.uc_link = &job.caller;
+
+    // makecontext passes ints only: the job's address travels in two halves.
+    void (*entry)(unsigned, unsigned) = [](unsigned high, unsigned low) {
+        auto* j = reinterpret_cast<Job*>((uintptr_t(high) << 32) | uintptr_t(low));
+        FinishSwitch(nullptr, &j->callerBottom, &j->callerSize);
         try {
             (*j->work)();
         } catch (...) {
             j->thrown = std::current_exception();
         }
-        return nullptr;
+        // Back to the caller when this returns (uc_link); this stack is done with.
+        StartSwitch(nullptr, j->callerBottom, j->callerSize);
     };
-    pthread_attr_t attributes;
-    pthread_t thread;
-    bool started = pthread_attr_init(&attributes) == 0;
-    started = started && pthread_attr_setstacksize(&attributes, kWalkStackBytes) == 0 &&
-              pthread_create(&thread, &attributes, run, &job) == 0;
-    pthread_attr_destroy(&attributes);
-    // Without a thread of its own (no memory for its stack) the work runs here.
-    if (!started) {
-        run(&job);
-    } else {
-        pthread_join(thread, nullptr);
-    }
+    const uintptr_t address = reinterpret_cast<uintptr_t>(&job);
+    makecontext(&job.walk, reinterpret_cast<void (*)()>(entry), 2, unsigned(address >> 32),
+                unsigned(address & 0xffffffffu));
+
+    StartSwitch(&job.callerFakeStack, stack, kWalkStackBytes);
+    swapcontext(&job.caller, &job.walk);
+    FinishSwitch(job.callerFakeStack, nullptr, nullptr);
+    munmap(stack, kWalkStackBytes);
     if (job.thrown) std::rethrow_exception(job.thrown);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "frame/Casts.h"
 #include "norix_api/Plugin.h"
 #include "norix_api/PluginProcessData.h"
 #include "tervex/Tvx.h"
@@ -24,13 +25,6 @@ std::size_t HeldJtCount(const TvxEntity* entity = nullptr);
 
 // Operation 7: releases the objects of the handles in slot 10.
 void ReleaseJtHandles(norix_api::Adapter* adapter, norix_api::PluginProcessData* data);
-
-// The entity as a T when it is one (or of a class derived from it), else null.
-template <class T>
-T* TvxCast(TvxEntity* entity)
-{
-    return entity && entity->isOfSubType(T::classTypeID()) ? static_cast<T*>(entity) : nullptr;
-}
 
 // An owning reference to one toolkit entity: reference-counted entities are
 // referenced while held, others are only pointed to.

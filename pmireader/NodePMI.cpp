@@ -51,8 +51,60 @@ Result& JTReader::ConvertNodePMI(Result& out, TvxHierarchy* node, norix60::Produ
     // count for this node's entities alone.
     currentPmiNode = node;
     if (!WantPMI(node, view)) return out;
-    // The node's annotations, folders and model views are read by the part PMI loop,
-    // which is not built yet: nothing of the node's PMI is converted.
+    // A node met again (a part placed twice) gives no second copy of its PMI. The JT
+    // model is the caller's and keeps its PMI.
+    auto* unit = TvxCast<TvxUnitHierarchy>(node);
+    if (!unit || !view || pmi.nodesRead.Contains(node)) return out;
+    pmi.nodesRead.Insert(node, 1);
+
+    PmiReadSelection selection;
+    if (pmiContainers) selection.bits |= PmiReadSelection::Containers;
+    if (const ConfigOption* o = FindOption(options, String("adapters/JT/import/ModelViews"))) {
+        const String value = o->GetString().LowerCase();
+        if (value == "true")
+            selection.bits |= PmiReadSelection::ModelViews;
+        else if (value == "false_skip_related")
+            selection.bits &= ~(PmiReadSelection::PartTransforms | PmiReadSelection::Sections |
+                                PmiReadSelection::RelatedContent);
+    }
+    ConvertPartPMI(out, node, view, selection);
+
+    const int folderType = TvxPMIFolder::classTypeID();
+    for (int i = 0; i < unit->numPMIEntities(folderType); ++i) {
+        TvxPMIEntity* folder = unit->getPMIEntity(folderType, i);
+        int id = -1;
+        if (folder && folder->getId(id) && id != -1) pmi.pmiEntityById.Insert(id, folder);
+    }
+
+    ProductViewsByName productViewsByName;
+    ProductViewsByModelView productViewsByModelView;
+    Result dropped;
+    if (selection.Has(PmiReadSelection::ModelViews)) {
+        ModelViewAssociations associations;
+        auto* referenceMapEntity = referenceMap.As<TvxReferenceMap>();
+        for (int i = 0; i < unit->numPMIAssociations(); ++i) {
+            int kind = 0;
+            TvxPMIReference first, second;
+            if (!unit->getPMIAssociation(i, kind, first, second, referenceMapEntity)) continue;
+            for (const TvxPMIReference* end : {&first, &second})
+                if (end->getEntityType() == 98) AddToIntListMap(associations, end->getEntityId(), i);
+        }
+        ConvertModelView(dropped, node, view, associations, productViewsByName, productViewsByModelView);
+        for (auto e : associations) delete e.value;
+    }
+    ConvertModelViewContent(dropped, node, view, productViewsByName,
+                            selection.Has(PmiReadSelection::RelatedContent) ? 150 : 151);
+    if (selection.Has(PmiReadSelection::Containers)) ConvertModelViewContent(dropped, node, view, productViewsByName, 253);
+    if (selection.Has(PmiReadSelection::ModelViews)) ConvertModelViewList(out, node, view, productViewsByModelView);
+
+    pmi.modelViewById.Clear();
+    pmi.pmiEntityById.Clear();
+    pmi.unknownTypesReported.Clear();
+    pmi.notConvertedReported.Clear();
+    if (partTransformById) {
+        for (auto e : *partTransformById) delete e.value;
+        partTransformById->Clear();
+    }
     return out;
 }
 

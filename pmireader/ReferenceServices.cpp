@@ -259,7 +259,10 @@ norix60::ePropertyOverrideEnum GetPropertyOverride(int code)
     return norix60::ePropertyOverrideEnumDefault;
 }
 
-void GetGeneralAttributeDataType(int code, norix60::eUserValueDataType& type)
+namespace {
+
+// The value types by their toolkit codes 0 to 11; otherwise for any other code.
+norix60::eUserValueDataTypeValue ValueDataType(int code, norix60::eUserValueDataTypeValue otherwise)
 {
     using namespace norix60;
     static const eUserValueDataTypeValue kTypes[] = {
@@ -268,7 +271,19 @@ void GetGeneralAttributeDataType(int code, norix60::eUserValueDataType& type)
         eUserValueDataTypeString,    eUserValueDataTypeReference, eUserValueDataTypeEnum,
         eUserValueDataTypeList,      eUserValueDataTypeDateTime, eUserValueDataTypeNone,
     };
-    type = code >= 0 && code <= 11 ? kTypes[code] : eUserValueDataTypeString;
+    return code >= 0 && code <= 11 ? kTypes[code] : otherwise;
+}
+
+}  // namespace
+
+void GetGeneralAttributeDataType(int code, norix60::eUserValueDataType& type)
+{
+    type = ValueDataType(code, norix60::eUserValueDataTypeString);
+}
+
+void GetUserValueDataType(int code, norix60::eUserValueDataType& type)
+{
+    type = ValueDataType(code, norix60::eUserValueDataTypeUnset);
 }
 
 }  // namespace morvane

@@ -25,5 +25,7 @@ TvxPMIReference ResolvedEntityReference(int entityType, int entityId, const TvxS
 norix60::ePropertyOverrideEnum GetPropertyOverride(int code);
 // The value type of a toolkit general attribute's type code (String for unknown codes).
 void GetGeneralAttributeDataType(int code, norix60::eUserValueDataType& type);
+// The value type of a toolkit user value's type code (Unset for unknown codes).
+void GetUserValueDataType(int code, norix60::eUserValueDataType& type);
 
 }  // namespace morvane

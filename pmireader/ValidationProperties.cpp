@@ -101,4 +101,7 @@ norix60::Property* JTReader::CreateValidationProperty(norix_api::Object* owner, 
     return nullptr;
 }
 
+// The validation data of an annotation is not read yet.
+void JTReader::ConvertAnnotationValidation(norix60::Ann3DInstance*, TvxPMIEntity*) {}
+
 }  // namespace morvane

@@ -12,6 +12,7 @@
 #include "norix_api/Map.h"
 #include "norix_api/Result.h"
 #include "norix_api/String.h"
+#include "pmireader/PartPMI.h"
 #include "reader/ReaderServices.h"
 #include "tervex/Tvx.h"
 
@@ -97,9 +98,118 @@ public:
     Result& ConvertFeature(Result& out, TvxHierarchy* node, norix60::ProductRevisionView* view,
                            norix60::FeatureDescriptions* descriptions, TvxFeature* feature);
 
-    // ---- services of the JT PMI reader (pmireader/)
+    // ==== The JT PMI reader (pmireader/): one file per family, as DEVELOPERS.md says.
+    // The node's PMI: annotations, folders, model views (pmireader/NodePMI.cpp).
     Result& ConvertNodePMI(Result& out, TvxHierarchy* node, norix60::ProductRevisionView* view);
     void CreateValidationPropertyGroup(TvxHierarchy* node, norix60::ProductRevisionView* view, int pass);
+    // The part loop over the node's PMI entities (pmireader/PartPMI.cpp).
+    Result& ConvertPartPMI(Result& out, TvxHierarchy* node, norix60::ProductRevisionView* view,
+                           PmiReadSelection selection);
+    void BuildAssociationMap(TvxHierarchy* node, AssociationMap& map);
+    void ConvertPMITransformProperties(TvxPMIUserDefinedSymbol* symbol, const AssociationMap& map, int id);
+    void ConvertConstructionPolyline(TvxPMIUserDefinedSymbol* symbol, const AssociationMap& map,
+                                     norix60::ConstructionGeometry*& geometry);
+    // A pointer to a node's geometry entity of the type and id ("" for an entity that
+    // is no geometry).
+    norix_api::String GeometryPointer(TvxHierarchy* node, int entityType, int entityId);
+    // The annotation objects of a PMI entity (pmireader/ObjectFactory.cpp).
+    void CreateAnnotationObjects(TvxPMIEntity* entity, norix60::Annotation3D*& definition,
+                                 norix60::Ann3DDisplay*& display);
+    Result CreateAnnotationFromPMIType(TvxPMIGenericEntity* entity, norix60::Annotation3D*& definition,
+                                       norix60::Ann3DDisplay*& display, bool& isSection);
+    int MatchesAnnotationClass(TvxPMIEntity* entity, norix60::Annotation3D*& definition);
+    // Names, display and common attributes, and the dispatch to the converter of the
+    // kind (pmireader/CommonConversion.cpp).
+    Result& ConvertAnnotation(Result& out, TvxPMIAnnotation* entity, norix60::Annotation3D* definition,
+                              norix60::Ann3DDisplay* display, norix60::Ann3DInstance* instance);
+    Result& ConvertAnnotation3DData(Result& out, TvxPMIAnnotation* entity, norix60::Annotation3D* definition,
+                                    norix60::Ann3DDisplay* display, norix60::Ann3DInstance* instance);
+    // Reports once per node that what a kind of annotation holds is not converted yet.
+    void ReportNotConverted(norix_api::Object* definition);
+    void ReportNotConverted(norix_api::ClassId kind, const norix_api::String& what);
+
+    // The converter of each annotation kind: (out, entity, definition, display, instance).
+    using PMIConverter = Result& (JTReader::*)(Result&, TvxPMIAnnotation*, norix60::Annotation3D*,
+                                                norix60::Ann3DDisplay*, norix60::Ann3DInstance*);
+#define MORVANE_PMI_CONVERTER(Name)                                                            \
+    Result& Name(Result& out, TvxPMIAnnotation* entity, norix60::Annotation3D* definition,      \
+                 norix60::Ann3DDisplay* display, norix60::Ann3DInstance* instance)
+    // pmireader/Notes.cpp
+    MORVANE_PMI_CONVERTER(ConvertBalloon);
+    MORVANE_PMI_CONVERTER(ConvertNoteDisplay);
+    MORVANE_PMI_CONVERTER(ConvertNote);
+    MORVANE_PMI_CONVERTER(ConvertMaterialSpec);
+    MORVANE_PMI_CONVERTER(ConvertPartSpec);
+    MORVANE_PMI_CONVERTER(ConvertProcessSpec);
+    MORVANE_PMI_CONVERTER(ConvertCoordinateNote);
+    MORVANE_PMI_CONVERTER(ConvertOrganisation);
+    MORVANE_PMI_CONVERTER(ConvertUserDefinedSymbol);
+    MORVANE_PMI_CONVERTER(ConvertAttributeNote);
+    MORVANE_PMI_CONVERTER(ConvertCircleCentre);
+    MORVANE_PMI_CONVERTER(ConvertBundleDressingNote);
+    MORVANE_PMI_CONVERTER(ConvertCenterline);
+    // pmireader/Datums.cpp and pmireader/FeatureControlFrames.cpp
+    MORVANE_PMI_CONVERTER(ConvertDatumFeatureSymbol);
+    MORVANE_PMI_CONVERTER(ConvertDatumTarget);
+    MORVANE_PMI_CONVERTER(ConvertFeatureControlFrame);
+    // pmireader/Dimensions.cpp
+    MORVANE_PMI_CONVERTER(ConvertDimension);
+    MORVANE_PMI_CONVERTER(ConvertCalloutDimension);
+    MORVANE_PMI_CONVERTER(ConvertChamfer);
+    MORVANE_PMI_CONVERTER(ConvertFitDesignation);
+    MORVANE_PMI_CONVERTER(ConvertCalloutFitDesignation);
+    MORVANE_PMI_CONVERTER(ConvertParameterFitDesignation);
+    // The dispatcher's own: the dimension values and the parameter of a parameter
+    // dimension, the note values and the type of an e-marking.
+    MORVANE_PMI_CONVERTER(ConvertParameterDimension);
+    MORVANE_PMI_CONVERTER(ConvertEMarking);
+    // pmireader/Welds.cpp and pmireader/Fasteners.cpp
+    MORVANE_PMI_CONVERTER(ConvertSurfaceFinish);
+    MORVANE_PMI_CONVERTER(ConvertLineWeld);
+    MORVANE_PMI_CONVERTER(ConvertSpotWeld);
+    MORVANE_PMI_CONVERTER(ConvertFastener);
+    MORVANE_PMI_CONVERTER(ConvertLocator);
+    MORVANE_PMI_CONVERTER(ConvertMeasurementPoint);
+    // pmireader/Sections.cpp and pmireader/Tables.cpp
+    MORVANE_PMI_CONVERTER(ConvertCrosshatch);
+    MORVANE_PMI_CONVERTER(ConvertCuttingPlaneSymbol);
+    MORVANE_PMI_CONVERTER(ConvertRegion);
+    MORVANE_PMI_CONVERTER(ConvertEdgeCondition);
+    MORVANE_PMI_CONVERTER(ConvertTable);
+#undef MORVANE_PMI_CONVERTER
+    // pmireader/Dimensions.cpp: a toolkit parameter code as a dimension parameter.
+    static void GetDimensionParameter(int code, norix60::eAnn3DDimensionParameterEnum& parameter);
+
+    // The display of an annotation (pmireader/Display.cpp).
+    Result& ConvertAnn3DDisplay(Result& out, TvxPMIAnnotation* entity, norix60::Ann3DDisplay* display,
+                                norix60::Ann3DInstance* instance);
+    // References of an annotation and reference geometry (pmireader/References.cpp,
+    // pmireader/ReferenceGeometry.cpp).
+    Result& ConvertAnnotationReferences(Result& out, TvxHierarchy* node, TvxPMIEntity* entity,
+                                        const AssociationMap& map, norix60::Ann3DInstance* instance);
+    Result& ConvertReferenceGeometry(Result& out, TvxPMIEntity* entity, const AssociationMap& map,
+                                     norix60::ConstructionGeometry*& geometry);
+    // Sections and composite feature control frames (pmireader/Sections.cpp,
+    // pmireader/FeatureControlFrames.cpp).
+    Result& ConvertSection(Result& out, TvxHierarchy* node, TvxPMIEntity* entity, norix60::Section*& section);
+    Result& ConvertCompositeFeatureControlFrame(Result& out, TvxHierarchy* node, TvxPMIEntity* entity,
+                                                norix60::Ann3DInstanceGroup*& group, norix60::ProductRevisionView* view,
+                                                const AssociationMap& map);
+    // Validation of annotations (pmireader/ValidationProperties.cpp).
+    void ConvertAnnotationValidation(norix60::Ann3DInstance* instance, TvxPMIEntity* entity);
+    // Model views, their members and content (pmireader/ModelViews.cpp).
+    using ModelViewAssociations = norix_api::Map<int, norix_api::Array<int>*>;
+    using ProductViewsByName = norix_api::Map<norix_api::String, norix60::ProductView*>;
+    using ProductViewsByModelView = norix_api::Map<TvxPMIModelView*, norix60::ProductView*>;
+    Result& ConvertModelView(Result& out, TvxHierarchy* node, norix60::ProductRevisionView* view,
+                             ModelViewAssociations& associations, ProductViewsByName& byName,
+                             ProductViewsByModelView& byModelView);
+    Result& ConvertModelViewContent(Result& out, TvxHierarchy* node, norix60::ProductRevisionView* view,
+                                    ProductViewsByName& byName, int classCode);
+    Result& ConvertModelViewList(Result& out, TvxHierarchy* node, norix60::ProductRevisionView* view,
+                                 ProductViewsByModelView& byModelView);
+
+    PMIReadState pmi;
 
     // ==== Identity, properties, materials, layers, mass properties, general attributes,
     // design features and the reader's services (reader/Identity.cpp ... reader/HoleFeatures.cpp,

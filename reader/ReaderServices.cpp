@@ -118,12 +118,18 @@ void JTReader::AddPMIApplicationRef(norix_api::Object* owner, TvxPMIEntity* enti
         AddToIntListMap(intListByKey, category, id);
         return;
     }
+    // Nothing is recorded for these, so the owner itself says whether it has the id.
+    const String text = String::Format("%d", id);
+    for (norix_api::Object* e : owner->GetElements())
+        if (auto* known = NxCast<norix60::UserData>(e); known && known->GetType() == "JtId")
+            for (norix60::UserValue* v : known->GetUserValues())
+                if (v->GetTitle() == "JtId" && v->GetValue() == text) return;
     auto* data = new norix60::UserData(owner);
     if (!data) return;
     data->SetType("JtId");
     if (norix60::UserValue* value = data->AddUserValue()) {
         value->SetTitle("JtId");
-        value->SetValue(String::Format("%d", id));
+        value->SetValue(text);
     }
 }
 

@@ -12,3 +12,9 @@ build/bin/plmxml-jt write examples/bicycle.plmxml build/example/bicycle.jt
 build/bin/plmxml-jt dump build/example/bicycle.jt
 build/bin/plmxml-jt read build/example/bicycle.jt build/example/bicycle-read.plmxml
 cat build/example/bicycle-read.plmxml
+# The annotated example: its 3D annotations written as JT PMI and read back.
+pmi=(--set adapters/JT/general/PMIOption=PART_AND_ASM)
+build/bin/plmxml-jt "${pmi[@]}" write examples/annotated.plmxml build/example/annotated.jt
+build/bin/plmxml-jt dump build/example/annotated.jt
+build/bin/plmxml-jt "${pmi[@]}" read build/example/annotated.jt build/example/annotated-read.plmxml
+cat build/example/annotated-read.plmxml

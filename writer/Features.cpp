@@ -23,11 +23,11 @@ Result JTWriter::GetFeatureDescriptions(norix60::ProductRevisionView* view,
     Result r;
     if (!view) return r;
     if (!featureDescriptionsByPRV) {
-        if (!documentRoot || !documentRoot->Is(norix60::norixClassDocument)) return r;
-        Array<Object*> all = documentRoot->GetElementsByClass("FeatureDescriptions");
-        // Without any, the cache stays unmade and the next node looks again.
-        if (all.IsEmpty()) return r;
+        // The document is searched once per write: an empty map says it has none.
         featureDescriptionsByPRV = new Map<norix60::ProductRevisionView*, Array<norix60::FeatureDescriptions*>*>();
+        Array<Object*> all;
+        if (documentRoot && documentRoot->Is(norix60::norixClassDocument))
+            all = documentRoot->GetElementsByClass("FeatureDescriptions");
         for (Object* e : all) {
             if (!e || !e->Is(norix60::norixClassFeatureDescriptions)) continue;
             auto* descriptions = static_cast<norix60::FeatureDescriptions*>(e);

@@ -285,6 +285,9 @@ Result JTWriter::Write(Object* root, TvxUnitHierarchy** jtRoot)
             *jtRoot = nullptr;
         }
     }
+    // The annotations' failures are reported; they do not cost the tree.
+    r.Merge(pmiResults);
+    pmiResults = Result();
     if (r.Ok()) Info(14, className.c_str());
     ReleaseCreatedNodes(*jtRoot);
     return r;

@@ -405,6 +405,8 @@ public:
     // What the feature conversions reported. It reaches the caller with the whole
     // write: a feature that fails must not cost its node, and with it the tree.
     Result featureResults;
+    // What the PMI of the nodes reported, for the same reason.
+    Result pmiResults;
 
 private:
     // Options read for every node, looked up once: the option set does not change
@@ -544,6 +546,8 @@ int LineStyleCode(const char* name);
 // ---- attributes
 // The colour as the toolkit takes it: "0x00" and blue, green, red as two hex digits.
 norix_api::String ColourText(const double rgb[3]);
+// The toolkit's polyline style of a line style; 0 (solid) for any other.
+int PolylineStyleCode(norix60::eLineStyleEnum style);
 // The line width (pixels) and style code of a geometry appended to the lists; 1 when
 // the geometry has a property group.
 int GetLineDisplay(norix60::Geometry* geometry, norix_api::Array<int>& widths, int& widthGiven,

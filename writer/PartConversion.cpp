@@ -234,7 +234,9 @@ Result JTWriter::ConvertPartOrAssembly(Object* object, TvxUnitHierarchy** node)
     if (auto* pmiNew = static_cast<JTPMIWriterNew*>(pmiWriter)) {
         pmiNew->SetCurrentPart(view, n, copy.IsEmpty() ? nullptr : &copy);
         ConvertAssemblyValidation(view, n);
-        r.Merge(pmiNew->WritePMI());
+        // What the annotations of a node report reaches the caller with the whole write,
+        // like the features: an annotation that fails must not cost later nodes.
+        pmiResults.Merge(pmiNew->WritePMI());
         currentAssocUpdateTypes = nullptr;  // the copy goes with this call
     }
     if (!copy.IsEmpty()) {

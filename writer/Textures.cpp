@@ -233,6 +233,29 @@ Result JTWriter::AttachFaceAttribute(Result& result, void* entity, TvxEntityList
     return result;
 }
 
+int PolylineStyleCode(norix60::eLineStyleEnum style)
+{
+    static const struct {
+        norix60::eLineStyleEnumValue style;
+        int code;
+    } kStyles[] = {{norix60::eLineStyleEnumDashed, 1},
+                   {norix60::eLineStyleEnumDotted, 2},
+                   {norix60::eLineStyleEnumDotDash, 3},
+                   {norix60::eLineStyleEnumPhantom, 4},
+                   {norix60::eLineStyleEnumLongDashed, 5},
+                   {norix60::eLineStyleEnumCentreline, 6},
+                   {norix60::eLineStyleEnumLongDashedDotted, 9},
+                   {norix60::eLineStyleEnumLongDashedDoubleDotted, 10},
+                   {norix60::eLineStyleEnumLongDashedTripleDotted, 11},
+                   {norix60::eLineStyleEnumLongDashedDoubleShortDashed, 12},
+                   {norix60::eLineStyleEnumUndulating, 13},
+                   {norix60::eLineStyleEnumSolidWithZigzags, 14},
+                   {norix60::eLineStyleEnumRailway, 15}};
+    for (const auto& s : kStyles)
+        if (style == s.style) return s.code;
+    return 0;
+}
+
 int GetLineDisplay(norix60::Geometry* geometry, Array<int>& widths, int& widthGiven, Array<int>& styles,
                    int& styleGiven, int defaultWidth, int defaultStyle, bool addDefaults)
 {
@@ -252,25 +275,7 @@ int GetLineDisplay(norix60::Geometry* geometry, Array<int>& widths, int& widthGi
     for (norix60::Property* p : group->GetProperties()) {
         if (!p->Is(norix60::norixClassLineDisplay)) continue;
         auto* display = static_cast<norix60::LineDisplay*>(p);
-        static const struct {
-            norix60::eLineStyleEnumValue style;
-            int code;
-        } kStyles[] = {{norix60::eLineStyleEnumDashed, 1},
-                       {norix60::eLineStyleEnumDotted, 2},
-                       {norix60::eLineStyleEnumDotDash, 3},
-                       {norix60::eLineStyleEnumPhantom, 4},
-                       {norix60::eLineStyleEnumLongDashed, 5},
-                       {norix60::eLineStyleEnumCentreline, 6},
-                       {norix60::eLineStyleEnumLongDashedDotted, 9},
-                       {norix60::eLineStyleEnumLongDashedDoubleDotted, 10},
-                       {norix60::eLineStyleEnumLongDashedTripleDotted, 11},
-                       {norix60::eLineStyleEnumLongDashedDoubleShortDashed, 12},
-                       {norix60::eLineStyleEnumUndulating, 13},
-                       {norix60::eLineStyleEnumSolidWithZigzags, 14},
-                       {norix60::eLineStyleEnumRailway, 15}};
-        style = 0;
-        for (const auto& s : kStyles)
-            if (display->GetStyle() == s.style) style = s.code;
+        style = PolylineStyleCode(display->GetStyle());
         if (Object* w = display->ResolveWidthURI(); w && w->Is(norix60::norixClassLineWidth)) {
             auto* lineWidth = static_cast<norix60::LineWidth*>(w);
             if (lineWidth->HasPixels()) width = static_cast<int>(lineWidth->GetPixels());

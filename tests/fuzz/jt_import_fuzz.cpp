@@ -56,7 +56,12 @@ std::string Import(const std::string& path)
 void ReadThroughTheAdapter(const std::string& path)
 {
     static morvane::JT adapter;
-    static norix_api::Configuration configuration = fuzzsupport::QuietConfiguration();
+    // PMI is read too: it is outside input like the rest of the file.
+    static norix_api::Configuration configuration = [] {
+        norix_api::Configuration c = fuzzsupport::QuietConfiguration();
+        c.Set("adapters/JT/general/PMIOption", "PART_AND_ASM");
+        return c;
+    }();
     adapter.SetLocation(norix_api::String(path));
     testsupport::Handles handles;
     norix_api::Result result;

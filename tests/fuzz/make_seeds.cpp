@@ -130,6 +130,35 @@ bool Jt(const fs::path& work)
     std::memcpy(first.data() + 24, &payload, 8);
     Seed(t, "format-1-alone.jt", first);
 
+    // A part with PMI of the kinds the reader converts: annotations with their common
+    // attributes and visual text, user-defined symbols by PMI type, a construction
+    // polyline, and the node's associative-update types.
+    TvxEntityPtr<TvxPart> annotated(TvxEntityFactory::createPart("annotated"));
+    annotated->setFileName("pmi.jt");
+    annotated->addProperty(TvxEntityFactory::createProperty("PMI_ASSOCIATIVE_UPDATE_TYPES", "ModelView:all,Note:x:all"));
+    auto* note = static_cast<TvxPMIAnnotation*>(TvxEntityFactory::createPMI(TvxPMINote::classTypeID(), annotated.get()));
+    note->setId(1);
+    note->setName("Note");
+    note->setNameComponents("Note", "Front", 1);
+    note->addKeyword("edge", 0);
+    note->setValid(2, 1);
+    const double box[6] = {0, 1, 1, 1, 0, 2};
+    note->addVisualTextData(1, "text", box, 0, nullptr, 0, 0);
+    TvxEntityFactory::createPMI(TvxPMIDimension::classTypeID(), annotated.get())->setId(2);
+    auto* symbol = static_cast<TvxPMIUserDefinedSymbol*>(
+        TvxEntityFactory::createPMI(TvxPMIUserDefinedSymbol::classTypeID(), annotated.get()));
+    symbol->setId(3);
+    symbol->setPMIType(276, "User Defined Symbol");
+    auto* sketch = static_cast<TvxPMIUserDefinedSymbol*>(
+        TvxEntityFactory::createPMI(TvxPMIUserDefinedSymbol::classTypeID(), annotated.get()));
+    sketch->setId(4);
+    sketch->setPMIType(264, "Construction");
+    const int offsets[] = {0, 1, 3, 6};
+    const double xyz[18] = {1, 2, 3, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0, 1, 1, 0};
+    sketch->setVisualPolylines(3, 4, 0, offsets, nullptr, xyz, nullptr, nullptr, 0, nullptr, nullptr);
+    if (!Check(Export(annotated.get(), work), "exporting annotations")) return false;
+    Seed(t, "pmi.jt", Slurp(work / "pmi.jt"));
+
     GX_BODY_t block = 0;
     if (!Check(GX_BODY_create_solid_block(1, 2, 3, nullptr, &block) == 0, "making a block")) return false;
     TvxEntityPtr<TvxPart> solid(TvxEntityFactory::createPart("p"));

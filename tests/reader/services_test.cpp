@@ -150,11 +150,12 @@ TEST_F(ReaderServices, PMIApplicationReferencesOncePerEntityOfAPart)
     EXPECT_EQ(later->NumberOfElements(), 1u);
 
     // Only the associative update types get references; other entities get their id as
-    // user data, every time.
+    // user data, every time, but once per object.
     reader = Reader({{"adapters/JT/import/PMI/ApplicationRefs", "ASSOCIATIVE_UPDATE_TYPES"}});
     reader->pmiEntityTypes.Append(int(TvxPMIModelView::classTypeID()));
     for (TvxPMIEntity* entity : {note, note, view}) {
         norix_api::Object* o = owner();
+        reader->AddPMIApplicationRef(o, entity);
         reader->AddPMIApplicationRef(o, entity);
         EXPECT_EQ(DescribeElement(o), entity == view ? "Ann3DInstance\n  ApplicationRef application=Morvane label=id=5\n"
                                                      : "Ann3DInstance\n  UserData type=JtId\n    UserValue title=JtId value=5\n");
@@ -249,7 +250,7 @@ TEST_F(ReaderServices, LayersOfEntitiesAndReferenceSets)
     EXPECT_EQ(ReferenceText(forNote, "propertyRefs"), "->Layer,->Layer");
 
     // Reference sets: one geometry set per name, named by the target once per mention.
-    note->setAttrProperty("TERVEX MULTICAD REFSET", "A,B,A");
+    note->addAttrProperty("TERVEX MULTICAD REFSET", "A,B,A", 0);
     StructureUsage* target = owner();
     norix_api::Result result;
     EXPECT_TRUE(reader->ConvertReferenceSets(result, note, target).IsEmpty());

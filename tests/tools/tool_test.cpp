@@ -36,6 +36,20 @@ std::string ReadFile(const fs::path& path)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// AddressSanitizer notes once per process that it follows a change of stacks only
+// roughly; that is the sanitizer's, not the host's.
+std::string WithoutSanitizerNotices(std::string text)
+{
+    const std::string notice = "WARNING: ASan doesn't fully support makecontext/swapcontext";
+    for (size_t at = text.find(notice); at != std::string::npos; at = text.find(notice)) {
+        size_t begin = text.rfind('\n', at);
+        begin = begin == std::string::npos ? 0 : begin + 1;
+        size_t end = text.find('\n', at);
+        text.erase(begin, end == std::string::npos ? std::string::npos : end - begin + 1);
+    }
+    return text;
+}
+
 ToolRun RunTool(const std::string& args)
 {
     static const fs::path errors = testsupport::ScratchDir("stderr") / "stderr.txt";
@@ -48,7 +62,7 @@ ToolRun RunTool(const std::string& args)
     while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
     int status = pclose(p);
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.err = ReadFile(errors);
+    r.err = WithoutSanitizerNotices(ReadFile(errors));
     return r;
 }
 

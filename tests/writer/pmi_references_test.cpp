@@ -114,17 +114,18 @@ TEST_F(References, NodePathsAndLocatorsWithoutAssociations)
     EXPECT_EQ(pmi.getEntityType(), 49);
 }
 
-TEST_F(References, FeatureDescriptionsAreIndexedOnlyWhenThereAreAny)
+TEST_F(References, FeatureDescriptionsAreLookedForOncePerWrite)
 {
     auto document = Load("<ProductDef id=\"pd\">" + kStructure + "</ProductDef>");
     JTWriter& writer = Writer();
     auto* view = static_cast<norix60::ProductRevisionView*>(document->ResolveId("b"));
+    writer.documentRoot = document.get();
     norix_api::Array<norix60::FeatureDescriptions*>* out = nullptr;
-    for (norix_api::Object* root : {static_cast<norix_api::Object*>(document->ResolveId("pd")),
-                                    static_cast<norix_api::Object*>(document.get())}) {
-        writer.documentRoot = root;
-        EXPECT_TRUE(writer.GetFeatureDescriptions(view, out).Ok());
-        EXPECT_FALSE(out);
-        EXPECT_FALSE(writer.featureDescriptionsByPRV);
-    }
+    EXPECT_TRUE(writer.GetFeatureDescriptions(view, out).Ok());
+    EXPECT_FALSE(out);
+    // "None" is remembered too: the document is not searched again for the next node.
+    auto* descriptions = new norix60::FeatureDescriptions(document.get());
+    descriptions->SetOwnerURI(view);
+    EXPECT_TRUE(writer.GetFeatureDescriptions(view, out).Ok());
+    EXPECT_FALSE(out);
 }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tervex/testing.h"
@@ -345,6 +346,26 @@ TEST_F(WriteDocuments, ANodeBuiltBeforeAFailingChildIsReleased)
     EXPECT_EQ(tervex::testing::LiveEntities(), before);
 }
 
+namespace {
+std::vector<std::thread::id> g_warningThreads;
+void RecordWarningThread(const char*) { g_warningThreads.push_back(std::this_thread::get_id()); }
+norix_api::Array<void (*)(const char*)> g_threadReporters{nullptr, nullptr, RecordWarningThread, nullptr};
+}  // namespace
+
+// The walk runs on a stack of its own, but the host hears of it on its own thread.
+TEST_F(WriteDocuments, TheHostsCallbacksAreCalledOnTheCallersThread)
+{
+    fs::path dir = testsupport::ScratchDir("callback-thread");
+    configuration_.SetPointer("adapters/JT/logging/MessageHandlingFunctions", &g_threadReporters);
+    g_warningThreads.clear();
+    WriteXml(Doc("<ProductDef id=\"pd\">" + kBolt + "<ProductView id=\"pv\" rootRefs=\"o t\">"
+                 "<Occurrence id=\"o\" partRef=\"#bolt\"/><Transform id=\"t\">" + Translation(0, 0, 0) +
+                 "</Transform></ProductView></ProductDef>"),
+             dir / "out.jt");
+    ASSERT_FALSE(g_warningThreads.empty());
+    for (std::thread::id id : g_warningThreads) EXPECT_EQ(id, std::this_thread::get_id());
+}
+
 // An assembly instanced below itself, directly or through another assembly: written,
 // it would be a tree that holds itself, which no reader takes and nothing frees.
 TEST_F(WriteDocuments, AStructureThatContainsItselfIsRefusedAndReleased)
@@ -381,11 +402,18 @@ TEST_F(WriteDocuments, AStructureThatContainsItselfIsRefusedAndReleased)
 TEST_F(WriteDocuments, PmiPropertiesGoOnlyOnTheNodeKindsThePmiOptionSelects)
 {
     configuration_.Set("adapters/JT/export/PMIAssociativeUpdateTypes", "ProductView:all,Dimension:none");
+    // Each view holds a dimension whose instance has its JT id; neither view has model
+    // views or folders.
     const std::string xml =
         Doc("<ProductDef id=\"pd\"><InstanceGraph id=\"ig\" rootRefs=\"top\">"
             "<Instance id=\"top\" partRef=\"#frame\"/>"
-            "<ProductRevisionView id=\"frame\" name=\"Frame\" type=\"assembly\" partRefs=\"bolt\"/>" +
-            kBolt + "</InstanceGraph></ProductDef>");
+            "<ProductRevisionView id=\"frame\" name=\"Frame\" type=\"assembly\" partRefs=\"bolt\" "
+            "gdeInstanceRefs=\"fd\"/>"
+            "<ProductRevisionView id=\"bolt\" name=\"Bolt\" type=\"solid\" gdeInstanceRefs=\"bd\"/>"
+            "<Ann3DInstance id=\"fd\" instancedRef=\"#d\"><ApplicationRef application=\"Morvane\" label=\"id=1\"/>"
+            "</Ann3DInstance><Ann3DInstance id=\"bd\" instancedRef=\"#d\"><ApplicationRef application=\"Morvane\" "
+            "label=\"id=2\"/></Ann3DInstance>"
+            "</InstanceGraph><Dimension id=\"d\"/></ProductDef>");
     struct Case {
         const char* option;
         bool assembly, part;
@@ -399,8 +427,10 @@ TEST_F(WriteDocuments, PmiPropertiesGoOnlyOnTheNodeKindsThePmiOptionSelects)
         ASSERT_TRUE(root);
         for (auto [node, selected] : {std::make_pair(root.get(), c.assembly), std::make_pair(Child(root.get(), 0), c.part)}) {
             EXPECT_EQ(PropertyValue(node, "PMI_TYPE_TABLE").size(), selected ? 584u : 6u) << c.option;
-            // Model views are always listed; dimensions only where the node holds some.
-            EXPECT_EQ(PropertyValue(node, "PMI_ASSOCIATIVE_UPDATE_TYPES"), selected ? "ModelView:all" : "<none>") << c.option;
+            // A type is listed where the node holds entities of it; model views only when
+            // every model view of the view already has a JT id.
+            EXPECT_EQ(PropertyValue(node, "PMI_ASSOCIATIVE_UPDATE_TYPES"), selected ? "Dimension:none" : "<none>")
+                << c.option;
         }
     }
 }

@@ -281,6 +281,8 @@ TvxPMIEntity* TvxEntityFactory::createPMI(int type, TvxUnitHierarchy* node)
         delete entity;
         return nullptr;
     }
+    // Model views are referred to as CAD type 98, every other PMI entity as 99.
+    pmi->setCadType(pmi->isOfType(TvxPMIModelView::classTypeID()) ? 98 : 99);
     node->addPMIEntity(pmi);
     return pmi;
 }

@@ -1,17 +1,31 @@
-// PMI entities: attribute properties and general attributes.
+// PMI entities: attribute properties, PMI types, general attributes, visual text, and
+// the members that make the objects an entity holds (callout parameters, composite
+// frames, region patterns and areas).
+
+#include <algorithm>
 
 #include "GeneralAttributes.h"
+#include "Registry.h"
 #include "tervex/Tvx.h"
 
-int TvxPMIGenericEntity::setAttrProperty(const TvxString& key, const TvxString& value)
+namespace {
+
+// A new entity of the class for a holder; null while the toolkit is not started.
+template <class T>
+T* MakeMember(const TvxEntity* holder, const char* call)
 {
-    if (key.isEmpty() || TVX_REFUSED("setAttrProperty")) return 0;
-    for (TvxTextPair& p : fAttrProperties.value)
-        if (p[0] == key) {
-            p[1] = value;
-            return 1;
-        }
-    fAttrProperties.value.push_back(TvxTextPair{key, value});
+    if (!TvxSessionActive() || (tvx_detail::refusals != 0 && tvx_detail::Refused(holder, call))) return nullptr;
+    return static_cast<T*>(TvxCreateByCode(T::classTypeID()));
+}
+
+}  // namespace
+
+// ---- attribute properties and PMI types ----
+
+int TvxPMIGenericEntity::addAttrProperty(const TvxString& key, const TvxString& value, int visibility)
+{
+    if (key.isEmpty() || TVX_REFUSED("addAttrProperty")) return 0;
+    fAttrProperties.value.emplace_back(key, value, visibility);
     fAttrProperties.set = true;
     return 1;
 }
@@ -19,13 +33,40 @@ int TvxPMIGenericEntity::setAttrProperty(const TvxString& key, const TvxString& 
 int TvxPMIGenericEntity::getAttrProperty(const TvxString& key, TvxString& value) const
 {
     if (TVX_REFUSED("getAttrProperty")) return 0;
-    for (const TvxTextPair& p : fAttrProperties.value)
-        if (p[0] == key) {
-            value = p[1];
+    for (const auto& p : fAttrProperties.value)
+        if (std::get<0>(p) == key) {
+            value = std::get<1>(p);
             return 1;
         }
     return 0;
 }
+
+int TvxPMIGenericEntity::getAttrProperty(int index, TvxString& key, TvxString& value) const
+{
+    if (index < 0 || index >= numProperties() || TVX_REFUSED("getAttrProperty")) return 0;
+    const auto& p = fAttrProperties.value[static_cast<size_t>(index)];
+    key = std::get<0>(p);
+    value = std::get<1>(p);
+    return 1;
+}
+
+int TvxPMIGenericEntity::setPMIType(int code, const TvxString& text)
+{
+    if (TVX_REFUSED("setPMIType")) return 0;
+    fPMIType.value = {code, text};
+    fPMIType.set = true;
+    return 1;
+}
+
+int TvxPMIGenericEntity::getPMIType(int& code, TvxString& text) const
+{
+    if (!fPMIType.set || TVX_REFUSED("getPMIType")) return 0;
+    code = std::get<0>(fPMIType.value);
+    text = std::get<1>(fPMIType.value);
+    return 1;
+}
+
+// ---- general attributes ----
 
 int TvxPMIGenericEntity::addGeneralAttribute(const TvxString& name, const TvxString& value, const TvxString& unit,
                                              const TvxString& category, int measure, int dataType, int editable, int)
@@ -56,3 +97,193 @@ int TvxPMIGenericEntity::getGeneralAttributeListValue(int index, int j, TvxStrin
     if (TVX_REFUSED("getGeneralAttributeListValue")) return 0;
     return tvx_detail::GetGeneralAttributeListValue(fGeneralAttributes, index, j, value);
 }
+
+// ---- visual text ----
+
+int TvxPMIVisualEntity::addVisualTextData(int fontId, const TvxString& text, const double box[6], int colourCount,
+                                          const double* colour, int inGroup, unsigned int groupIndex)
+{
+    if (!box || (colourCount > 0 && !colour) || colourCount < 0 || colourCount > 4 ||
+        TVX_REFUSED("addVisualTextData"))
+        return 0;
+    std::array<double, 6> b{};
+    std::copy(box, box + 6, b.begin());
+    std::array<double, 4> c{-1.0, 0.0, 0.0, 1.0};
+    for (int i = 0; i < colourCount; ++i) c[size_t(i)] = colour[i];
+    fVisualTextData.value.emplace_back(fontId, text, b, colourCount, c, inGroup, groupIndex);
+    fVisualTextData.set = true;
+    return 1;
+}
+
+int TvxPMIVisualEntity::getVisualTextData(int index, int& fontId, TvxString& text, double box[6], double colour[4],
+                                          int& inGroup, unsigned int& groupIndex) const
+{
+    if (index < 0 || index >= numVisualTextData() || TVX_REFUSED("getVisualTextData")) return 0;
+    const auto& [font, t, b, count, c, group, at] = fVisualTextData.value[static_cast<size_t>(index)];
+    fontId = font;
+    text = t;
+    if (box) std::copy(b.begin(), b.end(), box);
+    if (colour) std::copy(c.begin(), c.end(), colour);
+    inGroup = group;
+    groupIndex = at;
+    return 1;
+}
+
+int TvxPMIVisualEntity::setVisualPolylines(int dimension, int n, int rangeCount, const int* offsets, const int* ranges,
+                                           const double* coordinates, const int* widths, const int* styles,
+                                           int colourComponents, const double* colours, const unsigned int* ids)
+{
+    if (dimension < 2 || dimension > 3 || n < 1 || !offsets || rangeCount < 0 || (rangeCount && !ranges) ||
+        colourComponents < 0 || TVX_REFUSED("setVisualPolylines"))
+        return 0;
+    for (int i = 1; i < n; ++i)
+        if (offsets[i] < offsets[i - 1]) return 0;
+    const size_t polylines = size_t(n - 1), points = size_t(std::max(offsets[n - 1], 0));
+    if (points && !coordinates) return 0;
+    auto& [dim, off, rng, xyz, w, st, components, rgba, id, given] = fVisualPolylines.value;
+    dim = dimension;
+    off.assign(offsets, offsets + n);
+    rng.assign(ranges, ranges + rangeCount);
+    xyz.assign(coordinates, coordinates + points * size_t(dimension));
+    w.assign(widths, widths + (widths ? polylines : 0));
+    st.assign(styles, styles + (styles ? polylines : 0));
+    components = colourComponents;
+    rgba.assign(colours, colours + (colours ? polylines * size_t(colourComponents) : 0));
+    id.assign(ids, ids + (ids ? polylines : 0));
+    given = (widths ? 1 : 0) | (styles ? 2 : 0) | (colours ? 4 : 0) | (ids ? 8 : 0);
+    fVisualPolylines.set = true;
+    return 1;
+}
+
+int TvxPMIVisualEntity::getVisualPolylines(int& dimension, int& n, int*& offsets, int& rangeCount, int*& ranges,
+                                           double*& coordinates, int*& widths, int*& styles, int& colourComponents,
+                                           double*& colours, unsigned int*& ids) const
+{
+    offsets = ranges = widths = styles = nullptr;
+    coordinates = colours = nullptr;
+    ids = nullptr;
+    n = rangeCount = colourComponents = dimension = 0;
+    if (!fVisualPolylines.set || TVX_REFUSED("getVisualPolylines")) return 0;
+    const auto& [dim, off, rng, xyz, w, st, components, rgba, id, given] = fVisualPolylines.value;
+    // What a file holds is checked before anyone reads by it.
+    if (dim < 2 || dim > 3 || off.empty()) return 0;
+    const size_t polylines = off.size() - 1;
+    for (size_t i = 0; i < off.size(); ++i)
+        if (off[i] < 0 || (i && off[i] < off[i - 1]) || size_t(off[i]) * size_t(dim) > xyz.size()) return 0;
+    if (((given & 1) && w.size() != polylines) || ((given & 2) && st.size() != polylines) ||
+        ((given & 4) && (components < 0 || rgba.size() != polylines * size_t(components))) ||
+        ((given & 8) && id.size() != polylines))
+        return 0;
+    dimension = dim;
+    n = static_cast<int>(off.size());
+    rangeCount = static_cast<int>(rng.size());
+    offsets = tvx_detail::CopyOut(off);
+    ranges = tvx_detail::CopyOut(rng);
+    coordinates = tvx_detail::CopyOut(xyz);
+    if (given & 1) widths = tvx_detail::CopyOut(w);
+    if (given & 2) styles = tvx_detail::CopyOut(st);
+    if (given & 4) {
+        colourComponents = components;
+        colours = tvx_detail::CopyOut(rgba);
+    }
+    if (given & 8) ids = tvx_detail::CopyOut(id);
+    return 1;
+}
+
+// ---- members that entities make ----
+
+TvxPMIParameterDimension* TvxPMICalloutDimension::addParameterDimension()
+{
+    auto* parameter = MakeMember<TvxPMIParameterDimension>(this, "addParameterDimension");
+    if (parameter) addParameter(parameter);
+    return parameter;
+}
+
+TvxPMIParameterFitDesignation* TvxPMICalloutFitDesignation::addParameterFitDesignation()
+{
+    auto* parameter = MakeMember<TvxPMIParameterFitDesignation>(this, "addParameterFitDesignation");
+    if (parameter) addParameter(parameter);
+    return parameter;
+}
+
+TvxPMIFeatureControlFrame* TvxPMICompositeFeatureControlFrame::addFeatureControlFrame()
+{
+    auto* frame = MakeMember<TvxPMIFeatureControlFrame>(this, "addFeatureControlFrame");
+    if (frame) addFrame(frame);
+    return frame;
+}
+
+int TvxPMIDatumFeatureSymbol::addDatumTargetReference(int id, int cadType, const TvxString& path, int)
+{
+    if (TVX_REFUSED("addDatumTargetReference")) return 0;
+    fDatumTargetReferences.value.emplace_back(id, cadType, path);
+    fDatumTargetReferences.set = true;
+    return 1;
+}
+
+int TvxPMIDatumFeatureSymbol::getDatumTargetReference(int index, int& id, int& cadType, TvxString& path) const
+{
+    if (index < 0 || index >= numDatumTargetReferences() || TVX_REFUSED("getDatumTargetReference")) return 0;
+    const auto& [i, type, p] = fDatumTargetReferences.value[static_cast<size_t>(index)];
+    id = i;
+    cadType = type;
+    path = p;
+    return 1;
+}
+
+int TvxPMIModelView::addMember(int id, int cadType, const TvxString& path, int)
+{
+    if (TVX_REFUSED("addMember")) return 0;
+    fMembers.value.emplace_back(id, cadType, path);
+    fMembers.set = true;
+    return 1;
+}
+
+int TvxPMIModelView::getMember(int index, int& id, int& cadType, TvxString& path) const
+{
+    if (index < 0 || index >= numMembers() || TVX_REFUSED("getMember")) return 0;
+    const auto& [i, type, p] = fMembers.value[static_cast<size_t>(index)];
+    id = i;
+    cadType = type;
+    path = p;
+    return 1;
+}
+
+// ---- regions ----
+
+TvxPMICrosshatchPattern* TvxPMIRegion::addPattern()
+{
+    auto* pattern = MakeMember<TvxPMICrosshatchPattern>(this, "addPattern");
+    if (pattern) addPattern(pattern);
+    return pattern;
+}
+
+int TvxPMIRegion::addArea()
+{
+    auto* area = MakeMember<TvxPMIRegionArea>(this, "addArea");
+    return area ? addArea(area) : 0;
+}
+
+#define TVX_AREA_SETTER(Name, Params, Args)                        \
+    int TvxPMIRegion::setArea##Name(int area, Params, int visibility) \
+    {                                                              \
+        if (TVX_REFUSED("setArea" #Name)) return 0;                \
+        TvxPMIRegionArea* a = getArea(area);                       \
+        return a ? a->set##Name(Args, visibility) : 0;             \
+    }
+#define TVX_COMMA ,
+
+TVX_AREA_SETTER(Type, int value, value)
+TVX_AREA_SETTER(Length, double value, value)
+TVX_AREA_SETTER(Width, double value, value)
+TVX_AREA_SETTER(Diameter, double value, value)
+TVX_AREA_SETTER(InnerDiameter, double value, value)
+TVX_AREA_SETTER(Height, double value, value)
+TVX_AREA_SETTER(OriginAnchor, int value, value)
+TVX_AREA_SETTER(InsidePoint, double x TVX_COMMA double y TVX_COMMA double z, x TVX_COMMA y TVX_COMMA z)
+TVX_AREA_SETTER(PlaneOrigin, double x TVX_COMMA double y TVX_COMMA double z, x TVX_COMMA y TVX_COMMA z)
+TVX_AREA_SETTER(PlaneXAxis, double x TVX_COMMA double y TVX_COMMA double z, x TVX_COMMA y TVX_COMMA z)
+TVX_AREA_SETTER(PlaneZAxis, double x TVX_COMMA double y TVX_COMMA double z, x TVX_COMMA y TVX_COMMA z)
+
+#undef TVX_AREA_SETTER
+#undef TVX_COMMA

@@ -22,3 +22,8 @@ int TvxRefCountOf(const TvxEntity* entity);
 void TvxForgetOnLayers(const TvxEntity* entity);
 // True while TvxEntityFactory::init is in force.
 bool TvxSessionActive();
+
+namespace tvx_detail {
+// Empties the glyph-set table (the session's end).
+void ClearGlyphSets();
+}  // namespace tvx_detail

@@ -67,6 +67,7 @@ int TvxEntityFactory::fini()
     s.faceAttribs.clear();
     s.resetOptions();
     s.xtUnits = 0;
+    tvx_detail::ClearGlyphSets();
     return 1;
 }
 

@@ -416,6 +416,14 @@ TvxPMIEntity* TvxUnitHierarchy::getPMIEntity(int index) const
     return fPMIEntities.value[size_t(index)].get();
 }
 
+TvxPMIEntity* TvxUnitHierarchy::getPMIEntity(int type, int index) const
+{
+    if (index < 0 || TVX_REFUSED("getPMIEntity")) return nullptr;
+    for (const auto& e : fPMIEntities.value)
+        if (e && e->isOfSubType(type) && index-- == 0) return e.get();
+    return nullptr;
+}
+
 int TvxUnitHierarchy::removePMIEntity(TvxPMIEntity* entity)
 {
     auto& list = fPMIEntities.value;

@@ -26,3 +26,4 @@ TVX_ALL_CLASSES(TVX_DEFINE_CLASS)
 #include "tervex/TvxEntityFactory.h"
 #include "tervex/TvxEnvironment.h"
 #include "tervex/TvxInfo.h"
+#include "tervex/TvxPMIGlyphSetTable.h"

@@ -175,6 +175,8 @@ struct TvxCodec<TvxEntityPtr<T>> {
 #define TVX_T_REFS(C) std::vector<TvxEntityPtr<C>>
 #define TVX_T_DATA(T) T
 #define TVX_T_PVAL(T) std::tuple<T, int32_t>
+#define TVX_T_PVALS(T) std::vector<std::tuple<T, int32_t>>
+#define TVX_T_PXYZ(T) std::tuple<TvxVec3, int32_t>
 
 // Accessors by field kind. Setters answer 1 when they took the value; getters answer
 // 1 when the field was set (and tests did not make them fail).
@@ -213,6 +215,50 @@ struct TvxCodec<TvxEntityPtr<T>> {
     {                                                                         \
         if (!get##Name(v)) return 0;                                          \
         visibility = std::get<1>(f##Name.value);                              \
+        return 1;                                                             \
+    }                                                                         \
+    bool has##Name() const { return f##Name.set; }
+
+// PMI values added one after another, each with its property visibility: addX,
+// numX (the count) and getX(index).
+#define TVX_ACC_PVALS(T, Name)                                                \
+    int add##Name(const T& v, int visibility)                                 \
+    {                                                                         \
+        if (TVX_REFUSED("add" #Name)) return 0;                               \
+        f##Name.value.emplace_back(v, visibility);                            \
+        f##Name.set = true;                                                   \
+        return 1;                                                             \
+    }                                                                         \
+    int num##Name() const { return static_cast<int>(f##Name.value.size()); }  \
+    int get##Name(int i, T& v) const                                          \
+    {                                                                         \
+        if (i < 0 || i >= num##Name() || TVX_REFUSED("get" #Name)) return 0;  \
+        v = std::get<0>(f##Name.value[static_cast<size_t>(i)]);               \
+        return 1;                                                             \
+    }                                                                         \
+    int get##Name(int i, T& v, int& visibility) const                         \
+    {                                                                         \
+        if (!get##Name(i, v)) return 0;                                       \
+        visibility = std::get<1>(f##Name.value[static_cast<size_t>(i)]);      \
+        return 1;                                                             \
+    }
+
+// A PMI point or direction with its property visibility.
+#define TVX_ACC_PXYZ(T, Name)                                                 \
+    int set##Name(double x, double y, double z, int visibility)               \
+    {                                                                         \
+        if (TVX_REFUSED("set" #Name)) return 0;                               \
+        f##Name.value = {TvxVec3{x, y, z}, visibility};                       \
+        f##Name.set = true;                                                   \
+        return 1;                                                             \
+    }                                                                         \
+    int get##Name(double& x, double& y, double& z) const                      \
+    {                                                                         \
+        if (!f##Name.set || TVX_REFUSED("get" #Name)) return 0;               \
+        const TvxVec3& v = std::get<0>(f##Name.value);                        \
+        x = v[0];                                                             \
+        y = v[1];                                                             \
+        z = v[2];                                                             \
         return 1;                                                             \
     }                                                                         \
     bool has##Name() const { return f##Name.set; }

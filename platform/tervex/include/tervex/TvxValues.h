@@ -57,6 +57,15 @@ using TvxSectionPlane = std::tuple<TvxString, TvxVec3, TvxVec3, TvxVec3>;
 using TvxWeldSymbol = std::tuple<int32_t, double, double, uint32_t>;
 using TvxValidationPoints = std::vector<TvxCentroid>;                              // type, point
 using TvxValidationMeasures = std::vector<std::tuple<int32_t, double, int32_t>>;  // type, value, unit code
+using TvxPMITypeValue = std::tuple<int32_t, TvxString>;  // code, text
+// font or glyph-set id, text, box (three points), colour count, colour, in a group, group index
+using TvxVisualTexts =
+    std::vector<std::tuple<int32_t, TvxString, std::array<double, 6>, int32_t, std::array<double, 4>, int32_t, uint32_t>>;
+// dimension, offsets, ranges, coordinates, widths, styles, colour components, colours,
+// ids, and which of widths (1), styles (2), colours (4) and ids (8) were given
+using TvxVisualPolylines = std::tuple<int32_t, std::vector<int32_t>, std::vector<int32_t>, std::vector<double>,
+                                      std::vector<int32_t>, std::vector<int32_t>, int32_t, std::vector<double>,
+                                      std::vector<uint32_t>, int32_t>;
 using TvxPMIAssociations = std::vector<std::tuple<int32_t, TvxPMIReference, TvxPMIReference>>;
 
 struct TvxCrosshatchLineSegment {

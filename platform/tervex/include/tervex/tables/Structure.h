@@ -135,6 +135,8 @@ private:                                                                        
     /* Entities of that type code or a type derived from it. */                        \
     int numPMIEntities(int type) const;                                                 \
     TvxPMIEntity* getPMIEntity(int index) const;                                        \
+    /* The entity at a position among those of the type code (or derived). */          \
+    TvxPMIEntity* getPMIEntity(int type, int index) const;                              \
     int removePMIEntity(TvxPMIEntity* entity);                                          \
     /* Removes the entities of the type code (or derived); returns how many. */       \
     int removePMIEntities(int type);                                                    \

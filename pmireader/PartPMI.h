@@ -1,0 +1,86 @@
+#pragma once
+
+// The JT PMI reader's shared types: the key under which converted PMI is found again,
+// the associations of a node, the switches of a node's read, and the state the reader
+// keeps for the PMI of one read.
+
+#include <cstdint>
+#include <tuple>
+
+#include "norix60/Model.h"
+#include "norix_api/Array.h"
+#include "norix_api/Map.h"
+#include "norix_api/String.h"
+#include "tervex/Tvx.h"
+
+namespace morvane {
+
+// A converted or awaited PMI entity: its node, id and CAD type; ordered by node
+// address, then CAD type, then id.
+struct PMITracker {
+    TvxHierarchy* node = nullptr;
+    int id = -1;
+    int cadType = -1;
+
+    bool operator<(const PMITracker& o) const
+    {
+        const auto a = reinterpret_cast<std::uintptr_t>(node), b = reinterpret_cast<std::uintptr_t>(o.node);
+        return std::tie(a, cadType, id) < std::tie(b, o.cadType, o.id);
+    }
+};
+
+// The tracker of an entity of a node.
+PMITracker TrackerOf(TvxHierarchy* node, TvxPMIEntity* entity);
+
+// One target of an association of the node: the node it resolves to (null when it
+// does not), the association's kind and the target end.
+struct AssociationInfo {
+    TvxHierarchy* targetNode = nullptr;
+    int reasonCode = 0;
+    TvxPMIReference target;
+};
+
+// The targets of a node's associations by their source end: "%d_%d" of its entity
+// type and id, the targets in association order.
+using AssociationMap = norix_api::Map<norix_api::String, norix_api::Array<AssociationInfo>>;
+norix_api::String AssociationKey(int entityType, int entityId);
+
+// What a node's PMI read converts: a word of switches.
+struct PmiReadSelection {
+    enum Switch : unsigned {
+        PartTransforms = 0x0001,  // "Part Transform" symbols (Sections turns them on too)
+        Sections = 0x0002,
+        ReferenceGeometry = 0x0008,
+        ModelViews = 0x0010,      // model views, their associations and lists
+        RelatedContent = 0x0200,  // the content step runs for class 150 (else 151)
+        Containers = 0x0400,      // and a second time for PMI containers (253)
+    };
+    unsigned bits = PartTransforms | Sections | ReferenceGeometry | RelatedContent;
+
+    bool Has(unsigned switches) const { return (bits & switches) != 0; }
+};
+
+// The PMI state of one read. The maps keyed by trackers live for the whole read; the
+// per-node maps are emptied after each node.
+struct PMIReadState {
+    norix_api::Map<PMITracker, norix60::Annotation3D*> annotationByTracker;
+    norix_api::Map<PMITracker, norix60::Ann3DInstance*> instanceByTracker;
+    norix_api::Map<PMITracker, norix60::Section*> sectionByTracker;
+    // Sections waiting for their cutting-plane symbol.
+    norix_api::Map<PMITracker, norix_api::Array<norix60::Section*>> sectionsByTracker;
+    // References waiting for the annotation instance of the entity they point to.
+    norix_api::Map<PMITracker, norix_api::Array<norix60::GDEReference*>> pendingAnnotationReferences;
+    norix_api::Map<PMITracker, norix_api::Object*> geometryByTracker;
+    // Nodes whose PMI was read: a node reached again adds no second copy of it.
+    norix_api::Map<TvxHierarchy*, int> nodesRead;
+
+    // Per node.
+    norix_api::Map<int, TvxPMIEntity*> pmiEntityById;
+    norix_api::Map<int, TvxPMIModelView*> modelViewById;
+    // Kinds reported once per node: unknown JT types, and annotation classes whose
+    // values are not converted yet.
+    norix_api::Map<int, int> unknownTypesReported;
+    norix_api::Map<norix_api::ClassId, int> notConvertedReported;
+};
+
+}  // namespace morvane

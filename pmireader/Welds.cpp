@@ -1,0 +1,30 @@
+// Surface finishes, line welds and spot welds. Their values are not read yet: each
+// kind reports that once per part.
+
+#include "pmireader/PartPMI.h"
+#include "reader/JTReader.h"
+
+namespace morvane {
+
+Result& JTReader::ConvertSurfaceFinish(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition,
+                                       norix60::Ann3DDisplay*, norix60::Ann3DInstance*)
+{
+    ReportNotConverted(definition);
+    return out;
+}
+
+Result& JTReader::ConvertLineWeld(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition,
+                                  norix60::Ann3DDisplay*, norix60::Ann3DInstance*)
+{
+    ReportNotConverted(definition);
+    return out;
+}
+
+Result& JTReader::ConvertSpotWeld(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition,
+                                  norix60::Ann3DDisplay*, norix60::Ann3DInstance*)
+{
+    ReportNotConverted(definition);
+    return out;
+}
+
+}  // namespace morvane

@@ -1,0 +1,17 @@
+// Tables. Their cells are not converted yet: a table reports that once per part.
+
+#include "frame/Casts.h"
+#include "pmiwriter/JTPMIWriter.h"
+#include "writer/JTWriter.h"
+
+namespace morvane {
+
+using norix_api::Result;
+
+Result JTPMIWriterNew::ConvertTable(Definition* definition, Display*, TvxPMIEntity*)
+{
+    ReportNotConverted(definition);
+    return Result();
+}
+
+}  // namespace morvane

@@ -1,0 +1,236 @@
+#include "support/PmiRoundTrip.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "tervex/TvxDump.h"
+
+namespace testsupport {
+
+namespace {
+
+const char* const kHead =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+    "<PLMXML xmlns=\"http://www.plmxml.org/Schemas/PLMXMLSchema\" schemaVersion=\"6\" author=\"PMI test\">\n"
+    "  <Unit id=\"unit_mm\" name=\"millimetres\"><Metre prefix=\"milli\"/></Unit>\n"
+    "  <Unit id=\"unit_m\" name=\"metres\"><Metre/></Unit>\n";
+
+std::string Replace(std::string text, const std::string& from, const std::string& to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+std::string UnitRef(PartUnits units) { return units == PartUnits::Millimetres ? "#unit_mm" : "#unit_m"; }
+
+void OnInfo(const char* text) { PmiRoundTrip::Infos().push_back(text); }
+void OnWarning(const char* text) { PmiRoundTrip::Warnings().push_back(text); }
+void OnOther(const char*) {}
+// Debug, information, warning and error, as the configuration takes them.
+norix_api::Array<void (*)(const char*)> g_reporters{OnOther, OnInfo, OnWarning, OnOther};
+
+}  // namespace
+
+namespace {
+
+std::string View(const std::string& id, const std::string& name, const std::string& type,
+                 const std::string& instanceRefs, const std::string& gdeInstanceRefs, PartUnits units)
+{
+    return "      <ProductRevisionView id=\"" + id + "\" name=\"" + name + "\" type=\"" + type + "\"" +
+           (instanceRefs.empty() ? std::string() : " instanceRefs=\"" + instanceRefs + "\"") +
+           (gdeInstanceRefs.empty() ? std::string() : " gdeInstanceRefs=\"" + gdeInstanceRefs + "\"") +
+           ">\n        <PropertyGroup><DisplayPreferences unitRef=\"" + UnitRef(units) +
+           "\"/></PropertyGroup>\n      </ProductRevisionView>\n";
+}
+
+std::string Document(const std::string& rootView, const std::string& graph, const std::string& annotations)
+{
+    return std::string(kHead) +
+           "  <ProductDef id=\"pd\" name=\"Annotated\">\n"
+           "    <InstanceGraph id=\"ig\" rootRefs=\"root\">\n"
+           "      <Instance id=\"root\" partRef=\"#" + rootView + "\"/>\n" +
+           graph + annotations +
+           "\n    </InstanceGraph>\n"
+           "  </ProductDef>\n"
+           "</PLMXML>\n";
+}
+
+}  // namespace
+
+std::string AnnotatedPart(const std::string& annotations, const std::string& instanceRefs, PartUnits units)
+{
+    return Document("part", View("part", "Part", "solid", "", instanceRefs, units), annotations);
+}
+
+std::string AnnotatedAssembly(const std::string& assemblyRefs,
+                              const std::vector<std::pair<std::string, std::string>>& parts,
+                              const std::string& annotations, PartUnits units)
+{
+    std::string instances, graph;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const std::string n = std::to_string(i);
+        instances += (i ? " placed" : "placed") + n;
+        graph += "      <Instance id=\"placed" + n + "\" partRef=\"#part" + n + "\"/>\n" +
+                 View("part" + n, parts[i].first, "solid", "", parts[i].second, units);
+    }
+    return Document("frame", View("frame", "Frame", "assembly", instances, assemblyRefs, units) + graph, annotations);
+}
+
+std::string PmiFixture(const std::string& path, PartUnits units)
+{
+    std::ifstream in(std::string(PLMXMLJT_PMI_FIXTURES_DIR) + "/" + path);
+    EXPECT_TRUE(in) << "no fixture " << path;
+    std::stringstream text;
+    text << in.rdbuf();
+    return Replace(text.str(), "{units}", UnitRef(units));
+}
+
+std::vector<std::string>& PmiRoundTrip::Infos()
+{
+    static std::vector<std::string> infos;
+    return infos;
+}
+
+std::vector<std::string>& PmiRoundTrip::Warnings()
+{
+    static std::vector<std::string> warnings;
+    return warnings;
+}
+
+void PmiRoundTrip::SetUp()
+{
+    JtFixture::SetUp();
+    Infos().clear();
+    Warnings().clear();
+    configuration_.Set("adapters/JT/general/PMIOption", "PART_AND_ASM");
+    configuration_.SetPointer("adapters/JT/logging/MessageHandlingFunctions", &g_reporters);
+}
+
+void PmiRoundTrip::TearDown()
+{
+    for (norix60::Document* document : read_) DropDocument(adapter_.get(), document);
+    read_.clear();
+    imported_.reset();
+    JtFixture::TearDown();
+}
+
+namespace {
+
+norix_api::Result LoadDocument(const std::string& path, norix60::Document*& document)
+{
+    document = nullptr;
+    norix_api::Result load = norix60::Document::Load(path, &document);
+    EXPECT_TRUE(load.Ok()) << Codes(load);
+    return load;
+}
+
+}  // namespace
+
+norix_api::Result PmiRoundTrip::Write(const std::string& xml, const std::string& name)
+{
+    const std::string source = (dir_ / (name + ".plmxml")).string();
+    std::ofstream(source) << xml;
+    norix60::Document* document = nullptr;
+    norix_api::Result load = LoadDocument(source, document);
+    if (!document) return load;
+    // The product definition is written: a part made of annotations has no geometry,
+    // which a whole document must have.
+    WriteObject(document->NumberOfProductDefs() ? static_cast<norix_api::Object*>(document->GetProductDef(0)) : document,
+                name);
+    delete document;
+    return writeResult_;
+}
+
+norix_api::Result PmiRoundTrip::WriteFile(const std::string& path, const std::string& name)
+{
+    norix60::Document* document = nullptr;
+    norix_api::Result load = LoadDocument(path, document);
+    if (!document) return load;
+    WriteObject(document, name);
+    delete document;
+    return writeResult_;
+}
+
+void PmiRoundTrip::WriteObject(norix_api::Object* object, const std::string& name)
+{
+    imported_.reset();
+    written_ = (dir_ / (name + ".jt")).string();
+    adapter_->SetLocation(written_.c_str());
+    writeResult_ = norix_api::Result();
+    Handles input{norix_api::Handle(object)};
+    RunOperation(adapter_.get(), 2, writeResult_, configuration_, input);
+}
+
+TvxHierarchy* PmiRoundTrip::Written()
+{
+    if (!imported_) {
+        TvxEntityPtr<TvxCADImporter> importer(TvxEntityFactory::createCADImporter());
+        imported_.reset(importer->importFile(written_.c_str()));
+    }
+    return imported_.get();
+}
+
+TvxUnitHierarchy* PmiRoundTrip::WrittenPart()
+{
+    TvxHierarchy* node = Written();
+    while (auto* assembly = dynamic_cast<TvxAssembly*>(node)) {
+        if (assembly->numChildren() == 0) break;
+        node = assembly->getChild(0);
+        if (auto* instance = dynamic_cast<TvxInstance*>(node)) node = instance->getInstancedNode();
+    }
+    return dynamic_cast<TvxUnitHierarchy*>(node);
+}
+
+std::string PmiRoundTrip::Dump() { return TvxDump::text(Written()); }
+
+std::vector<WrittenEntity> PmiRoundTrip::WrittenEntities(TvxUnitHierarchy* node, int type)
+{
+    std::vector<WrittenEntity> out;
+    for (int i = 0; node && i < node->numPMIEntities(); ++i) {
+        TvxPMIEntity* e = node->getPMIEntity(i);
+        if (!e || !e->isOfSubType(type)) continue;
+        WrittenEntity w;
+        w.entity = e;
+        w.className = e->className();
+        TvxString name;
+        if (e->getName(name)) w.name = name.toUtf8();
+        e->getId(w.id);
+        out.push_back(w);
+    }
+    return out;
+}
+
+norix60::Document* PmiRoundTrip::ReadBack()
+{
+    adapter_->SetLocation(written_.c_str());
+    result_ = norix_api::Result();
+    Handles handles;
+    RunOperation(adapter_.get(), 1, result_, configuration_, handles);
+    if (handles.Count() != 1) return nullptr;
+    auto* document = static_cast<norix60::Document*>(handles[0].GetObject());
+    read_.push_back(document);
+    return document;
+}
+
+std::vector<ReadAnnotation> PmiRoundTrip::Annotations(norix60::Document* document, const char* className)
+{
+    std::vector<ReadAnnotation> out;
+    if (!document) return out;
+    for (norix_api::Object* o : document->GetElementsByClass("Ann3DInstance")) {
+        auto* instance = static_cast<norix60::Ann3DInstance*>(o);
+        auto* definition = dynamic_cast<norix60::Annotation3D*>(instance->ResolveInstancedURI());
+        if (!definition) continue;
+        ReadAnnotation a;
+        a.definition = definition;
+        a.instance = instance;
+        a.className = definition->GetClassName().ToUtf8();
+        a.name = definition->GetName().ToUtf8();
+        for (norix60::ApplicationRef* ref : instance->GetApplicationRefs())
+            if (ref->GetApplication() == "Morvane") a.idLabel = ref->GetLabel().ToUtf8();
+        if (!className || a.className == className) out.push_back(a);
+    }
+    return out;
+}
+
+}  // namespace testsupport
