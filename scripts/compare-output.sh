@@ -13,8 +13,10 @@ before=$(realpath "$1")
 after=$(realpath "$2")
 work=${3:-$(mktemp -d)}
 mkdir -p "$work/in"
+# The plants' generator comes with the benchmarks (-DPLMXMLJT_BENCH=ON).
 make_plant="$after/make_plant"
 [ -x "$make_plant" ] || make_plant="$before/make_plant"
+[ -x "$make_plant" ] || { echo "compare-output: no make_plant in $after or $before (build with -DPLMXMLJT_BENCH=ON)" >&2; exit 2; }
 
 cp -r examples/. "$work/in/"
 for f in tests/fuzz/corpus/plmxml_load_fuzz/*.plmxml; do cp "$f" "$work/in/seed-$(basename "$f")"; done
