@@ -339,10 +339,22 @@ Result& JTReader::ConvertUserDefinedSymbol(Result& out, TvxPMIAnnotation* entity
     return out;
 }
 
-Result& JTReader::ConvertAttributeNote(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition,
-                                       norix60::Ann3DDisplay*, norix60::Ann3DInstance*)
+Result& JTReader::ConvertAttributeNote(Result& out, TvxPMIAnnotation* entity, norix60::Annotation3D* definition,
+                                       norix60::Ann3DDisplay* display, norix60::Ann3DInstance*)
 {
-    ReportNotConverted(definition);
+    auto* source = TvxCast<TvxPMIAttributeNote>(entity);
+    auto* target = NxCast<norix60::AttributeNote>(definition);
+    if (!source || !target) return out;
+    int code = 0;
+    if (source->getStandard(code))
+        if (const auto standard = GetDimensionStandard(code); standard != norix60::eAnn3DDimensionStandardTypeUnset)
+            out.Merge(target->SetStandard(standard));
+    TvxString name;
+    for (int i = 0; i < source->numAttributeName(); ++i)
+        if (source->getAttributeName(i, name) && !name.isEmpty())
+            if (norix60::Ann3DAttributeName* field = target->AddAttributeName()) field->SetContent(PlainText(name));
+    if (auto* noteDisplay = NxCast<norix60::AttributeNoteDisplay>(display); noteDisplay && source->getIncludeLabels(code))
+        noteDisplay->SetIncludeLabels(code != 0);
     return out;
 }
 

@@ -115,6 +115,8 @@ const Case kCases[] = {
     {"Bracket", "Revision={\"D\", 0}", "PartSpec name=Bracket revision=D\n"},
     {"Paint", "Identifier={\"P-9\", 0} OpenField=#\nTvxPMIText: Item=[1] #\nTvxPMITextItem: String={\"two coats\", 0}",
      "ProcessSpec identifier=P-9 name=Paint\n  Ann3DOpenField\n    Ann3DTextItem \"two coats\"\n"},
+    {"Mass", "AttachmentType={8, 1} Standard={1, 0} AttributeName=[2] {\"Mass\", 0} {\"Grade\", 0} IncludeLabels={1, 1}",
+     "AttributeNote name=Mass standard=JIS\n  Ann3DAttributeName \"Mass\"\n  Ann3DAttributeName \"Grade\"\n"},
     // The first organisation and the site the instance refers to; the second organisation
     // is reported.
     {"Maker",
@@ -160,6 +162,11 @@ TEST_F(PmiNotes, NotesSymbolsCentresSpecificationsAndOrganisationsBothWays)
                 ASSERT_NE(noteDisplay, nullptr);
                 EXPECT_EQ(noteDisplay->GetDisplayType(), norix60::eAnn3DNoteDisplayEnumFlatToScreen);
                 EXPECT_EQ(noteDisplay->GetDatumOnLeader(), norix60::eAnn3DDatumOnLeaderEnumFilled);
+            }
+            if (a.name == "Mass") {
+                auto* attributesDisplay = dynamic_cast<norix60::AttributeNoteDisplay*>(display);
+                ASSERT_NE(attributesDisplay, nullptr);
+                EXPECT_TRUE(attributesDisplay->GetIncludeLabels());
             }
             if (a.name == "Hole") {
                 auto* centreDisplay = dynamic_cast<norix60::CircleCentreDisplay*>(display);
