@@ -50,6 +50,43 @@ void AddItem(norix60::Ann3DText* text, const String& content)
     if (norix60::Ann3DTextItem* item = text->AddItem()) item->SetContent(content);
 }
 
+// A toolkit text object as the text a document adder makes.
+template <class Add>
+void ReadText(JTReader& reader, TvxPMIText* text, Add add)
+{
+    if (!text || text->numItem() == 0) return;
+    if (norix60::Ann3DText* made = add()) reader.ConvertText(text, made, false);
+}
+
+// Texts placed on their own (a note's note texts, a symbol's texts): direction, origin
+// (a position, in metres) and text.
+template <class Source, class Add>
+void ReadPlacedTexts(JTReader& reader, const Source* source, double scale, int (Source::*count)() const,
+                     int (Source::*direction)(int, double&, double&, double&) const,
+                     int (Source::*origin)(int, double&, double&, double&) const,
+                     int (Source::*textOf)(int, TvxPMIText*&) const, Add add)
+{
+    for (int i = 0; i < (source->*count)(); ++i) {
+        norix60::Ann3DUserDefinedSymbolText* placed = add();
+        if (!placed) continue;
+        double x = 0, y = 0, z = 0;
+        if ((source->*direction)(i, x, y, z)) placed->SetDirection(x, y, z);
+        if ((source->*origin)(i, x, y, z)) placed->SetOrigin(x * scale, y * scale, z * scale);
+        TvxPMIText* text = nullptr;
+        if ((source->*textOf)(i, text)) ReadText(reader, text, [&] { return placed->AddText(); });
+    }
+}
+
+// The standard of a note, when the toolkit's code names one.
+template <class Source, class Target>
+void ReadStandard(Result& out, const Source* source, Target* target)
+{
+    int code = 0;
+    if (!source->getStandard(code)) return;
+    if (const auto standard = JTReader::GetDimensionStandard(code); standard != norix60::eAnn3DDimensionStandardTypeUnset)
+        out.Merge(target->SetStandard(standard));
+}
+
 }  // namespace
 
 Result& JTReader::ConvertBalloon(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition,
@@ -165,21 +202,10 @@ Result& JTReader::ConvertNote(Result& out, TvxPMIAnnotation* entity, norix60::An
         }
     }
 
-    for (int i = 0; i < source->numNoteText(); ++i) {
-        norix60::Ann3DUserDefinedSymbolText* placed = note->AddNoteText();
-        if (!placed) continue;
-        double x = 0, y = 0, z = 0;
-        if (source->getNoteTextDirection(i, x, y, z)) placed->SetDirection(x, y, z);
-        if (source->getNoteTextOrigin(i, x, y, z)) placed->SetOrigin(x * scale, y * scale, z * scale);
-        TvxPMIText* text = nullptr;
-        if (source->getNoteTextText(i, text) && text && text->numItem() != 0)
-            if (norix60::Ann3DText* made = placed->AddText()) ConvertText(text, made, false);
-    }
-
+    ReadPlacedTexts(*this, source, scale, &TvxPMINote::numNoteText, &TvxPMINote::getNoteTextDirection,
+                    &TvxPMINote::getNoteTextOrigin, &TvxPMINote::getNoteTextText, [&] { return note->AddNoteText(); });
+    ReadStandard(out, source, note);
     int code = 0;
-    if (source->getStandard(code))
-        if (const auto standard = GetDimensionStandard(code); standard != norix60::eAnn3DDimensionStandardTypeUnset)
-            out.Merge(note->SetStandard(standard));
     if (source->getCategory(value) && !value.isEmpty()) out.Merge(note->SetCategory(PlainText(value)));
     if (source->getIdentifier(value) && !value.isEmpty()) out.Merge(note->SetIdentifier(PlainText(value)));
     if (source->getRevision(value) && !value.isEmpty()) out.Merge(note->SetRevision(PlainText(value)));
@@ -189,14 +215,6 @@ Result& JTReader::ConvertNote(Result& out, TvxPMIAnnotation* entity, norix60::An
 }
 
 namespace {
-
-// A toolkit text object as the text a document adder makes.
-template <class Add>
-void ReadText(JTReader& reader, TvxPMIText* text, Add add)
-{
-    if (!text || text->numItem() == 0) return;
-    if (norix60::Ann3DText* made = add()) reader.ConvertText(text, made, false);
-}
 
 template <class Source, class Target>
 void ReadSpecTexts(JTReader& reader, Source* source, Target* target)
@@ -327,15 +345,11 @@ Result& JTReader::ConvertUserDefinedSymbol(Result& out, TvxPMIAnnotation* entity
     if (source->getScale(number)) target->SetScale(number);
     TvxString value;
     if (source->getFilename(value) && !value.isEmpty()) target->SetFilenameURI(PlainText(value));
-    for (int i = 0; i < source->numUserDefinedSymbolText(); ++i) {
-        norix60::Ann3DUserDefinedSymbolText* placed = target->AddUserDefinedSymbolText();
-        if (!placed) continue;
-        double x = 0, y = 0, z = 0;
-        if (source->getUserDefinedSymbolTextDirection(i, x, y, z)) placed->SetDirection(x, y, z);
-        if (source->getUserDefinedSymbolTextOrigin(i, x, y, z)) placed->SetOrigin(x * scale, y * scale, z * scale);
-        TvxPMIText* text = nullptr;
-        if (source->getUserDefinedSymbolTextText(i, text)) ReadText(*this, text, [&] { return placed->AddText(); });
-    }
+    ReadPlacedTexts(*this, source, scale, &TvxPMIUserDefinedSymbol::numUserDefinedSymbolText,
+                    &TvxPMIUserDefinedSymbol::getUserDefinedSymbolTextDirection,
+                    &TvxPMIUserDefinedSymbol::getUserDefinedSymbolTextOrigin,
+                    &TvxPMIUserDefinedSymbol::getUserDefinedSymbolTextText,
+                    [&] { return target->AddUserDefinedSymbolText(); });
     return out;
 }
 
@@ -345,10 +359,8 @@ Result& JTReader::ConvertAttributeNote(Result& out, TvxPMIAnnotation* entity, no
     auto* source = TvxCast<TvxPMIAttributeNote>(entity);
     auto* target = NxCast<norix60::AttributeNote>(definition);
     if (!source || !target) return out;
+    ReadStandard(out, source, target);
     int code = 0;
-    if (source->getStandard(code))
-        if (const auto standard = GetDimensionStandard(code); standard != norix60::eAnn3DDimensionStandardTypeUnset)
-            out.Merge(target->SetStandard(standard));
     TvxString name;
     for (int i = 0; i < source->numAttributeName(); ++i)
         if (source->getAttributeName(i, name) && !name.isEmpty())
