@@ -147,6 +147,8 @@ TEST_F(PmiVisualText, TheDisplayPlaneTakesTheTextOriginAndDirection)
         {"up", {0, 1, 0}, 0, true, [](double x, double y) { return std::pair(-y, x); }},
         {"down", {0, -1, 0}, 0, true, [](double x, double y) { return std::pair(y, -x); }},
         {"up, not normalised", {0, 3, 0}, 0, true, [](double x, double y) { return std::pair(-y, x); }},
+        // A direction of no length gives no turn (and no point that is not a number).
+        {"no length", {0, 0, 0}, 0, true, [](double x, double y) { return std::pair(x, y); }},
         {"shifted by the origin", {1, 0, 0}, 0.003, true, [](double x, double y) { return std::pair(x + 0.003, y); }},
         // Without a plane the frame is the visual frame, and origin and direction are not used.
         {"no plane", {0, 1, 0}, 0.003, false, [](double x, double y) { return std::pair(x, y); }},
