@@ -76,7 +76,7 @@ Result& JTReader::ConvertVisualText(Result& out, TvxPMIAnnotation* entity, norix
         if (inGroup && textGroups) textGroups->Get(static_cast<int>(groupIndex), group);
         for (double& b : box) b *= scale;
         const double h = box[5] - box[1];
-        height = h;
+        if (std::isfinite(h)) height = h;
         String text;
         ToNorixString(content, text, false);
         // A box that is not a number places nothing anywhere.

@@ -209,6 +209,7 @@ TEST_F(PmiVisualText, EntriesThatDrawNothingAndGroups)
     };
     for (const Case& c : cases) {
         const ReadText read = ReadOne(2, c.setup);
+        EXPECT_FALSE(std::isnan(read.textHeight)) << c.what;
         EXPECT_EQ(!read.strokes.empty(), c.drawn) << c.what;
         EXPECT_EQ(read.textGeometries, c.drawn ? 1 : 0) << c.what;
         if (c.grouped) EXPECT_EQ(read.grouped, read.strokes.size()) << c.what;
