@@ -63,7 +63,7 @@ protected:
 };
 
 // One entry of the built-in font 0: text at (x0, y0) with height h, all in metres.
-void AddEntry(TvxPMIAnnotation* a, double unit, const char* text, double x0, double y0, double h, int font = 0,
+void AddEntry(TvxPMIAnnotation* a, double unit, const TvxString& text, double x0, double y0, double h, int font = 0,
               int inGroup = 0)
 {
     const double box[6] = {x0 * unit, y0 * unit, (x0 + h) * unit, y0 * unit, x0 * unit, (y0 + h) * unit};
@@ -198,6 +198,9 @@ TEST_F(PmiVisualText, EntriesThatDrawNothingAndGroups)
          [](TvxPMIAnnotation* a, double unit) { AddEntry(a, unit, "N1", 0, 0, std::nan("")); }, false, 0},
         {"a glyph set of the file", [](TvxPMIAnnotation* a, double unit) { AddEntry(a, unit, "N1", 0, 0, 0.005, -1); },
          false, 0},
+        // Symbol characters are drawn by the same stroking.
+        {"a symbol character", [](TvxPMIAnnotation* a, double unit) { AddEntry(a, unit, u"\u2300", 0, 0, 0.005); },
+         true, 0},
         {"in a reading-direction group",
          [&](TvxPMIAnnotation* a, double unit) {
              grouped(a, 1);
