@@ -177,6 +177,8 @@ public:
     TvxPMIEntity* ConvertSection(norix60::ProductView* view);
     Result ConvertGDEInstanceGroup(norix60::GDEInstanceGroup* group, TvxPMIEntity** entity, int convertMembers,
                                    int lookupByObject);
+    // The model view of a product view on the current node, converted when there is none.
+    TvxPMIModelView* FindOrConvertModelView(norix60::ProductView* view);
 
     // ---- the converters of the annotation kinds, one family per file
     using Definition = norix60::Annotation3D;
@@ -228,9 +230,10 @@ public:
     norix_api::Map<norix60::Ann3DInstance*, norix60::ProductRevisionView*> viewByInstance;
     norix_api::Map<norix60::Annotation3D*, norix60::ProductRevisionView*> viewByAnnotation;
     norix_api::Map<norix60::Ann3DGroup*, norix60::ProductRevisionView*> viewByGroup;
-    norix_api::Map<norix_api::String, TvxPMIFolder*> folderByName;
-    norix_api::Map<norix_api::Object*, TvxPMIFolder*> folderByObject;
-    norix_api::Map<norix60::ProductView*, TvxPMIModelView*> modelViewByProductView;
+    // Groups, folders and model views by node: what one node made is never another's.
+    norix_api::Map<std::pair<TvxUnitHierarchy*, norix_api::String>, TvxPMIFolder*> folderByName;
+    norix_api::Map<std::pair<TvxUnitHierarchy*, norix_api::Object*>, TvxPMIFolder*> folderByObject;
+    norix_api::Map<std::pair<TvxUnitHierarchy*, norix60::ProductView*>, TvxPMIModelView*> modelViewByProductView;
     norix_api::Map<norix60::Geometry*, norix_api::Array<TvxPMIEntity*>*> entitiesByGeometry;  // owns the arrays
     norix_api::Map<norix_api::String, TvxPMIEntity*> datumEntityByLabel;
     norix_api::Map<norix60::IdObject*, ConvertedPMITargets*> convertedIntersectionTargets;  // owns the values

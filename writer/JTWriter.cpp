@@ -273,6 +273,9 @@ Result JTWriter::Write(Object* root, TvxUnitHierarchy** jtRoot)
         for (const auto& [view, node] : pmiPassPairs) {
             auto* unit = node->isOfSubType(TvxUnitHierarchy::classTypeID()) ? static_cast<TvxUnitHierarchy*>(node)
                                                                              : nullptr;
+            // The model views of a node are written in its units, not those of the node
+            // the tree ended with.
+            if (TvxUnits units = 0; unit && unit->getUnits(units) && units != 0) currentUnits = units;
             pmi->SetCurrentPart(view, unit, nullptr);
             r.Merge(pmi->WriteModelViews());
             r.Merge(pmi->WriteFolders());

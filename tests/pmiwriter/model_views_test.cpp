@@ -1,0 +1,217 @@
+// Model views both ways: the camera, view port, display control, validation data and
+// general attributes of a product view of usage modelView, written as a toolkit model
+// view and read back as a product view; the view sets and model-view lists that hold
+// them.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "support/Outcome.h"
+#include "support/PmiRoundTrip.h"
+
+namespace {
+
+using namespace testsupport;
+
+std::string Number(double v)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", v == 0 ? 0.0 : v);  // no "-0"
+    return text;
+}
+
+std::string Xyz(double x, double y, double z) { return "(" + Number(x) + " " + Number(y) + " " + Number(z) + ")"; }
+std::string Xyz(const norix_api::Vector& v) { return Xyz(v.x, v.y, v.z); }
+
+std::string Numbers(const norix_api::Array<double>& values)
+{
+    std::string out;
+    for (double v : values) out += (out.empty() ? "" : " ") + Number(v);
+    return "(" + out + ")";
+}
+
+std::string Text(const TvxString& s) { return s.toUtf8(); }
+
+// A written model view: name, id, camera and what else it was given, in the part's units.
+std::string Describe(TvxPMIModelView* v)
+{
+    std::string out;
+    TvxString s, t, u, w;
+    int n = 0, visibility = 0;
+    if (v->getName(s)) out += Text(s);
+    v->getId(n);
+    out += " id=" + std::to_string(n);
+    double x = 0, y = 0, z = 0, a = 0;
+    if (v->getEyeDirection(x, y, z, a)) out += " direction=" + Xyz(x, y, z) + "@" + Number(a);
+    if (v->getTargetPoint(x, y, z)) out += " target=" + Xyz(x, y, z);
+    if (v->getEyePosition(x, y, z)) out += " eye=" + Xyz(x, y, z);
+    if (v->getAttrProperty("ModelViewCameraType", s)) out += " camera=" + Text(s);
+    if (v->getBackgroundColour(s, t, u, w)) out += " background=" + Text(s) + "," + Text(t) + "," + Text(u) + "," + Text(w);
+    if (v->getStyle(n)) out += " style=" + std::to_string(n);
+    if (v->getShadingStyle(n)) out += " shading=" + std::to_string(n);
+    if (v->getEdgeColour(s, n)) out += " edge=" + Text(s) + "/" + std::to_string(n);
+    if (v->getHiddenStyle(n)) out += " hidden=" + std::to_string(n);
+    if (v->getHiddenColour(s)) out += " hiddenColour=" + Text(s);
+    if (v->getViewBehavior(n, visibility)) out += " behaviour=" + std::to_string(n);
+    if (v->getExploded(n)) out += " exploded=" + std::to_string(n);
+    if (v->getTextReorientation(n)) out += " reorientation=" + std::to_string(n);
+    if (v->getValidationString(s)) out += " string=" + Text(s);
+    for (int kind : {13, 22})
+        if (v->getValidationCount(kind, n)) out += " count" + std::to_string(kind) + "=" + std::to_string(n);
+    for (int i = 0; i < v->numValidationOrigins(0); ++i)
+        if (v->getValidationOrigin(0, i, x, y, z)) out += " origin=" + Xyz(x, y, z);
+    for (int i = 0; i < v->numValidationPoints(); ++i) {
+        double f[3], g[3];
+        if (v->getValidationPoint(i, f[0], f[1], f[2], g[0], g[1], g[2]))
+            out += " point=" + Xyz(f[0], f[1], f[2]) + Xyz(g[0], g[1], g[2]);
+    }
+    for (int i = 0; i < v->numGeneralAttributes(); ++i) {
+        int measure = 0, type = 0, editable = 0, list = 0;
+        if (v->getGeneralAttribute(i, s, t, u, w, measure, type, editable, list))
+            out += " attribute=" + Text(s) + ":" + Text(t);
+    }
+    return out;
+}
+
+std::vector<TvxPMIModelView*> ModelViews(TvxUnitHierarchy* node)
+{
+    std::vector<TvxPMIModelView*> out;
+    for (int i = 0; node && i < node->numPMIEntities(148); ++i)
+        out.push_back(dynamic_cast<TvxPMIModelView*>(node->getPMIEntity(148, i)));
+    return out;
+}
+
+// A read product view, positions in metres.
+std::string Describe(norix60::ProductView* v)
+{
+    std::string out = v->GetName().ToUtf8();
+    if (v->GetDefault()) out += " default";
+    for (norix60::ApplicationRef* ref : v->GetApplicationRefs()) out += " " + ref->GetLabel().ToUtf8();
+    if (auto* control = dynamic_cast<norix60::ViewControl*>(v->ResolveViewControlRef())) {
+        if (norix60::Orthographic* o = control->GetOrthographic())
+            out += " orthographic to=" + Xyz(o->GetViewTo()) + " up=" + Xyz(o->GetViewVertical()) +
+                   " direction=" + Xyz(o->GetViewDirection());
+        if (norix60::Perspective* p = control->GetPerspective())
+            out += " perspective from=" + Xyz(p->GetViewFrom()) + " to=" + Xyz(p->GetViewTo()) +
+                   " up=" + Xyz(p->GetViewVertical());
+        if (norix60::ViewPort* port = control->GetViewPort()) {
+            if (port->HasViewPortHigh())
+                out += " port=" + Numbers(port->GetViewPortLow()) + Numbers(port->GetViewPortHigh());
+            if (port->HasBottomLeftBackgroundColour())
+                out += " background=" + Numbers(port->GetBottomLeftBackgroundColour()) +
+                       Numbers(port->GetBottomRightBackgroundColour()) + Numbers(port->GetTopLeftBackgroundColour()) +
+                       Numbers(port->GetTopRightBackgroundColour());
+        }
+    }
+    if (auto* d = dynamic_cast<norix60::DisplayControl*>(v->ResolveDisplayControlRef())) {
+        out += " display=" + d->GetDrawingStyle().ToString().ToUtf8() + "," + d->GetShadingStyle().ToString().ToUtf8() +
+               "," + d->GetHiddenStyle().ToString().ToUtf8();
+        if (d->HasEdgeColour()) out += " edge=" + Numbers(d->GetEdgeColour());
+        if (d->HasHiddenColour()) out += " hiddenColour=" + Numbers(d->GetHiddenColour());
+        if (norix60::ModelViewBehaviour* b = d->GetModelViewBehaviour())
+            out += std::string(" behaviour=") + (b->GetApplyCamera() ? "camera," : "") +
+                   (b->GetApplyPartVisibility() ? "parts," : "") + (b->GetApplyPMIVisibility() ? "pmi," : "") +
+                   (b->GetHideOtherParts() ? "hideParts," : "") + (b->GetShowOtherParts() ? "showParts," : "") +
+                   (b->GetHideOtherPMI() ? "hidePmi," : "") + (b->GetWholeModelScope() ? "whole" : "");
+    }
+    if (v->HasExploded()) out += std::string(" exploded=") + (v->GetExploded() ? "1" : "0");
+    if (v->HasTextReorientation()) out += std::string(" reorientation=") + (v->GetTextReorientation() ? "1" : "0");
+    if (v->HasStringRep()) out += " string=" + v->GetStringRep().ToUtf8();
+    for (norix60::Attribute* a : v->GetAttributes())
+        if (auto* g = dynamic_cast<norix60::GeneralAttribute*>(a))
+            out += " attribute=" + g->GetName().ToUtf8() + ":" + g->GetValue().ToUtf8();
+    return out;
+}
+
+// The validation properties of the read document that name the object, one a line.
+std::string ReadValidation(norix60::Document* document, norix_api::Object* owner)
+{
+    std::string out;
+    for (norix_api::Object* o : document->GetElementsByClass("Property")) {
+        auto* p = static_cast<norix60::Property*>(o);
+        bool owned = false;
+        for (size_t i = 0; i < p->NumberOfOwnerURIs(); ++i) owned = owned || p->ResolveOwnerURI(i) == owner;
+        if (!owned) continue;
+        if (auto* c = dynamic_cast<norix60::ValidationCount*>(p))
+            out += "count " + c->GetCount().ToString().ToUtf8() + "=" + std::to_string(c->GetValue()) + "\n";
+        else if (auto* origin = dynamic_cast<norix60::ValidationOrigin*>(p))
+            out += "origin " + origin->GetValidation().ToString().ToUtf8() + Xyz(origin->GetOrigin()) + "\n";
+        else if (auto* map = dynamic_cast<norix60::ValidationPointMap*>(p))
+            for (norix60::ValidationPoint* point : map->GetPoints())
+                out += "point " + Xyz(point->GetFrom()) + Xyz(point->GetTo()) + "\n";
+    }
+    return out;
+}
+
+std::vector<norix60::ProductView*> ReadModelViews(norix60::Document* document)
+{
+    std::vector<norix60::ProductView*> out;
+    if (!document) return out;
+    for (norix_api::Object* o : document->GetElementsByClass("ProductView")) {
+        auto* v = static_cast<norix60::ProductView*>(o);
+        if (v->GetUsage() == norix60::eProductViewUsageTypeModelView) out.push_back(v);
+    }
+    return out;
+}
+
+class PmiModelViews : public PmiRoundTrip {
+protected:
+    void SetUp() override
+    {
+        PmiRoundTrip::SetUp();
+        configuration_.Set("adapters/JT/import/PMI/Validation", "TRUE");
+    }
+};
+
+TEST_F(PmiModelViews, ModelViewsKeepTheirCameraDisplayAndValidationBothWays)
+{
+    for (PartUnits units : {PartUnits::Millimetres, PartUnits::Metres}) {
+        SCOPED_TRACE(units == PartUnits::Millimetres ? "millimetres" : "metres");
+        ASSERT_TRUE(Write(PmiFixture("views/views.plmxml", units)).Ok()) << testsupport::Codes(writeResult_);
+        const double k = units == PartUnits::Millimetres ? 1000 : 1;
+        std::string written;
+        for (TvxPMIModelView* v : ModelViews(WrittenPart())) written += Describe(v) + "\n";
+        // The view port's 0.02 high: an eye 0.01 / tan(14 degrees) from the target.
+        EXPECT_EQ(written,
+                  "Front id=0 direction=(0 0 -1)@0 target=" + Xyz(0.01 * k, 0, 0) + " eye=" +
+                      Xyz(0.01 * k, 0, 0.0401078 * k) +
+                      " camera=Orthographic background=0x00007fff,0x00ff0000,0x00ffffff,0x00000000 style=3 shading=1"
+                      " edge=0x00007fff/0 hidden=2 hiddenColour=0x0000ff00 behaviour=193 exploded=1 reorientation=0"
+                      " string=FRONT 1 count13=0 count22=1 origin=" +
+                      Xyz(0.001 * k, 0.002 * k, 0.003 * k) + " point=" + Xyz(0.01 * k, 0, 0) +
+                      Xyz(0.5 * k, 0.25 * k, 0) + " point=" + Xyz(0, 0.02 * k, 0) + Xyz(0.5 * k, 0.75 * k, 0) +
+                      " attribute=Purpose:inspection\n"
+                      "Iso id=1 direction=(-0.57735 -0.57735 -0.57735)@120 target=(0 0 0) eye=" +
+                      Xyz(0.1 * k, 0.1 * k, 0.1 * k) + " camera=Perspective\n" +
+                      "Front id=2 direction=(-1 0 0)@90 target=(0 0 0) eye=" + Xyz(0.25 * k, 0, 0) +
+                      " camera=Orthographic\n"
+                      " id=3 direction=(0 0 -1)@0 target=(0 0 0) eye=" + Xyz(0, 0, 0.2 * k) + "\n");
+        TvxPMIReference standard;
+        ASSERT_TRUE(WrittenPart()->getDefaultModelView(standard));
+        EXPECT_EQ(standard.getEntityId(), 0);
+
+        norix60::Document* document = ReadBack();
+        ASSERT_NE(document, nullptr);
+        std::string read;
+        for (norix60::ProductView* v : ReadModelViews(document)) read += Describe(v) + "\n";
+        EXPECT_EQ(read,
+                  "Front default id=0 orthographic to=(0.01 0 0) up=(0 1 0) direction=(0 0 -1) port=(-0.01 -0.01)"
+                  "(0.01 0.01) background=(1 0.498039 0 1)(0 0 1 1)(1 1 1 1)(0 0 0 1)"
+                  " display=hiddenMarked,smooth,dashed edge=(1 0.498039 0 1) hiddenColour=(0 1 0 1)"
+                  " behaviour=camera,whole exploded=1 reorientation=0 string=FRONT 1 attribute=Purpose:inspection\n"
+                  // The camera's up is the vertical across its view direction.
+                  "Iso id=1 perspective from=(0.1 0.1 0.1) to=(0 0 0) up=(-0.408248 -0.408248 0.816497)\n"
+                  // A second view of the name is kept.
+                  "Front id=2 orthographic to=(0 0 0) up=(0 0 1) direction=(-1 0 0) port=(-0.062332 -0.062332)"
+                  "(0.062332 0.062332)\n"
+                  "modelView4 id=3 perspective from=(0 0 0.2) to=(0 0 0) up=(0 1 0)\n");
+        EXPECT_EQ(ReadValidation(document, ReadModelViews(document)[0]),
+                  "count dimension=0\ncount note=1\norigin associated(0.001 0.002 0.003)\n"
+                  "point (0.01 0 0)(0.5 0.25 0)\npoint (0 0.02 0)(0.5 0.75 0)\n");
+    }
+}
+
+}  // namespace
