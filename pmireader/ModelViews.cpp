@@ -367,7 +367,7 @@ Result& JTReader::ConvertModelViewContent(Result& out, TvxHierarchy* node, norix
                 if (!folder) {
                     folder = new norix60::Folder(document);
                     if (!folder) continue;
-                    folder->SetName(Text(rawName));
+                    if (!rawName.isEmpty()) folder->SetName(Text(rawName));
                     folder->SetSubType("viewSet");
                     if (auto* associated = new norix60::AssociatedFolder(view)) associated->SetFolderURI(folder);
                     pmi.folderByEntity.Insert(entity, folder);
@@ -420,8 +420,8 @@ Result& JTReader::ConvertModelViewContent(Result& out, TvxHierarchy* node, norix
                 !annotation)
                 continue;
             if (auto* copy = new norix60::Ann3DInstance(nullptr)) {
-                copy->SetDisplayURI(annotation->GetDisplayURI());
-                copy->SetInstancedURI(annotation->GetInstancedURI());
+                if (norix_api::Object* display = annotation->ResolveDisplayURI()) copy->SetDisplayURI(display);
+                if (norix_api::Object* instanced = annotation->ResolveInstancedURI()) copy->SetInstancedURI(instanced);
                 out.Merge(group->AddGdeInstance(copy));
             }
         }

@@ -56,7 +56,7 @@ Result JTPMIWriterNew::ConvertGDEInstanceGroup(norix60::GDEInstanceGroup* group,
         folder = TvxCast<TvxPMIFolder>(TvxEntityFactory::createPMI(container ? 253 : 151, currentNode));
         if (!folder) return r;
         TvxString text;
-        if (!container && group && ToTvxStringForExport(name, text, this)) folder->setName(text);
+        if (!container && !name.IsEmpty() && ToTvxStringForExport(name, text, this)) folder->setName(text);
         if (group) {
             writer->SetApplicationRefId(group, folder, &nextGroupId, &nextEntityId);
             folderByObject.Insert({currentNode, group}, folder);
@@ -147,7 +147,7 @@ Result JTPMIWriterNew::WriteFolders()
             entity = TvxCast<TvxPMIFolder>(TvxEntityFactory::createPMI(viewSet ? 152 : 151, currentNode));
             if (!entity) continue;
             TvxString text;
-            if (ToTvxStringForExport(name, text, this)) entity->setName(text);
+            if (!name.IsEmpty() && ToTvxStringForExport(name, text, this)) entity->setName(text);
             writer->SetApplicationRefId(folder, entity, &nextGroupId, &nextEntityId);
             if (byName) folderByName.Insert({currentNode, name}, entity);
         }

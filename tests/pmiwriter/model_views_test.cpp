@@ -35,6 +35,14 @@ std::string Numbers(const norix_api::Array<double>& values)
 
 std::string Text(const TvxString& s) { return s.toUtf8(); }
 
+// The errors of a result, "code text" each.
+std::string Errors(const norix_api::Result& result)
+{
+    std::string out;
+    for (const norix_api::Error& e : result) out += std::to_string(e.code) + " " + e.message.ToUtf8() + "\n";
+    return out;
+}
+
 // A written model view: name, id, camera and what else it was given, in the part's units.
 std::string Describe(TvxPMIModelView* v)
 {
@@ -211,6 +219,224 @@ TEST_F(PmiModelViews, ModelViewsKeepTheirCameraDisplayAndValidationBothWays)
         EXPECT_EQ(ReadValidation(document, ReadModelViews(document)[0]),
                   "count dimension=0\ncount note=1\norigin associated(0.001 0.002 0.003)\n"
                   "point (0.01 0 0)(0.5 0.25 0)\npoint (0 0.02 0)(0.5 0.75 0)\n");
+    }
+}
+
+// The node's associations, one "kind first>second" each, ends as "type:id".
+std::string Associations(TvxUnitHierarchy* node)
+{
+    std::string out;
+    for (int i = 0; node && i < node->numPMIAssociations(); ++i) {
+        int kind = 0;
+        TvxPMIReference first, second;
+        if (!node->getPMIAssociation(i, kind, first, second)) continue;
+        out += std::to_string(kind) + " " + std::to_string(first.getEntityType()) + ":" +
+               std::to_string(first.getEntityId()) + ">" + std::to_string(second.getEntityType()) + ":" +
+               std::to_string(second.getEntityId()) + "\n";
+    }
+    return out;
+}
+
+// The written entities of the folder classes (design groups, containers, view sets).
+std::string Folders(TvxUnitHierarchy* node)
+{
+    std::string out;
+    for (int i = 0; node && i < node->numPMIEntities(TvxPMIFolder::classTypeID()); ++i) {
+        auto* folder = dynamic_cast<TvxPMIFolder*>(node->getPMIEntity(TvxPMIFolder::classTypeID(), i));
+        TvxString name, title, value, text;
+        int id = -1, type = -1;
+        folder->getId(id);
+        folder->getCadType(type);
+        out += std::string(folder->className()) + " " + (folder->getName(name) ? Text(name) : "-") + " " +
+               std::to_string(type) + ":" + std::to_string(id);
+        for (int p = 0; p < folder->numDGProperties(); ++p)
+            if (folder->getDGProperty(p, title, value, text)) out += " " + Text(title) + "=" + Text(value);
+        out += "\n";
+    }
+    return out;
+}
+
+// What an object of the read document is called: its name, or its class.
+std::string Called(norix_api::Object* o)
+{
+    if (!o) return "?";
+    if (auto* instance = dynamic_cast<norix60::Ann3DInstance*>(o)) return Called(instance->ResolveInstancedURI());
+    auto* d = dynamic_cast<norix60::DescriptionObject*>(o);
+    return d && d->HasName() ? d->GetName().ToUtf8() : o->GetClassName().ToUtf8();
+}
+
+// The groups of the read document with their members, and whether the part lists them.
+std::string ReadGroups(norix60::Document* document)
+{
+    std::string out;
+    auto* part = dynamic_cast<norix60::ProductRevisionView*>(document->GetElementsByClass("ProductRevisionView")[0]);
+    for (norix_api::Object* o : document->GetElementsByClass("GDEInstanceGroup")) {
+        auto* group = static_cast<norix60::GDEInstanceGroup*>(o);
+        if (group->Is(norix60::norixClassAnn3DInstanceGroup)) continue;
+        out += Called(group);
+        if (group->HasSubType()) out += " (" + group->GetSubType().ToUtf8() + ")";
+        for (norix60::ApplicationRef* ref : group->GetApplicationRefs()) out += " " + ref->GetLabel().ToUtf8();
+        out += ":";
+        for (norix60::GDEInstance* member : group->GetGdeInstances())
+            out += " " + (member->IsExactly(norix60::norixClassGDEInstance) ? "group " + Called(member->ResolveInstancedURI())
+                                                                            : Called(member));
+        bool listed = false;
+        for (size_t i = 0; i < part->NumberOfGdeInstanceURIs(); ++i) listed = listed || part->ResolveGdeInstanceURI(i) == o;
+        out += listed ? "\n" : " (not listed)\n";
+    }
+    return out;
+}
+
+TEST_F(PmiModelViews, DesignGroupsAndContainersHoldTheirAnnotationsAndGroupsBothWays)
+{
+    configuration_.Set("adapters/JT/import/PMI/Containers", "TRUE");
+    for (PartUnits units : {PartUnits::Millimetres, PartUnits::Metres}) {
+        SCOPED_TRACE(units == PartUnits::Millimetres ? "millimetres" : "metres");
+        ASSERT_TRUE(Write(PmiFixture("views/groups.plmxml", units)).Ok()) << testsupport::Codes(writeResult_);
+        // A second group of a name adds to the first; the unnamed ones stay apart; the
+        // container has no name, and its members' kind is its own.
+        EXPECT_EQ(Folders(WrittenPart()),
+                  "TvxPMIDesignGroup Holes 31:0 owner=QA\nTvxPMIDesignGroup Inner 31:1\nTvxPMIContainer - 100:2\n"
+                  "TvxPMIDesignGroup - 31:3\nTvxPMIDesignGroup - 31:4\n");
+        EXPECT_EQ(Associations(WrittenPart()),
+                  "-1 31:0>99:1\n73 31:0>31:1\n-1 31:1>99:2\n40 100:2>99:3\n-1 31:3>99:1\n-1 31:4>99:2\n"
+                  "-1 31:0>99:3\n");
+        norix60::Document* document = ReadBack();
+        ASSERT_NE(document, nullptr);
+        EXPECT_EQ(ReadGroups(document),
+                  "Holes: First group Inner Third\nInner: Second\nGDEInstanceGroup: First\nGDEInstanceGroup: Second\n"
+                  "GDEInstanceGroup (JTPMIContainer) id=2: Third\n");
+    }
+}
+
+TEST_F(PmiModelViews, ViewSetsAndModelViewListsHoldTheirViewsBothWays)
+{
+    ASSERT_TRUE(Write(PmiFixture("views/views.plmxml", PartUnits::Metres)).Ok()) << testsupport::Codes(writeResult_);
+    TvxUnitHierarchy* part = WrittenPart();
+    EXPECT_EQ(Folders(part), "TvxPMIViewSet Fronts 31:0\nTvxPMIViewSet - 31:1\n");
+    EXPECT_EQ(Associations(part), "73 31:0>98:0\n73 31:0>98:2\n73 31:1>98:1\n");
+    ASSERT_EQ(part->numModelViewLists(), 1);
+    TvxPMIModelViewList* list = part->getModelViewList(0);
+    TvxString name;
+    int current = 0;
+    ASSERT_TRUE(list->getName(name) && list->getCurrent(current));
+    EXPECT_EQ(Text(name) + " " + std::to_string(current), "Review 1");
+    std::string members;
+    for (int i = 0; i < list->numMembers(); ++i) {
+        int id = -1;
+        list->getMember(i)->getId(id);
+        members += std::string(list->getMember(i)->className()) + ":" + std::to_string(id) + " ";
+    }
+    EXPECT_EQ(members, "TvxPMIViewSet:0 TvxPMIViewSet:1 TvxPMIModelView:3 ");
+
+    norix60::Document* document = ReadBack();
+    ASSERT_NE(document, nullptr);
+    auto* view = dynamic_cast<norix60::ProductRevisionView*>(document->GetElementsByClass("ProductRevisionView")[0]);
+    std::string folders;
+    for (norix_api::Object* o : view->GetElementsByClass("AssociatedFolder")) {
+        auto* folder = dynamic_cast<norix60::Folder*>(static_cast<norix60::AssociatedFolder*>(o)->ResolveFolderURI());
+        ASSERT_NE(folder, nullptr);
+        folders += Called(folder) + (folder->HasSubType() ? " " + folder->GetSubType().ToUtf8() : "");
+        if (auto* l = dynamic_cast<norix60::ModelViewList*>(folder)) folders += l->GetCurrent() ? " current" : "";
+        folders += ":";
+        for (size_t i = 0; i < folder->NumberOfFolderContentURIs(); ++i) {
+            norix_api::Object* content = folder->ResolveFolderContentURI(i);
+            folders += " " + Called(content);
+            // The two fronts are told apart by their JT ids.
+            if (auto* v = dynamic_cast<norix60::ProductView*>(content))
+                folders += "/" + v->GetApplicationRefs()[0]->GetLabel().ToUtf8();
+        }
+        folders += "\n";
+    }
+    // The unnamed view set is the list's too.
+    EXPECT_EQ(folders,
+              "Fronts viewSet: Front/id=0 Front/id=2\nFolder viewSet: Iso/id=1\nReview current: Fronts Folder modelView4/id=3\n");
+}
+
+// A part "Part" in metres with the product definition's further content.
+std::string ViewDocument(const std::string& content)
+{
+    return "<PLMXML xmlns=\"http://www.plmxml.org/Schemas/PLMXMLSchema\" schemaVersion=\"6\">"
+           "<Unit id=\"unit_m\" name=\"metres\"><Metre/></Unit>"
+           "<ProductDef id=\"pd\" name=\"Views\"><InstanceGraph id=\"ig\" rootRefs=\"root\">"
+           "<Instance id=\"root\" partRef=\"#part\"/><ProductRevisionView id=\"part\" name=\"Part\" type=\"solid\">"
+           "<PropertyGroup><DisplayPreferences unitRef=\"#unit_m\"/></PropertyGroup></ProductRevisionView>"
+           "</InstanceGraph>" +
+           content + "</ProductDef></PLMXML>";
+}
+
+// One model view of the camera (the content of its view control).
+std::string CameraDocument(const std::string& camera, const std::string& attributes = "")
+{
+    return ViewDocument("<ProductView id=\"v\" name=\"V\" usage=\"modelView\" rootRefs=\"r\" viewControlRef=\"#c\" " +
+                        attributes + "><Occurrence id=\"r\" partRef=\"#part\"/></ProductView><ViewControl id=\"c\">" +
+                        camera + "</ViewControl>");
+}
+
+TEST_F(PmiModelViews, CamerasFollowTheirRules)
+{
+    struct Case {
+        const char* what;
+        std::string document;
+        const char* orthographic;  // "adapters/JT/general/ModelViews/Orthographic"
+        std::string written;
+        const char* error;  // "" for none
+    } cases[] = {
+        {"a port of height 2: the eye 1 / tan(14 degrees) away",
+         CameraDocument("<ViewPort viewPortHigh=\"4 2\" viewPortLow=\"0 0\"/><Orthographic viewDirection=\"0 0 -1\"/>"),
+         "DEFAULT", "V id=0 direction=(0 0 -1)@0 target=(0 0 0) eye=(0 0 4.01078) camera=Orthographic", ""},
+        {"reversed: 2 / (tan(28 degrees) 1.2), and the aspect",
+         CameraDocument("<ViewPort viewPortHigh=\"4 2\" viewPortLow=\"0 0\"/><Orthographic viewDirection=\"0 0 -1\"/>"),
+         "VZJT_REVERSE",
+         "V id=0 direction=(0 0 -1)@0 target=(0 0 0) eye=(0 0 3.13454) camera=Orthographic "
+         "attribute=AspectRatio:  2.000000",
+         ""},
+        {"no direction and no target", CameraDocument("<Orthographic/>"), "DEFAULT",
+         "V id=0 direction=(0 0 0)@0 target=(0 0 0) eye=(0 0 0) camera=Orthographic", "1 NULL View Direction"},
+        {"a target only: from the target towards the eye", CameraDocument("<Orthographic viewTo=\"1 0 0\"/>"),
+         "DEFAULT", "V id=0 direction=(-1 0 0)@0 target=(1 0 0) eye=(0.75 0 0) camera=Orthographic", ""},
+        {"a perspective whose eye is its target",
+         CameraDocument("<Perspective viewFrom=\"0.5 0.5 0.5\" viewTo=\"0.5 0.5 0.5\"/>"), "DEFAULT",
+         "V id=0 direction=(0 0 1)@0 target=(0 0 0) eye=(0 0 1) camera=Perspective", ""},
+        {"a view matrix", CameraDocument("<ViewMatrix>1 0 0 0 0 1 0 0 0 0 1 0 0.1 0 -0.2 1</ViewMatrix>"), "DEFAULT",
+         "V id=0 direction=(0 0 -1)@0 target=(0 0 0) eye=(-0.1 0 0.2)", ""},
+        {"a view control that is none",
+         ViewDocument("<ProductView id=\"v\" name=\"V\" usage=\"modelView\" rootRefs=\"r\" viewControlRef=\"#part\">"
+                      "<Occurrence id=\"r\" partRef=\"#part\"/></ProductView>"),
+         "DEFAULT", "V id=0", "1 ModelView does not have viewControlRef"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        configuration_.Set("adapters/JT/general/ModelViews/Orthographic", c.orthographic);
+        norix_api::Result written = Write(c.document);
+        // The model view that fails is written as far as it came.
+        EXPECT_NE(Errors(written).find(c.error), std::string::npos) << Errors(written);
+        std::vector<TvxPMIModelView*> views = ModelViews(WrittenPart());
+        ASSERT_EQ(views.size(), 1u);
+        EXPECT_EQ(Describe(views[0]), c.written);
+    }
+}
+
+TEST_F(PmiModelViews, AModelViewTakesItsJtIdUnlessTheCounterIsAsked)
+{
+    const std::string document = ViewDocument(
+        "<ProductView id=\"a\" name=\"A\" usage=\"modelView\" rootRefs=\"ra\">"
+        "<ApplicationRef application=\"Morvane\" label=\"id=7\"/><Occurrence id=\"ra\" partRef=\"#part\"/></ProductView>"
+        "<ProductView id=\"b\" name=\"B\" usage=\"modelView\" rootRefs=\"rb\"><Occurrence id=\"rb\" partRef=\"#part\"/>"
+        "</ProductView>");
+    for (const char* option : {"DEFAULT", "Default"}) {
+        SCOPED_TRACE(option);
+        configuration_.Set("adapters/JT/export/ModelViewId", option);
+        ASSERT_TRUE(Write(document).Ok()) << testsupport::Codes(writeResult_);
+        std::string ids;
+        for (TvxPMIModelView* v : ModelViews(WrittenPart())) {
+            int id = -1, viewId = -1;
+            v->getId(id);
+            v->getViewId(viewId);
+            ids += std::to_string(id) + "/" + std::to_string(viewId) + " ";
+        }
+        // The counter goes on whatever id a view takes.
+        EXPECT_EQ(ids, std::string(option) == "DEFAULT" ? "7/7 1/1 " : "0/0 1/1 ");
     }
 }
 
