@@ -24,6 +24,11 @@ namespace {
 constexpr int kModelViewType = 98;
 constexpr int kDesignGroupType = 31;
 constexpr int kContainerType = 100;
+constexpr int kNodeType = 55;
+// Reason codes of model-view members: hidden (a suppressed annotation), and an
+// annotation the view does not show.
+constexpr int kHiddenMember = 100;
+constexpr int kInvisibleAnnotation = 257;
 
 // The path a default model view of another node may carry and still count.
 const char* const kDefaultOfItsOwnNode = "$$NGID<chain>=\"JT_PROP_NAME\"\\0\\0\\0:\\0\\0";
@@ -310,10 +315,251 @@ Result JTReader::ConvertModelViewToProductView(TvxPMIModelView* modelView, norix
     return {};
 }
 
-Result& JTReader::ConvertModelViewMembers(Result& out, TvxHierarchy*, TvxPMIModelView*, norix60::ProductView*,
-                                          const ModelViewAssociations&)
+namespace {
+
+// The type names of members in other files.
+const char* MemberTypeName(int type)
 {
+    static const struct {
+        int code;
+        const char* name;
+    } kNames[] = {{19, "CoordinateSystem"}, {20, "Dimension"},   {26, "Line"},
+                  {28, "Plane"},            {29, "RefPoint"},    {34, "DatumFeatureSymbol"},
+                  {35, "DatumTarget"},      {36, "FeatureControlFrame"}, {37, "Locator"},
+                  {38, "LineWeld"},         {39, "MeasurementPoint"},    {40, "Note"},
+                  {41, "SurfaceFinish"},    {42, "SpotWeld"},    {99, "PMI"},
+                  {55, "Part"}};
+    for (const auto& entry : kNames)
+        if (entry.code == type) return entry.name;
+    return nullptr;
+}
+
+// The first property of the class in the usage's property group, or null.
+template <class T>
+T* FindProperty(norix60::StructureUsage* usage)
+{
+    norix60::PropertyGroup* group = usage ? usage->GetPropertyGroup() : nullptr;
+    if (!group) return nullptr;
+    for (norix60::Property* property : group->GetProperties())
+        if (auto* found = NxCast<T>(property)) return found;
+    return nullptr;
+}
+
+// The property of the class of the usage, made in its property group when it has none.
+template <class T>
+T* FindOrAddProperty(norix60::StructureUsage* usage)
+{
+    if (!usage) return nullptr;
+    if (T* found = FindProperty<T>(usage)) return found;
+    norix60::PropertyGroup* group = usage->GetPropertyGroup();
+    if (!group) group = usage->AddPropertyGroup();
+    return group ? new T(group) : nullptr;
+}
+
+}  // namespace
+
+Result& JTReader::ConvertModelViewMembers(Result& out, TvxHierarchy* node, TvxPMIModelView* modelView,
+                                          norix60::ProductView* productView,
+                                          const ModelViewAssociations& associations)
+{
+    auto* unit = TvxCast<TvxUnitHierarchy>(node);
+    if (!unit || !modelView || !productView) return out;
+    int viewId = -1;
+    modelView->getId(viewId);
+    norix_api::Array<int>* const* indices = associations.Find(viewId);
+    if (!indices || !*indices) return out;
+    norix60::Occurrence* root = productView->NumberOfOccurrences() > 0 ? productView->GetOccurrence(0) : nullptr;
+    int nodeId = -1;
+    node->getId(nodeId);
+    const bool resolveMembers = surrogateAssembly != 1 && IsSurrogateAssembly(node);
+    auto* references = referenceMap.As<TvxReferenceMap>();
+
+    norix_api::Map<PMITracker, int> handled;
+    norix_api::Map<String, norix60::Occurrence*> partOccurrences;
+    norix60::Visibility* rootVisibility = nullptr;
+    auto rootVisible = [&](bool value) {
+        if (!rootVisibility) rootVisibility = FindOrAddProperty<norix60::Visibility>(root);
+        if (rootVisibility) rootVisibility->SetValue(value);
+    };
+
+    for (int index : **indices) {
+        int reason = -1;
+        TvxPMIReference first, second;
+        if (!unit->getPMIAssociation(index, reason, first, second, references)) continue;
+        // The model view's end: this node's, or one without links.
+        auto isView = [&](const TvxPMIReference& end) {
+            return end.getEntityId() == viewId && end.getEntityType() == kModelViewType &&
+                   (end.numLinks() == 0 || end.getLastLinkNode() == node);
+        };
+        TvxPMIReference member;
+        if (isView(first)) member = second;
+        else if (isView(second)) member = first;
+        else continue;
+
+        const PartTransformInfo* partTransform = nullptr;
+        if (member.getEntityType() == 99 && partTransformById)
+            if (PartTransformInfo** found = partTransformById->Find(member.getEntityId()); found && *found) {
+                partTransform = *found;
+                member = partTransform->reference;
+            }
+        TvxHierarchy* lastNode = nullptr;
+        if (member.numLinks() > 0) {
+            if (resolveMembers) ResolveReference(member, node, lastNode, references);
+            else lastNode = member.getLastLinkNode();
+        }
+        TvxString rawPath;
+        member.getPath(rawPath);
+        const int entityId = member.getEntityId(), entityType = member.getEntityType();
+        String memberUri;
+        if (!lastNode && rawPath.isEmpty()) {
+            lastNode = node;
+        } else if (!lastNode) {
+            const String path = Text(rawPath);
+            norix60::ExternalReference* external = nullptr;
+            if (norix60::ExternalReference** known = externalReferenceByName.Find(path)) {
+                external = *known;
+            } else if ((external = new norix60::ExternalReference(document))) {
+                external->SetNGID(path);
+                externalReferenceByName.Insert(path, external);
+            }
+            if (!external) continue;
+            const char* typeName = MemberTypeName(entityType);
+            const String type = typeName ? String(typeName) : String::Format("UnknownType(%d)", entityType);
+            memberUri = String::Format("#PLMXML(PLMXML-doc/id=%s/NGID-doc/JT-doc/%s[@ID='%d'])",
+                                       external->GetId().ToUtf8().c_str(), type.ToUtf8().c_str(), entityId);
+        }
+        int lastNodeId = -1;
+        if (lastNode) lastNode->getId(lastNodeId);
+        // The member's node is named first where it is not the view's own; a root node
+        // has no id, and its members below keep their path all the same.
+        auto addNodeInstance = [&](norix60::Occurrence* occurrence) {
+            if (!lastNode || lastNode == node || (nodeId != -1 && nodeId == lastNodeId)) return;
+            if (norix60::Instance** instance = instanceByNode.Find(lastNode); instance && *instance)
+                occurrence->AddInstanceURI(*instance);
+        };
+
+        if (entityType == kDesignGroupType) {
+            TvxPMIEntity* folder = nullptr;
+            if (!pmi.pmiEntityById.Get(entityId, folder) || !folder) continue;
+            if (int folderId = -1; folder->getId(folderId) && folderId != entityId) {
+                out.AddError(521, Result::kDefaultSeverity, "Design Group ID mismatch.");
+                continue;
+            }
+            norix_api::Array<norix60::ProductView*>* listed = pmi.productViewsByDesignGroup.Find(folder);
+            if (!listed) {
+                pmi.productViewsByDesignGroup.Insert(folder, {});
+                listed = pmi.productViewsByDesignGroup.Find(folder);
+            }
+            if (listed) listed->Append(productView);
+        } else if (entityType == kContainerType) {
+            if (!pmiContainers || !lastNode) continue;
+            TvxHierarchy* containerNode = lastNode;
+            if (auto* instance = TvxCast<TvxInstance>(lastNode)) containerNode = instance->getInstancedNode();
+            auto* containerUnit = TvxCast<TvxUnitHierarchy>(containerNode);
+            if (!containerUnit) continue;
+            norix60::GDEInstanceGroup* group = nullptr;
+            const String key = String::Format("%p_%d", static_cast<void*>(containerNode), entityId);
+            if (!pmi.instanceGroupByName.Get(key, group) || !group) {
+                const int containerClass = TvxPMIContainer::classTypeID();
+                int containerId = -1;
+                for (int e = 0; !group && e < containerUnit->numPMIEntities(containerClass); ++e)
+                    if (TvxPMIEntity* container = containerUnit->getPMIEntity(containerClass, e);
+                        container && container->getId(containerId) && containerId == entityId)
+                        ConvertPMIContainer(out, container, group);
+            }
+            if (!group) continue;
+            norix60::Occurrence* occurrence = root;
+            if (!occurrence || !occurrence->HasPartURI() || occurrence->NumberOfInstanceURIs() > 0)
+                occurrence = productView->AddOccurrence();
+            if (occurrence) occurrence->AddInstanceURI(group);
+        } else if (entityType == kNodeType || partTransform) {
+            norix_api::Array<norix_api::Object*> instances;
+            norix_api::Object* representation = nullptr;
+            if (!FindReferencedObject(member, instances, representation) && memberUri.IsEmpty()) continue;
+            norix60::Occurrence* occurrence = nullptr;
+            if (!memberUri.IsEmpty()) {
+                if ((occurrence = productView->AddOccurrence())) occurrence->AddInstanceURI(memberUri);
+            } else if (member.numLinks() == 0) {
+                occurrence = root;
+            } else {
+                String key;
+                for (norix_api::Object* instance : instances) key = key + instance->GetId();
+                if (representation) key = key + representation->GetId();
+                if (!partOccurrences.Get(key, occurrence) && (occurrence = productView->AddOccurrence())) {
+                    for (norix_api::Object* instance : instances) occurrence->AddInstanceURI(instance);
+                    if (representation) occurrence->AddRepresentationURI(representation);
+                    partOccurrences.Insert(key, occurrence);
+                }
+            }
+            if (!occurrence) continue;
+            if (partTransform) {
+                AddOccurrenceTransform(node, partTransform, occurrence);
+                if (!FindProperty<norix60::Visibility>(occurrence))
+                    if (auto* visibility = FindOrAddProperty<norix60::Visibility>(occurrence)) visibility->SetValue(true);
+                if (!rootVisibility) rootVisible(true);
+            } else if (reason == kHiddenMember) {
+                if (auto* visibility = FindOrAddProperty<norix60::Visibility>(occurrence)) visibility->SetValue(false);
+            } else {
+                rootVisible(false);
+            }
+        } else if ((entityType >= 43 && entityType <= 50) || entityType == 52 || entityType == kModelViewType ||
+                   entityType == 101 || entityType == 102) {
+            continue;
+        } else {
+            PMITracker key{lastNode, entityId, entityType};
+            if (handled.Contains(key)) continue;
+            handled.Insert(key, 1);
+            if (auto* instance = TvxCast<TvxInstance>(lastNode); instance && instance->getInstancedNode())
+                key.node = instance->getInstancedNode();
+            norix60::Ann3DInstance* annotation = nullptr;
+            norix60::Section* section = nullptr;
+            norix_api::Object* geometry = nullptr;
+            if (pmi.instanceByTracker.Get(key, annotation) && annotation) {
+                auto* occurrence = new norix60::Ann3DOccurrence(productView);
+                if (!occurrence) continue;
+                addNodeInstance(occurrence);
+                if (reason == kHiddenMember) {
+                    if (auto* suppression = FindOrAddProperty<norix60::Suppression>(occurrence))
+                        suppression->SetValue(true);
+                } else if (reason == kInvisibleAnnotation) {
+                    if (auto* visibility = FindOrAddProperty<norix60::Visibility>(occurrence))
+                        visibility->SetValue(false);
+                }
+                occurrence->AddInstanceURI(annotation);
+            } else if (pmi.sectionByTracker.Get(key, section) && section) {
+                if (norix_api::Object* owner = productView->GetRoot(); owner && section->GetRoot() != owner)
+                    section->SetOwner(owner);
+                productView->SetSectionURI(section);
+            } else if (pmi.geometryByTracker.Get(key, geometry) && geometry) {
+                if (norix60::Occurrence* occurrence = productView->AddOccurrence()) {
+                    occurrence->AddGeometryURI(geometry);
+                    addNodeInstance(occurrence);
+                }
+            } else if (!memberUri.IsEmpty()) {
+                if (auto* occurrence = new norix60::Ann3DOccurrence(productView)) occurrence->AddInstanceURI(memberUri);
+            }
+        }
+    }
     return out;
+}
+
+void JTReader::AddOccurrenceTransform(TvxHierarchy* node, const PartTransformInfo* partTransform,
+                                      norix60::Occurrence* occurrence)
+{
+    if (!occurrence || !partTransform || (!partTransform->relative && !node)) return;
+    norix_api::Transf start;  // the identity
+    if (norix60::Instance** instance = partTransform->relative ? nullptr : instanceByNode.Find(node);
+        instance && *instance)
+        if (norix60::Transform* own = (*instance)->GetTransform()) {
+            norix_api::Transf content;
+            if (own->GetContent(content).Ok()) content.Inverse(start);
+        }
+    norix60::Transform* converted = nullptr;
+    Result ignored;
+    ConvertNodeTransform(ignored, node, partTransform->transform.As<TvxTransform>(), &converted);
+    norix_api::Transf content;
+    if (!converted || !converted->GetContent(content).Ok()) return;
+    if (norix60::Transform* transform = occurrence->AddTransform()) transform->SetContent(start * content);
 }
 
 void JTReader::CollectModelViewReferences(ModelViewAssociations& map, TvxHierarchy* node, int entityType)

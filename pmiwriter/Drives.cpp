@@ -150,7 +150,9 @@ Result JTPMIWriterNew::WriteModelViews()
                     representation && representation->NumberOfCompoundReps() > 0 ? representation->GetCompoundRep(0)
                                                                                   : nullptr;
                 norix_api::Reference location;
-                if (entity && compound && compound->GetAttributeValue("location", location).Ok() &&
+                // The location ties the group to geometry: only where the node takes associations.
+                if (entity && compound && TakesAssociations() &&
+                    compound->GetAttributeValue("location", location).Ok() &&
                     !location.GetURIs().IsEmpty()) {
                     String text = location.GetURIs()[0];
                     ParseLocation(&text, entity, 14, currentNode);

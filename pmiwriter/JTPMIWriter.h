@@ -174,6 +174,12 @@ public:
     Result ConvertModelView(norix60::ProductView* view, TvxPMIModelView** modelView);
     // The associations of a converted model view to the occurrences of its view.
     void ConvertModelViewAssociations(norix60::ProductView* view, TvxPMIModelView* modelView);
+    void AddOccurrenceAssociation(norix60::StructureUsage* occurrence, TvxUnitHierarchy* node,
+                                  const TvxPMIReference& target, const TvxPMIReference& modelView);
+    // Whether the current node takes PMI associations (a part or an assembly the target
+    // type allows), and adds one there when it does.
+    bool TakesAssociations() const;
+    bool AddViewAssociation(int kind, const TvxPMIReference& target, const TvxPMIReference& modelView);
     TvxPMIEntity* ConvertSection(norix60::ProductView* view);
     Result ConvertGDEInstanceGroup(norix60::GDEInstanceGroup* group, TvxPMIEntity** entity, int convertMembers,
                                    int lookupByObject);

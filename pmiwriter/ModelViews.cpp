@@ -14,11 +14,28 @@
 
 namespace morvane {
 
+using norix_api::Object;
 using norix_api::Result;
 using norix_api::String;
 using norix_api::Vector;
 
 namespace {
+
+// Association kinds of model-view members, and the entity type of a JT node.
+constexpr int kShown = 10;
+constexpr int kHidden = 100;
+constexpr int kInvisibleAnnotation = 257;
+constexpr int kNodeType = 55;
+
+// Points the reference at the entity: its id and CAD type.
+void Aim(TvxPMIReference& reference, TvxPMIEntity* entity)
+{
+    int id = -1, cadType = -1;
+    entity->getId(id);
+    entity->getCadType(cadType);
+    reference.setEntityId(id);
+    reference.setEntityType(cadType);
+}
 
 // A colour of the document model (red, green, blue in 0 to 1, missing components 1)
 // as the toolkit's colour text.
@@ -268,6 +285,145 @@ Result JTPMIWriterNew::ConvertModelView(norix60::ProductView* view, TvxPMIModelV
     return r;
 }
 
-void JTPMIWriterNew::ConvertModelViewAssociations(norix60::ProductView*, TvxPMIModelView*) {}
+bool JTPMIWriterNew::TakesAssociations() const
+{
+    return targetAcceptsAssociations && currentNode &&
+           (currentNode->isOfType(TvxAssembly::classTypeID()) || currentNode->isOfType(TvxPart::classTypeID()));
+}
+
+bool JTPMIWriterNew::AddViewAssociation(int kind, const TvxPMIReference& target, const TvxPMIReference& modelView)
+{
+    return TakesAssociations() && currentNode->addPMIAssociation(kind, target, modelView) != 0;
+}
+
+void JTPMIWriterNew::AddOccurrenceAssociation(norix60::StructureUsage* occurrence, TvxUnitHierarchy* node,
+                                              const TvxPMIReference& target, const TvxPMIReference& modelView)
+{
+    if (!occurrence || !node) return;
+    // The transform of a part occurrence is not written yet: the part is shown or hidden.
+    AddViewAssociation(GetUsageVisibility(occurrence) ? kShown : kHidden, target, modelView);
+}
+
+void JTPMIWriterNew::ConvertModelViewAssociations(norix60::ProductView* view, TvxPMIModelView* modelView)
+{
+    if (!view || !modelView || !currentNode) return;
+    TvxPMIReference self;
+    Aim(self, modelView);
+
+    const norix_api::Array<norix60::Occurrence*> occurrences = view->GetOccurrences();
+    for (size_t o = 0; o < occurrences.Count(); ++o) {
+        norix60::Occurrence* occurrence = occurrences[o];
+        if (!occurrence) continue;
+        const size_t count = occurrence->NumberOfInstanceURIs();
+        enum { Geometry, Root, Group, Annotation, Part } kind;
+        Object* last = count > 0 ? occurrence->ResolveInstanceURI(count - 1) : nullptr;
+        if (occurrence->NumberOfGeometryURIs() > 0) {
+            kind = Geometry;
+        } else if (count == 0) {
+            if (o != 0) continue;
+            kind = Root;
+        } else if (!last) {
+            // Members in other files are named by text the writer cannot resolve here.
+            continue;
+        } else if (NxCast<norix60::GDEInstanceGroup>(last)) {
+            kind = Group;
+        } else if (NxCast<norix60::Ann3DInstance>(last)) {
+            kind = Annotation;
+        } else if (IsInstanceOrProductInstance(last)) {
+            kind = Part;
+        } else {
+            continue;
+        }
+
+        // The links from the current node down to the node that holds the member.
+        TvxPMIReference target;
+        const size_t pathLength = kind == Part || kind == Geometry ? count : count > 0 ? count - 1 : 0;
+        TvxHierarchy* lastNode = nullptr;
+        size_t resolved = 0;
+        for (size_t i = 0; i < pathLength; ++i) {
+            TvxHierarchy* node = writer->FindInstanceNode(occurrence->ResolveInstanceURI(i));
+            if (!node) continue;
+            if (i == 0 && kind != Part && kind != Root && node->getParent() && node->getParent() != currentNode)
+                writer->AddNodePathLinks(currentNode, node->getParent(), target);
+            if (TvxReferenceLink* link = target.addLink()) link->setNode(node);
+            lastNode = node;
+            ++resolved;
+        }
+
+        switch (kind) {
+            case Geometry: {
+                auto* geometry = NxCast<norix60::Geometry>(occurrence->ResolveGeometryURI(0));
+                if (!geometry) break;
+                if (TvxPMIEntity* entity = nullptr; writer->pmiEntityByGeometry.Get(geometry, entity) && entity) {
+                    Aim(target, entity);
+                    AddViewAssociation(kShown, target, self);
+                    break;
+                }
+                // The geometry's own conversion ties the view to it.
+                norix_api::Array<TvxPMIEntity*>* waiting = nullptr;
+                if (!entitiesByGeometry.Get(geometry, waiting) || !waiting) {
+                    waiting = new norix_api::Array<TvxPMIEntity*>();
+                    entitiesByGeometry.Insert(geometry, waiting);
+                }
+                waiting->Append(modelView);
+                if (!writer->nodeByPmiEntity.Contains(modelView)) writer->nodeByPmiEntity.Insert(modelView, currentNode);
+                break;
+            }
+            case Annotation: {
+                Object* instanced = static_cast<norix60::StructureUsage*>(last)->ResolveInstancedURI();
+                TvxPMIEntity* entity = nullptr;
+                if (auto* annotation = NxCast<norix60::Annotation3D>(instanced))
+                    writer->pmiEntityByAnnotation.Get(annotation, entity);
+                else if (auto* group = NxCast<norix60::Ann3DGroup>(instanced))
+                    writer->pmiEntityByAnn3DGroup.Get(group, entity);
+                if (!entity) break;
+                int shown = kShown;
+                if (!GetUsageVisibility(occurrence)) {
+                    shown = kInvisibleAnnotation;
+                } else if (norix60::PropertyGroup* properties = occurrence->GetPropertyGroup()) {
+                    for (norix60::Property* property : properties->GetProperties())
+                        if (auto* suppression = NxCast<norix60::Suppression>(property)) {
+                            if (suppression->GetValue()) shown = kHidden;
+                            break;
+                        }
+                }
+                Aim(target, entity);
+                AddViewAssociation(shown, target, self);
+                break;
+            }
+            case Group: {
+                TvxPMIEntity* entity = nullptr;
+                ConvertGDEInstanceGroup(static_cast<norix60::GDEInstanceGroup*>(last), &entity, 0, 1);
+                if (!entity) break;
+                Aim(target, entity);
+                AddViewAssociation(kShown, target, self);
+                break;
+            }
+            case Part: {
+                if (resolved != count || !lastNode) break;
+                int nodeId = -1;
+                lastNode->getId(nodeId);
+                target.setEntityId(nodeId);
+                target.setEntityType(kNodeType);
+                AddOccurrenceAssociation(occurrence, currentNode, target, self);
+                break;
+            }
+            case Root: {
+                if (!occurrence->HasPartURI()) break;
+                // A hidden root, all of whose further occurrences name geometry, hides the node.
+                bool onlyGeometry = !GetUsageVisibility(occurrence);
+                for (size_t later = o + 1; onlyGeometry && later < occurrences.Count(); ++later)
+                    onlyGeometry = occurrences[later] && occurrences[later]->NumberOfGeometryURIs() > 0;
+                if (!onlyGeometry &&
+                    !(writer->GetPartAuthoringMode() != 0 && occurrence->NumberOfRepresentationURIs() > 0))
+                    break;
+                target.setEntityId(currentNodeId);
+                target.setEntityType(kNodeType);
+                AddOccurrenceAssociation(occurrence, currentNode, target, self);
+                break;
+            }
+        }
+    }
+}
 
 }  // namespace morvane

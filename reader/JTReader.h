@@ -208,6 +208,9 @@ public:
     Result ConvertModelViewToProductView(TvxPMIModelView* modelView, norix60::ProductView*& productView);
     Result& ConvertModelViewMembers(Result& out, TvxHierarchy* node, TvxPMIModelView* modelView,
                                     norix60::ProductView* productView, const ModelViewAssociations& associations);
+    // The transform of a "Part Transform" member on its part occurrence.
+    void AddOccurrenceTransform(TvxHierarchy* node, const PartTransformInfo* partTransform,
+                                norix60::Occurrence* occurrence);
     // The content of the node's grouping entities of the class: view sets, design groups
     // and containers. Model views are found by their entities (byModelView).
     Result& ConvertModelViewContent(Result& out, TvxHierarchy* node, norix60::ProductRevisionView* view,

@@ -1,7 +1,8 @@
 // Model views both ways: the camera, view port, display control, validation data and
 // general attributes of a product view of usage modelView, written as a toolkit model
-// view and read back as a product view; the view sets and model-view lists that hold
-// them.
+// view and read back as a product view; what they show of annotations, groups and
+// parts; the design groups, containers, view sets and model-view lists that hold them;
+// the validation properties of annotations.
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,15 @@ std::string Describe(norix60::ProductView* v)
     return out;
 }
 
+// A unit of length as its metre's prefix ("milli metre").
+std::string UnitOf(norix_api::Object* o)
+{
+    auto* unit = dynamic_cast<norix60::Unit*>(o);
+    if (!unit || unit->NumberOfMetres() != 1) return "?";
+    norix60::Metre* metre = unit->GetMetre(0);
+    return (metre->HasPrefix() ? metre->GetPrefix().ToString().ToUtf8() + " " : "") + "metre";
+}
+
 // The validation properties of the read document that name the object, one a line.
 std::string ReadValidation(norix60::Document* document, norix_api::Object* owner)
 {
@@ -147,6 +157,12 @@ std::string ReadValidation(norix60::Document* document, norix_api::Object* owner
             out += "count " + c->GetCount().ToString().ToUtf8() + "=" + std::to_string(c->GetValue()) + "\n";
         else if (auto* origin = dynamic_cast<norix60::ValidationOrigin*>(p))
             out += "origin " + origin->GetValidation().ToString().ToUtf8() + Xyz(origin->GetOrigin()) + "\n";
+        else if (auto* length = dynamic_cast<norix60::ValidationLength*>(p); length && length->GetValueWithUnit())
+            out += "length " + length->GetValidation().ToString().ToUtf8() + " " +
+                   Number(length->GetValueWithUnit()->GetValue()) + " " +
+                   UnitOf(length->GetValueWithUnit()->ResolveUnitURI()) + "\n";
+        else if (auto* centroid = dynamic_cast<norix60::ValidationCentroid*>(p))
+            out += "centroid " + centroid->GetValidation().ToString().ToUtf8() + Xyz(centroid->GetValue()) + "\n";
         else if (auto* map = dynamic_cast<norix60::ValidationPointMap*>(p))
             for (norix60::ValidationPoint* point : map->GetPoints())
                 out += "point " + Xyz(point->GetFrom()) + Xyz(point->GetTo()) + "\n";
@@ -231,8 +247,8 @@ std::string Associations(TvxUnitHierarchy* node)
         TvxPMIReference first, second;
         if (!node->getPMIAssociation(i, kind, first, second)) continue;
         out += std::to_string(kind) + " " + std::to_string(first.getEntityType()) + ":" +
-               std::to_string(first.getEntityId()) + ">" + std::to_string(second.getEntityType()) + ":" +
-               std::to_string(second.getEntityId()) + "\n";
+               std::to_string(first.getEntityId()) + (first.numLinks() ? "/" + std::to_string(first.numLinks()) : "") +
+               ">" + std::to_string(second.getEntityType()) + ":" + std::to_string(second.getEntityId()) + "\n";
     }
     return out;
 }
@@ -437,6 +453,93 @@ TEST_F(PmiModelViews, AModelViewTakesItsJtIdUnlessTheCounterIsAsked)
         }
         // The counter goes on whatever id a view takes.
         EXPECT_EQ(ids, std::string(option) == "DEFAULT" ? "7/7 1/1 " : "0/0 1/1 ");
+    }
+}
+
+// The occurrences of a read model view after its root: the class, what it names
+// (instances by what they place, the annotation by its name), and its properties.
+std::string ReadMembers(norix60::ProductView* view)
+{
+    std::string out;
+    for (norix60::Occurrence* occurrence : view->GetOccurrences()) {
+        out += dynamic_cast<norix60::Ann3DOccurrence*>(occurrence) ? "annotation" : "occurrence";
+        if (occurrence->HasPartURI()) out += " part=" + Called(occurrence->ResolvePartURI());
+        for (size_t i = 0; i < occurrence->NumberOfInstanceURIs(); ++i) {
+            norix_api::Object* o = occurrence->ResolveInstanceURI(i);
+            auto* instance = dynamic_cast<norix60::Instance*>(o);
+            out += " " + (instance ? "in " + Called(instance->ResolvePartURI()) : Called(o));
+        }
+        if (norix60::PropertyGroup* group = occurrence->GetPropertyGroup())
+            for (norix60::Property* p : group->GetProperties()) {
+                if (auto* v = dynamic_cast<norix60::Visibility*>(p)) out += v->GetValue() ? " visible" : " invisible";
+                if (auto* v = dynamic_cast<norix60::Suppression*>(p)) out += v->GetValue() ? " suppressed" : "";
+            }
+        out += "\n";
+    }
+    return out;
+}
+
+TEST_F(PmiModelViews, ModelViewMembersResolveToTheConvertedAnnotationsPartsAndGroupsBothWays)
+{
+    for (PartUnits units : {PartUnits::Millimetres, PartUnits::Metres}) {
+        SCOPED_TRACE(units == PartUnits::Millimetres ? "millimetres" : "metres");
+        ASSERT_TRUE(Write(PmiFixture("views/members.plmxml", units)).Ok()) << testsupport::Codes(writeResult_);
+        // The frame's note and group shown, the bolt's notes suppressed (100) and
+        // invisible (257) through the path to the bolt, and the bolt node hidden.
+        auto* frame = dynamic_cast<TvxUnitHierarchy*>(Written());
+        EXPECT_EQ(Associations(frame),
+                  "-1 31:0>99:3\n10 99:3>98:0\n10 31:0>98:0\n100 99:1/1>98:0\n257 99:2/1>98:0\n100 55:1/1>98:0\n");
+        EXPECT_EQ(Associations(WrittenPart()), "10 99:1>98:1\n");
+        norix60::Document* document = ReadBack();
+        ASSERT_NE(document, nullptr);
+        std::string read;
+        for (norix60::ProductView* v : ReadModelViews(document)) read += v->GetName().ToUtf8() + ":\n" + ReadMembers(v);
+        EXPECT_EQ(read,
+                  "Close:\noccurrence part=Bolt\nannotation Head\n"
+                  "Overview:\noccurrence part=Frame Checks\nannotation On the frame\nannotation in Bolt Head suppressed\n"
+                  "annotation in Bolt Thread invisible\noccurrence in Bolt invisible\n");
+        EXPECT_EQ(ReadGroups(document), "Checks: On the frame\n");
+    }
+}
+
+TEST_F(PmiModelViews, AnAssemblyOnlyExportTiesModelViewsOnTheAssemblyAlone)
+{
+    configuration_.Set("adapters/JT/Tervex/exporter/TargetType", "ASSEMBLY_ONLY");
+    ASSERT_TRUE(Write(PmiFixture("views/members.plmxml", PartUnits::Metres)).Ok()) << testsupport::Codes(writeResult_);
+    EXPECT_EQ(Associations(dynamic_cast<TvxUnitHierarchy*>(Written())),
+              "-1 31:0>99:3\n10 99:3>98:0\n10 31:0>98:0\n100 99:1/1>98:0\n257 99:2/1>98:0\n100 55:1/1>98:0\n");
+    // The part's model view is written, without members.
+    ASSERT_EQ(ModelViews(WrittenPart()).size(), 1u);
+    EXPECT_EQ(Associations(WrittenPart()), "");
+}
+
+TEST_F(PmiModelViews, AnnotationsKeepTheirValidationPropertiesBothWays)
+{
+    for (PartUnits units : {PartUnits::Millimetres, PartUnits::Metres}) {
+        SCOPED_TRACE(units == PartUnits::Millimetres ? "millimetres" : "metres");
+        ASSERT_TRUE(Write(PmiFixture("views/validation.plmxml", units)).Ok()) << testsupport::Codes(writeResult_);
+        const double k = units == PartUnits::Millimetres ? 1000 : 1;
+        std::vector<WrittenEntity> written = WrittenEntities(WrittenPart());
+        ASSERT_EQ(written.size(), 1u);
+        auto* note = dynamic_cast<TvxPMIAnnotation*>(written[0].entity);
+        ASSERT_NE(note, nullptr);
+        // The length keeps its own unit; positions are in the part's.
+        double v = 0, x = 0, y = 0, z = 0;
+        int unit = 0;
+        ASSERT_TRUE(note->getValidationLength(2, v, unit));
+        EXPECT_EQ(Number(v), "12.5");
+        ASSERT_TRUE(note->getValidationCentroid(0, x, y, z));
+        EXPECT_EQ(Xyz(x, y, z), Xyz(0.01 * k, 0.02 * k, 0.03 * k));
+        ASSERT_TRUE(note->getValidationOrigin(0, 0, x, y, z));
+        EXPECT_EQ(Xyz(x, y, z), Xyz(0.001 * k, 0, 0.5 * k));
+
+        norix60::Document* document = ReadBack();
+        ASSERT_NE(document, nullptr);
+        std::vector<ReadAnnotation> read = Annotations(document);
+        ASSERT_EQ(read.size(), 1u);
+        EXPECT_EQ(ReadValidation(document, read[0].instance),
+                  "length associated 12.5 milli metre\ncentroid polyline(0.01 0.02 0.03)\n"
+                  "origin associated(0.001 0 0.5)\n");
     }
 }
 
