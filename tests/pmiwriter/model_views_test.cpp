@@ -502,6 +502,24 @@ TEST_F(PmiModelViews, ModelViewMembersResolveToTheConvertedAnnotationsPartsAndGr
     }
 }
 
+TEST_F(PmiModelViews, AGroupPlacedThroughARepresentationWithoutCompoundRepNamesNoLocation)
+{
+    const std::string document =
+        "<PLMXML xmlns=\"http://www.plmxml.org/Schemas/PLMXMLSchema\" schemaVersion=\"6\">"
+        "<Unit id=\"unit_m\" name=\"metres\"><Metre/></Unit>"
+        "<ProductDef id=\"pd\" name=\"Views\"><InstanceGraph id=\"ig\" rootRefs=\"root\">"
+        "<Instance id=\"root\" partRef=\"#part\"/><ProductRevisionView id=\"part\" name=\"Part\" type=\"solid\" "
+        "gdeInstanceRefs=\"g\"><PropertyGroup><DisplayPreferences unitRef=\"#unit_m\"/></PropertyGroup>"
+        "<Representation id=\"rep\"/></ProductRevisionView><GDEInstanceGroup id=\"g\" name=\"G\"/></InstanceGraph>"
+        "<ProductView id=\"v\" name=\"V\" usage=\"modelView\" rootRefs=\"r\">"
+        "<Occurrence id=\"r\" partRef=\"#part\" representationRefs=\"#rep\" instanceRefs=\"#g\"/></ProductView>"
+        "</ProductDef></PLMXML>";
+    Write(document);
+    // The group is made and shown by the view all the same.
+    EXPECT_EQ(Folders(WrittenPart()), "TvxPMIDesignGroup G 31:0\n") << testsupport::Codes(writeResult_);
+    EXPECT_EQ(Associations(WrittenPart()), "10 31:0>98:0\n");
+}
+
 TEST_F(PmiModelViews, AnAssemblyOnlyExportTiesModelViewsOnTheAssemblyAlone)
 {
     configuration_.Set("adapters/JT/Tervex/exporter/TargetType", "ASSEMBLY_ONLY");
