@@ -325,6 +325,45 @@ TEST_F(PmiModelViews, DesignGroupsAndContainersHoldTheirAnnotationsAndGroupsBoth
     }
 }
 
+TEST_F(PmiModelViews, GroupsOfOneNameOrNoneInTwoPartsStayInTheirOwnPart)
+{
+    const std::string document = AnnotatedAssembly(
+        "", {{"Bolt", "bn bh bu"}, {"Nut", "nn nh nu"}},
+        "<Ann3DInstance id=\"bn\" instancedRef=\"#boltNote\"/><Ann3DInstance id=\"nn\" instancedRef=\"#nutNote\"/>"
+        "<GDEInstanceGroup id=\"bh\" name=\"Holes\"><Ann3DInstance instancedRef=\"#boltNote\"/></GDEInstanceGroup>"
+        "<GDEInstanceGroup id=\"nh\" name=\"Holes\"><Ann3DInstance instancedRef=\"#nutNote\"/></GDEInstanceGroup>"
+        "<GDEInstanceGroup id=\"bu\"><Ann3DInstance instancedRef=\"#boltNote\"/></GDEInstanceGroup>"
+        "<GDEInstanceGroup id=\"nu\"><Ann3DInstance instancedRef=\"#nutNote\"/></GDEInstanceGroup>"
+        "<Note id=\"boltNote\" name=\"Bolt note\"/><Note id=\"nutNote\" name=\"Nut note\"/>",
+        PartUnits::Metres);
+    ASSERT_TRUE(Write(document).Ok()) << testsupport::Codes(writeResult_);
+    auto* frame = dynamic_cast<TvxAssembly*>(Written());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(frame->numChildren(), 2);
+    // Each part's two groups hold its own note and nothing else; the ids go on counting.
+    const char* folders[] = {"TvxPMIDesignGroup Holes 31:0\nTvxPMIDesignGroup - 31:1\n",
+                             "TvxPMIDesignGroup Holes 31:2\nTvxPMIDesignGroup - 31:3\n"};
+    const char* members[] = {"-1 31:0>99:1\n-1 31:1>99:1\n", "-1 31:2>99:2\n-1 31:3>99:2\n"};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        auto* part = dynamic_cast<TvxUnitHierarchy*>(frame->getChild(i));
+        ASSERT_NE(part, nullptr);
+        EXPECT_EQ(Folders(part), folders[i]);
+        EXPECT_EQ(Associations(part), members[i]);
+    }
+    norix60::Document* read = ReadBack();
+    ASSERT_NE(read, nullptr);
+    std::string groups;
+    for (norix_api::Object* o : read->GetElementsByClass("GDEInstanceGroup")) {
+        auto* group = static_cast<norix60::GDEInstanceGroup*>(o);
+        if (group->Is(norix60::norixClassAnn3DInstanceGroup)) continue;
+        groups += Called(group) + ":";
+        for (norix60::GDEInstance* member : group->GetGdeInstances()) groups += " " + Called(member);
+        groups += "\n";
+    }
+    EXPECT_EQ(groups, "Holes: Bolt note\nGDEInstanceGroup: Bolt note\nHoles: Nut note\nGDEInstanceGroup: Nut note\n");
+}
+
 TEST_F(PmiModelViews, ViewSetsAndModelViewListsHoldTheirViewsBothWays)
 {
     ASSERT_TRUE(Write(PmiFixture("views/views.plmxml", PartUnits::Metres)).Ok()) << testsupport::Codes(writeResult_);
