@@ -1,6 +1,6 @@
 // Model views: a product view of usage ModelView as a toolkit model view of the current
 // node, with its id, name, default mark, camera, view port, display control, validation
-// data and general attributes.
+// data and general attributes; and the associations that tie to it what the view shows.
 
 #include <cmath>
 #include <cstdio>
