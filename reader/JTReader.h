@@ -3,6 +3,7 @@
 // The JT reader: turns one JT model (the root of an in-memory toolkit tree) into a
 // new PLM XML document with one product definition and one instance graph.
 
+#include "frame/FlatMap.h"
 #include "frame/HeldJt.h"
 #include "frame/MessageLog.h"
 #include "frame/Options.h"
@@ -12,6 +13,7 @@
 #include "norix_api/Result.h"
 #include "norix_api/String.h"
 #include "pmireader/PartPMI.h"
+#include "reader/ReaderServices.h"
 #include "tervex/Tvx.h"
 
 namespace morvane {
@@ -175,12 +177,69 @@ public:
     MORVANE_PMI_CONVERTER(ConvertEdgeCondition);
     MORVANE_PMI_CONVERTER(ConvertTable);
 #undef MORVANE_PMI_CONVERTER
-    // pmireader/Dimensions.cpp: a toolkit parameter code as a dimension parameter.
+    // pmireader/Dimensions.cpp: a toolkit parameter code as a dimension parameter, a
+    // standard code as a dimension standard (Unset outside its table).
     static void GetDimensionParameter(int code, norix60::eAnn3DDimensionParameterEnum& parameter);
+    static norix60::eAnn3DDimensionStandardType GetDimensionStandard(int code);
 
-    // The display of an annotation (pmireader/Display.cpp).
+    // The display of an annotation (pmireader/Display.cpp): its attributes, frame,
+    // units, outline, layer, text format and display-area groups, then its leaders
+    // and visual geometry through their families' converters.
     Result& ConvertAnn3DDisplay(Result& out, TvxPMIAnnotation* entity, norix60::Ann3DDisplay* display,
                                 norix60::Ann3DInstance* instance);
+    // The frame of the display plane (or else of the visual frame, or the default),
+    // origin in metres; found when it is the display plane's.
+    void GetDisplayFrame(TvxPMIAnnotation* entity, norix_api::Vector& origin, norix_api::Vector& xAxis,
+                         norix_api::Vector& yAxis, norix_api::Vector& zAxis, double scale, bool& displayPlaneFound);
+    void ConvertDisplayAreaGeometryGroup(TvxPMIDisplayAreaGeometryGroup* group, norix60::Ann3DDisplay* display,
+                                         GeometryGroupMap& polylineGroups, GeometryGroupMap& polygonGroups,
+                                         GeometryGroupMap& textGroups);
+    // Toolkit codes of line styles and outline shapes; Unset for codes without one.
+    static norix60::eAnn3DLineType GetLineType(int code);
+    static norix60::eAnn3DOutlineEnum GetOutlineType(int code);
+    // An outline (pmireader/Outlines.cpp): made, in the document, only when one of its
+    // attributes reads; null otherwise. A side style is made as an element of the side's
+    // class (Ann3DOutlineTop ...), only when it has something to say.
+    Result ConvertAnnotationOutline(TvxPMIAnnotationOutline* outline, norix60::AnnotationOutline*& result);
+    Result ConvertOutlineStyle(TvxPMIAnnotationOutlineStyle* style, norix_api::ClassId side,
+                               norix60::Ann3DOutlineStyle*& result);
+    // Annotation text (pmireader/Text.cpp): every item of the text, its style and its
+    // text-level values; items split at line feeds when splitLines and the environment
+    // flag say so.
+    void ConvertText(TvxPMIText* text, norix60::Ann3DText* target, bool splitLines);
+    void ConvertTextItemLines(TvxPMITextItem* item, norix60::Ann3DText* target, bool splitLines);
+    void ConvertTextItem(TvxPMITextItem* item, norix60::Ann3DTextItem* target, bool contentSet);
+    void ConvertTextFormat(TvxPMITextFormat* format, norix60::Ann3DTextFormat* target);
+    // The symbol of a token such as "(phi)" in the texts of dimensions, frames and welds.
+    norix60::eAnn3DTextSymbol GetTextSymbolByToken(const TvxString& token) const;
+    // Weld symbols by code and by name (pmireader/Welds.cpp); Unset outside the tables.
+    static norix60::eAnn3DLineWeldSymbol GetWeldSymbol(int code);
+    static norix60::eAnn3DLineWeldSupplementalSymbol GetWeldSupplementalSymbol(int code);
+    static norix60::eAnn3DLineWeldFinishSymbol GetWeldFinishSymbol(int code);
+    static norix60::eAnn3DLineWeldSymbol GetWeldSymbolByName(const TvxString& name);
+    static norix60::eAnn3DLineWeldSupplementalSymbol GetWeldSupplementalSymbolByName(const TvxString& name);
+    // The display's leaders (pmireader/Leaders.cpp), its visual polylines and polygons
+    // (pmireader/Polylines.cpp) and its visual text (pmireader/VisualText.cpp), each in
+    // the display frame; the geometry slots are the display's construction geometries
+    // (general and leader), made on first need and shared between these converters.
+    Result& ConvertLeaders(Result& out, TvxPMIAnnotation* entity, norix60::Ann3DDisplay* display, double scale);
+    Result& ConvertVisualText(Result& out, TvxPMIAnnotation* entity, norix60::Ann3DDisplay* display,
+                              const norix_api::Vector& origin, const norix_api::Vector& xAxis,
+                              const norix_api::Vector& yAxis, const norix_api::Vector& zAxis, double scale,
+                              bool displayPlaneFound, norix60::ConstructionGeometry** constructionGeometry,
+                              GeometryGroupMap* textGroups);
+    Result& ConvertVisualPolylines(Result& out, TvxPMIAnnotation* entity, norix60::Ann3DDisplay* display,
+                                   const norix_api::Vector& origin, const norix_api::Vector& xAxis,
+                                   const norix_api::Vector& yAxis, const norix_api::Vector& zAxis, double scale,
+                                   norix60::ConstructionGeometry** leaderGeometry,
+                                   norix60::ConstructionGeometry** constructionGeometry,
+                                   GeometryGroupMap* polylineGroups);
+    Result& ConvertVisualPolygons(Result& out, TvxPMIAnnotation* entity, norix60::Ann3DDisplay* display,
+                                  const norix_api::Vector& origin, const norix_api::Vector& xAxis,
+                                  const norix_api::Vector& yAxis, const norix_api::Vector& zAxis, double scale,
+                                  norix60::ConstructionGeometry** leaderGeometry,
+                                  norix60::ConstructionGeometry** constructionGeometry,
+                                  GeometryGroupMap* polygonGroups);
     // References of an annotation and reference geometry (pmireader/References.cpp,
     // pmireader/ReferenceGeometry.cpp).
     Result& ConvertAnnotationReferences(Result& out, TvxHierarchy* node, TvxPMIEntity* entity,
@@ -413,11 +472,11 @@ public:
 
     norix_api::Map<norix_api::String, norix60::Unit*> unitByName;
     norix_api::Map<norix_api::String, norix60::Unit*> measureUnitByName;
-    norix_api::Map<TvxHierarchy*, norix60::Instance*> instanceByNode;
-    norix_api::Map<TvxHierarchy*, norix60::Representation*> representationByNode;
+    FlatMap<TvxHierarchy*, norix60::Instance*> instanceByNode;
+    FlatMap<TvxHierarchy*, norix60::Representation*> representationByNode;
     // A parent to its surrogate children, in the order they were met.
     norix_api::Map<TvxAssembly*, norix_api::Array<TvxAssembly*>> surrogateByAssembly;
-    norix_api::Map<TvxHierarchy*, norix60::ProductRevisionView*> productRevisionViewByNode;
+    FlatMap<TvxHierarchy*, norix60::ProductRevisionView*> productRevisionViewByNode;
     norix_api::Map<int, norix60::Transform*> unitTransformByUnits;
     norix_api::Map<int, PartTransformInfo*>* partTransformById = nullptr;  // made on first use, owned
     norix_api::Array<norix60::ProductRevisionView*> partViews;
@@ -457,11 +516,12 @@ public:
     int surrogateAssembly = 1;  // 1 retain, 2 remove, 3 move PMI; 0 while a surrogate's PMI is moved
 
     // ==== Fields of identity, properties, materials, layers, features and the reader's services.
-    norix_api::Map<norix_api::String, norix_api::String>* cadIdLabels = nullptr;  // made on first use, owned
+    FlatMap<norix_api::String, norix_api::String>* cadIdLabels = nullptr;  // made on first use, owned
     norix_api::Map<norix_api::String, norix60::MaterialSpecification*> materialSpecificationByName;
     norix_api::Map<TvxCrosshatchPattern*, norix60::CrosshatchPatternDefinition*> crosshatchPatternDefinitionByPattern;
     norix60::PropertyGroup* layerInformationGroup = nullptr;
-    norix_api::Map<int, norix60::Layer*> layerByNumber;
+    FlatMap<int, norix60::Layer*> layerByNumber;
+    LayerIndex layerIndex;
     norix_api::Map<norix_api::String, norix60::GeometrySet*> geometrySetByName;
     norix_api::Map<norix_api::String, norix60::ExternalReference*> externalReferenceByName;
     norix_api::Map<norix_api::String, norix60::LineWidth*> lineWidthByName;
@@ -476,8 +536,8 @@ public:
 protected:
     // What the walk has applied without changing the caller's model: nodes whose
     // transforms are already converted, and nodes whose file names count as cleared.
-    norix_api::Map<TvxHierarchy*, int> transformApplied;
-    norix_api::Map<TvxHierarchy*, int> fileNameCleared;
+    FlatMap<TvxHierarchy*, int> transformApplied;
+    FlatMap<TvxHierarchy*, int> fileNameCleared;
 
 public:
     // ---- representations and their kernel geometry
