@@ -89,12 +89,14 @@ Result& JTReader::ConvertNodePMI(Result& out, TvxHierarchy* node, norix60::Produ
             for (const TvxPMIReference* end : {&first, &second})
                 if (end->getEntityType() == 98) AddToIntListMap(associations, end->getEntityId(), i);
         }
-        ConvertModelView(dropped, node, view, associations, productViewsByName, productViewsByModelView);
+        // What the members report (a design group whose id does not match) reaches the read.
+        ConvertModelView(out, node, view, associations, productViewsByName, productViewsByModelView);
         for (auto e : associations) delete e.value;
     }
-    ConvertModelViewContent(dropped, node, view, productViewsByName,
+    ConvertModelViewContent(dropped, node, view, productViewsByName, productViewsByModelView,
                             selection.Has(PmiReadSelection::RelatedContent) ? 150 : 151);
-    if (selection.Has(PmiReadSelection::Containers)) ConvertModelViewContent(dropped, node, view, productViewsByName, 253);
+    if (selection.Has(PmiReadSelection::Containers))
+        ConvertModelViewContent(dropped, node, view, productViewsByName, productViewsByModelView, 253);
     if (selection.Has(PmiReadSelection::ModelViews)) ConvertModelViewList(out, node, view, productViewsByModelView);
 
     pmi.modelViewById.Clear();

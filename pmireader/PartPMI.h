@@ -81,6 +81,15 @@ struct PMIReadState {
     // (units with symbols are made per display).
     norix_api::Map<norix_api::String, norix60::Unit*> annotationUnitByName;
 
+    // The view-set folder made for each grouping entity, the product views listing each
+    // design group (by its folder entity), and the group of each container by "%p_%d"
+    // (node, id).
+    norix_api::Map<TvxPMIEntity*, norix60::Folder*> folderByEntity;
+    norix_api::Map<TvxPMIEntity*, norix_api::Array<norix60::ProductView*>> productViewsByDesignGroup;
+    norix_api::Map<norix_api::String, norix60::GDEInstanceGroup*> instanceGroupByName;
+    // The group made for each container (and other grouping entity) of the model.
+    norix_api::Map<TvxPMIEntity*, norix60::GDEInstanceGroup*> instanceGroupByEntity;
+
     // Per node.
     norix_api::Map<int, TvxPMIEntity*> pmiEntityById;
     norix_api::Map<int, TvxPMIModelView*> modelViewById;

@@ -49,13 +49,17 @@ void JTPMIWriterNew::SetCurrentPart(norix60::ProductRevisionView* view, TvxUnitH
 Result JTPMIWriterNew::WritePMI()
 {
     Result r;
-    folderByName.Clear();
+    // Groups and folders are known by node (JTPMIWriter.h): what the names found for one
+    // node stays with it, and nothing is emptied between nodes.
     r.Merge(ConvertView(currentView));
     if (currentView) {
         for (size_t i = 0; i < currentView->NumberOfGdeInstanceURIs(); ++i) {
             norix_api::Handle handle;
             r.Merge(currentView->ResolveGdeInstanceURI(i, handle));
-            if (auto* group = NxCast<norix60::GDEInstanceGroup>(handle.GetObject())) {
+            // A view's instance groups of annotations hold its annotations (ConvertView):
+            // they are no design groups.
+            auto* group = NxCast<norix60::GDEInstanceGroup>(handle.GetObject());
+            if (group && !group->Is(norix60::norixClassAnn3DInstanceGroup)) {
                 TvxPMIEntity* entity = nullptr;
                 ConvertGDEInstanceGroup(group, &entity, 1, 0);
             }
@@ -125,9 +129,10 @@ Result JTPMIWriterNew::WriteModelViews()
     if (!views) return r;
     for (norix60::ProductView* view : *views) {
         if (!view || view->GetUsage() != norix60::eProductViewUsageTypeModelView) continue;
+        // A model view that fails costs only itself: its error is reported, the model
+        // view (as far as it came) keeps its members, and the next one is written.
         TvxPMIModelView* modelView = nullptr;
         r.Merge(ConvertModelView(view, &modelView));
-        if (!r.Ok()) return r;
 
         // The design groups placed by the view's first occurrence, each at its location.
         if (norix60::Occurrence* occurrence = view->NumberOfOccurrences() > 0 ? view->GetOccurrence(0) : nullptr) {
@@ -146,7 +151,9 @@ Result JTPMIWriterNew::WriteModelViews()
                     representation && representation->NumberOfCompoundReps() > 0 ? representation->GetCompoundRep(0)
                                                                                   : nullptr;
                 norix_api::Reference location;
-                if (entity && compound && compound->GetAttributeValue("location", location).Ok() &&
+                // The location ties the group to geometry: only where the node takes associations.
+                if (entity && compound && TakesAssociations() &&
+                    compound->GetAttributeValue("location", location).Ok() &&
                     !location.GetURIs().IsEmpty()) {
                     String text = location.GetURIs()[0];
                     ParseLocation(&text, entity, 14, currentNode);

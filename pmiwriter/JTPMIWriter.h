@@ -221,9 +221,17 @@ public:
     Result ConvertModelView(norix60::ProductView* view, TvxPMIModelView** modelView);
     // The associations of a converted model view to the occurrences of its view.
     void ConvertModelViewAssociations(norix60::ProductView* view, TvxPMIModelView* modelView);
+    void AddOccurrenceAssociation(norix60::StructureUsage* occurrence, TvxUnitHierarchy* node,
+                                  const TvxPMIReference& target, const TvxPMIReference& modelView);
+    // Whether the current node takes PMI associations (a part or an assembly the target
+    // type allows), and adds one there when it does.
+    bool TakesAssociations() const;
+    bool AddViewAssociation(int kind, const TvxPMIReference& target, const TvxPMIReference& modelView);
     TvxPMIEntity* ConvertSection(norix60::ProductView* view);
     Result ConvertGDEInstanceGroup(norix60::GDEInstanceGroup* group, TvxPMIEntity** entity, int convertMembers,
                                    int lookupByObject);
+    // The model view of a product view on the current node, converted when there is none.
+    TvxPMIModelView* FindOrConvertModelView(norix60::ProductView* view);
 
     // ---- the converters of the annotation kinds, one family per file
     using Definition = norix60::Annotation3D;
@@ -281,9 +289,10 @@ public:
     norix_api::Map<norix60::Ann3DInstance*, norix60::ProductRevisionView*> viewByInstance;
     norix_api::Map<norix60::Annotation3D*, norix60::ProductRevisionView*> viewByAnnotation;
     norix_api::Map<norix60::Ann3DGroup*, norix60::ProductRevisionView*> viewByGroup;
-    norix_api::Map<norix_api::String, TvxPMIFolder*> folderByName;
-    norix_api::Map<norix_api::Object*, TvxPMIFolder*> folderByObject;
-    norix_api::Map<norix60::ProductView*, TvxPMIModelView*> modelViewByProductView;
+    // Groups, folders and model views by node: what one node made is never another's.
+    norix_api::Map<std::pair<TvxUnitHierarchy*, norix_api::String>, TvxPMIFolder*> folderByName;
+    norix_api::Map<std::pair<TvxUnitHierarchy*, norix_api::Object*>, TvxPMIFolder*> folderByObject;
+    norix_api::Map<std::pair<TvxUnitHierarchy*, norix60::ProductView*>, TvxPMIModelView*> modelViewByProductView;
     norix_api::Map<norix60::Geometry*, norix_api::Array<TvxPMIEntity*>*> entitiesByGeometry;  // owns the arrays
     norix_api::Map<norix_api::String, TvxPMIEntity*> datumEntityByLabel;
     norix_api::Map<norix60::IdObject*, ConvertedPMITargets*> convertedIntersectionTargets;  // owns the values

@@ -72,6 +72,9 @@ Result JTPMIWriterNew::ConvertView(norix60::ProductRevisionView* view)
         if (!resolved.Ok()) return r;
         Object* o = handle.GetObject();
         if (auto* instance = NxCast<norix60::Ann3DInstance>(o)) {
+            // Design groups find the view of the annotations they hold.
+            if (norix60::Annotation3D* definition = InstancedAnnotation(instance))
+                InsertOnce(viewByAnnotation, definition, view);
             TvxPMIEntity* entity = nullptr;
             r.Merge(ConvertAnn3DInstance(instance, &entity));
         } else if (auto* group = NxCastExactly<norix60::Ann3DInstanceGroup>(o)) {

@@ -251,6 +251,8 @@ public:
     // Sections and composite feature control frames (pmireader/Sections.cpp,
     // pmireader/FeatureControlFrames.cpp).
     Result& ConvertSection(Result& out, TvxHierarchy* node, TvxPMIEntity* entity, norix60::Section*& section);
+    // The one group of a container (or other grouping entity), made on first request.
+    Result& ConvertPMIContainer(Result& out, TvxPMIEntity* entity, norix60::GDEInstanceGroup*& group);
     Result& ConvertCompositeFeatureControlFrame(Result& out, TvxHierarchy* node, TvxPMIEntity* entity,
                                                 norix60::Ann3DInstanceGroup*& group, norix60::ProductRevisionView* view,
                                                 const AssociationMap& map);
@@ -263,10 +265,21 @@ public:
     Result& ConvertModelView(Result& out, TvxHierarchy* node, norix60::ProductRevisionView* view,
                              ModelViewAssociations& associations, ProductViewsByName& byName,
                              ProductViewsByModelView& byModelView);
+    // A product view for a model view, not yet in the document.
+    Result ConvertModelViewToProductView(TvxPMIModelView* modelView, norix60::ProductView*& productView);
+    Result& ConvertModelViewMembers(Result& out, TvxHierarchy* node, TvxPMIModelView* modelView,
+                                    norix60::ProductView* productView, const ModelViewAssociations& associations);
+    // The transform of a "Part Transform" member on its part occurrence.
+    void AddOccurrenceTransform(TvxHierarchy* node, const PartTransformInfo* partTransform,
+                                norix60::Occurrence* occurrence);
+    // The content of the node's grouping entities of the class: view sets, design groups
+    // and containers. Model views are found by their entities (byModelView).
     Result& ConvertModelViewContent(Result& out, TvxHierarchy* node, norix60::ProductRevisionView* view,
-                                    ProductViewsByName& byName, int classCode);
+                                    ProductViewsByName& byName, ProductViewsByModelView& byModelView, int classCode);
     Result& ConvertModelViewList(Result& out, TvxHierarchy* node, norix60::ProductRevisionView* view,
                                  ProductViewsByModelView& byModelView);
+    // The indices of the node's associations by the id of their first end, of that type.
+    void CollectModelViewReferences(ModelViewAssociations& map, TvxHierarchy* node, int entityType);
 
     PMIReadState pmi;
 
@@ -384,6 +397,9 @@ public:
 
     // Services of the JT PMI reader that these conversions use.
     norix60::Property* CreateValidationProperty(norix_api::Object* owner, const TvxString& key);
+    // The value of a property CreateValidationProperty made, read from its text; the
+    // property then joins the current group and its owner, or is deleted without one.
+    void SetValidationValue(norix_api::Object* owner, norix60::Property* property, const TvxString& valueText);
     bool FindReferencedObject(const TvxReference& reference, norix_api::Array<norix_api::Object*>& instances,
                               norix_api::Object*& representation);
     norix60::GDEReference* ConvertReference(TvxPMIEntity* entity, norix_api::Array<ReferenceTargets>& targets,
@@ -495,6 +511,9 @@ public:
     int layerMapping = 1;
     int makeOpaque = 0;
     int reverseOrthographic = 0;
+    int modelViewCounter = 0;  // model views converted in the read; names the unnamed
+    // The display preferences (geometry hidden) that design groups share, made once.
+    norix60::DisplayPreferences* designGroupDisplayPreferences = nullptr;
     int subNodeHierarchy = 0;   // 0 retain, 1 discard when all children are sub-nodes, 2 discard
     int surrogateAssembly = 1;  // 1 retain, 2 remove, 3 move PMI; 0 while a surrogate's PMI is moved
 

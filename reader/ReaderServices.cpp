@@ -89,8 +89,8 @@ int EntityCategory(const TvxPMIEntity* entity)
 {
     if (entity->isOfSubType(TvxPMIReferenceGeometry::classTypeID())) return 2;
     if (entity->isOfType(TvxPMIModelView::classTypeID())) return 3;
-    if (entity->isOfType(TvxPMIDesignGroup::classTypeID()) || entity->isOfType(TvxPMIViewSet::classTypeID()))
-        return 4;
+    // Groups, containers and view sets take their ids from a counter of their own.
+    if (entity->isOfSubType(TvxPMIFolder::classTypeID())) return 4;
     return 1;
 }
 

@@ -115,6 +115,13 @@ void JTWriter::ResetGraphState()
     occurrenceRegistry.Clear();
 }
 
+bool JTWriter::PmiSelects(const TvxHierarchy* node) const
+{
+    const String& pmi = nodeOptions.pmiOption;
+    return node && pmi != String("NONE") && (pmi != String("PART_ONLY") || node->isOfType(TvxPart::classTypeID())) &&
+           (pmi != String("ASM_ONLY") || node->isOfType(TvxAssembly::classTypeID()));
+}
+
 void JTWriter::RecordViewNode(norix60::ProductRevisionView* view, TvxHierarchy* node)
 {
     if (!view || !node || nodeByPRV.Contains(view)) return;
@@ -269,9 +276,15 @@ Result JTWriter::Write(Object* root, TvxUnitHierarchy** jtRoot)
         for (const auto& [view, node] : pmiPassPairs) {
             auto* unit = node->isOfSubType(TvxUnitHierarchy::classTypeID()) ? static_cast<TvxUnitHierarchy*>(node)
                                                                              : nullptr;
+            // Model views and folders are PMI: the nodes whose PMI is written get them.
+            if (!PmiSelects(unit)) continue;
+            // The model views of a node are written in its units, not those of the node
+            // the tree ended with.
+            if (TvxUnits units = 0; unit->getUnits(units) && units != 0) currentUnits = units;
             pmi->SetCurrentPart(view, unit, nullptr);
-            r.Merge(pmi->WriteModelViews());
-            r.Merge(pmi->WriteFolders());
+            // What they report reaches the caller with the annotations' (below).
+            pmiResults.Merge(pmi->WriteModelViews());
+            pmiResults.Merge(pmi->WriteFolders());
         }
     }
     r.Merge(featureResults);

@@ -297,6 +297,8 @@ public:
     static int PMIEntityTypeFromName(const String& name);
     // The model views of a context view; out is left as it is when it has none.
     Result GetModelViews(Object* context, Array<norix60::ProductView*>*& out);
+    // Whether the effective PMI option writes the node's PMI (its kind selected).
+    bool PmiSelects(const TvxHierarchy* node) const;
 
     void CollectValidationProperties();
     void ConvertAssemblyValidation(norix60::ProductRevisionView* view, TvxUnitHierarchy* node);
@@ -391,6 +393,7 @@ public:
     // assembly's instance when the assembly was reached through one.
     FlatMap<norix60::StructureUsage*, Object*> partViewByInstance;
     Map<Object*, Array<norix60::ProductView*>*>* modelViewsByContext = nullptr;  // owned
+    bool modelViewsCollected = false;
     // The feature descriptions of each view, in document order; owned.
     Map<norix60::ProductRevisionView*, Array<norix60::FeatureDescriptions*>*>* featureDescriptionsByPRV = nullptr;
     Map<norix60::CrosshatchPatternDefinition*, TvxCrosshatchPattern*> crosshatchPatternCache;

@@ -349,7 +349,9 @@ int JTWriter::GetPMIEntityType(Object* object) const
 Result JTWriter::GetModelViews(Object* context, Array<norix60::ProductView*>*& out)
 {
     Result r;
-    if (modelViewsByContext->IsEmpty()) {
+    // Collected once per write, also when the document has none.
+    if (!modelViewsCollected) {
+        modelViewsCollected = true;
         if (!documentRoot || !documentRoot->Is(norix60::norixClassDocument))
             return Result(526, "Failed to find the document root.");
         auto* document = static_cast<norix60::Document*>(documentRoot);

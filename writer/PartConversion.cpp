@@ -217,10 +217,7 @@ Result JTWriter::ConvertPartOrAssembly(Object* object, TvxUnitHierarchy** node)
     }
 
     if (!n) return r;
-    const String& pmi = nodeOptions.pmiOption;
-    if (pmi == String("NONE") || (pmi == String("PART_ONLY") && !n->isOfType(TvxPart::classTypeID())) ||
-        (pmi == String("ASM_ONLY") && !n->isOfType(TvxAssembly::classTypeID())))
-        return r;
+    if (!PmiSelects(n)) return r;
     AddProperty(n, TvxEntityFactory::createProperty("PMI_TYPE_TABLE", kPmiTypeTable, 1, 0));
     Result features;
     if (view) {

@@ -31,6 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kAnnotationsPerPart = 10;
+constexpr int kPartsPerModelView = 10;
 
 const fs::path& Folder()
 {
@@ -50,7 +51,8 @@ void Check(const norix_api::Result& result)
     std::abort();
 }
 
-// An assembly of parts distinct parts, each with its annotations when annotated.
+// An assembly of parts distinct parts, each with its annotations when annotated, and
+// then a model view for every tenth part.
 std::unique_ptr<norix60::Document> Generate(int parts, bool annotated)
 {
     std::ostringstream out;
@@ -78,7 +80,13 @@ std::unique_ptr<norix60::Document> Generate(int parts, bool annotated)
                 << "\" displayRef=\"#v" << p << "_" << a << "\"/>";
         }
     }
-    out << "</InstanceGraph></ProductDef></PLMXML>";
+    out << "</InstanceGraph>";
+    // One model view for every tenth part, showing its first annotation.
+    for (int p = 0; annotated && p < parts; p += kPartsPerModelView)
+        out << "<ProductView id=\"mv" << p << "\" name=\"View " << p << "\" usage=\"modelView\" rootRefs=\"r" << p
+            << "\"><Occurrence id=\"r" << p << "\" partRef=\"#p" << p << "\"/><Ann3DOccurrence id=\"o" << p
+            << "\" instanceRefs=\"#a" << p << "_0\"/></ProductView>";
+    out << "</ProductDef></PLMXML>";
     std::string text = out.str();
     norix60::Document* d = nullptr;
     Check(norix60::Document::LoadFromBuffer(text.data(), text.size(), "generated.plmxml", &d));
@@ -93,6 +101,7 @@ norix_api::Result Run(int code, const fs::path& location, norix_api::Array<norix
     adapter.SetLocation(norix_api::String(location.string()));
     norix_api::Configuration configuration;
     configuration.Set("adapters/JT/general/PMIOption", pmi ? "PART_AND_ASM" : "NONE");
+    configuration.Set("adapters/JT/import/ModelViews", pmi ? "TRUE" : "FALSE");
     // What is not converted yet is reported once per part: to nobody here.
     static norix_api::Array<void (*)(const char*)> quiet{Ignore, Ignore, Ignore, Ignore};
     configuration.SetPointer("adapters/JT/logging/MessageHandlingFunctions", &quiet);

@@ -311,7 +311,8 @@ TEST_F(WriterFixture, TheModelViewPassCoversEveryGraph)
                     "<InstanceGraph id=\"g2\" rootRefs=\"b\"><ProductRevisionView id=\"b\" name=\"B\"/></InstanceGraph>"
                     "</ProductDef>");
     ASSERT_TRUE(doc);
-    JTWriter& w = Writer();
+    // Model views are PMI: the pass runs where PMI is written.
+    JTWriter& w = Writer({{"adapters/JT/general/PMIOption", "PART_AND_ASM"}});
     delete w.pmiWriter;
     auto* recorder = new RecordingPmiWriter(&w, &options_, nullptr);
     w.pmiWriter = recorder;

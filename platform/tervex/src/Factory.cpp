@@ -281,10 +281,26 @@ TvxPMIEntity* TvxEntityFactory::createPMI(int type, TvxUnitHierarchy* node)
         delete entity;
         return nullptr;
     }
-    // Model views are referred to as CAD type 98, every other PMI entity as 99.
-    pmi->setCadType(pmi->isOfType(TvxPMIModelView::classTypeID()) ? 98 : 99);
+    // References name model views by CAD type 98, folders (design groups and view sets)
+    // by 31, containers by 100 and every other PMI entity by 99.
+    int cadType = 99;
+    if (pmi->isOfType(TvxPMIModelView::classTypeID())) cadType = 98;
+    else if (pmi->isOfType(TvxPMIContainer::classTypeID())) cadType = 100;
+    else if (pmi->isOfSubType(TvxPMIFolder::classTypeID())) cadType = 31;
+    pmi->setCadType(cadType);
     node->addPMIEntity(pmi);
     return pmi;
+}
+
+TvxPMIModelViewList* TvxEntityFactory::createModelViewList(TvxUnitHierarchy* node)
+{
+    if (!node) return nullptr;
+    auto* list = Make<TvxPMIModelViewList>("createModelViewList");
+    if (list && !node->addModelViewList(list)) {
+        delete list;
+        return nullptr;
+    }
+    return list;
 }
 
 TvxEntityList* TvxEntityFactory::createEntityList(int) { return Make<TvxEntityList>("createEntityList"); }

@@ -231,22 +231,198 @@ int TvxPMIDatumFeatureSymbol::getDatumTargetReference(int index, int& id, int& c
     return 1;
 }
 
-int TvxPMIModelView::addMember(int id, int cadType, const TvxString& path, int)
+// ---- model views, folders and their members ----
+
+namespace {
+
+// A PMI reference to an entity, by its id and CAD type, with a path of links.
+TvxPMIReference ReferenceTo(int id, int type, const TvxString& path)
 {
-    if (TVX_REFUSED("addMember")) return 0;
-    fMembers.value.emplace_back(id, cadType, path);
-    fMembers.set = true;
+    TvxPMIReference reference;
+    reference.setEntityId(id);
+    reference.setEntityType(type);
+    if (!path.isEmpty()) reference.setPath(path);
+    return reference;
+}
+
+TvxPMIReference ReferenceTo(const TvxPMIEntity& entity)
+{
+    int id = -1, type = -1;
+    entity.getId(id);
+    entity.getCadType(type);
+    return ReferenceTo(id, type, TvxString());
+}
+
+// The membership as an association of the entity's node; 0 for an entity no node holds.
+int AddMembership(const TvxPMIEntity& entity, int kind, const TvxPMIReference& first, const TvxPMIReference& second)
+{
+    TvxUnitHierarchy* node = entity.getOwnerNode();
+    return node ? node->addPMIAssociation(kind, first, second) : 0;
+}
+
+}  // namespace
+
+int TvxPMIModelView::setEyeDirection(double x, double y, double z, double upAngle)
+{
+    if (TVX_REFUSED("setEyeDirection")) return 0;
+    fEyeDirection.value = {x, y, z, upAngle};
+    fEyeDirection.set = true;
     return 1;
 }
 
-int TvxPMIModelView::getMember(int index, int& id, int& cadType, TvxString& path) const
+int TvxPMIModelView::getEyeDirection(double& x, double& y, double& z, double& upAngle) const
 {
-    if (index < 0 || index >= numMembers() || TVX_REFUSED("getMember")) return 0;
-    const auto& [i, type, p] = fMembers.value[static_cast<size_t>(index)];
-    id = i;
-    cadType = type;
-    path = p;
+    if (!fEyeDirection.set || TVX_REFUSED("getEyeDirection")) return 0;
+    x = fEyeDirection.value[0];
+    y = fEyeDirection.value[1];
+    z = fEyeDirection.value[2];
+    upAngle = fEyeDirection.value[3];
     return 1;
+}
+
+int TvxPMIModelView::setBackgroundColour(const TvxString& bottomLeft, const TvxString& bottomRight,
+                                         const TvxString& topLeft, const TvxString& topRight, int)
+{
+    if (TVX_REFUSED("setBackgroundColour")) return 0;
+    fBackgroundColour.value = {bottomLeft, bottomRight, topLeft, topRight};
+    fBackgroundColour.set = true;
+    return 1;
+}
+
+int TvxPMIModelView::getBackgroundColour(TvxString& bottomLeft, TvxString& bottomRight, TvxString& topLeft,
+                                         TvxString& topRight) const
+{
+    if (!fBackgroundColour.set || TVX_REFUSED("getBackgroundColour")) return 0;
+    bottomLeft = fBackgroundColour.value[0];
+    bottomRight = fBackgroundColour.value[1];
+    topLeft = fBackgroundColour.value[2];
+    topRight = fBackgroundColour.value[3];
+    return 1;
+}
+
+int TvxPMIModelView::setEdgeColour(const TvxString& colour, int fromBody, int visibility)
+{
+    if (TVX_REFUSED("setEdgeColour")) return 0;
+    fEdgeColour.value = {colour, fromBody, visibility};
+    fEdgeColour.set = true;
+    return 1;
+}
+
+int TvxPMIModelView::getEdgeColour(TvxString& colour, int& fromBody) const
+{
+    if (!fEdgeColour.set || TVX_REFUSED("getEdgeColour")) return 0;
+    colour = std::get<0>(fEdgeColour.value);
+    fromBody = std::get<1>(fEdgeColour.value);
+    return 1;
+}
+
+int TvxPMIModelView::setValidationCount(int kind, int count)
+{
+    if (TVX_REFUSED("setValidationCount")) return 0;
+    for (auto& entry : fValidationCounts.value)
+        if (entry[0] == kind) {
+            entry[1] = count;
+            return 1;
+        }
+    fValidationCounts.value.push_back({kind, count});
+    fValidationCounts.set = true;
+    return 1;
+}
+
+int TvxPMIModelView::getValidationCount(int kind, int& count) const
+{
+    if (TVX_REFUSED("getValidationCount")) return 0;
+    for (const auto& entry : fValidationCounts.value)
+        if (entry[0] == kind) {
+            count = entry[1];
+            return 1;
+        }
+    return 0;
+}
+
+int TvxPMIModelView::addValidationOrigin(int type, double x, double y, double z)
+{
+    if (TVX_REFUSED("addValidationOrigin")) return 0;
+    fValidationOrigins.value.emplace_back(type, TvxVec3{x, y, z});
+    fValidationOrigins.set = true;
+    return 1;
+}
+
+int TvxPMIModelView::numValidationOrigins(int type) const
+{
+    return static_cast<int>(std::count_if(fValidationOrigins.value.begin(), fValidationOrigins.value.end(),
+                                          [&](const auto& o) { return std::get<0>(o) == type; }));
+}
+
+int TvxPMIModelView::getValidationOrigin(int type, int index, double& x, double& y, double& z) const
+{
+    if (index < 0 || TVX_REFUSED("getValidationOrigin")) return 0;
+    for (const auto& [t, p] : fValidationOrigins.value)
+        if (t == type && index-- == 0) {
+            x = p[0];
+            y = p[1];
+            z = p[2];
+            return 1;
+        }
+    return 0;
+}
+
+int TvxPMIModelView::addValidationPoint(double fromX, double fromY, double fromZ, double toX, double toY, double toZ)
+{
+    if (TVX_REFUSED("addValidationPoint")) return 0;
+    fValidationPoints.value.push_back({fromX, fromY, fromZ, toX, toY, toZ});
+    fValidationPoints.set = true;
+    return 1;
+}
+
+int TvxPMIModelView::getValidationPoint(int index, double& fromX, double& fromY, double& fromZ, double& toX,
+                                        double& toY, double& toZ) const
+{
+    if (index < 0 || index >= numValidationPoints() || TVX_REFUSED("getValidationPoint")) return 0;
+    const auto& p = fValidationPoints.value[static_cast<size_t>(index)];
+    fromX = p[0];
+    fromY = p[1];
+    fromZ = p[2];
+    toX = p[3];
+    toY = p[4];
+    toZ = p[5];
+    return 1;
+}
+
+int TvxPMIModelView::addMember(int id, int cadType, const TvxString& path, int)
+{
+    if (TVX_REFUSED("addMember")) return 0;
+    return AddMembership(*this, 10, ReferenceTo(id, cadType, path), ReferenceTo(*this));
+}
+
+int TvxPMIFolder::addDGProperty(const TvxString& title, const TvxString& value, const TvxString& text)
+{
+    if (TVX_REFUSED("addDGProperty")) return 0;
+    fDGProperties.value.push_back({title, value, text});
+    fDGProperties.set = true;
+    return 1;
+}
+
+int TvxPMIFolder::getDGProperty(int index, TvxString& title, TvxString& value, TvxString& text) const
+{
+    if (index < 0 || index >= numDGProperties() || TVX_REFUSED("getDGProperty")) return 0;
+    const auto& p = fDGProperties.value[static_cast<size_t>(index)];
+    title = p[0];
+    value = p[1];
+    text = p[2];
+    return 1;
+}
+
+int TvxPMIDesignGroup::addEntity(int id, int type, const TvxString& path, int kind)
+{
+    if (TVX_REFUSED("addEntity")) return 0;
+    return AddMembership(*this, kind, ReferenceTo(*this), ReferenceTo(id, type, path));
+}
+
+int TvxPMIViewSet::addModelView(int id, int type, int position)
+{
+    if (TVX_REFUSED("addModelView")) return 0;
+    return AddMembership(*this, position == 0 ? 74 : 73, ReferenceTo(*this), ReferenceTo(id, type, TvxString()));
 }
 
 // ---- regions ----

@@ -396,12 +396,25 @@ int TvxUnitHierarchy::getNotionalSolidCentroid(int kind, double& x, double& y, d
     return 1;
 }
 
+void TvxUnitHierarchy::adopt(TvxPMIEntity* entity)
+{
+    if (!ownerToken_) ownerToken_ = std::make_shared<TvxUnitHierarchy*>(this);
+    entity->ownerNode_ = ownerToken_;
+}
+
 int TvxUnitHierarchy::addPMIEntity(TvxPMIEntity* entity)
 {
     if (!entity || TVX_REFUSED("addPMIEntity")) return 0;
     fPMIEntities.value.emplace_back(entity);
     fPMIEntities.set = true;
+    adopt(entity);
     return 1;
+}
+
+void TvxUnitHierarchy::afterLoad()
+{
+    for (auto& entity : fPMIEntities.value)
+        if (entity) adopt(entity.get());
 }
 
 int TvxUnitHierarchy::numPMIEntities(int type) const
@@ -429,6 +442,7 @@ int TvxUnitHierarchy::removePMIEntity(TvxPMIEntity* entity)
     auto& list = fPMIEntities.value;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.get() == entity; });
     if (it == list.end()) return 0;
+    entity->ownerNode_.reset();
     list.erase(it);
     return 1;
 }
@@ -437,8 +451,12 @@ int TvxUnitHierarchy::removePMIEntities(int type)
 {
     auto& list = fPMIEntities.value;
     size_t before = list.size();
-    list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& e) { return e && e->isOfSubType(type); }),
-               list.end());
+    auto removed = [&](const auto& e) {
+        if (!e || !e->isOfSubType(type)) return false;
+        e->ownerNode_.reset();
+        return true;
+    };
+    list.erase(std::remove_if(list.begin(), list.end(), removed), list.end());
     return static_cast<int>(before - list.size());
 }
 
@@ -464,6 +482,33 @@ int TvxUnitHierarchy::getPMIAssociation(int index, int& kind, TvxPMIReference& f
         if (second.numLinks() && !second.getLastLinkNode()) second.resolve(self, map);
     }
     return 1;
+}
+
+int TvxUnitHierarchy::setDefaultModelView(const TvxPMIReference& modelView)
+{
+    if (TVX_REFUSED("setDefaultModelView")) return 0;
+    return Store(fDefaultModelView, modelView);
+}
+
+int TvxUnitHierarchy::getDefaultModelView(TvxPMIReference& modelView) const
+{
+    if (!fDefaultModelView.set || TVX_REFUSED("getDefaultModelView")) return 0;
+    modelView = fDefaultModelView.value;
+    return 1;
+}
+
+int TvxUnitHierarchy::addModelViewList(TvxPMIModelViewList* list)
+{
+    if (!list || TVX_REFUSED("addModelViewList")) return 0;
+    fModelViewLists.value.emplace_back(list);
+    fModelViewLists.set = true;
+    return 1;
+}
+
+TvxPMIModelViewList* TvxUnitHierarchy::getModelViewList(int index) const
+{
+    if (index < 0 || index >= numModelViewLists() || TVX_REFUSED("getModelViewList")) return nullptr;
+    return fModelViewLists.value[size_t(index)].get();
 }
 
 // ---- TvxAssembly ----
@@ -501,6 +546,7 @@ int TvxAssembly::removeChild(TvxHierarchy* child)
 
 void TvxAssembly::afterLoad()
 {
+    TvxUnitHierarchy::afterLoad();
     for (auto& child : fChildren.value)
         if (child && !child->parent_) child->parent_ = this;
 }

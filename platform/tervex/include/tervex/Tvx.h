@@ -4,6 +4,7 @@
 // environment and message streams.
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 

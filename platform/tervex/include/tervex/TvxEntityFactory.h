@@ -56,6 +56,8 @@ public:
     // A PMI entity of the type code, added to the node (null for a code that is not a
     // PMI class).
     static TvxPMIEntity* createPMI(int type, TvxUnitHierarchy* node);
+    // A model-view list of the node; null without a node.
+    static TvxPMIModelViewList* createModelViewList(TvxUnitHierarchy* node);
 
     static TvxEntityList* createEntityList(int = 0);
     static TvxEntityStack* createEntityStack();

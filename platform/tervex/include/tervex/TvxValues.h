@@ -58,6 +58,11 @@ using TvxWeldSymbol = std::tuple<int32_t, double, double, uint32_t>;
 using TvxValidationPoints = std::vector<TvxCentroid>;                              // type, point
 using TvxValidationMeasures = std::vector<std::tuple<int32_t, double, int32_t>>;  // type, value, unit code
 using TvxPMITypeValue = std::tuple<int32_t, TvxString>;  // code, text
+using TvxDoubles4 = std::array<double, 4>;
+using TvxTextQuad = std::array<TvxString, 4>;
+using TvxTextTriples = std::vector<std::array<TvxString, 3>>;
+using TvxEdgeColour = std::tuple<TvxString, int32_t, int32_t>;             // colour, from body, visibility
+using TvxValidationPointPairs = std::vector<std::array<double, 6>>;          // from, to
 // font or glyph-set id, text, box (three points), colour count, colour, in a group, group index
 using TvxVisualTexts =
     std::vector<std::tuple<int32_t, TvxString, std::array<double, 6>, int32_t, std::array<double, 4>, int32_t, uint32_t>>;

@@ -61,7 +61,19 @@
 
 #define TVX_EXTRAS_TvxPMIEntity() \
     /* The number of attribute properties (0 for entities that carry none). */ \
-    virtual int numProperties() const { return 0; }
+    virtual int numProperties() const { return 0; }                           \
+    /* The node that holds the entity; null once the node is gone. */         \
+    TvxUnitHierarchy* getOwnerNode() const                                    \
+    {                                                                         \
+        auto owner = ownerNode_.lock();                                       \
+        return owner ? *owner : nullptr;                                      \
+    }                                                                         \
+                                                                              \
+private:                                                                      \
+    friend class TvxUnitHierarchy;                                            \
+    std::weak_ptr<TvxUnitHierarchy*> ownerNode_;                              \
+                                                                              \
+public:
 
 // Attribute properties (key, value, property visibility: duplicate keys are kept in
 // the order added), the PMI type (a code and its text) and general attributes.

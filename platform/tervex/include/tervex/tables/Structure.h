@@ -101,7 +101,9 @@ private:                                                                        
     F(DATA, TvxCentroid, NotionalSolidCentroid)    \
     F(DATA, TvxRefList<TvxPMIEntity>, PMIEntities) \
     F(DATA, TvxPMIAssociations, PMIAssociations)   \
-    F(VAL, int, PMIDataManager)
+    F(VAL, int, PMIDataManager)                    \
+    F(DATA, TvxPMIReference, DefaultModelView)     \
+    F(DATA, TvxRefList<TvxPMIModelViewList>, ModelViewLists)
 
 #define TVX_EXTRAS_TvxUnitHierarchy()                                                   \
     /* Units are 0 (unknown) until set; the query answers unless it is refused. */     \
@@ -145,7 +147,23 @@ private:                                                                        
     int numPMIAssociations() const { return static_cast<int>(fPMIAssociations.value.size()); } \
     /* With a reference map, the ends' links are resolved from this node first. */    \
     int getPMIAssociation(int index, int& kind, TvxPMIReference& first, TvxPMIReference& second, \
-                          TvxReferenceMap* map = nullptr) const;
+                          TvxReferenceMap* map = nullptr) const;                     \
+    /* The model view shown when the node is opened. */                              \
+    int setDefaultModelView(const TvxPMIReference& modelView);                          \
+    int getDefaultModelView(TvxPMIReference& modelView) const;                          \
+    /* Model-view lists, made by TvxEntityFactory::createModelViewList. */             \
+    int addModelViewList(TvxPMIModelViewList* list);                                    \
+    int numModelViewLists() const { return static_cast<int>(fModelViewLists.value.size()); } \
+    TvxPMIModelViewList* getModelViewList(int index) const;                             \
+    void afterLoad() override;                                                          \
+                                                                                        \
+private:                                                                                \
+    /* What the node's PMI entities know of it: gone with the node. */                 \
+    friend class TvxPMIEntity;                                                          \
+    std::shared_ptr<TvxUnitHierarchy*> ownerToken_;                                     \
+    void adopt(TvxPMIEntity* entity);                                                   \
+                                                                                        \
+public:
 
 #define TVX_FIELDS_TvxAssembly(F) F(DATA, TvxRefList<TvxHierarchy>, Children)
 
