@@ -186,7 +186,11 @@ public:
     Result ConvertFitDesignation(Definition* definition, Display* display, TvxPMIEntity* entity);
     Result ConvertParameterFitDesignation(Definition* definition, Display* display, TvxPMIEntity* entity);
     Result ConvertEdgeCondition(Definition* definition, Display* display, TvxPMIEntity* entity);
+    Result ConvertEdgeConditionLimits(norix60::Ann3DEdgeConditionDirection* direction,
+                                      TvxPMIEdgeConditionDirection* target);
+    void ConvertDimensionText(norix60::Ann3DDimensionText* text, TvxPMIDimensionText* target);
     static int MapDimensionStandard(norix60::eAnn3DDimensionStandardType value, int& code);
+    static int MapToleranceType(norix60::eAnn3DDimensionTolerance value, int& code);
     static void MapDimensionParameter(norix60::eAnn3DDimensionParameterEnum value, int& code);
     // SmallAnnotations.cpp
     Result ConvertBalloon(Definition* definition, Display* display, TvxPMIEntity* entity);
