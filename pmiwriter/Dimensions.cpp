@@ -222,7 +222,8 @@ Result JTPMIWriterNew::ConvertDimension(Definition* definition, Display* display
         }
         if (v->HasInspection() && v->GetInspection()) t->setInspection(1, 1);
         if (Lookup(v->GetInspectionDisplay(), kInspectionDisplays, code)) t->setInspectionDisplay(code, 1);
-        if (v->GetToleranceTrailingZero() == 0) t->setToleranceTrailingZero(0, 1);
+        // Absent, the schema's default shows trailing zeros.
+        if (v->HasToleranceTrailingZero() && v->GetToleranceTrailingZero() == 0) t->setToleranceTrailingZero(0, 1);
     }
     if (d->HasPatternCount()) t->setPatternCount(d->GetPatternCount(), 0);
     if (v) {
@@ -237,9 +238,10 @@ Result JTPMIWriterNew::ConvertDimension(Definition* definition, Display* display
         d->GetReferenceTexts(), [t] { return t->addReferenceText() ? t->numReferenceTexts() - 1 : -1; },
         [t](int i, int position) { t->setReferenceTextPosition(i, position, 0); });
     if (v) {
-        if (Differs(v->GetAppendedTextSpaceFactor(), 1.0))
+        // Absent, a space factor is the schema's 1.
+        if (v->HasAppendedTextSpaceFactor() && Differs(v->GetAppendedTextSpaceFactor(), 1.0))
             t->setAppendedTextSpaceFactor(v->GetAppendedTextSpaceFactor(), 1);
-        if (Differs(v->GetToleranceTextSpaceFactor(), 1.0))
+        if (v->HasToleranceTextSpaceFactor() && Differs(v->GetToleranceTextSpaceFactor(), 1.0))
             t->setToleranceTextSpaceFactor(v->GetToleranceTextSpaceFactor(), 1);
     }
     TvxPMIDimensionGeneralToleranceISO* iso = nullptr;
@@ -357,11 +359,8 @@ Result JTPMIWriterNew::ConvertParameterFitDesignation(Definition* definition, Di
     Result r;
     auto* d = NxCast<ParameterFitDesignation>(definition);
     auto* t = TvxCast<TvxPMIParameterFitDesignation>(entity);
-    if (!d || !t) return r;
-    if (!display) {
-        r.AddError(6, 1, String("A parameter fit designation without a display is not converted: ") + d->GetId());
-        return r;
-    }
+    // A callout's member without a display is reported where the callout is written.
+    if (!d || !t || !display) return r;
     ConvertFitDesignation(definition, display, entity);
     int code = -1;
     if (d->GetParameter() != eAnn3DDimensionParameterEnumUnset) MapDimensionParameter(d->GetParameter(), code);
