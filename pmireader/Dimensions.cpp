@@ -153,6 +153,25 @@ void JTReader::ConvertDimensionTextProperties(TvxPMIDimension* entity, Dimension
     }
 }
 
+void JTReader::ConvertDualUnit(TvxPMIDimension* entity, DimensionDisplay* display)
+{
+    TvxString text;
+    if (!entity->getDualUnit(text) || text.isEmpty()) {
+        text = TvxString();
+        if (!entity->getDualUnits(text) || text.isEmpty()) return;
+    }
+    // A unit of the name, shared by the dimensions of the read.
+    const String name = PlainText(text);
+    Unit* unit = nullptr;
+    if (Unit** known = pmi.annotationUnitByName.Find(name)) {
+        unit = *known;
+    } else if ((unit = new Unit(document))) {
+        pmi.annotationUnitByName.Insert(name, unit);
+        AddLengthUnitComponent(unit, name, 1);
+    }
+    if (unit) display->SetDualUnitURI(unit);
+}
+
 Result& JTReader::ConvertDimension(Result& out, TvxPMIAnnotation* entity, Annotation3D* definition,
                                    Ann3DDisplay* display, Ann3DInstance*)
 {
@@ -267,6 +286,7 @@ Result& JTReader::ConvertDimension(Result& out, TvxPMIAnnotation* entity, Annota
     eAnn3DAngleFormatValue angleFormat = eAnn3DAngleFormatUnset;
     if (jt->getAngleFormat(code) && ValueOf(code, kAngleFormats, angleFormat)) out.Merge(v->SetAngleFormat(angleFormat));
     if (jt->getTolerancePrecision(number)) out.Merge(v->SetTolerancePrecision(number));
+    ConvertDualUnit(jt, v);
     eAnn3DDimensionDualValue dualType = eAnn3DDimensionDualUnset;
     if (jt->getDualType(code) && ValueOf(code, kDualTypes, dualType)) out.Merge(v->SetDualType(dualType));
     if (jt->getDualPlacement(code))

@@ -73,6 +73,9 @@ struct PMIReadState {
     norix_api::Map<PMITracker, norix_api::Object*> geometryByTracker;
     // Nodes whose PMI was read: a node reached again adds no second copy of it.
     norix_api::Map<TvxHierarchy*, int> nodesRead;
+    // The units of annotation displays by name, shared by every display of the read
+    // (units with symbols are made per display).
+    norix_api::Map<norix_api::String, norix60::Unit*> annotationUnitByName;
 
     // Per node.
     norix_api::Map<int, TvxPMIEntity*> pmiEntityById;

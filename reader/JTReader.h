@@ -163,6 +163,7 @@ public:
     // the members of callouts, and the standards and tolerance displays of codes.
     void ConvertDimensionText(TvxPMIDimensionText* text, norix60::Ann3DDimensionText* target);
     void ConvertDimensionTextProperties(TvxPMIDimension* entity, norix60::Dimension* definition);
+    void ConvertDualUnit(TvxPMIDimension* entity, norix60::DimensionDisplay* display);
     void ConvertCalloutMember(TvxPMIAnnotation* member, norix60::CalloutDimensionInstance* callout,
                               bool virtualInstance);
     static norix60::eAnn3DDimensionStandardType GetDimensionStandard(int code);

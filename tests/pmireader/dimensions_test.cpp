@@ -234,3 +234,30 @@ TEST_F(DimensionPmi, CalloutsListTheirParametersAndChamfersMapTheirCodes)
               "ParameterFitDesignation value=- parameter=fit standard=-\n"
               "ParameterFitDesignation value=- parameter=threadTolerance standard=-\n");
 }
+
+TEST_F(DimensionPmi, DimensionsOfOneDualUnitShareItsUnit)
+{
+    norix60::Document* document = Read([](TvxPart* part) {
+        Add<TvxPMIDimension>(part, 1)->setDualUnit(TvxString("millimeters"), 0);
+        // An empty name gives way to the other field.
+        auto* second = Add<TvxPMIDimension>(part, 2);
+        second->setDualUnit(TvxString(""), 0);
+        second->setDualUnits(TvxString("millimeters"), 0);
+        Add<TvxPMIDimension>(part, 3)->setDualUnits(TvxString("inches"), 0);
+    });
+    ASSERT_NE(document, nullptr);
+    std::vector<ReadAnnotation> read = Annotations(document, "Dimension");
+    ASSERT_EQ(read.size(), 3u);
+    std::vector<norix60::Unit*> units;
+    for (const ReadAnnotation& a : read) {
+        auto* display = dynamic_cast<norix60::DimensionDisplay*>(DisplayOf(a));
+        units.push_back(display ? dynamic_cast<norix60::Unit*>(display->ResolveDualUnitURI()) : nullptr);
+        ASSERT_NE(units.back(), nullptr);
+    }
+    EXPECT_EQ(units[0], units[1]);
+    EXPECT_NE(units[0], units[2]);
+    auto* metre = dynamic_cast<norix60::Metre*>(units[0]->GetElement(0));
+    ASSERT_NE(metre, nullptr);
+    EXPECT_EQ(metre->GetPrefix().ToString().ToUtf8(), "milli");
+    EXPECT_EQ(units[2]->GetElement(0)->GetClassName().ToUtf8(), "GeneralUnitComponent");
+}

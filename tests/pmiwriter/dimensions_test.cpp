@@ -180,7 +180,7 @@ TEST_F(PmiDimensions, DimensionsOfEveryTypeKeepTheirValuesInThePartsUnitsAndCome
                   "Ann3DStatisticalRefinement[] Ann3DDimensionText[position=above ] Ann3DDimensionText[] "
                   "Ann3DDualDimensionText[position=after ] Ann3DReferenceText[position=below ] "
                   "Ann3DDimensionGeneralToleranceISO[toleranceClass=medium ] | toleranceDisplay=bilateral "
-                  "style=linearDiametral precision=2 tolerancePrecision=3 dualType=bracket dualPlacement=after "
+                  "style=linearDiametral precision=2 tolerancePrecision=3 dualUnitRef= dualType=bracket dualPlacement=after "
                   "dualPrecision=1 singleSided=true singleSideFirst=false singleSideLength=0.005 alignment=bottom "
                   "foldLocation=0.01 0.02 0 appendedTextSpaceFactor=1.5 zeroToleranceSign=plus \n"
                   "Angle: type=angular value=0.5 upperDelta=0.01 lowerDelta=-0.01 angleNumerator=3.141592653589793 "
@@ -193,6 +193,13 @@ TEST_F(PmiDimensions, DimensionsOfEveryTypeKeepTheirValuesInThePartsUnitsAndCome
                   "Station: type=linear value=0.1 | style=ordinate limitFitOrder=toleranceValueLimitFit narrowOffset=0.02 "
                   "ordinateBaselineZero=0 \n"
                   "Path: type=curveLength value=0.3 | \n");
+        // The dual unit comes back as a unit of its name.
+        auto* display = dynamic_cast<norix60::DimensionDisplay*>(DisplayOf(read[0]));
+        auto* unit = display ? dynamic_cast<norix60::Unit*>(display->ResolveDualUnitURI()) : nullptr;
+        ASSERT_NE(unit, nullptr);
+        ASSERT_EQ(unit->NumberOfElements(), 1u);
+        EXPECT_EQ(unit->GetElement(0)->GetClassName().ToUtf8(), "GeneralUnitComponent");
+        EXPECT_EQ(static_cast<norix60::GeneralUnitComponent*>(unit->GetElement(0))->GetName().ToUtf8(), "inches");
     }
 }
 
