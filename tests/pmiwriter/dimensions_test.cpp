@@ -400,8 +400,8 @@ TEST_F(PmiDimensions, BalloonsBundleNotesAndCentrelinesWriteTheirValues)
 
 TEST_F(PmiDimensions, VectorsThatDoNotReadAreLeftOutAndRefusedValuesReported)
 {
-    // A fold location and a fit's direction that do not read are not written as
-    // zeros; a dimension's direction that does not read ends its values.
+    // A fold location, a fit's direction and a centreline's points that do not read are
+    // not written as zeros; a dimension's direction that does not read ends its values.
     const std::string annotations =
         "<Dimension id=\"d\" type=\"linear\" standard=\"ISO\" direction=\"1 x\" value=\"0.5\"/>"
         "<DimensionDisplay id=\"dd\" foldLocation=\"0.1\" precision=\"2\"/>"
@@ -410,16 +410,29 @@ TEST_F(PmiDimensions, VectorsThatDoNotReadAreLeftOutAndRefusedValuesReported)
         "<Dimension id=\"g\" type=\"linear\" value=\"0.5\"/><DimensionDisplay id=\"gd\" foldLocation=\"0 0\" precision=\"3\"/>"
         "<Ann3DInstance id=\"i1\" instancedRef=\"#d\" displayRef=\"#dd\"/>"
         "<Ann3DInstance id=\"i2\" instancedRef=\"#f\" displayRef=\"#fd\"/>"
-        "<Ann3DInstance id=\"i3\" instancedRef=\"#g\" displayRef=\"#gd\"/>";
-    Write(AnnotatedPart(annotations, "i1 i2 i3", PartUnits::Metres));
+        "<Ann3DInstance id=\"i3\" instancedRef=\"#g\" displayRef=\"#gd\"/>"
+        "<Centerline id=\"c\" centerlineType=\"centermark\" center=\"1\"><VectorField>0 0 1</VectorField>"
+        "<VectorField>0 z 1</VectorField></Centerline>"
+        "<CalloutFitDesignation id=\"cf\" value=\"0.01\"/>"
+        "<Ann3DInstance id=\"i4\" instancedRef=\"#c\"/><Ann3DInstance id=\"i5\" instancedRef=\"#cf\"/>";
+    Write(AnnotatedPart(annotations, "i1 i2 i3 i4 i5", PartUnits::Metres));
     std::vector<WrittenEntity> w = WrittenEntities(WrittenPart());
-    ASSERT_EQ(w.size(), 3u) << Messages(writeResult_);
+    ASSERT_EQ(w.size(), 5u) << Messages(writeResult_);
     EXPECT_EQ(WrittenDimension(dynamic_cast<TvxPMIDimension*>(w[0].entity)), "Standard=2/0 Type=1/0 ");
     EXPECT_EQ(WrittenFit(dynamic_cast<TvxPMIFitDesignation*>(w[1].entity)), "Value=0.01/0 Precision=1/0 ");
     EXPECT_EQ(WrittenDimension(dynamic_cast<TvxPMIDimension*>(w[2].entity)), "Type=1/0 Value=0.5/0 Precision=3/0 ");
     const std::string codes = Messages(writeResult_);
     EXPECT_NE(codes.find("Failed to convert direction attribute"), std::string::npos) << codes;
     EXPECT_NE(codes.find("Failed to convert fold location attribute"), std::string::npos) << codes;
+    auto* centerline = dynamic_cast<TvxPMICenterline*>(w[3].entity);
+    EXPECT_EQ(centerline->numPosition(), 1);
+    EXPECT_FALSE(centerline->hasCenter());
+    EXPECT_NE(codes.find("Failed to convert a position of centerline c"), std::string::npos) << codes;
+    EXPECT_NE(codes.find("Failed to convert the center of centerline c"), std::string::npos) << codes;
+    // A callout fit designation without a display writes none of its values, and says so.
+    EXPECT_EQ(WrittenFit(dynamic_cast<TvxPMIFitDesignation*>(w[4].entity)), "");
+    EXPECT_NE(codes.find("A callout fit designation without a display is not converted: cf"), std::string::npos)
+        << codes;
 }
 
 TEST_F(PmiDimensions, ARefusedBundleNotePrecisionKeepsItsTextAndTheLogNamesTheValue)
