@@ -76,6 +76,38 @@ int BoundedCount(TvxPMIGenericEntity* entity, const char* what, int count)
     return entity->numProperties();
 }
 
+// The display values dimensions and fit designations share: the single-sided and
+// narrow forms, text orientation and leader position, dimension lines, the fold and the
+// inspection.
+template <class T, class V>
+void ReadDisplayForm(Result& out, T* jt, V* v)
+{
+    int code = 0;
+    double real = 0, x = 0, y = 0, z = 0;
+    if (jt->getSingleSided(code) && code) out.Merge(v->SetSingleSided(true));
+    if (jt->getSingleSideFirst(code) && !code) out.Merge(v->SetSingleSideFirst(false));
+    if (jt->getSingleSideLength(real)) out.Merge(v->SetSingleSideLength(real));
+    if (jt->getTextOrientationType(code)) {
+        eAnn3DTextOrientationEnumValue orientation = eAnn3DTextOrientationEnumHorizontal;
+        ValueOf(code, kTextOrientations, orientation);
+        out.Merge(v->SetTextOrientationType(orientation));
+    }
+    if (jt->getDimensionLineTrim(code) && code) out.Merge(v->SetDimensionLineTrim(true));
+    if (jt->getDimensionLineBetweenArrows(code) && code) out.Merge(v->SetDimensionLineBetweenArrows(true));
+    if (jt->getTextLeaderPosition(code)) {
+        eAnn3DTextLeaderPositionEnumValue position = eAnn3DTextLeaderPositionEnumAboveStub;
+        ValueOf(code, kTextLeaderPositions, position);
+        out.Merge(v->SetTextLeaderPosition(position));
+    }
+    if (jt->getNarrowOffset(real)) out.Merge(v->SetNarrowOffset(real));
+    if (jt->getNarrowLeaderAngle(real)) out.Merge(v->SetNarrowLeaderAngle(real));
+    if (jt->getFoldLocation(x, y, z)) out.Merge(v->SetFoldLocation(x, y, z));
+    if (jt->getInspection(code) && code) out.Merge(v->SetInspection(true));
+    eAnn3DInspectionDisplayEnumValue inspection = eAnn3DInspectionDisplayEnumUnset;
+    if (jt->getInspectionDisplay(code) && ValueOf(code, kInspectionDisplays, inspection))
+        out.Merge(v->SetInspectionDisplay(inspection));
+}
+
 }  // namespace
 
 eAnn3DDimensionStandardType JTReader::GetDimensionStandard(int code)
@@ -343,34 +375,13 @@ Result& JTReader::ConvertDimension(Result& out, TvxPMIAnnotation* entity, Annota
     if (jt->getAngleNumerator(real)) out.Merge(d->SetAngleNumerator(real));
     if (jt->getMajorAngle(code)) out.Merge(d->SetMajorAngle(code != 0));
     if (jt->getFeatureOfSize(code) && code) out.Merge(d->SetFeatureOfSize(true));
-    if (jt->getTextOrientationType(code)) {
-        eAnn3DTextOrientationEnumValue orientation = eAnn3DTextOrientationEnumHorizontal;
-        ValueOf(code, kTextOrientations, orientation);
-        out.Merge(v->SetTextOrientationType(orientation));
-    }
-    if (jt->getDimensionLineTrim(code) && code) out.Merge(v->SetDimensionLineTrim(true));
-    if (jt->getDimensionLineBetweenArrows(code) && code) out.Merge(v->SetDimensionLineBetweenArrows(true));
-    if (jt->getTextLeaderPosition(code)) {
-        eAnn3DTextLeaderPositionEnumValue position = eAnn3DTextLeaderPositionEnumAboveStub;
-        ValueOf(code, kTextLeaderPositions, position);
-        out.Merge(v->SetTextLeaderPosition(position));
-    }
-    if (jt->getNarrowOffset(real)) out.Merge(v->SetNarrowOffset(real));
-    if (jt->getNarrowLeaderAngle(real)) out.Merge(v->SetNarrowLeaderAngle(real));
-    if (jt->getSingleSided(code) && code) out.Merge(v->SetSingleSided(true));
-    if (jt->getSingleSideFirst(code) && !code) out.Merge(v->SetSingleSideFirst(false));
-    if (jt->getSingleSideLength(real)) out.Merge(v->SetSingleSideLength(real));
     if (jt->getAlignment(code)) out.Merge(v->SetAlignment(AlignmentOf(code)));
     if (jt->getToleranceAngleFormat(code) && code != -1) {
         eAnn3DAngleFormatValue format = eAnn3DAngleFormatUnset;
         ValueOf(code, kAngleFormats, format);
         out.Merge(v->SetToleranceAngleFormat(format));
     }
-    if (jt->getFoldLocation(x, y, z)) out.Merge(v->SetFoldLocation(x, y, z));
-    if (jt->getInspection(code) && code) out.Merge(v->SetInspection(true));
-    eAnn3DInspectionDisplayEnumValue inspection = eAnn3DInspectionDisplayEnumUnset;
-    if (jt->getInspectionDisplay(code) && ValueOf(code, kInspectionDisplays, inspection))
-        out.Merge(v->SetInspectionDisplay(inspection));
+    ReadDisplayForm(out, jt, v);
     if (jt->getOrdinateBaselineZero(code)) out.Merge(v->SetOrdinateBaselineZero(code != 0));
     if (jt->getDualDimensionLineCenter(code)) out.Merge(v->SetDualDimensionLineCenter(code != 0));
     eAnn3DReferenceContentEnumValue content = eAnn3DReferenceContentEnumUnset;
@@ -568,28 +579,7 @@ Result& JTReader::ConvertFitDesignation(Result& out, TvxPMIAnnotation* entity, A
     placement([jt](auto& x) { return jt->getRadialPlacement(x); }, &FitDesignationDisplay::SetRadialPlacement);
     placement([jt](auto& x) { return jt->getLinearPlacement(x); }, &FitDesignationDisplay::SetLinearPlacement);
     if (jt->getLimitDisplay(code) && code == 1) out.Merge(v->SetLimitDisplay(eAnn3DLimitDisplayEnumLimitFit));
-    if (jt->getSingleSided(code) && code) out.Merge(v->SetSingleSided(true));
-    if (jt->getSingleSideFirst(code) && !code) out.Merge(v->SetSingleSideFirst(false));
-    if (jt->getSingleSideLength(real)) out.Merge(v->SetSingleSideLength(real));
-    if (jt->getTextOrientationType(code)) {
-        eAnn3DTextOrientationEnumValue orientation = eAnn3DTextOrientationEnumHorizontal;
-        ValueOf(code, kTextOrientations, orientation);
-        out.Merge(v->SetTextOrientationType(orientation));
-    }
-    if (jt->getDimensionLineTrim(code) && code) out.Merge(v->SetDimensionLineTrim(true));
-    if (jt->getDimensionLineBetweenArrows(code) && code) out.Merge(v->SetDimensionLineBetweenArrows(true));
-    if (jt->getTextLeaderPosition(code)) {
-        eAnn3DTextLeaderPositionEnumValue position = eAnn3DTextLeaderPositionEnumAboveStub;
-        ValueOf(code, kTextLeaderPositions, position);
-        out.Merge(v->SetTextLeaderPosition(position));
-    }
-    if (jt->getNarrowOffset(real)) out.Merge(v->SetNarrowOffset(real));
-    if (jt->getNarrowLeaderAngle(real)) out.Merge(v->SetNarrowLeaderAngle(real));
-    if (jt->getFoldLocation(x, y, z)) out.Merge(v->SetFoldLocation(x, y, z));
-    if (jt->getInspection(code) && code) out.Merge(v->SetInspection(true));
-    eAnn3DInspectionDisplayEnumValue inspection = eAnn3DInspectionDisplayEnumUnset;
-    if (jt->getInspectionDisplay(code) && ValueOf(code, kInspectionDisplays, inspection))
-        out.Merge(v->SetInspectionDisplay(inspection));
+    ReadDisplayForm(out, jt, v);
     if (jt->getFeatureOfSize(code) && code) out.Merge(d->SetFeatureOfSize(1));
     return out;
 }

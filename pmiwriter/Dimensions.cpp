@@ -62,6 +62,32 @@ void WritePlacedTexts(const Texts& texts, Add add, SetPosition setPosition)
     }
 }
 
+// The display values dimensions and fit designations share: the single-sided and
+// narrow forms, text orientation and leader position, dimension lines, the fold and the
+// inspection.
+template <class V, class T>
+void WriteDisplayForm(Result& r, const V* v, T* t)
+{
+    int code = 0;
+    if (v->HasSingleSided() && v->GetSingleSided()) t->setSingleSided(1, 1);
+    if (v->HasSingleSideFirst() && !v->GetSingleSideFirst()) t->setSingleSideFirst(0, 1);
+    if (v->HasSingleSideLength()) t->setSingleSideLength(v->GetSingleSideLength(), 1);
+    if (Lookup(v->GetTextOrientationType(), kTextOrientations, code)) t->setTextOrientationType(code, 1);
+    if (v->HasDimensionLineTrim() && v->GetDimensionLineTrim()) t->setDimensionLineTrim(1, 1);
+    if (v->HasDimensionLineBetweenArrows() && v->GetDimensionLineBetweenArrows()) t->setDimensionLineBetweenArrows(1, 1);
+    if (Lookup(v->GetTextLeaderPosition(), kTextLeaderPositions, code)) t->setTextLeaderPosition(code, 1);
+    if (v->HasNarrowOffset() && Differs(v->GetNarrowOffset(), kNarrowOffset)) t->setNarrowOffset(v->GetNarrowOffset(), 1);
+    if (v->HasNarrowLeaderAngle() && Differs(v->GetNarrowLeaderAngle(), kNarrowLeaderAngle))
+        t->setNarrowLeaderAngle(v->GetNarrowLeaderAngle(), 1);
+    if (v->HasFoldLocation()) {
+        norix_api::Vector fold;
+        if (ReadVector(r, v->GetFoldLocation(fold), "fold location attribute"))
+            t->setFoldLocation(fold.x, fold.y, fold.z, 0);
+    }
+    if (v->HasInspection() && v->GetInspection()) t->setInspection(1, 1);
+    if (Lookup(v->GetInspectionDisplay(), kInspectionDisplays, code)) t->setInspectionDisplay(code, 1);
+}
+
 }  // namespace
 
 int JTPMIWriterNew::MapDimensionStandard(eAnn3DDimensionStandardType value, int& code)
@@ -201,27 +227,9 @@ Result JTPMIWriterNew::ConvertDimension(Definition* definition, Display* display
     if (d->HasMajorAngle() && d->GetMajorAngle()) t->setMajorAngle(1, 0);
     if (d->HasFeatureOfSize() && d->GetFeatureOfSize()) t->setFeatureOfSize(1, 0);
     if (v) {
-        if (Lookup(v->GetTextOrientationType(), kTextOrientations, code)) t->setTextOrientationType(code, 1);
-        if (v->HasDimensionLineTrim() && v->GetDimensionLineTrim()) t->setDimensionLineTrim(1, 1);
-        if (v->HasDimensionLineBetweenArrows() && v->GetDimensionLineBetweenArrows())
-            t->setDimensionLineBetweenArrows(1, 1);
-        if (Lookup(v->GetTextLeaderPosition(), kTextLeaderPositions, code)) t->setTextLeaderPosition(code, 1);
-        if (v->HasNarrowOffset() && Differs(v->GetNarrowOffset(), kNarrowOffset))
-            t->setNarrowOffset(v->GetNarrowOffset(), 1);
-        if (v->HasNarrowLeaderAngle() && Differs(v->GetNarrowLeaderAngle(), kNarrowLeaderAngle))
-            t->setNarrowLeaderAngle(v->GetNarrowLeaderAngle(), 1);
-        if (v->HasSingleSided() && v->GetSingleSided()) t->setSingleSided(1, 1);
-        if (v->HasSingleSideFirst() && !v->GetSingleSideFirst()) t->setSingleSideFirst(0, 1);
-        if (v->HasSingleSideLength()) t->setSingleSideLength(v->GetSingleSideLength(), 1);
         if (AlignmentCode(v->GetAlignment(), code)) t->setAlignment(code, 1);
         if (Lookup(v->GetToleranceAngleFormat(), kAngleFormats, code)) t->setToleranceAngleFormat(code, 1);
-        if (v->HasFoldLocation()) {
-            norix_api::Vector fold;
-            if (ReadVector(r, v->GetFoldLocation(fold), "fold location attribute"))
-                t->setFoldLocation(fold.x, fold.y, fold.z, 0);
-        }
-        if (v->HasInspection() && v->GetInspection()) t->setInspection(1, 1);
-        if (Lookup(v->GetInspectionDisplay(), kInspectionDisplays, code)) t->setInspectionDisplay(code, 1);
+        WriteDisplayForm(r, v, t);
         // Absent, the schema's default shows trailing zeros.
         if (v->HasToleranceTrailingZero() && v->GetToleranceTrailingZero() == 0) t->setToleranceTrailingZero(0, 1);
     }
@@ -330,25 +338,7 @@ Result JTPMIWriterNew::ConvertFitDesignation(Definition* definition, Display* di
         if (PositionCode(v->GetRadialPlacement(), code)) t->setRadialPlacement(code, 1);
         if (PositionCode(v->GetLinearPlacement(), code)) t->setLinearPlacement(code, 1);
         if (v->GetLimitDisplay() == eAnn3DLimitDisplayEnumLimitFit) t->setLimitDisplay(1, 1);
-        if (v->HasSingleSided() && v->GetSingleSided()) t->setSingleSided(1, 1);
-        if (v->HasSingleSideFirst() && !v->GetSingleSideFirst()) t->setSingleSideFirst(0, 1);
-        if (v->HasSingleSideLength()) t->setSingleSideLength(v->GetSingleSideLength(), 1);
-        if (Lookup(v->GetTextOrientationType(), kTextOrientations, code)) t->setTextOrientationType(code, 1);
-        if (v->HasDimensionLineTrim() && v->GetDimensionLineTrim()) t->setDimensionLineTrim(1, 1);
-        if (v->HasDimensionLineBetweenArrows() && v->GetDimensionLineBetweenArrows())
-            t->setDimensionLineBetweenArrows(1, 1);
-        if (Lookup(v->GetTextLeaderPosition(), kTextLeaderPositions, code)) t->setTextLeaderPosition(code, 1);
-        if (v->HasNarrowOffset() && Differs(v->GetNarrowOffset(), kNarrowOffset))
-            t->setNarrowOffset(v->GetNarrowOffset(), 1);
-        if (v->HasNarrowLeaderAngle() && Differs(v->GetNarrowLeaderAngle(), kNarrowLeaderAngle))
-            t->setNarrowLeaderAngle(v->GetNarrowLeaderAngle(), 1);
-        if (v->HasFoldLocation()) {
-            norix_api::Vector fold;
-            if (ReadVector(r, v->GetFoldLocation(fold), "fold location attribute"))
-                t->setFoldLocation(fold.x, fold.y, fold.z, 0);
-        }
-        if (v->HasInspection() && v->GetInspection()) t->setInspection(1, 1);
-        if (Lookup(v->GetInspectionDisplay(), kInspectionDisplays, code)) t->setInspectionDisplay(code, 1);
+        WriteDisplayForm(r, v, t);
     }
     if (d->GetFeatureOfSize() == 1) t->setFeatureOfSize(1, 0);
     return r;
