@@ -60,6 +60,10 @@ struct PmiReadSelection {
     bool Has(unsigned switches) const { return (bits & switches) != 0; }
 };
 
+// The display-area geometry group of each geometry index of one component of an
+// annotation's visual geometry.
+using GeometryGroupMap = norix_api::Map<int, norix60::Ann3DDisplayAreaGeometryGroup*>;
+
 // The PMI state of one read. The maps keyed by trackers live for the whole read; the
 // per-node maps are emptied after each node.
 struct PMIReadState {

@@ -86,14 +86,15 @@ std::string WrittenDimension(TvxPMIDimension* e)
 }
 
 // The attributes of a document object as the read gave them, "name=value " in order
-// (its id and name left out), and those of its children by class.
+// (its id and name left out, and the text place every display has, which the display
+// tests cover), and those of its children by class.
 std::string ReadValues(norix_api::Object* o)
 {
     if (!o) return "none";
     std::string out;
     for (const norix_api::String& name : o->GetAttributeNames()) {
         const std::string n = name.ToUtf8();
-        if (n == "id" || n == "name") continue;
+        if (n == "id" || n == "name" || n == "textOrigin" || n == "textDirection" || n == "attachmentType") continue;
         norix_api::String value;
         o->GetAttributeValue(name, value);
         out += n + "=" + value.ToUtf8() + " ";
