@@ -180,6 +180,8 @@ void JTReader::ConvertDimensionTextProperties(TvxPMIDimension* entity, Dimension
                         if (Ann3DTextItem* lineBreak = content->AddItem()) lineBreak->SetContent(String("/n"));
                     }
                 }
+            } else if (TvxString token; entity->getAttrProperty(TvxString((name + "Symbol").c_str()), token)) {
+                item->SetSymbol(GetTextSymbolByToken(token));
             }
         }
     }

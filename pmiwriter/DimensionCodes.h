@@ -41,19 +41,8 @@ bool ValueOf(int code, const Code<V> (&table)[N], V& value)
     return false;
 }
 
-// Placements and text positions by their word: "before" 0, "above" 1, "below" 2,
-// "after" 3; any other word (unset among them) has no code.
-inline bool PositionCode(const norix_api::EnumBase& position, int& code)
-{
-    static const char* const kWords[] = {"before", "above", "below", "after"};
-    const norix_api::String word = position.ToString();
-    for (int i = 0; i < 4; ++i)
-        if (word == norix_api::String(kWords[i])) {
-            code = i;
-            return true;
-        }
-    return false;
-}
+// The word of a placement or text position code (0 "before" to 3 "after"), "unset"
+// for any other.
 inline const char* PositionWord(int code)
 {
     static const char* const kWords[] = {"before", "above", "below", "after"};

@@ -25,6 +25,12 @@ constexpr double kNarrowLeaderAngle = 1.0471975511965976;  // pi / 3
 constexpr double kFullTurn = 6.283185307179586;
 bool Differs(double value, double from) { return std::fabs(value - from) > 1e-10; }
 
+// A placement or text position by its word; unset and other words have no code.
+bool PositionCode(const norix_api::EnumBase& position, int& code)
+{
+    return JTPMIWriterNew::MapTextPosition(position.ToString(), code) != 0;
+}
+
 // A refused setter adds the error of its value.
 void Check(Result& r, int ok, const char* what)
 {

@@ -142,6 +142,8 @@ TEST_F(DimensionPmi, TextCountsFromAttributesStopAtWhatTheEntityHolds)
         Attribute(d, "Text_1_Position", "above");
         Attribute(d, "Text_1_NumTextItems", "1");
         Attribute(d, "Text_1_Item_1_Content", "MAX");
+        Attribute(d, "Text_2_NumTextItems", "1");
+        Attribute(d, "Text_2_Item_1_Symbol", "(phi)");
         // A count a file makes up does not make millions of empty texts.
         auto* e = Add<TvxPMIDimension>(part, 2);
         Attribute(e, "NumTexts", "50");
@@ -161,12 +163,15 @@ TEST_F(DimensionPmi, TextCountsFromAttributesStopAtWhatTheEntityHolds)
                     norix_api::String s;
                     item->GetContent(s);
                     out += " '" + s.ToUtf8() + "'";
+                    norix_api::String symbol;
+                    if (item->GetAttributeValue(norix_api::String("symbol"), symbol).Ok() && !symbol.IsEmpty())
+                        out += " symbol=" + symbol.ToUtf8();
                 }
             out += "]";
         }
         out += "\n";
     }
-    EXPECT_EQ(out.substr(0, out.find('\n')), "2 texts: [above 'MAX'] [unset]");
+    EXPECT_EQ(out.substr(0, out.find('\n')), "2 texts: [above 'MAX'] [unset '' symbol=phi]");
     // The second entity holds two attributes: no more texts or items than that.
     EXPECT_EQ(out.substr(out.find('\n') + 1, 8), "2 texts:");
     EXPECT_LE(out.size(), 200u) << out;
