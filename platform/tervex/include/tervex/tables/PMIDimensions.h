@@ -127,7 +127,7 @@
     F(REF, TvxPMIDimensionGeneralToleranceISO, GeneralToleranceISO) \
     F(PVAL, int, ZeroToleranceSign)
 
-#define TVX_PLACED_TEXTS(Name)                                                  \
+#define TVX_POSITIONED_TEXTS(Name)                                                  \
     int add##Name();                                                           \
     int set##Name##Position(int index, int code, int visibility);             \
     int num##Name(int& count) const;                                           \
@@ -135,9 +135,9 @@
 
 // The statistical and free-state markers are added, not set.
 #define TVX_EXTRAS_TvxPMIDimension()                                            \
-    TVX_PLACED_TEXTS(DimensionText)                                            \
-    TVX_PLACED_TEXTS(DualDimensionText)                                        \
-    TVX_PLACED_TEXTS(ReferenceText)                                            \
+    TVX_POSITIONED_TEXTS(DimensionText)                                            \
+    TVX_POSITIONED_TEXTS(DualDimensionText)                                        \
+    TVX_POSITIONED_TEXTS(ReferenceText)                                            \
     int addStatistical(int visibility) { return setStatistical(1, visibility); } \
     int addFreeState(int visibility) { return setFreeState(1, visibility); }   \
     int addGeneralToleranceISO(TvxPMIDimensionGeneralToleranceISO*& made);
@@ -226,7 +226,7 @@
     F(PVAL, int, FeatureOfSize)
 
 #define TVX_EXTRAS_TvxPMIFitDesignation()                                        \
-    TVX_PLACED_TEXTS(FitDesignationText)                                        \
+    TVX_POSITIONED_TEXTS(FitDesignationText)                                        \
     int addStatistical(int visibility) { return setStatistical(1, visibility); } \
     int addFreeState(int visibility) { return setFreeState(1, visibility); }
 
