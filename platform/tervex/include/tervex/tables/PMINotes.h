@@ -131,8 +131,8 @@
 
 #define TVX_FIELDS_TvxPMIeMarking(F) F(PVAL, int, Type)
 
+// The standard is the note's.
 #define TVX_FIELDS_TvxPMIBundleDressingNote(F) \
-    F(PVAL, int, Standard)                     \
     F(PVAL, int, Type)                         \
     F(PVAL, double, LocationOnCurve)           \
     F(PVALS, TvxString, AttributeName)         \
