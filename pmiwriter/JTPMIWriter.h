@@ -241,7 +241,11 @@ public:
     Result ConvertFitDesignation(Definition* definition, Display* display, TvxPMIEntity* entity);
     Result ConvertParameterFitDesignation(Definition* definition, Display* display, TvxPMIEntity* entity);
     Result ConvertEdgeCondition(Definition* definition, Display* display, TvxPMIEntity* entity);
+    Result ConvertEdgeConditionLimits(norix60::Ann3DEdgeConditionDirection* direction,
+                                      TvxPMIEdgeConditionDirection* target);
+    void ConvertDimensionText(norix60::Ann3DDimensionText* text, TvxPMIDimensionText* target);
     static int MapDimensionStandard(norix60::eAnn3DDimensionStandardType value, int& code);
+    static int MapToleranceType(norix60::eAnn3DDimensionTolerance value, int& code);
     static void MapDimensionParameter(norix60::eAnn3DDimensionParameterEnum value, int& code);
     // Welds.cpp: the weld symbols of line welds and of annotation text.
     static int MapWeldSymbol(norix60::eAnn3DLineWeldSymbol value, int& code);

@@ -114,6 +114,10 @@ Result JTPMIWriterNew::ConvertAnn3DInstance(norix60::Ann3DInstance* instance, Tv
                        NxCast<norix60::ParameterFitDesignation>(parameterDefinition) &&
                        NxCast<norix60::FitDesignationDisplay>(parameterDisplay)) {
                 if (auto* c = TvxCast<TvxPMICalloutFitDesignation>(e)) parameterEntity = c->addParameterFitDesignation();
+            } else if (NxCast<norix60::ParameterFitDesignation>(parameterDefinition) && !parameterDisplay) {
+                // Its values would vanish without a word.
+                r.AddError(6, 1, String("A parameter fit designation without a display is not converted: ") +
+                                     parameterDefinition->GetId());
             }
             if (!parameterEntity) continue;
             ConvertDisplay(parameterDisplay, parameterEntity, 0);

@@ -159,6 +159,14 @@ public:
     MORVANE_PMI_CONVERTER(ConvertFitDesignation);
     MORVANE_PMI_CONVERTER(ConvertCalloutFitDesignation);
     MORVANE_PMI_CONVERTER(ConvertParameterFitDesignation);
+    // The texts beside a dimension (from the toolkit's objects, or numbered attributes),
+    // the members of callouts, and the standards and tolerance displays of codes.
+    void ConvertDimensionText(TvxPMIDimensionText* text, norix60::Ann3DDimensionText* target);
+    void ConvertDimensionTextProperties(TvxPMIDimension* entity, norix60::Dimension* definition);
+    void ConvertDualUnit(TvxPMIDimension* entity, norix60::DimensionDisplay* display);
+    void ConvertCalloutMember(TvxPMIAnnotation* member, norix60::CalloutDimensionInstance* callout,
+                              bool virtualInstance);
+    static norix60::eAnn3DDimensionTolerance GetDimensionTolerance(int code);
     // The dispatcher's own: the dimension values and the parameter of a parameter
     // dimension, the note values and the type of an e-marking.
     MORVANE_PMI_CONVERTER(ConvertParameterDimension);

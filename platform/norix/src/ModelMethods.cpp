@@ -92,4 +92,27 @@ Result DatumDesignFeature::SetControlDirections(int a, int b, int c)
     return SetControlDirections(Array<int>{a, b, c});
 }
 
+// A dimension's own texts are the Ann3DDimensionText elements of exactly that class:
+// its dual and reference texts are of subclasses.
+Array<Ann3DDimensionText*> Dimension::GetDimensionTexts() const
+{
+    Array<Ann3DDimensionText*> out;
+    for (Object* o : GetElements())
+        if (o->IsExactly(norixClassAnn3DDimensionText)) out.Append(static_cast<Ann3DDimensionText*>(o));
+    return out;
+}
+
+std::size_t Dimension::NumberOfDimensionTexts() const { return GetDimensionTexts().Count(); }
+
+Ann3DDimensionText* Dimension::GetDimensionText(std::size_t i) const
+{
+    Array<Ann3DDimensionText*> all = GetDimensionTexts();
+    return i < all.Count() ? all[i] : nullptr;
+}
+
+Ann3DDimensionText* Dimension::AddDimensionText()
+{
+    return static_cast<Ann3DDimensionText*>(model::NewElement(this, norixClassAnn3DDimensionText, "AddDimensionText"));
+}
+
 }  // namespace norix60

@@ -12,8 +12,8 @@
     CLASS(TvxPMINote, TvxPMIAnnotation, 136, TVX_FIELDS_TvxPMINote, TVX_EXTRAS_TvxPMINote)             \
     CLASS(TvxPMICoordinateNote, TvxPMINote, 142, TVX_NONE, TVX_NONE)                                  \
     CLASS(TvxPMIAttributeNote, TvxPMINote, 143, TVX_FIELDS_TvxPMIAttributeNote, TVX_NONE)             \
-    CLASS(TvxPMIBundleDressingNote, TvxPMINote, 144, TVX_NONE, TVX_NONE)                              \
-    CLASS(TvxPMIBalloon, TvxPMINote, 137, TVX_NONE, TVX_NONE)                                         \
+    CLASS(TvxPMIBundleDressingNote, TvxPMINote, 144, TVX_FIELDS_TvxPMIBundleDressingNote, TVX_NONE)   \
+    CLASS(TvxPMIBalloon, TvxPMINote, 137, TVX_FIELDS_TvxPMIBalloon, TVX_NONE)                         \
     CLASS(TvxPMIeMarking, TvxPMINote, 147, TVX_FIELDS_TvxPMIeMarking, TVX_NONE)                       \
     CLASS(TvxPMIUserDefinedSymbol, TvxPMIAnnotation, 140, TVX_FIELDS_TvxPMIUserDefinedSymbol,          \
           TVX_EXTRAS_TvxPMIUserDefinedSymbol)                                                         \
@@ -130,6 +130,21 @@
     F(PVAL, int, IncludeLabels)
 
 #define TVX_FIELDS_TvxPMIeMarking(F) F(PVAL, int, Type)
+
+// The standard is the note's.
+#define TVX_FIELDS_TvxPMIBundleDressingNote(F) \
+    F(PVAL, int, Type)                         \
+    F(PVAL, double, LocationOnCurve)           \
+    F(PVALS, TvxString, AttributeName)         \
+    F(PVAL, int, Precision)                    \
+    F(PVAL, int, IncludeLabels)
+
+// The radius is in the part's units.
+#define TVX_FIELDS_TvxPMIBalloon(F)  \
+    F(PVAL, TvxString, BalloonId)    \
+    F(PVAL, double, Radius)          \
+    F(PVAL, int, Shape)              \
+    F(PVAL, int, LeaderType)
 
 // A postal address, as an organisation or its site carries it.
 #define TVX_FIELDS_TvxAddress(F)           \
