@@ -343,7 +343,7 @@ Result& JTReader::ConvertAnn3DDisplay(Result& out, TvxPMIAnnotation* entity, nor
         if (instance && !ConvertNodeLayers(entity, instance))
             if (const int number = AttributeLayer(entity); number >= 0) GetOrCreateLayer(number, instance);
     } else if (layerMapping == 0) {
-        int number = GetEntityLayer(entity);
+        int number = GetEntityLayer(layerIndex, entity);
         if (number == -1) number = AttributeLayer(entity);
         if (number >= 0) display->SetLayer(number);
     }
