@@ -154,3 +154,124 @@ TEST_F(PmiLeaders, LeaderLinesAreVisualPolylinesAndComeBackAsTheLeadersCurves)
                   "    LineDisplay style=dashed widthRef=->LineWidth\n");
     }
 }
+
+namespace {
+
+// A part whose one note has a display with the plane at the origin and the inner
+// elements given.
+std::string NoteDisplay(const std::string& inner, PartUnits units, const std::string& attributes = "")
+{
+    return AnnotatedPart("<Note id=\"n\" name=\"N\"/><Ann3DInstance id=\"i\" instancedRef=\"#n\" displayRef=\"#d\"/>"
+                         "<NoteDisplay id=\"d\" " +
+                             attributes + "><Plane origin=\"0 0 0\" xAxis=\"1 0 0\" zAxis=\"0 0 1\"/>" + inner +
+                             "</NoteDisplay>",
+                         "i", units);
+}
+
+// A polyline of count points along x, one unit (a millimetre) apart.
+std::string LongPolyline(int count, const std::string& attributes = "")
+{
+    std::string points;
+    for (int i = 0; i < count; ++i) points += (i ? " " : "") + std::to_string(i) + "e-3 0 0";
+    return "<PolyLine dimension=\"3\" " + attributes + " points=\"" + points + "\"/>";
+}
+
+}  // namespace
+
+TEST_F(PmiLeaders, TheDisplaysLinesSplitIntoALeaderAndATextPart)
+{
+    // Two leader lines, one text line of its own colour and one point (a marker of five
+    // points, a tenth of the text height to each side), with and without the option that
+    // keeps the text from turning.
+    const std::string inner =
+        "<Ann3DLeader colour=\"1 0 0 1\"><PolyLine dimension=\"3\" points=\"0 0 0 0.001 0 0\"/></Ann3DLeader>"
+        "<Ann3DLeader><PolyLine dimension=\"3\" points=\"0 0.001 0 0.001 0.001 0 0.002 0.002 0\"/></Ann3DLeader>"
+        "<ConstructionGeometry purpose=\"text\"><PolyLine dimension=\"3\" colour=\"0 0 1 1\" points=\"0.01 0 0 "
+        "0.02 0 0\"/><Point position=\"0.005 0.005 0\"/></ConstructionGeometry>";
+    struct Case {
+        const char* prevent;
+        const char* ranges;
+        size_t leaders;  // read back: with the text kept from turning, every line is a leader's
+    };
+    for (const Case& c : {Case{"FALSE", "[4] 3 0 5 8", 2}, Case{"TRUE", "[2] 5 0", 4}}) {
+        SCOPED_TRACE(c.prevent);
+        configuration_.Set("adapters/JT/export/PMI/PreventTextReorientation", c.prevent);
+        ASSERT_TRUE(Write(NoteDisplay(inner, PartUnits::Millimetres, "textHeight=\"0.005\" textColour=\"0 1 0 1\"")).Ok())
+            << testsupport::Codes(writeResult_);
+        // Leader lines take the first leader's red, the text line its own blue, the marker
+        // the text's green.
+        EXPECT_EQ(WrittenFields(Entity(0), {"VisualPolylines"}),
+                  std::string("VisualPolylines={3, [5] 0 2 5 7 12, ") + c.ranges +
+                      ", [36] 0 0 0 1 0 0 0 1 0 1 1 0 2 2 0 10 0 0 20 0 0 4.5 5.5 0 5.5 4.5 0 4.5 4.5 0 5.5 5.5 0 "
+                      "4.5 5.5 0, [0], [0], 4, [16] 1 0 0 1 1 0 0 1 0 0 1 1 0 1 0 1, [0], 4}");
+        // Back: two leader curves, and the text line and the marker in the construction
+        // geometry, each with its colour.
+        const std::vector<norix60::Ann3DDisplay*> displays = ReadDisplays();
+        ASSERT_EQ(displays.size(), 1u);
+        ASSERT_EQ(displays[0]->NumberOfLeaders(), c.leaders);
+        EXPECT_EQ(Attributes(displays[0]->GetLeader(1)->GetCurve()),
+                  "PolyLine colour=1 0 0 1 dimension=3 points=0 0.001 0 0.001 0.001 0 0.002 0.002 0");
+        const std::string geometry = RoundedNumbers(DescribeElement(displays[0]->GetGeometry(0)));
+        if (std::string(c.prevent) == "FALSE") {
+            EXPECT_EQ(geometry, "ConstructionGeometry\n"
+                                "  PolyLine colour=0 0 1 1 dimension=3 points=0.01 0 0 0.02 0 0\n"
+                                "  PolyLine colour=0 1 0 1 dimension=3 points=0.0045 0.0055 0 0.0055 0.0045 0 "
+                                "0.0045 0.0045 0 0.0055 0.0055 0 0.0045 0.0055 0\n");
+        }
+    }
+}
+
+TEST_F(PmiLeaders, ALineThatFailsOrHasNoColourCostsOnlyItself)
+{
+    // A line without a direction cannot be sampled; the polyline after it has no colour of
+    // its own and the display none for its text: it is drawn black, and the first keeps
+    // its own colour and width.
+    const std::string inner =
+        "<ConstructionGeometry purpose=\"text\"><PolyLine dimension=\"3\" colour=\"0 0 1 1\" points=\"0 0 0 0.001 "
+        "0 0\"><PropertyGroup><LineDisplay widthRef=\"#w\"/></PropertyGroup></PolyLine><Line origin=\"0 0 0\"/>"
+        "<PolyLine dimension=\"3\" points=\"0 0 0 0 0.001 0\"/></ConstructionGeometry>"
+        "<LineWidthList id=\"ws\"><LineWidth id=\"w\" pixels=\"3\"/></LineWidthList>";
+    Write(NoteDisplay(inner, PartUnits::Metres));
+    EXPECT_EQ(WrittenFields(Entity(0), {"VisualPolylines"}),
+              "VisualPolylines={3, [3] 0 2 4, [2] 3 8, [12] 0 0 0 0.001 0 0 0 0 0 0 0.001 0, [2] 3 2, [0], 4, "
+              "[8] 0 0 1 1 0 0 0 1, [0], 5}");
+}
+
+TEST_F(PmiLeaders, FilesBelowVersion10CutThePolylinesPast32767PointsWithAWarning)
+{
+    // 30,000 and 10,000 points: below version 10 only the first polyline is written, and
+    // keeps its colour; from version 10 both.
+    const std::string inner = "<ConstructionGeometry purpose=\"text\">" + LongPolyline(30000, "colour=\"1 0 0 1\"") +
+                              LongPolyline(10000, "colour=\"0 1 0 1\"") + "</ConstructionGeometry>";
+    struct Case {
+        const char* version;
+        int polylines;
+        bool warned;
+    };
+    for (const Case& c : {Case{"95", 1, true}, Case{"100", 2, false}}) {
+        SCOPED_TRACE(c.version);
+        configuration_.Set("adapters/JT/Tervex/exporter/JTVersion", c.version);
+        Warnings().clear();
+        ASSERT_TRUE(Write(NoteDisplay(inner, PartUnits::Millimetres)).Ok());
+        int dimension = 0, n = 0, rangeCount = 0, components = 0;
+        int *offsets = nullptr, *ranges = nullptr, *widths = nullptr, *styles = nullptr;
+        double *coordinates = nullptr, *colours = nullptr;
+        unsigned int* ids = nullptr;
+        ASSERT_TRUE(Entity(0)->getVisualPolylines(dimension, n, offsets, rangeCount, ranges, coordinates, widths,
+                                                  styles, components, colours, ids));
+        EXPECT_EQ(n, c.polylines + 1);
+        EXPECT_EQ(offsets[1], 30000);
+        ASSERT_TRUE(colours);
+        EXPECT_EQ(colours[0], 1.0);
+        for (void* p : {static_cast<void*>(offsets), static_cast<void*>(ranges), static_cast<void*>(coordinates),
+                        static_cast<void*>(colours), static_cast<void*>(widths), static_cast<void*>(styles),
+                        static_cast<void*>(ids)})
+            TvxEntityFactory::deleteMemory(p);
+        bool warned = false;
+        for (const std::string& w : Warnings()) warned = warned || w.find("cut to 1 of 2") != std::string::npos;
+        EXPECT_EQ(warned, c.warned);
+        const std::vector<norix60::Ann3DDisplay*> displays = ReadDisplays();
+        ASSERT_EQ(displays.size(), 1u);
+        EXPECT_EQ(displays[0]->GetGeometry(0)->NumberOfCurves(), size_t(c.polylines));
+    }
+}
