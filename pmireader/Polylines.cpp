@@ -3,6 +3,7 @@
 // geometry; each in the display frame, in metres, with its colour, style, width and
 // reading-direction group. Visual polygons are not read yet.
 
+#include <algorithm>
 #include <cmath>
 
 #include "frame/Casts.h"
@@ -64,8 +65,9 @@ Result& JTReader::ConvertVisualPolylines(Result& out, TvxPMIAnnotation* entity, 
     unsigned int* ids = nullptr;
     if (!entity->getVisualPolylines(d, n, offsets, rangeCount, ranges, coordinates, widths, styles, c, colours, ids))
         return out;
-    // The toolkit checked the offsets against the points and the per-polyline arrays
-    // against the polylines.
+    // The per-polyline arrays hold n - 1 entries; the points end at the last offset, and
+    // no polyline reads past it.
+    const int lastPoint = offsets[n - 1];
     Array<int> runs;  // (start, type) pairs, a start repeated dropped
     for (int k = 0; k + 1 < rangeCount; k += 2)
         if (runs.IsEmpty() || runs[runs.Count() - 2] != ranges[k]) {
@@ -82,7 +84,7 @@ Result& JTReader::ConvertVisualPolylines(Result& out, TvxPMIAnnotation* entity, 
     Array<Made> made;
     int start = 0;
     for (int k = 0; k + 1 < n; ++k) {
-        const int end = offsets[k + 1];
+        const int end = std::min(offsets[k + 1], lastPoint);
         if (end < start) continue;
         if (run + 3 < runs.Count() && runs[run] == k + 1) {
             run += 2;

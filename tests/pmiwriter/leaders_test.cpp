@@ -275,3 +275,24 @@ TEST_F(PmiLeaders, FilesBelowVersion10CutThePolylinesPast32767PointsWithAWarning
         EXPECT_EQ(displays[0]->GetGeometry(0)->NumberOfCurves(), size_t(c.polylines));
     }
 }
+
+TEST_F(PmiLeaders, ACentrelinesLinesAreAllLeaderLines)
+{
+    // The text line of a centreline's display belongs to the leader part; read back, a
+    // centreline's lines are its construction geometry.
+    const std::string doc = AnnotatedPart(
+        "<Centerline id=\"c\" name=\"C\"/><Ann3DInstance id=\"i\" instancedRef=\"#c\" displayRef=\"#d\"/>"
+        "<CenterlineDisplay id=\"d\"><Plane origin=\"0 0 0\" xAxis=\"1 0 0\" zAxis=\"0 0 1\"/>"
+        "<ConstructionGeometry purpose=\"text\"><PolyLine dimension=\"3\" points=\"0 0 0 0.001 0 0\"/>"
+        "</ConstructionGeometry></CenterlineDisplay>",
+        "i", PartUnits::Metres);
+    Write(doc);
+    EXPECT_EQ(WrittenFields(Entity(0), {"VisualPolylines"}),
+              "VisualPolylines={3, [2] 0 2, [2] 2 0, [6] 0 0 0 0.001 0 0, [0], [0], 4, [0], [0], 0}");
+    const std::vector<norix60::Ann3DDisplay*> displays = ReadDisplays();
+    ASSERT_EQ(displays.size(), 1u);
+    ASSERT_TRUE(displays[0]);
+    EXPECT_EQ(displays[0]->NumberOfLeaders(), 0u);
+    ASSERT_TRUE(displays[0]->GetGeometry(0));
+    EXPECT_EQ(displays[0]->GetGeometry(0)->NumberOfCurves(), 1u);
+}
