@@ -172,6 +172,17 @@ TEST_F(PmiLeadersRead, PolylinesThatDoNotFitCostOnlyThemselves)
          },
          "ConstructionGeometry\n  PolyLine dimension=3 points=0 0 0 0.001 0 0\n"
          "  PolyLine dimension=3 points=0.001 0 0 0.002 0 0\n"},
+        // An empty piece between two lines is left out; the line after it keeps its colour.
+        {"an empty piece",
+         [](TvxPMIAnnotation* a) {
+             const int offsets[] = {0, 2, 2, 4};
+             const int ranges[] = {4, 8};
+             const double xyz[] = {0, 0, 0, 1, 0, 0, 2, 0, 0, 3, 0, 0};
+             const double colours[] = {1, 0, 0, 1, 0, 1, 0, 1, 0, 0, 1, 1};
+             a->setVisualPolylines(3, 4, 2, offsets, ranges, xyz, nullptr, nullptr, 4, colours, nullptr);
+         },
+         "ConstructionGeometry\n  PolyLine colour=1 0 0 1 dimension=3 points=0 0 0 0.001 0 0\n"
+         "  PolyLine colour=0 0 1 1 dimension=3 points=0.002 0 0 0.003 0 0\n"},
         // A centreline's lines are construction geometry whatever their runs.
         {"a centreline", [](TvxPMIAnnotation* a) { Polylines(a, 1, {0, 0}); }, nullptr},
     };
