@@ -79,9 +79,10 @@ Result JTPMIWriterNew::ConvertLeader(const norix60::Ann3DLeader* leader, TvxPMIA
     using namespace norix60;
     Result r;
     if (!leader || !annotation) return r;
-    annotation->addLeader();
+    // A leader the toolkit does not add gets nothing, so that no attribute lands on the
+    // leader before it.
+    if (!annotation->addLeader()) return r;
     const int i = annotation->numLeaders() - 1;
-    if (i < 0) return r;
     double s = 1.0;
     UnitScale(writer->GetCurrentUnits(), s);
     constexpr int v = 1;
