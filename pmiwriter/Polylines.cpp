@@ -99,10 +99,13 @@ Result JTPMIWriterNew::ConvertVisualPolylines(DisplayGeometry& g, norix60::Ann3D
             sampled = writer->SampleBSplineCurve(g.scale, spline, coordinates, offsets, total);
         r.Merge(sampled);
         // A curve that gives no polyline gives no width, style, colour or id either, so
-        // that the polylines written keep theirs.
-        if (offsets.Count() == before) continue;
+        // that the polylines written keep theirs, and leaves its part one shorter.
+        if (offsets.Count() == before) {
+            --(static_cast<int>(i) < g.leaderCount ? leaderCount : textCount);
+            continue;
+        }
 
-        const bool leaderPart = static_cast<int>(i) < leaderCount && !leaders.IsEmpty();
+        const bool leaderPart = static_cast<int>(i) < g.leaderCount && !leaders.IsEmpty();
         const Ann3DLeader* leader = leaderPart ? leaders[i < leaders.Count() ? i : 0] : nullptr;
         double rgba[4];
         if (ReadColour(curve, rgba)) {
@@ -112,7 +115,7 @@ Result JTPMIWriterNew::ConvertVisualPolylines(DisplayGeometry& g, norix60::Ann3D
             if (LeaderColour(leader, rgba))
                 appendColour(hasFirstLeader && DoubleArraysEqual(firstLeader, rgba, 4) ? firstLeader : rgba);
             else appendColour(hasFirstLeader ? firstLeader : fallback);
-        } else if (static_cast<int>(i) >= leaderCount && hasText) appendColour(text);
+        } else if (static_cast<int>(i) >= g.leaderCount && hasText) appendColour(text);
         else appendColour(fallback);
 
         if (!GetPolylineDisplay(curve, widths, widthFlag, styles, styleFlag, 2, 0, 0)) {

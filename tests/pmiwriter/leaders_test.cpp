@@ -235,6 +235,17 @@ TEST_F(PmiLeaders, ALineThatFailsOrHasNoColourCostsOnlyItself)
     EXPECT_EQ(WrittenFields(Entity(0), {"VisualPolylines"}),
               "VisualPolylines={3, [3] 0 2 4, [2] 3 8, [12] 0 0 0 0.001 0 0 0 0 0 0 0.001 0, [2] 3 2, [0], 4, "
               "[8] 0 0 1 1 0 0 0 1, [0], 5}");
+
+    // A leader whose line fails leaves the leader part empty: the text line stays text.
+    Write(NoteDisplay("<Ann3DLeader><Line origin=\"0 0 0\"/></Ann3DLeader><ConstructionGeometry purpose=\"text\">"
+                      "<PolyLine dimension=\"3\" points=\"0 0 0 0.001 0 0\"/></ConstructionGeometry>",
+                      PartUnits::Metres));
+    EXPECT_EQ(WrittenFields(Entity(0), {"VisualPolylines"}),
+              "VisualPolylines={3, [2] 0 2, [2] 2 8, [6] 0 0 0 0.001 0 0, [0], [0], 4, [0], [0], 0}");
+    const std::vector<norix60::Ann3DDisplay*> displays = ReadDisplays();
+    ASSERT_EQ(displays.size(), 1u);
+    ASSERT_TRUE(displays[0]->GetGeometry(0));
+    EXPECT_EQ(displays[0]->GetGeometry(0)->NumberOfCurves(), 1u);
 }
 
 TEST_F(PmiLeaders, FilesBelowVersion10CutThePolylinesPast32767PointsWithAWarning)
