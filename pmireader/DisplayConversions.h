@@ -17,6 +17,8 @@ norix60::eTextLineThicknessType GetLineThickness(int code);
 // Justification codes: 0 Right, 1 Centre, 2 Left, 3 TopLeft ... 8 BottomCentre; any
 // other Unset.
 void GetTextJustification(int code, norix60::eTextJustificationType& target);
+// Stub direction codes: 0 Left, 1 Right, 2 Inferred, any other Unset.
+norix60::eAnn3DDimensionStubDirection GetStubDirection(unsigned code);
 // Text symbol codes 0 (Centreline) to 63 (DatumTranslation); any other Unset.
 norix60::eAnn3DTextSymbol GetTextSymbol(int code);
 

@@ -207,6 +207,8 @@ public:
     Result ConvertVisualPolylines(DisplayGeometry& geometry, norix60::Ann3DDisplay* display,
                                   TvxPMIAnnotation* entity, double textExtent[4]);
     Result ConvertAnnotationOutline(const norix60::AnnotationOutline* outline, TvxPMIAnnotationOutline* target);
+    // The toolkit's code of an outline shape; -1 for a shape it has none for.
+    static int MapOutlineType(norix60::eAnn3DOutlineEnum value);
     void ConvertDisplayAreaGeometryGroup(const norix60::Ann3DDisplayAreaGeometryGroup* group,
                                          TvxPMIDisplayAreaGeometryGroup* target, const ElementIndex* elementIndex);
 

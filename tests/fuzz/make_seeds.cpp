@@ -174,6 +174,24 @@ bool Jt(const fs::path& work)
         group->setPurpose(1, 1);
         group->setGeometry(2, components, ids, 1);
     }
+    // Two leaders, and visual polylines: the first a leader's line, the second text of
+    // the group above.
+    if (note->addLeader() && note->addLeader()) {
+        note->setLeaderTerminator(0, 1, 2, 0, 1);
+        note->setLeaderArrowType(0, 2, 1);
+        note->setLeaderColour(0, "0x000000ff", 1);
+        note->setLeaderWidth(0, 1, 3, 1);
+        note->addLeaderJog(0, 0.5, 1, 0, 1);
+        note->setLeaderStubDirection(1, 1, 1);
+        const int offsets[] = {0, 2, 4};
+        const int ranges[] = {2, 0, 3, 8};
+        const double xyz[] = {1, 2, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0};
+        const int widths[] = {3, 2};
+        const int styles[] = {1, 0};
+        const double colours[] = {1, 0, 0, 1, 0, 0, 1, 1};
+        const unsigned polylineIds[] = {1, 2};
+        note->setVisualPolylines(3, 3, 4, offsets, ranges, xyz, widths, styles, 4, colours, polylineIds);
+    }
     TvxEntityFactory::createPMI(TvxPMIDimension::classTypeID(), annotated.get())->setId(2);
     auto* symbol = static_cast<TvxPMIUserDefinedSymbol*>(
         TvxEntityFactory::createPMI(TvxPMIUserDefinedSymbol::classTypeID(), annotated.get()));

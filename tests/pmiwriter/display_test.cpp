@@ -70,7 +70,8 @@ TEST_F(PmiDisplay, EveryAttributeOfADisplayIsWrittenAndReadBackInMetres)
     // its height as the document holds it.
     const char* const others[] = {
         "AttrProperties=[2] {\"TERVEX MULTICAD VISIBILITY\", \"FALSE\", 1} {\"PMITextForegroundColor\", "
-        "\"0x00996633\", 1} ShowFlatToScreenOnly=1 TextDirection={(1 0 0), 1} Blanked={1, 1} "
+        "\"0x00996633\", 1} VisualPolylines={3, [1] 0, [0], [0], [0], [0], 4, [0], [0], 0} ShowFlatToScreenOnly=1 "
+        "TextDirection={(1 0 0), 1} Blanked={1, 1} "
         "Unit={\"millimeters\", 0} UnitSymbols=[1] # SymbolColour={\"0x000000ff\", 1} Outline=# "
         "AttachmentType={9, 1} Language={\"en\", 0} Font={\"Arial\", 0} TextThickness={1, 1} "
         "TextLineWidth={2, 0, \"THICK\", 5, 1} TextAspect={0.8, 1} TextColour={\"0x00996633\", 0} Bold={1, 1} "
@@ -80,19 +81,21 @@ TEST_F(PmiDisplay, EveryAttributeOfADisplayIsWrittenAndReadBackInMetres)
         "ParallelToScreenAnchor={(0.5 0.25), 1} ParallelToScreenScale={2, 1} InFront={1, 1}\n"
         "TvxPMIText: Item=[1] #\n"
         "TvxPMITextItem: String={\"mm\", 0}\n"
-        "TvxPMIAnnotationOutline:\n"
+        "TvxPMIAnnotationOutline: Type={0, 1}\n"
         "TvxPMITextFormat: Font={\"Courier\", 1} TextHeight={0.002, 1} TextColour={\"0x00ff0000\", 1} "
         "Justification={2, 1} Item=[1] #\n"
         "TvxPMITextItem: Symbol={10, 0}",
-        // Without attributes: the text's place and direction, and no leader.
-        "TextDirection={(1 0 0), 1} AttachmentType={8, 1}",
+        // Without attributes: the text's place and direction, no lines and no leader.
+        "VisualPolylines={3, [1] 0, [0], [0], [0], [0], 4, [0], [0], 0} TextDirection={(1 0 0), 1} AttachmentType={8, 1}",
         // The plane's origin is the text's; its axes of unit length; two leaders.
-        "TextDirection={(1 0 0), 1} Unit={\"inches\", 0} AttachmentType={3, 1}",
+        "VisualPolylines={3, [1] 0, [0], [0], [0], [0], 4, [0], [0], 0} TextDirection={(1 0 0), 1} Unit={\"inches\", 0} AttachmentType={3, 1} "
+        "Leader=[2] # #\nTvxPMILeader:\nTvxPMILeader:",
     };
     const char* const read[] = {
         "NoteDisplay attachmentType=stackedLeft blanked=true bold=true commaAsDecimal=true flag=1 font=Arial "
         "inFront=1 italic=true italicAngle=0.2 justification=centre language=en lineFactor=1.5 "
-        "originAnchor=middleCentre panZoom=false parallelToScreen=true parallelToScreenAnchor=0.5 0.25 "
+        "originAnchor=middleCentre outlineRef=->AnnotationOutline panZoom=false parallelToScreen=true "
+        "parallelToScreenAnchor=0.5 0.25 "
         "parallelToScreenRotationPoint=0.004 0.005 0.006 parallelToScreenScale=2 prime=false spaceFactor=1.2 "
         "stackFactor=1.25 strikethrough=double subscript=super symbolColour=1 0 0 1 textAspect=0.8 "
         "textColour=0.2 0.4 0.6 1 textDirection=1 0 0 textHeight=0.0035 textLineWidthRef=->LineWidth(THICK) "
@@ -104,11 +107,14 @@ TEST_F(PmiDisplay, EveryAttributeOfADisplayIsWrittenAndReadBackInMetres)
         "Ann3DUnit\n"
         "  Ann3DText\n"
         "    Ann3DTextItem \"mm\"\n"
-        "  Metre prefix=milli\n",
+        "  Metre prefix=milli\n"
+        "AnnotationOutline type=box\n",
         "NoteDisplay attachmentType=noLeader textDirection=1 0 0 textOrigin=0 0 0\n"
         "  Plane origin=0 0 0 xAxis=1 0 0 zAxis=0 0 1\n",
         "NoteDisplay attachmentType=leader textDirection=1 0 0 textOrigin=0.1 0 0 unitRef=->Unit\n"
         "  Plane origin=0.1 0 0 xAxis=1 0 0 zAxis=0 0 1\n"
+        "  Ann3DLeader\n"
+        "  Ann3DLeader\n"
         "Unit\n"
         "  GeneralUnitComponent name=inches\n",
     };

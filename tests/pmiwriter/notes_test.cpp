@@ -21,6 +21,7 @@ using namespace testsupport;
 const std::set<std::string> kCommon = {
     "NameComponents", "Keyword",   "DisplayPlane",   "TextOrigin", "TextDirection", "VisualFrame",
     "Blanked",        "AttrProperties", "PMIType",   "Units",      "Unit",          "VisualTextHeight",
+    "VisualPolylines",
 };
 
 class PmiNotes : public PmiRoundTrip {

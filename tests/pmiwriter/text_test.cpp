@@ -64,10 +64,10 @@ const char* const kStyledText =
 const char* const kStyledItemAndRest =
     "TvxPMITextItem: Font={\"Courier\", 1} TextHeight={0.001, 1} TextLineWidth={1, 0, \"HAIR\", 5, 1} "
     "TextColour={\"0x000000ff\", 1} Bold={1, 1} String={\"plain\", 0} Format={2, 1} Outline=#\n"
-    "TvxPMIAnnotationOutline:\n"
+    "TvxPMIAnnotationOutline: Type={2, 1}\n"
     "TvxPMITextItem: String={\"A\\x0aB\", 0}\n"
     "TvxPMITextItem:\n"
-    "TvxPMIAnnotationOutline:\n"
+    "TvxPMIAnnotationOutline: Type={2, 1}\n"
     "text: Item=[9] # # # # # # # # #\n"
     "TvxPMITextItem: Justification={0, 1} String={\"J0\", 0}\n"
     "TvxPMITextItem: Justification={1, 1} String={\"J1\", 0}\n"
@@ -81,13 +81,15 @@ const char* const kStyledItemAndRest =
 // The same read back: the first text's own attributes, then after its own items.
 const char* const kReadText =
     "Ann3DUnit\n  Ann3DText bold=true font=Arial italic=true italicAngle=0.3 justification=bottomRight language=de "
-    "lineFactor=1.4 maxExtend=true name=Limits spaceFactor=1.1 strikethrough=single subscript=sub textAspect=0.9 "
+    "lineFactor=1.4 maxExtend=true name=Limits outlineRef=->AnnotationOutline spaceFactor=1.1 "
+    "strikethrough=single subscript=sub textAspect=0.9 "
     "textColour=0 1 0 1 textHeight=0.003 textLineWidthRef=->LineWidth textOrientation=vertical textThickness=thin "
     "underline=over\n";
 const char* const kReadRest =
     "    Ann3DTextItem lineWeldSymbol=fillet\n"
     "    Ann3DTextItem lineWeldSupplementalSymbol=convex\n"
-    "    Ann3DTextItem bold=true font=Courier format=real textColour=1 0 0 1 textHeight=0.001 "
+    "    Ann3DTextItem bold=true font=Courier format=real outlineRef=->AnnotationOutline textColour=1 0 0 1 "
+    "textHeight=0.001 "
     "textLineWidthRef=->LineWidth(HAIR) \"plain\"\n"
     "    Ann3DTextItem \"A\nB\"\n"
     "    Ann3DTextItem\n"

@@ -522,6 +522,12 @@ int TvxPMIAnnotation::addUnitSymbol(TvxPMIText*& text)
     return text ? addUnitSymbols(text) : 0;
 }
 
+int TvxPMIAnnotation::addLeader()
+{
+    TvxPMILeader* leader = MakeMember<TvxPMILeader>(this, "addLeader");
+    return leader ? addLeader(leader) : 0;
+}
+
 int TvxPMIAnnotation::addDisplayAreaGeometryGroup(TvxPMIDisplayAreaGeometryGroup*& group)
 {
     group = MakeMember<TvxPMIDisplayAreaGeometryGroup>(this, "addDisplayAreaGeometryGroup");

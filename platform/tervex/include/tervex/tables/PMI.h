@@ -32,6 +32,7 @@
 // the display family's texts, outlines and groups, which annotations hold, come first).
 #define TVX_CLASSES_PMI(CLASS)            \
     TVX_CLASSES_PMI_DISPLAY(CLASS)        \
+    TVX_CLASSES_PMI_LEADERS_HELD(CLASS)   \
     TVX_CLASSES_PMI_CORE(CLASS)           \
     TVX_CLASSES_PMI_LEADERS(CLASS)        \
     TVX_CLASSES_PMI_REFERENCE_GEOMETRY(CLASS) \

@@ -7,6 +7,134 @@
 #define TVX_CLASSES_PMI_LEADERS(CLASS) \
     CLASS(TvxPMIGlyph, TvxRefCounted, 302, TVX_NONE, TVX_NONE)
 
+// Leaders are held by annotations, so their class comes before them.
+#define TVX_CLASSES_PMI_LEADERS_HELD(CLASS) \
+    CLASS(TvxPMILeader, TvxRefCounted, 317, TVX_FIELDS_TvxPMILeader, TVX_EXTRAS_TvxPMILeader)
+
+// One leader of an annotation: its line, arrow, extension line, stub and jogs. Colours
+// are texts "0x00BBGGRR"; line types and thicknesses are the codes of outlines.
+#define TVX_FIELDS_TvxPMILeader(F)                  \
+    F(PVAL, double, tParm)                          \
+    F(PVAL, TvxDouble2, uvParm)                     \
+    F(PXYZ, double, Terminator)                     \
+    F(PVAL, int, StubDirection)                     \
+    F(PVAL, double, StubLength)                     \
+    F(PVAL, TvxString, Colour)                      \
+    F(PVAL, int, LineType)                          \
+    F(PVAL, int, LineThickness)                     \
+    F(DATA, TvxLineWidth, Width)                    \
+    F(PVAL, int, ArrowType)                         \
+    F(PVAL, TvxString, ArrowColour)                 \
+    F(PVAL, int, ArrowLineType)                     \
+    F(PVAL, int, ArrowLineThickness)                \
+    F(DATA, TvxLineWidth, ArrowWidth)               \
+    F(PVAL, double, ArrowAngle)                     \
+    F(PVAL, double, ArrowLength)                    \
+    F(PVAL, double, DotDiameter)                    \
+    F(PVAL, int, ArrowPlacement)                    \
+    F(PVAL, double, ArrowOutsideLength)             \
+    F(PVAL, double, LineTextGap)                    \
+    F(PVAL, double, ExtensionLineGap)               \
+    F(PVAL, TvxString, ExtensionLineColour)         \
+    F(PVAL, int, ExtensionLineType)                 \
+    F(PVAL, int, ExtensionLineThickness)            \
+    F(DATA, TvxLineWidth, ExtensionWidth)           \
+    F(PVAL, double, ExtensionLineExtension)         \
+    F(PVAL, int, RadiusToCentre)                    \
+    F(PVAL, int, Suppressed)                        \
+    F(PVAL, int, PerpendicularToStub)               \
+    F(PVAL, int, PerpendicularToTerminator)         \
+    F(PVAL, int, LeaderAttachment)                  \
+    F(PVAL, int, ExtensionJogging)                  \
+    F(PVAL, int, ExtensionJogDefinition)            \
+    F(PVAL, int, ExtensionJogOut)                   \
+    F(PVAL, double, ExtensionJogStart)              \
+    F(PVAL, double, ExtensionJogEnd)                \
+    F(PVAL, double, ExtensionJogAngle)              \
+    F(PVAL, int, OffsetCentre)                      \
+    F(PVALS, TvxVec3, Jog)                          \
+    F(PVAL, double, AllAroundSymbolSize)            \
+    F(PVAL, int, HalfArrow)                         \
+    F(PXYZ, double, Direction)                      \
+    F(PVAL, double, TextOverStubFactor)             \
+    F(PVAL, double, TextOverLeaderFactor)           \
+    F(PVAL, int, StubAttachment)
+
+#define TVX_EXTRAS_TvxPMILeader()         \
+    TVX_LINE_WIDTH_ACCESSORS(Width)       \
+    TVX_LINE_WIDTH_ACCESSORS(ArrowWidth)  \
+    TVX_LINE_WIDTH_ACCESSORS(ExtensionWidth)
+
+// The annotation addresses its leaders by index: setLeaderX(index, value...,
+// visibility) and getLeaderX(index, value...) forward to the leader's own field.
+#define TVX_LEADER_FORWARD(Kind, T, Name) TVX_LEADER_FORWARD_##Kind(T, Name)
+#define TVX_LEADER_FORWARD_PVAL(T, Name)                                                  \
+    int setLeader##Name(int index, const T& v, int visibility)                            \
+    {                                                                                     \
+        TvxPMILeader* leader = getLeader(index);                                          \
+        return leader ? leader->set##Name(v, visibility) : 0;                             \
+    }                                                                                     \
+    int getLeader##Name(int index, T& v) const                                            \
+    {                                                                                     \
+        const TvxPMILeader* leader = getLeader(index);                                    \
+        return leader ? leader->get##Name(v) : 0;                                         \
+    }
+#define TVX_LEADER_FORWARD_PXYZ(T, Name)                                                  \
+    int setLeader##Name(int index, double x, double y, double z, int visibility)          \
+    {                                                                                     \
+        TvxPMILeader* leader = getLeader(index);                                          \
+        return leader ? leader->set##Name(x, y, z, visibility) : 0;                       \
+    }                                                                                     \
+    int getLeader##Name(int index, double& x, double& y, double& z) const                 \
+    {                                                                                     \
+        const TvxPMILeader* leader = getLeader(index);                                    \
+        return leader ? leader->get##Name(x, y, z) : 0;                                   \
+    }
+// Jogs: points added one after another.
+#define TVX_LEADER_FORWARD_PVALS(T, Name)                                                 \
+    int addLeader##Name(int index, double x, double y, double z, int visibility)          \
+    {                                                                                     \
+        TvxPMILeader* leader = getLeader(index);                                          \
+        return leader ? leader->add##Name(T{x, y, z}, visibility) : 0;                    \
+    }                                                                                     \
+    int numLeader##Name##s(int index) const                                               \
+    {                                                                                     \
+        const TvxPMILeader* leader = getLeader(index);                                    \
+        return leader ? leader->num##Name() : 0;                                          \
+    }                                                                                     \
+    int getLeader##Name(int index, int j, double& x, double& y, double& z) const          \
+    {                                                                                     \
+        const TvxPMILeader* leader = getLeader(index);                                    \
+        T v{};                                                                            \
+        if (!leader || !leader->get##Name(j, v)) return 0;                                \
+        x = v[0];                                                                         \
+        y = v[1];                                                                         \
+        z = v[2];                                                                         \
+        return 1;                                                                         \
+    }
+// Line widths.
+#define TVX_LEADER_FORWARD_DATA(T, Name)                                                  \
+    int setLeader##Name(int index, int measurement, double value, int visibility)         \
+    {                                                                                     \
+        TvxPMILeader* leader = getLeader(index);                                          \
+        return leader ? leader->set##Name(measurement, value, visibility) : 0;            \
+    }                                                                                     \
+    int setLeader##Name(int index, const TvxString& name, int visibility)                 \
+    {                                                                                     \
+        TvxPMILeader* leader = getLeader(index);                                          \
+        return leader ? leader->set##Name(name, visibility) : 0;                          \
+    }                                                                                     \
+    int getLeader##Name(int index, int measurement, double& value) const                  \
+    {                                                                                     \
+        const TvxPMILeader* leader = getLeader(index);                                    \
+        return leader ? leader->get##Name(measurement, value) : 0;                        \
+    }                                                                                     \
+    int getLeader##Name(int index, TvxString& name) const                                 \
+    {                                                                                     \
+        const TvxPMILeader* leader = getLeader(index);                                    \
+        return leader ? leader->get##Name(name) : 0;                                      \
+    }
+
 // Visual text: one entry per text placed in the display (font or glyph-set id, text,
 // box of three points in the display plane, colour with its count of components, and
 // the display-area geometry group it belongs to, when it belongs to one).
@@ -35,7 +163,21 @@
                            double*& coordinates, int*& widths, int*& styles, int& colourComponents,   \
                            double*& colours, unsigned int*& ids) const;
 
-#define TVX_FIELDS_PMIAnnotationLeaders(F)
-// No leader is stored yet.
-#define TVX_EXTRAS_PMIAnnotationLeaders() \
-    int numLeaders() const { return 0; }
+#define TVX_FIELDS_PMIAnnotationLeaders(F) F(REFS, TvxPMILeader, Leader)
+
+// addLeader() appends a new leader, whose index is numLeaders() - 1 then.
+#define TVX_EXTRAS_PMIAnnotationLeaders()                                      \
+    int addLeader();                                                           \
+    TVX_FIELDS_TvxPMILeader(TVX_LEADER_FORWARD)                                \
+    int setLeaderuvParm(int index, double u, double v, int visibility)         \
+    {                                                                          \
+        return setLeaderuvParm(index, TvxDouble2{u, v}, visibility);           \
+    }                                                                          \
+    int getLeaderuvParm(int index, double& u, double& v) const                 \
+    {                                                                          \
+        TvxDouble2 both{};                                                     \
+        if (!getLeaderuvParm(index, both)) return 0;                           \
+        u = both[0];                                                           \
+        v = both[1];                                                           \
+        return 1;                                                              \
+    }
