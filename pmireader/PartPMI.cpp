@@ -193,14 +193,9 @@ Result& JTReader::ConvertPartPMI(Result& out, TvxHierarchy* node, norix60::Produ
         ConvertAnnotationReferences(dropped, node, entity, associations, instance);
     }
 
-    // References whose target never came are taken out of the document.
-    for (auto e : pmi.pendingAnnotationReferences) {
-        for (norix60::GDEReference* reference : e.value) {
-            reference->SetOwner(nullptr);
-            delete reference;
-        }
-        e.value.Clear();
-    }
+    // References to this node's PMI that it did not convert; those to other nodes wait
+    // for theirs.
+    DropPendingReferences(node);
     if (construction) view->AddGeometryURI(construction);
     return out;
 }

@@ -60,6 +60,16 @@ struct PmiReadSelection {
     bool Has(unsigned switches) const { return (bits & switches) != 0; }
 };
 
+// A leader of an annotation's display that points at geometry: its index among the
+// toolkit annotation's leaders, the leader made for it and the toolkit's leader
+// references (the second empty unless the leader points where two targets meet).
+struct LeaderTracker {
+    int leaderIndex = -1;
+    norix60::Ann3DLeader* leader = nullptr;
+    TvxPMIReference first;
+    TvxPMIReference second;
+};
+
 // The PMI state of one read. The maps keyed by trackers live for the whole read; the
 // per-node maps are emptied after each node.
 struct PMIReadState {
@@ -71,6 +81,15 @@ struct PMIReadState {
     // References waiting for the annotation instance of the entity they point to.
     norix_api::Map<PMITracker, norix_api::Array<norix60::GDEReference*>> pendingAnnotationReferences;
     norix_api::Map<PMITracker, norix_api::Object*> geometryByTracker;
+    // References waiting for the reference geometry they point to.
+    norix_api::Map<PMITracker, norix_api::Array<norix60::GDEReference*>> pendingGeometryReferences;
+    // The leaders of the annotation being converted that point at geometry, from its
+    // display until its references are converted (then they are dropped).
+    norix_api::Map<TvxPMIAnnotation*, norix_api::Array<LeaderTracker>> leaderTrackersByAnnotation;
+    // The group made for each container (and other grouping entity) of the model.
+    norix_api::Map<TvxPMIEntity*, norix60::GDEInstanceGroup*> instanceGroupByEntity;
+    // Coordinate notes waiting for their coordinate system.
+    norix_api::Map<TvxPMIEntity*, norix60::CoordinateNote*> coordinateNoteByCoordinateSystem;
     // Nodes whose PMI was read: a node reached again adds no second copy of it.
     norix_api::Map<TvxHierarchy*, int> nodesRead;
 

@@ -5,7 +5,8 @@
 #define TVX_CLASSES_PMI_VIEWS(CLASS)                                    \
     CLASS(TvxPMIModelView, TvxPMIGenericEntity, 148, TVX_FIELDS_TvxPMIModelView, TVX_EXTRAS_TvxPMIModelView) \
     CLASS(TvxPMIFolder, TvxPMIGenericEntity, 303, TVX_NONE, TVX_NONE)    \
-    CLASS(TvxPMIDesignGroup, TvxPMIFolder, 151, TVX_NONE, TVX_NONE)      \
+    CLASS(TvxPMIDesignGroup, TvxPMIFolder, 151, TVX_FIELDS_TvxPMIDesignGroup, TVX_EXTRAS_TvxPMIDesignGroup) \
+    CLASS(TvxPMIContainer, TvxPMIDesignGroup, 253, TVX_NONE, TVX_NONE)   \
     CLASS(TvxPMIViewSet, TvxPMIFolder, 152, TVX_NONE, TVX_NONE)
 
 // The entities a model view shows: id, CAD type and path of each.
@@ -15,3 +16,12 @@
     int addMember(int id, int cadType, const TvxString& path, int visibility);                \
     int numMembers() const { return static_cast<int>(fMembers.value.size()); }               \
     int getMember(int index, int& id, int& cadType, TvxString& path) const;
+
+// The entities a design group (or a container) holds: id, entity type, path and the
+// kind of membership.
+#define TVX_FIELDS_TvxPMIDesignGroup(F) F(DATA, TvxPMIGroupMembers, Entities)
+
+#define TVX_EXTRAS_TvxPMIDesignGroup()                                                         \
+    int addEntity(int id, int entityType, const TvxString& path, int kind);                    \
+    int numEntities() const { return static_cast<int>(fEntities.value.size()); }              \
+    int getEntity(int index, int& id, int& entityType, TvxString& path, int& kind) const;
