@@ -116,35 +116,33 @@ Result JTPMIWriterNew::ConvertConstructionGeometry(norix60::ConstructionGeometry
     Result r;
     if (!geometry) return r;
     // Each element costs only itself: a failure is reported and the next one goes on.
-    auto attributes = [&](norix60::Geometry* element, Result converted, TvxPMIEntity* entity) {
+    auto convert = [&](norix60::Geometry* element, auto* source, auto converter) {
+        TvxPMIEntity* entity = nullptr;
+        Result converted = (this->*converter)(source, entity);
         r.Merge(converted);
         if (converted.Ok() && entity)
             r.Merge(ConvertReferenceGeometryAttributes(element, TvxCast<TvxPMIReferenceGeometry>(entity)));
     };
     for (size_t i = 0; i < geometry->NumberOfCoordinateSystems(); ++i) {
-        TvxPMIEntity* entity = nullptr;
         norix60::CoordinateSystem* system = geometry->GetCoordinateSystem(i);
-        attributes(system, ConvertCoordinateSystem(system, entity), entity);
+        convert(system, system, &JTPMIWriterNew::ConvertCoordinateSystem);
     }
     for (size_t i = 0; i < geometry->NumberOfPoints(); ++i) {
-        TvxPMIEntity* entity = nullptr;
         norix60::Point* point = geometry->GetPoint(i);
-        attributes(point, ConvertReferencePoint(point, entity), entity);
+        convert(point, point, &JTPMIWriterNew::ConvertReferencePoint);
     }
     for (size_t i = 0; i < geometry->NumberOfCurves(); ++i) {
-        TvxPMIEntity* entity = nullptr;
         norix60::Curve* curve = geometry->GetCurve(i);
-        if (auto* line = NxCast<norix60::Line>(curve)) attributes(curve, ConvertReferenceAxis(line, entity), entity);
+        if (auto* line = NxCast<norix60::Line>(curve)) convert(curve, line, &JTPMIWriterNew::ConvertReferenceAxis);
         else if (auto* circle = NxCast<norix60::Circle>(curve))
-            attributes(curve, ConvertReferenceCircle(circle, entity), entity);
+            convert(curve, circle, &JTPMIWriterNew::ConvertReferenceCircle);
     }
     for (size_t i = 0; i < geometry->NumberOfSurfaces(); ++i) {
-        TvxPMIEntity* entity = nullptr;
         norix60::Surface* surface = geometry->GetSurface(i);
         if (auto* plane = NxCast<norix60::Plane>(surface))
-            attributes(surface, ConvertReferencePlane(plane, entity), entity);
+            convert(surface, plane, &JTPMIWriterNew::ConvertReferencePlane);
         else if (auto* cylinder = NxCast<norix60::Cylinder>(surface))
-            attributes(surface, ConvertReferenceCylinder(cylinder, entity), entity);
+            convert(surface, cylinder, &JTPMIWriterNew::ConvertReferenceCylinder);
     }
     return r;
 }
