@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gxkernel/testing.h"
+#include "norix_api/Errors.h"
 #include "support/Outcome.h"
 #include "support/PmiRoundTrip.h"
 
@@ -259,4 +260,48 @@ TEST_F(ReferenceGeometry, TheKernelCurvesOfCirclesAndCylindersAreNotLeft)
     ASSERT_NE(ReadBack(), nullptr);
     EXPECT_EQ(GX_TEST_ask_n_entities(), kernelEntities);
     TvxEntityFactory::getLayerManager()->clear();
+}
+
+namespace {
+
+// A part whose view holds one construction geometry of the elements, in metres.
+std::string GeometryPart(const std::string& elements)
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+           "<PLMXML xmlns=\"http://www.plmxml.org/Schemas/PLMXMLSchema\" schemaVersion=\"6\">\n"
+           "  <Unit id=\"unit_m\" name=\"metres\"><Metre/></Unit>\n"
+           "  <ProductDef id=\"pd\" name=\"Geometry\"><InstanceGraph id=\"ig\" rootRefs=\"root\">\n"
+           "    <Instance id=\"root\" partRef=\"#part\"/>\n"
+           "    <ProductRevisionView id=\"part\" name=\"Part\" type=\"solid\" geometryRefs=\"#cg\">\n"
+           "      <PropertyGroup><DisplayPreferences unitRef=\"#unit_m\"/></PropertyGroup>\n"
+           "    </ProductRevisionView></InstanceGraph>\n"
+           "    <ConstructionGeometry id=\"cg\">" + elements + "</ConstructionGeometry>\n"
+           "  </ProductDef>\n</PLMXML>\n";
+}
+
+}  // namespace
+
+TEST_F(ReferenceGeometry, WhatCannotBeMadeCostsOnlyItselfAndIsReported)
+{
+    // The first circle the kernel cannot make, a coordinate system whose origin does not
+    // read, and axes of no length (which fall back to the default axes).
+    GX_TEST_fail_call("GX_CIRCLE_create", 0, 1, GX_ERROR_bad_value);
+    const std::string elements =
+        "<CoordinateSystem id=\"bad\" origin=\"x y z\"/>"
+        "<RefPoint id=\"p\" position=\"0.001 0 0\"/>"
+        "<Circle id=\"c1\" radius=\"0.005\" startT=\"0\" endT=\"1\"/>"
+        "<Circle id=\"c2\" radius=\"0.002\" xAxis=\"0 0 0\" zAxis=\"0 0 0\"/>"
+        "<Plane id=\"flat\" xAxis=\"0 0 0\" zAxis=\"0 0 0\" endU=\"0.001\" endV=\"0.002\"/>";
+    EXPECT_FALSE(Write(GeometryPart(elements)).Ok());
+    // The origin that does not read, the circle the kernel refused.
+    EXPECT_EQ(testsupport::Codes(writeResult_), std::to_string(norix_api::kErrorBadValue) + "/2 518/2 ");
+    std::vector<std::string> got;
+    for (const WrittenEntity& e : WrittenEntities(WrittenPart(), TvxPMIReferenceGeometry::classTypeID()))
+        got.push_back(WrittenGeometry(e.entity, 1));
+    const std::vector<std::string> expected = {
+        "TvxPMIReferencePoint 'ReferencePoint1' point=0.001 0 0 properties=0",
+        "TvxPMIReferenceCircle 'ReferenceCircle1' radius=0.002 centre=0 0 0 x=1 0 0 z=0 0 1 points=5 properties=0",
+        "TvxPMIReferencePlane 'ReferencePlane1' plane=0 0 0 0.001 0 0 0.001 0.002 0 0 0.002 0 properties=0",
+    };
+    EXPECT_EQ(got, expected);
 }
