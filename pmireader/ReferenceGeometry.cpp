@@ -358,8 +358,9 @@ Result& JTReader::ConvertReferenceGeometryDisplay(Result& out, TvxPMIReferenceGe
             if (count > 16) colour->SetShininess(shininess);
             add(colour);
         }
+        // A warning: the colour that could be read is kept, and the read goes on.
         if (count != 17)
-            out.AddError(529, 2, String("Geometry \"") + nameText + "\" has incomplete colour information.");
+            out.AddError(529, 1, String("Geometry \"") + nameText + "\" has incomplete colour information.");
     }
 
     // Visibility: only hidden geometry says so.
