@@ -6,8 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -66,6 +70,58 @@ inline double Seconds(const std::function<void()>& work)
     auto t0 = std::chrono::steady_clock::now();
     work();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// A folder of the program's own under the temporary folder (made once per stem).
+inline std::filesystem::path ScratchFolder(const std::string& stem)
+{
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / (stem + "_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+// Ours and the floor measured in pairs, averaged over the iterations.
+struct Pair {
+    double seconds = 0, floorSeconds = 0;
+    double peakBytes = 0, floorPeakBytes = 0;  // the largest of the iterations
+};
+
+// Each iteration runs the floor and ours, each in a child process of its own (ours
+// gives the iteration's manual time).
+inline Pair InChildPairs(benchmark::State& state, const std::function<void()>& ours, const std::function<void()>& floor)
+{
+    Pair p;
+    for (auto _ : state) {
+        Measure f = InChild(floor);
+        Measure m = InChild(ours);
+        if (m.seconds == 0 || f.seconds == 0) state.SkipWithError("a run failed");
+        state.SetIterationTime(m.seconds);
+        p.seconds += m.seconds;
+        p.floorSeconds += f.seconds;
+        p.peakBytes = std::max(p.peakBytes, m.peakBytes);
+        p.floorPeakBytes = std::max(p.floorPeakBytes, f.peakBytes);
+    }
+    const double n = static_cast<double>(state.iterations());
+    p.seconds /= n;
+    p.floorSeconds /= n;
+    return p;
+}
+
+// Each iteration times ours, then (outside the benchmark's timing) the floor, in this
+// process: for work too short to fork for.
+inline Pair InProcessPairs(benchmark::State& state, const std::function<void()>& ours, const std::function<void()>& floor)
+{
+    Pair p;
+    for (auto _ : state) {
+        p.seconds += Seconds(ours);
+        state.PauseTiming();
+        p.floorSeconds += Seconds(floor);
+        state.ResumeTiming();
+    }
+    const double n = static_cast<double>(state.iterations());
+    p.seconds /= n;
+    p.floorSeconds /= n;
+    return p;
 }
 
 }  // namespace benchsupport

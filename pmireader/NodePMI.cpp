@@ -3,6 +3,10 @@
 
 #include "pmireader/NodePMI.h"
 
+#include <vector>
+
+#include <absl/container/flat_hash_set.h>
+
 #include "frame/HeldJt.h"
 #include "frame/TextConversions.h"
 #include "reader/JTReader.h"
@@ -12,22 +16,33 @@ namespace morvane {
 
 using norix_api::String;
 
-void RegisterNodeIdentifiers(TvxHierarchy* node, TvxReferenceMap* referenceMap)
+void RegisterNodeIdentifiers(TvxHierarchy* root, TvxReferenceMap* referenceMap)
 {
-    if (!node || !referenceMap) return;
-    for (int kind : {6, 1, 3, 2, 4, 5}) {
-        TvxString id;
-        if (node->getReferenceId(kind, id) && !id.isEmpty()) referenceMap->add(id, node);
+    if (!root || !referenceMap) return;
+    // Every node in the order of a walk through instances into the instanced assemblies.
+    // The first node of an id stays, so an assembly's children, registered once, need
+    // not be walked again for each further instance of it: the walk stays linear in the
+    // nodes however much they are instanced.
+    absl::flat_hash_set<const TvxAssembly*> walked;
+    std::vector<TvxHierarchy*> open{root};
+    while (!open.empty()) {
+        TvxHierarchy* node = open.back();
+        open.pop_back();
+        for (int kind : {6, 1, 3, 2, 4, 5}) {
+            TvxString id;
+            if (node->getReferenceId(kind, id) && !id.isEmpty()) referenceMap->add(id, node);
+        }
+        if (node->isOfType(TvxEntity::kTvxPart)) continue;
+        TvxHierarchy* children = node;
+        if (auto* instance = TvxCast<TvxInstance>(node)) {
+            children = instance->getInstancedNode();
+            if (!children || !children->isOfType(TvxEntity::kTvxAssembly)) continue;
+        }
+        auto* assembly = TvxCast<TvxAssembly>(children);
+        if (!assembly || !walked.insert(assembly).second) continue;
+        for (int i = assembly->numChildren(); i-- > 0;)
+            if (TvxHierarchy* child = assembly->getChild(i)) open.push_back(child);
     }
-    if (node->isOfType(TvxEntity::kTvxPart)) return;
-    TvxHierarchy* children = node;
-    if (auto* instance = TvxCast<TvxInstance>(node)) {
-        children = instance->getInstancedNode();
-        if (!children || !children->isOfType(TvxEntity::kTvxAssembly)) return;
-    }
-    if (auto* assembly = TvxCast<TvxAssembly>(children))
-        for (int i = 0; i < assembly->numChildren(); ++i)
-            if (TvxHierarchy* child = assembly->getChild(i)) RegisterNodeIdentifiers(child, referenceMap);
 }
 
 Result& JTReader::ConvertNodePMI(Result& out, TvxHierarchy* node, norix60::ProductRevisionView* view)

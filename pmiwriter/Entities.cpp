@@ -72,7 +72,7 @@ const EntityKind* FindEntityKind(const Object* definition)
 
 // The datum groups of a compartment: primary, secondary, tertiary, then those of its
 // indicators before and after it.
-norix_api::Array<norix60::Ann3DFCFDatumGroup*> DatumGroups(norix60::Ann3DToleranceCompartment* compartment)
+norix_api::Array<norix60::Ann3DFCFDatumGroup*> DatumGroups(norix60::Ann3DFCFToleranceCompartment* compartment)
 {
     norix_api::Array<norix60::Ann3DFCFDatumGroup*> groups;
     auto add = [&](norix60::Ann3DFCFDatumGroup* group) {
@@ -160,7 +160,7 @@ void JTPMIWriterNew::CreateDatumEntities(norix60::Annotation3D* definition, TvxP
             symbolEntity->addDatumTargetReference(id, cadType, TvxString(), -1);
         }
     } else if (auto* frame = NxCastExactly<norix60::FeatureControlFrame>(definition)) {
-        for (norix60::Ann3DToleranceCompartment* compartment : frame->GetToleranceCompartments())
+        for (norix60::Ann3DFCFToleranceCompartment* compartment : frame->GetToleranceCompartments())
             for (norix60::Ann3DFCFDatumGroup* group : DatumGroups(compartment))
                 for (norix60::Ann3DFCFDatumReference* datum : group->GetDatums()) {
                     auto* symbol = NxCast<norix60::DatumFeatureSymbol>(datum->ResolveDatumRef());

@@ -32,7 +32,7 @@ int JTReader::GetCadIdLabel(TvxHierarchy* node, String* label)
     String text = name + suffix;
 
     if (ensureUniqueNames) {
-        if (!cadIdLabels) cadIdLabels = new norix_api::Map<String, String>();
+        if (!cadIdLabels) cadIdLabels = new FlatMap<String, String>();
         // Labels that differ only in letter case get a counter; equal labels are shared.
         for (int n = 1;; ++n) {
             const String* known = cadIdLabels->Find(text.LowerCase());

@@ -3,6 +3,7 @@
 // The JT reader: turns one JT model (the root of an in-memory toolkit tree) into a
 // new PLM XML document with one product definition and one instance graph.
 
+#include "frame/FlatMap.h"
 #include "frame/HeldJt.h"
 #include "frame/MessageLog.h"
 #include "frame/Options.h"
@@ -12,6 +13,7 @@
 #include "norix_api/Result.h"
 #include "norix_api/String.h"
 #include "pmireader/PartPMI.h"
+#include "reader/ReaderServices.h"
 #include "tervex/Tvx.h"
 
 namespace morvane {
@@ -418,11 +420,11 @@ public:
 
     norix_api::Map<norix_api::String, norix60::Unit*> unitByName;
     norix_api::Map<norix_api::String, norix60::Unit*> measureUnitByName;
-    norix_api::Map<TvxHierarchy*, norix60::Instance*> instanceByNode;
-    norix_api::Map<TvxHierarchy*, norix60::Representation*> representationByNode;
+    FlatMap<TvxHierarchy*, norix60::Instance*> instanceByNode;
+    FlatMap<TvxHierarchy*, norix60::Representation*> representationByNode;
     // A parent to its surrogate children, in the order they were met.
     norix_api::Map<TvxAssembly*, norix_api::Array<TvxAssembly*>> surrogateByAssembly;
-    norix_api::Map<TvxHierarchy*, norix60::ProductRevisionView*> productRevisionViewByNode;
+    FlatMap<TvxHierarchy*, norix60::ProductRevisionView*> productRevisionViewByNode;
     norix_api::Map<int, norix60::Transform*> unitTransformByUnits;
     norix_api::Map<int, PartTransformInfo*>* partTransformById = nullptr;  // made on first use, owned
     norix_api::Array<norix60::ProductRevisionView*> partViews;
@@ -459,11 +461,12 @@ public:
     int surrogateAssembly = 1;  // 1 retain, 2 remove, 3 move PMI; 0 while a surrogate's PMI is moved
 
     // ==== Fields of identity, properties, materials, layers, features and the reader's services.
-    norix_api::Map<norix_api::String, norix_api::String>* cadIdLabels = nullptr;  // made on first use, owned
+    FlatMap<norix_api::String, norix_api::String>* cadIdLabels = nullptr;  // made on first use, owned
     norix_api::Map<norix_api::String, norix60::MaterialSpecification*> materialSpecificationByName;
     norix_api::Map<TvxCrosshatchPattern*, norix60::CrosshatchPatternDefinition*> crosshatchPatternDefinitionByPattern;
     norix60::PropertyGroup* layerInformationGroup = nullptr;
-    norix_api::Map<int, norix60::Layer*> layerByNumber;
+    FlatMap<int, norix60::Layer*> layerByNumber;
+    LayerIndex layerIndex;
     norix_api::Map<norix_api::String, norix60::GeometrySet*> geometrySetByName;
     norix_api::Map<norix_api::String, norix60::ExternalReference*> externalReferenceByName;
     norix_api::Map<norix_api::String, norix60::LineWidth*> lineWidthByName;
@@ -478,8 +481,8 @@ public:
 protected:
     // What the walk has applied without changing the caller's model: nodes whose
     // transforms are already converted, and nodes whose file names count as cleared.
-    norix_api::Map<TvxHierarchy*, int> transformApplied;
-    norix_api::Map<TvxHierarchy*, int> fileNameCleared;
+    FlatMap<TvxHierarchy*, int> transformApplied;
+    FlatMap<TvxHierarchy*, int> fileNameCleared;
 
 public:
     // ---- representations and their kernel geometry

@@ -30,25 +30,46 @@ norix_api::Array<int> FilterLayerNumbers(const TvxLayerFilter* filter)
 
 }  // namespace
 
-int GetEntityLayer(TvxEntity* entity)
+void LayerIndex::Build()
 {
+    built = true;
     TvxLayerManager* manager = TvxEntityFactory::getLayerManager();
-    if (!manager) return -1;
-    for (int i = 0; i < manager->numLayers(); ++i) {
-        TvxLayer* layer = manager->getLayer(i);
-        if (layer && layer->isMember(entity, -1, 0)) return layer->getNumber();
-    }
-    return -1;
+    if (!manager) return;
+    for (int i = 0; i < manager->numLayers(); ++i)
+        if (TvxLayer* layer = manager->getLayer(i))
+            for (int k = 0; k < layer->numEntities(); ++k)
+                if (TvxEntity* entity = layer->getEntity(k)) layersByEntity[entity].push_back(layer->getNumber());
+    for (int i = 0; i < manager->numLayerFilters(); ++i)
+        if (TvxLayerFilter* filter = manager->getLayerFilter(i); filter && filter->getNode())
+            filtersByNode[filter->getNode()].push_back(filter);
 }
 
-int AddLayerFilterUserData(TvxHierarchy* node, norix60::UserData** userData)
+const std::vector<int>* LayerIndex::LayersOf(const TvxEntity* entity)
 {
-    TvxLayerManager* manager = TvxEntityFactory::getLayerManager();
-    if (!manager) return 0;
+    if (!built) Build();
+    auto it = layersByEntity.find(entity);
+    return it == layersByEntity.end() ? nullptr : &it->second;
+}
+
+const std::vector<TvxLayerFilter*>* LayerIndex::FiltersOf(const TvxEntity* node)
+{
+    if (!built) Build();
+    auto it = filtersByNode.find(node);
+    return it == filtersByNode.end() ? nullptr : &it->second;
+}
+
+int GetEntityLayer(LayerIndex& layers, TvxEntity* entity)
+{
+    const std::vector<int>* numbers = layers.LayersOf(entity);
+    return numbers ? numbers->front() : -1;
+}
+
+int AddLayerFilterUserData(LayerIndex& layers, TvxHierarchy* node, norix60::UserData** userData)
+{
+    const std::vector<TvxLayerFilter*>* filters = layers.FiltersOf(node);
+    if (!filters) return 0;
     int k = 0;
-    for (int i = 0; i < manager->numLayerFilters(); ++i) {
-        TvxLayerFilter* filter = manager->getLayerFilter(i);
-        if (!filter || filter->getNode() != node) continue;
+    for (TvxLayerFilter* filter : *filters) {
         if (!*userData) {
             *userData = new norix60::UserData(nullptr);
             if (!*userData) return k;
@@ -99,11 +120,9 @@ norix60::Layer* JTReader::GetOrCreateLayer(int number, norix_api::Object* owner)
 
 void JTReader::ConvertLayerFilters(TvxHierarchy* node, norix_api::Object* owner)
 {
-    TvxLayerManager* manager = TvxEntityFactory::getLayerManager();
-    if (!manager) return;
-    for (int i = 0; i < manager->numLayerFilters(); ++i) {
-        TvxLayerFilter* filter = manager->getLayerFilter(i);
-        if (!filter || filter->getNode() != node) continue;
+    const std::vector<TvxLayerFilter*>* filters = layerIndex.FiltersOf(node);
+    if (!filters) return;
+    for (TvxLayerFilter* filter : *filters) {
         CreateLayerInformationGroup(document, &layerInformationGroup);
         if (!layerInformationGroup) return;
         auto* visibility = new norix60::LayerVisibility(layerInformationGroup);
@@ -127,19 +146,15 @@ void JTReader::ConvertLayerFilters(TvxHierarchy* node, norix_api::Object* owner)
 
 bool JTReader::ConvertNodeLayers(TvxEntity* node, norix_api::Object* owner)
 {
-    TvxLayerManager* manager = TvxEntityFactory::getLayerManager();
-    if (!manager) return false;
+    const std::vector<int>* numbers = layerIndex.LayersOf(node);
+    if (!numbers) return false;
     // A structure node joins every layer it is on, any other entity its first.
     const bool everyLayer = TvxCast<TvxHierarchy>(node) != nullptr;
-    bool found = false;
-    for (int i = 0; i < manager->numLayers() && (everyLayer || !found); ++i) {
-        TvxLayer* layer = manager->getLayer(i);
-        if (layer && layer->isMember(node, -1, 0)) {
-            GetOrCreateLayer(layer->getNumber(), owner);
-            found = true;
-        }
+    for (int number : *numbers) {
+        GetOrCreateLayer(number, owner);
+        if (!everyLayer) break;
     }
-    return found;
+    return true;
 }
 
 Result& JTReader::ConvertReferenceSets(Result& out, TvxPMIGenericEntity* entity, norix_api::Object* target)

@@ -3,8 +3,9 @@
 // Kernel mesh bodies from JT tessellation: the kernel pulls the strips of a tri-strip
 // set (or of one of its face groups) block by block through a facet-supply callback.
 
-#include <unordered_map>
 #include <vector>
+
+#include <absl/container/flat_hash_map.h>
 
 #include "frame/HeldJt.h"
 #include "gxkernel/gx.h"
@@ -23,7 +24,7 @@ struct MeshConversionContext {
     // Vertices of the owning set that a face group's strips use, in first-use order;
     // empty for a plain set and for a group of all the set's strips.
     norix_api::Array<int> vertexSubset;
-    std::unordered_map<int, int> subsetPosition;  // vertex index to its place in vertexSubset
+    absl::flat_hash_map<int, int> subsetPosition;  // vertex index to its place in vertexSubset
 };
 
 // The kernel's strip block: the first one carries the vertices (metres).

@@ -97,8 +97,8 @@ Result& JTReader::ConvertProperties(Result& out, TvxHierarchy* node, norix60::At
             ConvertNodeLayers(node, owner);
         }
     } else if (layerMapping == 0) {
-        AddLayerFilterUserData(node, properties);
-        const int layer = GetEntityLayer(node);
+        AddLayerFilterUserData(layerIndex, node, properties);
+        const int layer = GetEntityLayer(layerIndex, node);
         if (layer >= 0) {
             if (!UserDataIn(*this, out, properties, false)) return out;
             norix60::UserValue* value = (*properties)->AddUserValue();

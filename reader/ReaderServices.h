@@ -2,6 +2,10 @@
 
 // Small services of the reader that its conversions and the PMI reader share.
 
+#include <vector>
+
+#include <absl/container/flat_hash_map.h>
+
 #include "norix60/Model.h"
 #include "tervex/Tvx.h"
 
@@ -22,13 +26,29 @@ bool TakesGDEReferences(const norix_api::Object* owner);
 // A toolkit text as it stands (control characters kept).
 norix_api::String PlainText(const TvxString& text);
 
-// ---- layers (legacy form)
-// The number of the first layer of the layer manager that holds the entity; -1 when
-// none does or there is no layer manager.
-int GetEntityLayer(TvxEntity* entity);
+// ---- layers
+// The layer manager's layers and filters by entity, taken on the first question: a
+// read asks for every node, and scanning every layer and filter for each would grow
+// with the square of the structure. The manager must not change while it is used.
+class LayerIndex {
+public:
+    // The numbers of the layers that hold the entity, in the manager's order; null for none.
+    const std::vector<int>* LayersOf(const TvxEntity* entity);
+    // The filters of the node, in the manager's order; null for none.
+    const std::vector<TvxLayerFilter*>* FiltersOf(const TvxEntity* node);
+
+private:
+    void Build();
+    bool built = false;
+    absl::flat_hash_map<const TvxEntity*, std::vector<int>> layersByEntity;
+    absl::flat_hash_map<const TvxEntity*, std::vector<TvxLayerFilter*>> filtersByNode;
+};
+// (legacy form) The number of the first layer of the layer manager that holds the
+// entity; -1 when none does or there is no layer manager.
+int GetEntityLayer(LayerIndex& layers, TvxEntity* entity);
 // The node's layer filters as "LAYERFILTER000"... user values (and "ACTIVELAYERFILTER"
 // after the active one) in *userData, made when null; the number of filters written.
-int AddLayerFilterUserData(TvxHierarchy* node, norix60::UserData** userData);
+int AddLayerFilterUserData(LayerIndex& layers, TvxHierarchy* node, norix60::UserData** userData);
 
 // ---- units of mass properties and general attributes
 // A metre component (with the prefix of a "...meters" name) or a general component

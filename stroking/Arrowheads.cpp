@@ -10,35 +10,6 @@ using norix_api::Vector;
 
 namespace {
 
-// cos and sin of 0, 15, 30, ... 360 degrees.
-constexpr double kCircle[25][2] = {
-    {1, 0},
-    {0.965925826, 0.258819045},
-    {0.866025404, 0.5},
-    {0.707106781, 0.707106781},
-    {0.5, 0.866025404},
-    {0.258819045, 0.965925826},
-    {0, 1},
-    {-0.258819045, 0.965925826},
-    {-0.5, 0.866025404},
-    {-0.707106781, 0.707106781},
-    {-0.866025404, 0.5},
-    {-0.965925826, 0.258819045},
-    {-1, 0},
-    {-0.965925826, -0.258819045},
-    {-0.866025404, -0.5},
-    {-0.707106781, -0.707106781},
-    {-0.5, -0.866025404},
-    {-0.258819045, -0.965925826},
-    {0, -1},
-    {0.258819045, -0.965925826},
-    {0.5, -0.866025404},
-    {0.707106781, -0.707106781},
-    {0.866025404, -0.5},
-    {0.965925826, -0.258819045},
-    {1, 0},
-};
-
 // Half opening angles from here on draw no arrow: the wings would not meet.
 constexpr double kRightAngle = 1.57079632679485;
 
@@ -57,7 +28,7 @@ public:
     }
     void Tip() { Add(0, 0); }
     // The point at 15 * step degrees on the circle of diameter 1 about (0, centre).
-    void OnCircle(int step, double centre = 0) { Add(kCircle[step][0] / 2, centre + kCircle[step][1] / 2); }
+    void OnCircle(int step, double centre = 0) { Add(kUnitCircle[step][0] / 2, centre + kUnitCircle[step][1] / 2); }
     // The tip moves a along u.
     void MoveTip(double a)
     {

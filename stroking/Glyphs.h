@@ -15,12 +15,36 @@
 // The routines keep no state; they read only the spacing and the pitch of metrics.
 
 #include <cstddef>
+#include <initializer_list>
+#include <utility>
 
 #include "norix_api/Array.h"
 #include "norix_api/String.h"
 #include "stroking/TextMetrics.h"
 
 namespace morvane {
+
+// Appends one stroke of count points (x + dx, y + dy), given in cell units, as
+// ((x + dx) cellWidth, (y + dy) cellHeight); the break is the last one (0 for an
+// empty breaks) plus count.
+inline void AppendStroke(const float (*xy)[2], std::size_t count, float dx, float dy, float cellHeight,
+                         float cellWidth, norix_api::Array<int>* breaks, norix_api::Array<float>* points)
+{
+    breaks->Append((breaks->IsEmpty() ? 0 : breaks->Last()) + static_cast<int>(count));
+    for (std::size_t i = 0; i < count; ++i) {
+        points->Append((xy[i][0] + dx) * cellWidth);
+        points->Append((xy[i][1] + dy) * cellHeight);
+    }
+}
+inline void AppendStroke(std::initializer_list<std::pair<float, float>> xy, float cellHeight, float cellWidth,
+                         norix_api::Array<int>* breaks, norix_api::Array<float>* points)
+{
+    breaks->Append((breaks->IsEmpty() ? 0 : breaks->Last()) + static_cast<int>(xy.size()));
+    for (auto [x, y] : xy) {
+        points->Append(x * cellWidth);
+        points->Append(y * cellHeight);
+    }
+}
 
 // Appends the valueCount / 2 points of a glyph, mapped as above, to points (nothing
 // for a count below 1) and raises *maxX to the greatest raw glyph x. metrics is not

@@ -1,8 +1,6 @@
 #include "stroking/RichText.h"
 
 #include <algorithm>
-#include <initializer_list>
-#include <utility>
 
 #include "norix60/Model.h"
 #include "stroking/Glyphs.h"
@@ -23,17 +21,6 @@ String Attribute(const norix_api::Object& item, const char* name)
     String value;
     item.GetAttributeValue(name, value);
     return value;
-}
-
-// A stroke of the points (x, y) given in cell units.
-void AddStroke(std::initializer_list<std::pair<float, float>> xy, float cellHeight, float cellWidth,
-               Array<int>* breaks, Array<float>* points)
-{
-    breaks->Append(breaks->Last() + static_cast<int>(xy.size()));
-    for (auto [x, y] : xy) {
-        points->Append(x * cellWidth);
-        points->Append(y * cellHeight);
-    }
 }
 
 }  // namespace
@@ -74,9 +61,10 @@ int StrokeRichText(const TextMetrics* metrics, Array<float>* lineStarts, const A
             float segmentStart = *penX;
             auto decorateLine = [&] {
                 if (*penX <= segmentStart) return;
-                if (under) AddStroke({{segmentStart, y - 0.1f}, {*penX, y - 0.1f}}, cellHeight, cellWidth, breaks, points);
+                if (under)
+                    AppendStroke({{segmentStart, y - 0.1f}, {*penX, y - 0.1f}}, cellHeight, cellWidth, breaks, points);
                 else if (middle)
-                    AddStroke({{segmentStart, y + 0.5f}, {*penX, y + 0.5f}}, cellHeight, cellWidth, breaks, points);
+                    AppendStroke({{segmentStart, y + 0.5f}, {*penX, y + 0.5f}}, cellHeight, cellWidth, breaks, points);
             };
             for (char16_t unit : text.Units()) {
                 if (unit != u'\n') {
@@ -113,7 +101,7 @@ int StrokeRichText(const TextMetrics* metrics, Array<float>* lineStarts, const A
             const float right = std::max(*penX, borderFloor) + 0.25f;
             const float bottom = borderY - 0.25f;
             const float top = borderY + 1.2f;
-            AddStroke({{borderX + 0.05f, bottom},
+            AppendStroke({{borderX + 0.05f, bottom},
                        {borderX - 0.25f, bottom},
                        {borderX - 0.25f, top},
                        {right, top},

@@ -91,8 +91,6 @@ JTWriter::JTWriter(ConfigOptionSet* options, MessageLog* log) : JTBase(options, 
 
 JTWriter::~JTWriter()
 {
-    for (auto e : instanceNodesByPRV) delete e.value;
-    for (auto e : occurrenceNodesByPRV) delete e.value;
     for (auto e : *modelViewsByContext) delete e.value;
     delete modelViewsByContext;
     if (featureDescriptionsByPRV)
@@ -113,10 +111,8 @@ JTWriter::~JTWriter()
 void JTWriter::ResetGraphState()
 {
     nodeByPRV.Clear();
-    for (auto e : instanceNodesByPRV) delete e.value;
-    instanceNodesByPRV.Clear();
-    for (auto e : occurrenceNodesByPRV) delete e.value;
-    occurrenceNodesByPRV.Clear();
+    instanceRegistry.Clear();
+    occurrenceRegistry.Clear();
 }
 
 void JTWriter::RecordViewNode(norix60::ProductRevisionView* view, TvxHierarchy* node)

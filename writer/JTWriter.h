@@ -4,8 +4,15 @@
 // graph, a product view, a part, an instance or an occurrence) into an in-memory tree
 // of JT assemblies, parts and instances. One writer serves one write request.
 
+#include <cstdint>
+#include <memory>
 #include <unordered_set>
+#include <vector>
 
+#include <absl/container/flat_hash_map.h>
+#include <absl/container/flat_hash_set.h>
+
+#include "frame/FlatMap.h"
 #include "frame/HeldJt.h"
 #include "frame/MessageLog.h"
 #include "frame/Options.h"
@@ -73,6 +80,24 @@ public:
     // True for a view the writer made for one of an assembly view's representations.
     static bool IsSubnodeView(norix60::ProductRevisionView* view);
     Result LoadJtRepresentation(norix60::Representation* representation, Array<TvxEntity*>& out);
+
+    // The nodes of one graph's usages (instances or occurrences): the first node of
+    // each usage, and the usages in the order they came under a key that equivalent
+    // usages share, so that looking for an equivalent earlier usage tries only those.
+    template <class Usage>
+    struct UsageRegistry {
+        struct Entry {
+            Usage* usage;
+            TvxHierarchy* node;
+        };
+        absl::flat_hash_map<Usage*, TvxHierarchy*> nodeByUsage;
+        absl::flat_hash_map<std::uint64_t, std::vector<Entry>> byKey;
+        void Clear()
+        {
+            nodeByUsage.clear();
+            byKey.clear();
+        }
+    };
 
     // ---- reuse of equivalent nodes and the node name registry
     bool FindConvertedEquivalent(Object* object, TvxHierarchy** node);
@@ -359,13 +384,11 @@ public:
     int exportUnits = 0;
     Map<norix60::ProductRevisionView*, TvxHierarchy*> nodeByPRV;
     Map<norix60::Entity3D*, TvxPart*> partByEntity3D;
-    Map<norix60::ProductRevisionView*, Map<norix60::StructureUsage*, TvxHierarchy*>*> instanceNodesByPRV;
-    Map<norix60::ProductRevisionView*, Map<norix60::Occurrence*, TvxHierarchy*>*> occurrenceNodesByPRV;
-    Map<Object*, TvxHierarchy*> nodeByInstance;
+    FlatMap<Object*, TvxHierarchy*> nodeByInstance;
     // Assemblies whose children are being converted: an instance of one of them
     // below itself would make a tree that holds itself (and never frees).
     Array<TvxHierarchy*> assembliesInProgress;
-    Map<norix60::Occurrence*, norix60::Occurrence*> occurrenceByOccurrence;
+    FlatMap<norix60::Occurrence*, norix60::Occurrence*> occurrenceByOccurrence;
     Map<String, TvxMaterial*> materialCache;
     int nodeIdScratch = 0;
     bool filterMetadataExclude = true;
@@ -373,10 +396,10 @@ public:
     Map<String, int>* nodeIdByName = nullptr;          // owned
     Map<String, TvxHierarchy*>* nodeByName = nullptr;  // owned
     // Units given to each converted view's node.
-    Map<Object*, TvxUnits> unitsByPRV;
+    FlatMap<Object*, TvxUnits> unitsByPRV;
     // The object under whose node an instance hangs: the assembly's part view, or the
     // assembly's instance when the assembly was reached through one.
-    Map<norix60::StructureUsage*, Object*> partViewByInstance;
+    FlatMap<norix60::StructureUsage*, Object*> partViewByInstance;
     Map<Object*, Array<norix60::ProductView*>*>* modelViewsByContext = nullptr;  // owned
     // The feature descriptions of each view, in document order; owned.
     Map<norix60::ProductRevisionView*, Array<norix60::FeatureDescriptions*>*>* featureDescriptionsByPRV = nullptr;
@@ -416,11 +439,11 @@ private:
     // How often a node name was registered, and the node ids registered under it.
     struct NameEntry {
         int count = 0;
-        std::unordered_set<int> ids;
+        absl::flat_hash_set<int> ids;
     };
     // The instance numbers handed out for one node name.
     struct InstanceNumbers {
-        std::unordered_set<int> used;
+        absl::flat_hash_set<int> used;
         int largest = -1;
         bool any = false;
     };
@@ -431,10 +454,30 @@ private:
     void GiveViewUnits(norix60::ProductRevisionView* view, TvxUnitHierarchy* node);
     // The view's application references of other applications, onto the node.
     void HandApplicationRefs(norix60::ProductRevisionView* view, TvxHierarchy* node, bool prepared);
+    // What a part view gives the nodes of its uses, worked out once per view.
+    struct ViewAppearance {
+        Array<norix60::Colour*> colours;
+        norix60::Material* material = nullptr;
+        norix60::MaterialSpecification* materialSpec = nullptr;
+    };
+    const ViewAppearance& AppearanceOf(norix60::ProductRevisionView* view);
+    // False when the object's document holds no colour, material or material
+    // specification and refers to no other file: its objects carry no appearance.
+    bool MayCarryAppearance(Object* object);
+    absl::flat_hash_map<const Object*, bool> appearanceByRoot;
+    struct {
+        const Object* owner = nullptr;
+        bool answer = false;
+    } appearanceAsked;  // the last owner asked about
+    absl::flat_hash_map<norix60::ProductRevisionView*, ViewAppearance> appearanceByView;
     // The colours of a node as materials attached to it, or else its material; the
     // first failure ends it.
     Result ApplyAppearance(TvxHierarchy* node, const Array<norix60::Colour*>& colours, norix60::Material* material,
                            norix60::MaterialSpecification* materialSpec);
+    // The name of a node that instances reuse, taken once per node: the node is built
+    // whole before it is reused, and each of its uses registers under its name.
+    const String& NameOfReusedNode(TvxHierarchy* node);
+    absl::flat_hash_map<TvxHierarchy*, std::unique_ptr<String>> nameOfReusedNode;
     // Every node the writer creates is held until the writer goes, so that nodes left
     // out of the tree (after a failing child) are released then.
     template <class T>
@@ -454,19 +497,26 @@ private:
 
     NodeOptions nodeOptions;
     UsedFileNames usedFileNames;
-    Map<String, NameEntry> nodeNames;
-    Map<String, InstanceNumbers> instanceNumbersByName;
+    FlatMap<String, NameEntry> nodeNames;
+    FlatMap<String, InstanceNumbers> instanceNumbersByName;
     Array<TvxHierarchy*> createdNodes;  // each holds one reference
     // The views made in this write for an assembly view's representations.
     Map<std::pair<norix60::ProductRevisionView*, size_t>, norix60::ProductRevisionView*> subnodeViews;
     Array<Object*> detachedViews;  // made for views outside any document; owned
+    UsageRegistry<norix60::StructureUsage> instanceRegistry;
+    UsageRegistry<norix60::Occurrence> occurrenceRegistry;
+    // The key of each occurrence asked for; an occurrence's key covers its tree.
+    absl::flat_hash_map<norix60::Occurrence*, std::uint64_t> occurrenceKeys;
 
     // ---- attributes
     bool NamesAgree(norix60::ProductRevisionView* view, Object* a, Object* b);
     bool PlacementUnder(norix60::Occurrence* parent, norix60::Occurrence* child, norix_api::Transf& out) const;
     template <class Usage>
-    void RegisterUsageNode(Map<norix60::ProductRevisionView*, Map<Usage*, TvxHierarchy*>*>& byView,
-                           norix60::ProductRevisionView* view, Usage* usage, TvxHierarchy* node, int line);
+    static void RegisterUsageNode(UsageRegistry<Usage>& registry, Usage* usage, std::uint64_t key, TvxHierarchy* node);
+    // Keys equal for equivalent usages (IsEquivalentInstance, IsEquivalentOccurrenceTree).
+    std::uint64_t InstanceKey(norix60::StructureUsage* instance);
+    std::uint64_t OccurrenceKey(norix60::Occurrence* occurrence);
+    std::uint64_t LeafOccurrenceKey(norix60::ProductRevisionView* view, norix60::StructureUsage* instance);
     // Hands out the cached material of key, or caches material under it.
     TvxMaterial* CacheMaterial(const String& key, TvxMaterial* material);
     TvxMaterial* NewColourMaterial(norix60::Colour* colour, norix60::MaterialSpecification* materialSpec);

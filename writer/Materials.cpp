@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "frame/TextConversions.h"
 #include "writer/JTWriter.h"
@@ -260,8 +261,69 @@ void JTWriter::ReleaseAppearanceCaches()
     crosshatchPatternCache.Clear();
 }
 
+namespace {
+
+// Whether a reference leads into another file, whose objects may carry appearance.
+bool LeadsElsewhere(std::string_view text)
+{
+    std::size_t hash = text.find('#');
+    return hash != std::string_view::npos && hash > 0 && text.compare(hash, 8, "#PLMXML(") != 0;
+}
+
+// Whether the tree holds colours, materials or material specifications, or refers to
+// another file that may.
+bool HoldsAppearance(const Object* root)
+{
+    std::vector<const Object*> open{root};
+    while (!open.empty()) {
+        const Object* o = open.back();
+        open.pop_back();
+        if (o->Is(norix60::norixClassColour) || o->Is(norix60::norixClassMaterial) ||
+            o->Is(norix60::norixClassMaterialSpecification))
+            return true;
+        for (const norix_api::AttributeSlot& slot : o->Slots())
+            if (slot.refs)
+                for (const norix_api::RefItem& item : *slot.refs)
+                    if (LeadsElsewhere(item.text)) return true;
+        for (std::size_t i = 0; i < o->NumberOfElements(); ++i) open.push_back(o->GetElement(i));
+    }
+    return false;
+}
+
+}  // namespace
+
+bool JTWriter::MayCarryAppearance(Object* object)
+{
+    if (!object) return false;
+    // Siblings come one after the other: their owner answers for them.
+    const Object* owner = object->GetOwner();
+    if (owner && owner == appearanceAsked.owner) return appearanceAsked.answer;
+    const Object* root = object->GetRoot();
+    auto [known, fresh] = appearanceByRoot.emplace(root, false);
+    if (fresh) known->second = HoldsAppearance(root);
+    appearanceAsked = {owner, known->second};
+    return known->second;
+}
+
+const JTWriter::ViewAppearance& JTWriter::AppearanceOf(norix60::ProductRevisionView* view)
+{
+    auto [known, fresh] = appearanceByView.try_emplace(view);
+    ViewAppearance& a = known->second;
+    if (fresh && MayCarryAppearance(view)) {
+        for (Object* o : AppearanceProperties(view, norix60::norixClassColour, false))
+            a.colours.Append(static_cast<norix60::Colour*>(o));
+        Array<Object*> specs = AppearanceProperties(view, norix60::norixClassMaterialSpecification, true);
+        a.materialSpec = specs.IsEmpty() ? nullptr : static_cast<norix60::MaterialSpecification*>(specs[0]);
+        Object* material = view->ResolveMaterialRef();
+        a.material = material && material->Is(norix60::norixClassMaterial) ? static_cast<norix60::Material*>(material)
+                                                                            : nullptr;
+    }
+    return a;
+}
+
 JTWriter::Array<norix60::Colour*>& JTWriter::CollectColourAndMaterialSpecs(Array<norix60::Colour*>& out, Object* object)
 {
+    if (!MayCarryAppearance(object)) return out;
     for (Object* o : AppearanceProperties(object, norix60::norixClassColour, false))
         out.Append(static_cast<norix60::Colour*>(o));
     return out;
@@ -274,12 +336,14 @@ JTWriter::Array<norix60::Colour*>& JTWriter::GetColourCandidates(Array<norix60::
 {
     CollectColourAndMaterialSpecs(out, occurrence);
     if (out.IsEmpty()) CollectColourAndMaterialSpecs(out, instance);
-    if (out.IsEmpty()) CollectColourAndMaterialSpecs(out, part);
+    if (out.IsEmpty() && part)
+        for (norix60::Colour* colour : AppearanceOf(part).colours) out.Append(colour);
     return out;
 }
 
 norix60::MaterialSpecification* JTWriter::FindMaterialSpecification(Object* object)
 {
+    if (!MayCarryAppearance(object)) return nullptr;
     Array<Object*> found = AppearanceProperties(object, norix60::norixClassMaterialSpecification, true);
     return found.IsEmpty() ? nullptr : static_cast<norix60::MaterialSpecification*>(found[0]);
 }
@@ -298,16 +362,20 @@ norix60::Material* JTWriter::GetMaterialRef(norix60::Occurrence* occurrence, nor
                                             norix60::MaterialSpecification*& materialSpec)
 {
     if (occurrence) {
-        norix60::Material* material = AsMaterial(occurrence->ResolveMaterialRef());
-        if (!material) material = occurrence->GetMaterial(0);
+        norix60::Material* material = nullptr;
+        if (MayCarryAppearance(occurrence)) {
+            material = AsMaterial(occurrence->ResolveMaterialRef());
+            if (!material) material = occurrence->GetMaterial(0);
+        }
         materialSpec = FindMaterialSpecification(occurrence);
         if (material) return material;
     }
-    if (instance)
+    if (instance && MayCarryAppearance(instance))
         if (norix60::Material* material = AsMaterial(instance->ResolveMaterialRef())) return material;
     if (!part) return nullptr;
-    materialSpec = FindMaterialSpecification(part);
-    return AsMaterial(part->ResolveMaterialRef());
+    const ViewAppearance& a = AppearanceOf(part);
+    materialSpec = a.materialSpec;
+    return a.material;
 }
 
 }  // namespace morvane

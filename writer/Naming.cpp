@@ -226,12 +226,8 @@ int JTWriter::GetInstanceNumber(Object* object, const String& nodeName)
             else ScanInt(value, instanceCounter);
         }
     }
-    InstanceNumbers* numbers = instanceNumbersByName.Find(nodeName);
-    if (numbers && numbers->used.count(instanceCounter)) instanceCounter = (numbers->largest < 0 ? 0 : numbers->largest) + 1;
-    if (!numbers) {
-        instanceNumbersByName.Insert(nodeName, InstanceNumbers());
-        numbers = instanceNumbersByName.Find(nodeName);
-    }
+    InstanceNumbers* numbers = &instanceNumbersByName.At(nodeName);
+    if (numbers->used.contains(instanceCounter)) instanceCounter = (numbers->largest < 0 ? 0 : numbers->largest) + 1;
     numbers->used.insert(instanceCounter);
     if (!numbers->any || instanceCounter > numbers->largest) numbers->largest = instanceCounter;
     numbers->any = true;
@@ -241,7 +237,7 @@ int JTWriter::GetInstanceNumber(Object* object, const String& nodeName)
 bool JTWriter::IsInstanceNumberUsed(const String& nodeName, int number) const
 {
     const NameEntry* entry = nodeNames.Find(nodeName);
-    return entry && entry->ids.count(number);
+    return entry && entry->ids.contains(number);
 }
 
 int JTWriter::GetVersionNumber(Object* object) const

@@ -1,7 +1,8 @@
 // Reuse of a node built before for an equivalent part, instance or occurrence of the
 // same graph, and the registry of node names with the ids of their nodes.
 
-#include <new>
+#include <cstdint>
+#include <cstring>
 
 #include "frame/MessageLog.h"
 #include "frame/SharedFunctions.h"
@@ -31,21 +32,44 @@ Transf ContentOf(norix60::Transform* transform)
     return t;
 }
 
-// The node of usage, or of the first earlier usage of the view that equivalent
-// accepts, in a registry of one graph.
+// The node of usage, or of the first earlier usage with its key that equivalent
+// accepts, in the registry of one graph.
 template <class Usage, class Equivalent>
-bool FindInRegistry(const norix_api::Map<norix60::ProductRevisionView*, norix_api::Map<Usage*, TvxHierarchy*>*>& byView,
-                    norix60::ProductRevisionView* view, Usage* usage, Equivalent&& equivalent, TvxHierarchy** node)
+bool FindInRegistry(const JTWriter::UsageRegistry<Usage>& registry, Usage* usage, std::uint64_t key,
+                    Equivalent&& equivalent, TvxHierarchy** node)
 {
-    norix_api::Map<Usage*, TvxHierarchy*>* const* inner = byView.Find(view);
-    if (!inner) return false;
-    if ((*inner)->Get(usage, *node)) return true;
-    for (auto e : **inner)
-        if (equivalent(e.key)) {
-            *node = e.value;
+    if (auto own = registry.nodeByUsage.find(usage); own != registry.nodeByUsage.end()) {
+        *node = own->second;
+        return true;
+    }
+    auto candidates = registry.byKey.find(key);
+    if (candidates == registry.byKey.end()) return false;
+    for (const auto& e : candidates->second)
+        if (equivalent(e.usage)) {
+            *node = e.node;
             return true;
         }
     return false;
+}
+
+// Keys mix the values that equivalence compares; equal values give equal keys.
+std::uint64_t Mix(std::uint64_t key, std::uint64_t value)
+{
+    key ^= value + 0x9e3779b97f4a7c15ull + (key << 6) + (key >> 2);
+    return key;
+}
+std::uint64_t Mix(std::uint64_t key, const void* pointer) { return Mix(key, reinterpret_cast<std::uintptr_t>(pointer)); }
+std::uint64_t Mix(std::uint64_t key, const String& text) { return Mix(key, std::hash<String>()(text)); }
+std::uint64_t Mix(std::uint64_t key, const Transf& t)
+{
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) {
+            double v = t.At(r, c) + 0.0;  // -0 and 0 compare equal
+            std::uint64_t bits;
+            std::memcpy(&bits, &v, sizeof bits);
+            key = Mix(key, bits);
+        }
+    return key;
 }
 
 }  // namespace
@@ -101,7 +125,7 @@ bool JTWriter::FindEquivalentInstance(norix60::StructureUsage* instance, TvxHier
     norix60::ProductRevisionView* view = GetUsagePart(instance);
     if (IsInstanceEquivalentToPart(view, instance) && GetConvertedNodeAt(view, node)) return true;
     return FindInRegistry(
-        instanceNodesByPRV, view, instance,
+        instanceRegistry, instance, InstanceKey(instance),
         [&](norix60::StructureUsage* earlier) { return IsEquivalentInstance(instance, earlier); }, node);
 }
 
@@ -115,7 +139,7 @@ bool JTWriter::FindEquivalentOccurrence(norix60::Occurrence* occurrence, TvxHier
         return true;
     *node = nullptr;
     return FindInRegistry(
-        occurrenceNodesByPRV, view, occurrence,
+        occurrenceRegistry, occurrence, OccurrenceKey(occurrence),
         [&](norix60::Occurrence* earlier) { return IsEquivalentOccurrenceTree(occurrence, earlier); }, node);
 }
 
@@ -237,41 +261,75 @@ void JTWriter::RegisterConvertedNode(Object* object, TvxHierarchy* node)
 }
 
 template <class Usage>
-void JTWriter::RegisterUsageNode(Map<norix60::ProductRevisionView*, Map<Usage*, TvxHierarchy*>*>& byView,
-                                 norix60::ProductRevisionView* view, Usage* usage, TvxHierarchy* node, int line)
+void JTWriter::RegisterUsageNode(UsageRegistry<Usage>& registry, Usage* usage, std::uint64_t key, TvxHierarchy* node)
 {
-    Map<Usage*, TvxHierarchy*>* inner = nullptr;
-    if (!byView.Get(view, inner)) {
-        inner = new (std::nothrow) Map<Usage*, TvxHierarchy*>();
-        if (!inner) {
-            Result ignored;
-            ReportError(ignored, 4, __FILE__, line);
-            return;
+    registry.nodeByUsage.emplace(usage, node);  // the first node of a usage stays
+    registry.byKey[key].push_back({usage, node});
+}
+
+std::uint64_t JTWriter::InstanceKey(norix60::StructureUsage* instance)
+{
+    norix60::ProductRevisionView* view = GetUsagePart(instance);
+    size_t n = instance->NumberOfRepresentationURIs();
+    std::uint64_t key = Mix(Mix(0, view), n);
+    for (size_t i = 0; i < n; ++i) key = Mix(key, GetUsageRepresentationURI(instance, static_cast<long>(i)));
+    if (nodeNamingMethod == 10 && IsAssemblyView(view)) key = Mix(key, GetNodeName(instance));
+    return key;
+}
+
+std::uint64_t JTWriter::LeafOccurrenceKey(norix60::ProductRevisionView* view, norix60::StructureUsage* instance)
+{
+    // No instance stands for one equivalent to the part: the view, no representation
+    // and the view's name.
+    if (instance) return InstanceKey(instance);
+    std::uint64_t key = Mix(Mix(0, view), size_t(0));
+    if (nodeNamingMethod == 10 && IsAssemblyView(view)) key = Mix(key, GetNodeName(view));
+    return key;
+}
+
+std::uint64_t JTWriter::OccurrenceKey(norix60::Occurrence* occurrence)
+{
+    if (auto known = occurrenceKeys.find(occurrence); known != occurrenceKeys.end()) return known->second;
+    occurrenceKeys.emplace(occurrence, 0);  // a tree that holds itself stops here
+    norix60::ProductRevisionView* view = GetOccurrencePart(occurrence);
+    size_t inline_ = occurrence->NumberOfRepresentations(), uris = occurrence->NumberOfRepresentationURIs();
+    size_t n = occurrence->NumberOfOccurrenceRefs();
+    std::uint64_t key = Mix(Mix(Mix(Mix(0, view), inline_), uris), n);
+    for (size_t i = 0; i < inline_ + uris; ++i) key = Mix(key, GetUsageRepresentation(occurrence, static_cast<long>(i)));
+    if (n == 0) {
+        key = Mix(key, LeafOccurrenceKey(view, GetOccurrenceInstance(occurrence)));
+    } else {
+        if (nodeNamingMethod == 10) key = Mix(key, GetNodeName(occurrence));
+        for (size_t j = 0; j < n; ++j) {
+            Object* o = occurrence->ResolveOccurrenceRef(j);
+            auto* child = o && o->Is(norix60::norixClassOccurrence) ? static_cast<norix60::Occurrence*>(o) : nullptr;
+            Transf placement;
+            if (!PlacementUnder(occurrence, child, placement)) {
+                key = Mix(key, std::uint64_t(1));  // equivalent to no other tree
+                continue;
+            }
+            key = Mix(Mix(key, placement), OccurrenceKey(child));
         }
-        byView.Insert(view, inner);
     }
-    inner->Insert(usage, node);
+    occurrenceKeys[occurrence] = key;
+    return key;
 }
 
 void JTWriter::RegisterInstanceNode(norix60::StructureUsage* instance, TvxHierarchy* node)
 {
-    if (instance) RegisterUsageNode(instanceNodesByPRV, GetUsagePart(instance), instance, node, __LINE__);
+    if (instance) RegisterUsageNode(instanceRegistry, instance, InstanceKey(instance), node);
 }
 
 void JTWriter::RegisterOccurrenceNode(norix60::Occurrence* occurrence, TvxHierarchy* node)
 {
-    if (occurrence) RegisterUsageNode(occurrenceNodesByPRV, GetOccurrencePart(occurrence), occurrence, node, __LINE__);
+    if (occurrence) RegisterUsageNode(occurrenceRegistry, occurrence, OccurrenceKey(occurrence), node);
 }
 
 void JTWriter::RegisterNodeName(const String& name, int id)
 {
-    NameEntry* entry = nodeNames.Find(name);
-    if (!entry) {
-        nodeNames.Insert(name, NameEntry());
-        entry = nodeNames.Find(name);
-    }
-    ++entry->count;
-    entry->ids.insert(id);
+    NameEntry& entry = nodeNames.At(name);
+    ++entry.count;
+    entry.ids.insert(id);
 }
 
 }  // namespace morvane

@@ -2,6 +2,8 @@
 // instance of an equivalent node built before; its per-occurrence overrides, PMI
 // type properties, features and PMI; and the assembly of a level's child nodes.
 
+#include <memory>
+
 #include "frame/MessageHandler.h"
 #include "frame/OptionTable.h"
 #include "frame/SharedFunctions.h"
@@ -332,6 +334,18 @@ Result JTWriter::ConvertPartLeaf(Object* object, TvxUnitHierarchy** node)
     return r;
 }
 
+const JTWriter::String& JTWriter::NameOfReusedNode(TvxHierarchy* node)
+{
+    std::unique_ptr<String>& name = nameOfReusedNode[node];
+    if (!name) {
+        name = std::make_unique<String>();
+        TvxString text;
+        node->getName(text);
+        ToNorixString(text, *name, false);
+    }
+    return *name;
+}
+
 Result JTWriter::InstanceConvertedNode(Object* object, TvxHierarchy** node)
 {
     Result r;
@@ -371,10 +385,7 @@ Result JTWriter::InstanceConvertedNode(Object* object, TvxHierarchy** node)
         ReportUnexpected("Object for Convert Reps to Assembly", object);
     }
 
-    TvxString equivalentText;
-    equivalent->getName(equivalentText);
-    String equivalentName;
-    ToNorixString(equivalentText, equivalentName, false);
+    const String& equivalentName = NameOfReusedNode(equivalent);
     int number = GetInstanceNumber(object, equivalentName);
     TvxInstance* created = nullptr;
     if (number >= 0 && !IsInstanceNumberUsed(equivalentName, number))

@@ -1,8 +1,9 @@
 // Receive of a transmit file of a mesh body with 1,000,000 facets, beside a
-// plain read of the same file's bytes (the floor).
+// plain read of the same file's bytes (the floor: "floor_ms", "x_floor").
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -120,6 +121,18 @@ const std::string& TransmitFile()
     return path;
 }
 
+// The floor's work: the file's bytes read plainly, in pieces of 64 KiB as the kernel reads.
+std::string ReadBytes(const std::string& path)
+{
+    std::vector<char> buffer(1 << 16);
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::string bytes;
+    if (!f) return bytes;
+    for (size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), f)) > 0;) bytes.append(buffer.data(), got);
+    std::fclose(f);
+    return bytes;
+}
+
 void BM_ReceiveMillionFacets(benchmark::State& state)
 {
     const std::string& path = TransmitFile();
@@ -145,20 +158,29 @@ void BM_ReceiveMillionFacets(benchmark::State& state)
     }
     state.counters["facets"] = facets;
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(path)));
+    // Ours and the floor, once each, paired.
+    auto seconds = [](auto&& work) {
+        auto t0 = std::chrono::steady_clock::now();
+        work();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    };
+    const double ours = seconds([&] {
+        int n = 0;
+        GX_PART_t* parts = nullptr;
+        if (GX_PART_receive(path.c_str(), nullptr, &n, &parts) != 0) return;
+        GX_ENTITY_delete(n, parts);
+        GX_MEMORY_free(parts);
+    });
+    const double floor = seconds([&] { benchmark::DoNotOptimize(ReadBytes(path).data()); });
+    state.counters["floor_ms"] = floor * 1e3;
+    state.counters["x_floor"] = ours / floor;
 }
 BENCHMARK(BM_ReceiveMillionFacets)->Unit(benchmark::kMillisecond);
 
 void BM_ReadFileBytes(benchmark::State& state)
 {
     const std::string& path = TransmitFile();
-    std::vector<char> buffer(1 << 16);
-    for (auto _ : state) {
-        std::FILE* f = std::fopen(path.c_str(), "rb");
-        std::string bytes;
-        for (size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), f)) > 0;) bytes.append(buffer.data(), got);
-        std::fclose(f);
-        benchmark::DoNotOptimize(bytes.data());
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(ReadBytes(path).data());
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(path)));
 }
 BENCHMARK(BM_ReadFileBytes)->Unit(benchmark::kMillisecond);

@@ -1,11 +1,14 @@
 // Our JT files: export and import of a part with 1,000,000 triangles and of a
-// 10,000-node assembly, beside one plain fwrite and fread of the same triangle bytes
-// (the floor).
+// 10,000-node assembly. The floor of each is one plain fwrite or fread of the same
+// JT file's bytes ("floor_ms", "x_floor"); the triangle floats alone are written and
+// read plainly too.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -104,13 +107,50 @@ TvxAssembly* BigAssembly()
     return top.get();
 }
 
+std::vector<char> Bytes(const fs::path& file)
+{
+    std::vector<char> bytes(fs::file_size(file));
+    FILE* in = std::fopen(file.c_str(), "rb");
+    if (!in || std::fread(bytes.data(), 1, bytes.size(), in) != bytes.size()) bytes.clear();
+    if (in) std::fclose(in);
+    return bytes;
+}
+
+double Seconds(const std::function<void()>& work)
+{
+    auto t0 = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// The floor beside ours: the same file's bytes written or read plainly, as often.
+void Report(benchmark::State& state, const fs::path& file, double ours, double floor)
+{
+    state.counters["file_MB"] = double(fs::file_size(file)) / 1e6;
+    state.counters["floor_ms"] = floor * 1e3 / double(state.iterations());
+    state.counters["x_floor"] = ours / floor;
+}
+
 void Export(benchmark::State& state, TvxUnitHierarchy* node, const char* file)
 {
     TvxEntityPtr<TvxCADExporter> exporter(TvxEntityFactory::createCADExporter());
     exporter->setOutputDirectory(Folder().string().c_str());
-    for (auto _ : state)
-        if (!exporter->exportNode(node)) state.SkipWithError("export failed");
-    state.counters["file_MB"] = double(fs::file_size(Folder() / file)) / 1e6;
+    double ours = 0, floor = 0;
+    const fs::path plain = Folder() / "plain.bin";
+    for (auto _ : state) {
+        ours += Seconds([&] {
+            if (!exporter->exportNode(node)) state.SkipWithError("export failed");
+        });
+        state.PauseTiming();
+        const std::vector<char> bytes = Bytes(Folder() / file);
+        floor += Seconds([&] {
+            FILE* out = std::fopen(plain.c_str(), "wb");
+            std::fwrite(bytes.data(), 1, bytes.size(), out);
+            std::fclose(out);
+        });
+        state.ResumeTiming();
+    }
+    Report(state, Folder() / file, ours, floor);
 }
 
 void Import(benchmark::State& state, TvxUnitHierarchy* node, const char* file)
@@ -120,11 +160,17 @@ void Import(benchmark::State& state, TvxUnitHierarchy* node, const char* file)
     exporter->exportNode(node);
     TvxEntityPtr<TvxCADImporter> importer(TvxEntityFactory::createCADImporter());
     std::string path = (Folder() / file).string();
+    double ours = 0, floor = 0;
     for (auto _ : state) {
-        TvxEntityPtr<TvxHierarchy> root(importer->importFile(path.c_str()));
-        if (!root) state.SkipWithError("import failed");
+        ours += Seconds([&] {
+            TvxEntityPtr<TvxHierarchy> root(importer->importFile(path.c_str()));
+            if (!root) state.SkipWithError("import failed");
+        });
+        state.PauseTiming();
+        floor += Seconds([&] { benchmark::DoNotOptimize(Bytes(path).data()); });
+        state.ResumeTiming();
     }
-    state.counters["file_MB"] = double(fs::file_size(path)) / 1e6;
+    Report(state, path, ours, floor);
 }
 
 void BM_ExportTriangles(benchmark::State& state) { Export(state, TrianglePart(), "mesh.jt"); }

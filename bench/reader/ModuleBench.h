@@ -29,7 +29,7 @@ public:
     {
         std::filesystem::create_directories(folder_);
         std::string error;
-        if (!host_.LoadModule(MORVANE_MODULE_PATH, &error)) {
+        if (!host_.LoadModule(ModulePath().c_str(), &error)) {
             std::fprintf(stderr, "cannot load the adapter: %s\n", error.c_str());
             std::abort();
         }
@@ -63,6 +63,14 @@ public:
     }
 
 private:
+    // The module beside the program (so that a copied build measures its own), else the built one.
+    static std::string ModulePath()
+    {
+        std::error_code ec;
+        std::filesystem::path beside = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "libmorvane_jt.so";
+        return !ec && std::filesystem::exists(beside) ? beside.string() : std::string(MORVANE_MODULE_PATH);
+    }
+
     std::filesystem::path folder_;
     norix_api::PluginHost host_;
     norix_api::Adapter* adapter_ = nullptr;

@@ -2,16 +2,20 @@
 // loaded adapter (operation 1, which loads the file through operation 4). Prints the
 // time, the peak memory of one read, and the growth of both per tenfold step (aim:
 // at most 11x). "load_ms" is the toolkit's own import of the same file, "convert_ms"
-// the rest of the read (the conversion into PLM XML) with its own growth.
+// the rest of the read (the conversion into PLM XML) with its own growth. The floor
+// is one fread of the same JT file and a pugixml parse of the PLM XML text of the
+// document the read gives, the plain way to the same tree ("floor_ms", "x_floor").
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
 
+#include "bench/Floors.h"
 #include "bench/Measure.h"
 #include "bench/reader/ModuleBench.h"
 #include "norix60/Model.h"
@@ -69,14 +73,16 @@ std::string Generate(int nodes)
     return path;
 }
 
-// One read into a document, and what the document holds given back.
-void ReadOnce(const std::string& path)
+// One read into a document, and what the document holds given back; text, when
+// given, receives the document's PLM XML.
+void ReadOnce(const std::string& path, std::string* text = nullptr)
 {
     TheSetting().Adapter()->SetLocation(path.c_str());
     Handles handles;
     Run(1, handles);
     if (handles.Count() != 1) std::abort();
     auto* document = static_cast<norix60::Document*>(handles[0].GetObject());
+    if (text) document->SaveToString(*text);
     Handles held;
     for (norix_api::Object* o : document->GetElementsByClass("ExternalFile")) {
         norix_api::Handle h;
@@ -108,6 +114,15 @@ void BM_ReadAssembly(benchmark::State& state)
     TvxEntityPtr<TvxCADImporter> importer(TvxEntityFactory::createCADImporter());
     const double load = benchsupport::Seconds([&] { TvxEntityPtr<TvxHierarchy> loaded(importer->importFile(path.c_str())); });
     const double peak = benchsupport::PeakBytes([&] { ReadOnce(path); });
+    std::string text;
+    ReadOnce(path, &text);
+    const double floor = benchsupport::Seconds([&] {
+        benchmark::DoNotOptimize(benchsupport::FileBytes(path).data());
+        pugi::xml_document xml;
+        if (!xml.load_buffer(text.data(), text.size())) std::abort();
+    });
+    state.counters["floor_ms"] = floor * 1e3;
+    state.counters["x_floor"] = seconds / floor;
     Results()[nodes] = {seconds, peak, seconds - load};
     state.counters["nodes"] = nodes;
     state.counters["read_ms"] = seconds * 1e3;

@@ -1,8 +1,9 @@
 // Writing a part whose level of detail is a mesh body of 1,000,000 facets through
-// operation 2 (the JT writer and the save), beside the floor: the toolkit's own
-// export of the same triangles, built straight into a tri-strip set. Each prints its
-// time and the peak memory it adds, and ours its ratio to the floor (aim: at most 3).
-// Every run happens in a child process of its own.
+// operation 2 (the JT writer and the save), beside the floor: one fwrite of the same
+// JT bytes ("floor_ms", "x_floor"). For scale it also shows the toolkit's own export
+// of the same triangles, built straight into a tri-strip set, and ours against that
+// (aim: at most 3). Each prints its time and the peak memory it adds. Every run
+// happens in a child process of its own.
 
 #include <benchmark/benchmark.h>
 
@@ -19,7 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/Floors.h"
 #include "bench/Measure.h"
+#include "bench/writer/WriteOnce.h"
 #include "frame/JT.h"
 #include "gxkernel/gx.h"
 #include "norix60/Model.h"
@@ -37,11 +40,7 @@ constexpr int kRows = 500, kColumns = 1000;
 
 const fs::path& Folder()
 {
-    static const fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("mesh_bench_" + std::to_string(getpid()));
-        fs::create_directories(d);
-        return d;
-    }();
+    static const fs::path dir = benchsupport::ScratchFolder("mesh_bench");
     return dir;
 }
 
@@ -127,22 +126,7 @@ std::unique_ptr<norix60::Document> PlateDocument()
     return std::unique_ptr<norix60::Document>(d);
 }
 
-void WriteOnce(norix60::Document* document)
-{
-    morvane::JT adapter;
-    adapter.SetLocation(norix_api::String((Folder() / "plate.jt").string()));
-    norix_api::Configuration configuration;
-    norix_api::Result result;
-    norix_api::Array<norix_api::Handle> handles;
-    handles.Append(norix_api::Handle(document));
-    norix_api::PluginProcessData block;
-    block.operation = 2;
-    block.Set(0, &result);
-    block.Set(1, &configuration);
-    block.Set(10, &handles);
-    adapter.Process(&block);
-    if (!result.Ok()) std::abort();
-}
+void WriteOnce(norix60::Document* document) { benchsupport::WriteOnce(document, Folder() / "plate.jt"); }
 
 // The floor: the same triangles (three vertices and their normals each, in
 // millimetres) into a tri-strip set of a part, and the toolkit's export of it.
@@ -206,9 +190,19 @@ void BM_WriteMeshPart(benchmark::State& state)
     Measure ours;
     Report(state, [&] { WriteOnce(document.get()); }, ours);
     if (g_floor.seconds > 0) {
-        state.counters["x_floor_time"] = ours.seconds / g_floor.seconds;  // aim: at most 3
-        state.counters["x_floor_memory"] = ours.peakBytes / g_floor.peakBytes;
+        state.counters["x_toolkit_time"] = ours.seconds / g_floor.seconds;  // aim: at most 3
+        state.counters["x_toolkit_memory"] = ours.peakBytes / g_floor.peakBytes;
     }
+    InChild([&] { WriteOnce(document.get()); });
+    const std::vector<char> bytes = benchsupport::FileBytes(Folder() / "plate.jt");
+    const Measure floor = InChild([&] {
+        std::FILE* f = std::fopen((Folder() / "floor.jt").c_str(), "wb");
+        if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) std::abort();
+        std::fclose(f);
+    });
+    for (const char* file : {"plate.jt", "floor.jt"}) fs::remove(Folder() / file);
+    state.counters["floor_ms"] = floor.seconds * 1e3;
+    state.counters["x_floor"] = ours.seconds / floor.seconds;
 }
 
 BENCHMARK(BM_ToolkitExportOfTheTriangles)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

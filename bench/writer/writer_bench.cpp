@@ -3,9 +3,10 @@
 // file per part. Each size prints its time, the peak memory the write adds and the
 // growth of the time against the size ten times smaller (the aim: at most 11x); the
 // per-part write also prints the files written, which reuse of the parts' nodes
-// keeps at the number of distinct parts (and the assembly's own file). Every write
-// runs in a child process of its own, so that no write inherits the heap another one
-// left.
+// keeps at the number of distinct parts (and the assembly's own file). The document
+// is loaded before; the floor is one fwrite of the bytes of every file written
+// ("floor_seconds", "x_floor"). Every write runs in a child process of its
+// own, so that no write inherits the heap another one left.
 
 #include <benchmark/benchmark.h>
 
@@ -21,8 +22,11 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "bench/Floors.h"
 #include "bench/Measure.h"
+#include "bench/writer/WriteOnce.h"
 #include "frame/JT.h"
 #include "norix60/Model.h"
 #include "norix_api/Handle.h"
@@ -37,16 +41,12 @@ constexpr int kParts = 100;  // each part is used size / kParts times
 
 const fs::path& Folder()
 {
-    static const fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("writer_bench_" + std::to_string(getpid()));
-        fs::create_directories(d);
-        return d;
-    }();
+    static const fs::path dir = benchsupport::ScratchFolder("writer_bench");
     return dir;
 }
 
 // An assembly of size instances of kParts parts, each instance named and placed.
-std::unique_ptr<norix60::Document> Generate(int size)
+std::string GenerateText(int size)
 {
     std::ostringstream out;
     out << "<PLMXML xmlns=\"http://www.plmxml.org/Schemas/PLMXMLSchema\" schemaVersion=\"6\">"
@@ -62,7 +62,11 @@ std::unique_ptr<norix60::Document> Generate(int size)
             << "\"><Transform>1 0 0 0 0 1 0 0 0 0 1 0 " << (i % 317) * 0.01 << " " << (i / 317) * 0.01
             << " 0 1</Transform></Instance>";
     out << "</InstanceGraph></ProductDef></PLMXML>";
-    std::string text = out.str();
+    return out.str();
+}
+
+std::unique_ptr<norix60::Document> Generate(const std::string& text)
+{
     norix60::Document* d = nullptr;
     norix60::Document::LoadFromBuffer(text.data(), text.size(), "generated.plmxml", &d);
     if (!d) std::abort();
@@ -71,20 +75,9 @@ std::unique_ptr<norix60::Document> Generate(int size)
 
 void WriteOnce(norix60::Document* document, const fs::path& target, bool perPart)
 {
-    morvane::JT adapter;
-    adapter.SetLocation(norix_api::String(target.string()));
     norix_api::Configuration configuration;
     if (perPart) configuration.Set("adapters/JT/export/FileFormat", "PER_PART");
-    norix_api::Result result;
-    norix_api::Array<norix_api::Handle> handles;
-    handles.Append(norix_api::Handle(document));
-    norix_api::PluginProcessData block;
-    block.operation = 2;
-    block.Set(0, &result);
-    block.Set(1, &configuration);
-    block.Set(10, &handles);
-    adapter.Process(&block);
-    if (!result.Ok()) std::abort();
+    benchsupport::WriteOnce(document, target, configuration);
 }
 
 using benchsupport::InChild;
@@ -100,9 +93,10 @@ std::map<int, double>& SecondsBySize(bool perPart)
 void Write(benchmark::State& state, bool perPart)
 {
     int size = static_cast<int>(state.range(0));
-    auto document = Generate(size);
+    const std::string text = GenerateText(size);
+    auto document = Generate(text);
     const fs::path dir = Folder() / (perPart ? "per_part" : "one_file");
-    double total = 0, peak = 0, files = 0;
+    double total = 0, floorTotal = 0, peak = 0, files = 0;
     for (auto _ : state) {
         fs::remove_all(dir);
         fs::create_directories(dir);
@@ -111,9 +105,24 @@ void Write(benchmark::State& state, bool perPart)
         total += m.seconds;
         peak = std::max(peak, m.peakBytes);
         files = 0;
-        for (const auto& e : fs::recursive_directory_iterator(dir)) files += e.is_regular_file() ? 1 : 0;
+        std::vector<std::vector<char>> written;
+        for (const auto& e : fs::recursive_directory_iterator(dir))
+            if (e.is_regular_file()) {
+                ++files;
+                written.push_back(benchsupport::FileBytes(e.path()));
+            }
+        floorTotal += InChild([&] {
+                          const fs::path plain = Folder() / "floor.bin";
+                          for (const std::vector<char>& bytes : written) {
+                              std::FILE* f = std::fopen(plain.c_str(), "wb");
+                              if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) std::abort();
+                              std::fclose(f);
+                          }
+                      }).seconds;
     }
     double seconds = total / static_cast<double>(state.iterations());
+    state.counters["floor_seconds"] = floorTotal / static_cast<double>(state.iterations());
+    state.counters["x_floor"] = total / floorTotal;
     SecondsBySize(perPart)[size] = seconds;
     state.counters["seconds"] = seconds;
     state.counters["peak_MB"] = peak / 1e6;

@@ -311,10 +311,10 @@ TEST_F(PmiAnnotations, DatumEntitiesMadeForFramesAndSymbolsTakeTheIdsOfTheirOwnI
     // A frame refers to a datum feature symbol that refers to a datum target; both are
     // placed after the frame. A second symbol is placed nowhere.
     const std::string annotations =
-        "<FeatureControlFrame id=\"frame\"><Ann3DToleranceCompartment>"
+        "<FeatureControlFrame id=\"frame\"><Ann3DFCFToleranceCompartment>"
         "<Ann3DPrimaryDatums><Ann3DFCFDatumReference datumRef=\"#symbol\"/></Ann3DPrimaryDatums>"
         "<Ann3DAfterIndicator><Ann3DFCFDatumGroup><Ann3DFCFDatumReference datumRef=\"#loose\"/></Ann3DFCFDatumGroup>"
-        "</Ann3DAfterIndicator></Ann3DToleranceCompartment></FeatureControlFrame>"
+        "</Ann3DAfterIndicator></Ann3DFCFToleranceCompartment></FeatureControlFrame>"
         "<DatumFeatureSymbol id=\"symbol\" datumTargetRefs=\"target\"/><DatumTarget id=\"target\"/>"
         "<DatumFeatureSymbol id=\"loose\"/>"
         "<Ann3DInstance id=\"i1\" instancedRef=\"#frame\"/><Ann3DInstance id=\"i2\" instancedRef=\"#symbol\"/>"

@@ -236,10 +236,11 @@ TEST_F(ReaderServices, LayersOfEntitiesAndReferenceSets)
     StructureUsage* forNote = owner();
     EXPECT_TRUE(reader->ConvertNodeLayers(part.get(), forPart));
     EXPECT_TRUE(reader->ConvertNodeLayers(note, forNote));
-    EXPECT_EQ(morvane::GetEntityLayer(note), 9);
+    morvane::LayerIndex layers;
+    EXPECT_EQ(morvane::GetEntityLayer(layers, note), 9);
     TvxEntityPtr<TvxPart> alone(TvxEntityFactory::createPart("alone"));
     EXPECT_FALSE(reader->ConvertNodeLayers(alone.get(), owner()));
-    EXPECT_EQ(morvane::GetEntityLayer(alone.get()), -1);
+    EXPECT_EQ(morvane::GetEntityLayer(layers, alone.get()), -1);
     EXPECT_EQ(reader->GetOrCreateLayer(9, forNote), reader->layerByNumber.Find(9) ? *reader->layerByNumber.Find(9) : nullptr);
     EXPECT_EQ(DescribeElement(reader->layerInformationGroup),
               "PropertyGroup name=Layer Information\n"

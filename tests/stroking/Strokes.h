@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -120,6 +121,23 @@ inline void ExpectSameGlyph(const Glyph& actual, const Glyph& expected, float to
         }
     }
 }
+
+// The process's locale, switched for a test and put back.
+class ProcessLocale {
+public:
+    explicit ProcessLocale(const char* name) : saved_(std::setlocale(LC_ALL, nullptr))
+    {
+        ok_ = std::setlocale(LC_ALL, name) != nullptr;
+    }
+    ~ProcessLocale() { std::setlocale(LC_ALL, saved_.c_str()); }
+    ProcessLocale(const ProcessLocale&) = delete;
+    ProcessLocale& operator=(const ProcessLocale&) = delete;
+    bool Ok() const { return ok_; }
+
+private:
+    std::string saved_;
+    bool ok_ = false;
+};
 
 // Every test starts from the state of a freshly loaded library: no stroke-font
 // folder, no font read, no PMI locale worked out, and "PMI_LOCALE" -1 (no East Asian

@@ -169,6 +169,16 @@ TEST_F(WriteAttributes, EquivalentObjectsShareOneNodeAndOthersDoNot)
          {{"adapters/JT/export/Nodenaming/Method", "USE_HIERARCHYATTRIBUTE"}},
          graph("a1 a2", instance("a1", "bolt", " name=\"Left\"") + instance("a2", "bolt", " name=\"Right\"") + kBolt),
          "new =0"},
+        {"an instance equivalent to the second of two earlier ones", {},
+         graph("a1 a2 a3",
+               instance("a1", "bolt", " representationRefs=\"#r1\"") + instance("a2", "bolt", " representationRefs=\"#r2\"") +
+                   instance("a3", "bolt", " representationRefs=\"#r2\"") +
+                   "<ProductRevisionView id=\"bolt\" name=\"Bolt\" type=\"solid\">"
+                   "<Representation id=\"r1\" format=\"STEP\"/><Representation id=\"r2\" format=\"STEP\"/>"
+                   "</ProductRevisionView>"),
+         "new new =1"},
+        {"a child placed at minus zero is placed at zero", {},
+         occurrences(frameAt("oa", "", t), frameAt("ob", "", "1 -0 0 0 0 1 0 0 0 0 1 0 0.5 0 -0 1")), "new =0"},
     };
     for (const Case& c : cases) {
         configuration_ = norix_api::Configuration();

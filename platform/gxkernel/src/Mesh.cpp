@@ -6,7 +6,8 @@
 #include <cmath>
 #include <cstdint>
 #include <numeric>
-#include <unordered_map>
+
+#include <absl/container/flat_hash_map.h>
 
 #include "Kernel.h"
 #include "Topology.h"
@@ -64,6 +65,61 @@ Key EdgeKey(const Vec& a, const Vec& b, double grid)
     auto ca = Cell(a, grid), cb = Cell(b, grid);
     if (cb < ca) std::swap(ca, cb);
     return {{ca[0], ca[1], ca[2], cb[0], cb[1], cb[2]}};
+}
+
+// Each vertex's first vertex in the same cell of the grid. The vertices are bucketed
+// by a hash of their cell (a counting sort, in vertex order within a bucket), so that
+// equal cells meet in one small bucket without a lookup per vertex in a large table.
+std::vector<int> WeldByCell(const Mesh& m, double grid)
+{
+    const std::size_t n = m.pos.size() / 3;
+    std::vector<int> weld(n);
+    std::vector<std::array<long long, 3>> cells(n);
+    // Buckets of a few dozen vertices, their counters small enough to stay in cache.
+    int bits = 1;
+    while ((std::size_t(32) << bits) < n && bits < 16) ++bits;
+    std::vector<std::uint32_t> bucketOf(n);
+    std::vector<int> start((std::size_t(1) << bits) + 1, 0);
+    for (std::size_t v = 0; v < n; ++v) {
+        cells[v] = Cell(m.P(int(v)), grid);
+        std::uint64_t h = 0x9e3779b97f4a7c15ull;
+        for (long long c : cells[v]) {
+            h ^= std::uint64_t(c) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+            h = (h ^ (h >> 30)) * 0xbf58476d1ce4e5b9ull;
+            h = (h ^ (h >> 27)) * 0x94d049bb133111ebull;
+            h ^= h >> 31;
+        }
+        bucketOf[v] = std::uint32_t(h >> (64 - bits));
+        ++start[bucketOf[v] + 1];
+    }
+    for (std::size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
+    // The vertices and their cells in bucket order, so that the buckets read in sequence.
+    std::vector<int> order(n);
+    std::vector<std::array<long long, 3>> sorted(n);
+    {
+        std::vector<int> next(start.begin(), start.end() - 1);
+        for (std::size_t v = 0; v < n; ++v) {
+            const std::size_t at = size_t(next[bucketOf[v]]++);
+            order[at] = int(v);
+            sorted[at] = cells[v];
+        }
+    }
+    std::vector<int> firsts;  // the places of the distinct cells of a bucket
+    for (std::size_t b = 0; b + 1 < start.size(); ++b) {
+        firsts.clear();
+        for (int at = start[b]; at < start[b + 1]; ++at) {
+            const std::array<long long, 3>& c = sorted[size_t(at)];
+            int same = -1;
+            for (int f : firsts)
+                if (const std::array<long long, 3>& d = sorted[size_t(f)]; d[0] == c[0] && d[1] == c[1] && d[2] == c[2]) {
+                    same = f;
+                    break;
+                }
+            if (same < 0) firsts.push_back(at);
+            weld[size_t(order[size_t(at)])] = order[size_t(same < 0 ? at : same)];
+        }
+    }
+    return weld;
 }
 
 struct Unions {
@@ -275,59 +331,87 @@ GX_ERROR_code_t GX_MESH_fix_defects(GX_MESH_t mesh, const GX_MESH_fix_defects_o_
     }
     // Facets join across an edge whose ends are at the same positions: vertices in one
     // cell of the vertex tolerance's grid are one, and an edge is the pair of its ends.
-    std::vector<int> weld(m->pos.size() / 3);
-    {
-        std::unordered_map<std::array<long long, 3>, int, CellHash> byCell;
-        byCell.reserve(weld.size());
-        for (std::size_t v = 0; v < weld.size(); ++v)
-            weld[v] = byCell.emplace(Cell(m->P(int(v)), vertexTol), int(v)).first->second;
-    }
+    std::vector<int> weld = WeldByCell(*m, vertexTol);
+    // Every facet side, bucketed by its lower end (a counting sort) and sorted by its
+    // other end within the bucket, so that the sides of one edge stand together in the
+    // order of their facets. Each edge joins its facets and counts, for the facets,
+    // their open sides and the sides where a facet first meets an edge of more than two.
     Unions pieces(kept.size());
-    std::unordered_map<std::uint64_t, std::pair<int, int>> edges; // first facet, uses
-    edges.reserve(kept.size() * 2);
-    std::vector<const std::pair<int, int>*> facetEdges;  // entries of edges stay where they are
-    facetEdges.reserve(kept.size() * 3);
-    for (std::size_t i = 0; i < kept.size(); ++i) {
-        const int* t = &m->tri[size_t(3 * kept[i])];
-        for (int k = 0; k < 3; ++k) {
-            auto [a, b] = std::minmax(weld[size_t(t[k])], weld[size_t(t[(k + 1) % 3])]);
-            std::uint64_t key = std::uint64_t(unsigned(a)) << 32 | unsigned(b);
-            auto [it, fresh] = edges.emplace(key, std::make_pair(int(i), 0));
-            ++it->second.second;
-            if (!fresh && o.split == GX_MESH_split_yes) pieces.Join(int(i), it->second.first);
-            facetEdges.push_back(&it->second);
+    std::vector<std::uint8_t> openSides(kept.size(), 0), crowdedSides(kept.size(), 0);
+    {
+        struct Side {
+            int other;  // the higher end
+            int side;   // 3 * facet + k
+        };
+        auto ends = [&](std::size_t i, int k) {
+            const int* t = &m->tri[size_t(3 * kept[i])];
+            return std::minmax(weld[size_t(t[k])], weld[size_t(t[(k + 1) % 3])]);
+        };
+        std::vector<int> start(weld.size() + 1, 0);
+        for (std::size_t i = 0; i < kept.size(); ++i)
+            for (int k = 0; k < 3; ++k) ++start[size_t(ends(i, k).first) + 1];
+        for (std::size_t v = 0; v < weld.size(); ++v) start[v + 1] += start[v];
+        std::vector<Side> bucketed(kept.size() * 3);
+        // Filling moves each bucket's start to the next one's; the buckets then begin
+        // one entry earlier in start.
+        for (std::size_t i = 0; i < kept.size(); ++i)
+            for (int k = 0; k < 3; ++k) {
+                auto [lo, hi] = ends(i, k);
+                bucketed[size_t(start[size_t(lo)]++)] = {hi, int(3 * i) + k};
+            }
+        for (std::size_t v = 0, from = 0; v < weld.size(); ++v) {
+            const std::size_t to = size_t(start[v]);
+            auto first = bucketed.begin() + std::ptrdiff_t(from), last = bucketed.begin() + std::ptrdiff_t(to);
+            from = to;
+            // Buckets are small (the sides of a vertex): an insertion sort by (other, side).
+            for (auto it = first; it != last; ++it)
+                for (auto back = it; back != first && (back - 1)->other > back->other; --back) std::iter_swap(back, back - 1);
+            for (auto run = first; run != last;) {
+                auto end = run;
+                while (end != last && end->other == run->other) ++end;
+                const int firstFacet = run->side / 3;
+                const std::ptrdiff_t uses = end - run;
+                if (uses == 1) ++openSides[size_t(firstFacet)];
+                for (auto it = run; it != end; ++it) {
+                    if (uses > 2 && it->side / 3 == firstFacet) ++crowdedSides[size_t(firstFacet)];
+                    if (it != run && o.split == GX_MESH_split_yes) pieces.Join(it->side / 3, firstFacet);
+                }
+                run = end;
+            }
         }
     }
-    std::vector<std::vector<int>> groups;
-    std::vector<int> groupOf(kept.size(), -1), rootGroup(kept.size(), -1);
-    for (std::size_t i = 0; i < kept.size(); ++i) {
-        int r = o.split == GX_MESH_split_yes ? pieces.Root(int(i)) : 0;
-        if (rootGroup[size_t(r)] < 0) {
-            rootGroup[size_t(r)] = int(groups.size());
-            groups.emplace_back();
+    // The pieces in the order of their first facets, with the defects of each.
+    std::vector<int> groupOf(kept.size(), -1), groupSizes;
+    {
+        std::vector<int> rootGroup(kept.size(), -1);
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            int r = o.split == GX_MESH_split_yes ? pieces.Root(int(i)) : 0;
+            if (rootGroup[size_t(r)] < 0) {
+                rootGroup[size_t(r)] = int(groupSizes.size());
+                groupSizes.push_back(0);
+            }
+            groupOf[i] = rootGroup[size_t(r)];
+            ++groupSizes[size_t(groupOf[i])];
         }
-        groupOf[i] = rootGroup[size_t(r)];
-        groups[size_t(groupOf[i])].push_back(kept[i]);
     }
-    std::vector<GX_MESH_defect_t> report(groups.size(), GX_MESH_defect_t{0, 0});
-    for (std::size_t i = 0; i < kept.size(); ++i)
-        for (int k = 0; k < 3; ++k) {
-            const std::pair<int, int>& edge = *facetEdges[3 * i + size_t(k)];
-            // Each edge is counted from each of its facets: a share of one.
-            if (edge.second == 1) ++report[size_t(groupOf[i])].n_open_edges;
-            if (edge.second > 2 && edge.first == int(i))
-                ++report[size_t(groupOf[i])].n_defects;
-        }
+    std::vector<GX_MESH_defect_t> report(groupSizes.size(), GX_MESH_defect_t{0, 0});
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        report[size_t(groupOf[i])].n_open_edges += openSides[i];
+        report[size_t(groupOf[i])].n_defects += crowdedSides[i];
+    }
 
     std::vector<int> out;
     int result;
-    if (groups.empty()) {
+    if (groupSizes.empty()) {
         result = GX_MESH_fix_failed;
-    } else if (groups.size() == 1 && removed == 0) {
+    } else if (groupSizes.size() == 1 && removed == 0) {
         result = GX_MESH_fix_unchanged;
         out.push_back(mesh);
     } else {
-        result = groups.size() > 1 ? (removed ? GX_MESH_fix_split_repaired : GX_MESH_fix_split) : GX_MESH_fix_repaired;
+        result = groupSizes.size() > 1 ? (removed ? GX_MESH_fix_split_repaired : GX_MESH_fix_split) : GX_MESH_fix_repaired;
+        std::vector<std::vector<int>> groups(groupSizes.size());
+        for (std::size_t g = 0; g < groups.size(); ++g) groups[g].reserve(size_t(groupSizes[g]));
+        for (std::size_t i = 0; i < kept.size(); ++i) groups[size_t(groupOf[i])].push_back(kept[i]);
         for (const auto& g : groups) {
             int tag = SubMesh(*m, g);
             if (!tag) {
@@ -453,7 +537,7 @@ GX_ERROR_code_t GX_BODY_sew_bodies(int n_bodies, const GX_BODY_t* bodies, double
     }
     double grid = std::max(gap_width, 1e-9);
     Unions groups(list.size());
-    std::unordered_map<Key, int, KeyHash> owner;
+    absl::flat_hash_map<Key, int, KeyHash> owner;
     for (std::size_t i = 0; i < list.size(); ++i) {
         auto meet = [&](const Vec& a, const Vec& b) {
             auto [it, fresh] = owner.emplace(EdgeKey(a, b, grid), int(i));

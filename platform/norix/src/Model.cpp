@@ -96,25 +96,25 @@ static constexpr const char* ElementNameOf(const char* className)
 #define NX_DEF_String(C, S)                                                                              \
     String C::Get##S() const { return model::GetString(this, &kA_##C##_##S); }                            \
     Result C::Get##S(String& value) const { return model::GetString(this, &kA_##C##_##S, value); }        \
-    Result C::Set##S(const String& value) { return SetText(&kA_##C##_##S, value.ToUtf8(), "Set" #S); }
+    Result C::Set##S(const String& value) { return Object::SetText(&kA_##C##_##S, value.ToUtf8(), "Set" #S); }
 #define NX_DEF_Int(C, S)                                                                                 \
     int C::Get##S() const { return model::GetInt(this, &kA_##C##_##S); }                                  \
     Result C::Get##S(int& value) const { return model::GetInt(this, &kA_##C##_##S, value); }              \
-    Result C::Set##S(int value) { return SetText(&kA_##C##_##S, std::to_string(value), "Set" #S); }
+    Result C::Set##S(int value) { return Object::SetText(&kA_##C##_##S, std::to_string(value), "Set" #S); }
 #define NX_DEF_Double(C, S)                                                                              \
     double C::Get##S() const { return model::GetDouble(this, &kA_##C##_##S); }                            \
     Result C::Get##S(double& value) const { return model::GetDouble(this, &kA_##C##_##S, value); }        \
-    Result C::Set##S(double value) { return SetText(&kA_##C##_##S, model::FormatDouble(value), "Set" #S); }
+    Result C::Set##S(double value) { return Object::SetText(&kA_##C##_##S, model::FormatDouble(value), "Set" #S); }
 #define NX_DEF_Bool(C, S)                                                                                \
     bool C::Get##S() const { return model::GetBool(this, &kA_##C##_##S); }                                \
     Result C::Get##S(bool& value) const { return model::GetBool(this, &kA_##C##_##S, value); }            \
-    Result C::Set##S(bool value) { return SetText(&kA_##C##_##S, value ? "true" : "false", "Set" #S); }
+    Result C::Set##S(bool value) { return Object::SetText(&kA_##C##_##S, value ? "true" : "false", "Set" #S); }
 #define NX_DEF_Vector(C, S)                                                                              \
     norix_api::Vector C::Get##S() const { return model::GetVector(this, &kA_##C##_##S); }                 \
     Result C::Get##S(norix_api::Vector& value) const { return model::GetVector(this, &kA_##C##_##S, value); } \
     Result C::Set##S(const norix_api::Vector& value)                                                      \
     {                                                                                                    \
-        return SetText(&kA_##C##_##S, model::FormatVector(value), "Set" #S);                              \
+        return Object::SetText(&kA_##C##_##S, model::FormatVector(value), "Set" #S);                      \
     }                                                                                                    \
     Result C::Set##S(double x, double y, double z) { return Set##S(norix_api::Vector(x, y, z)); }
 #define NX_DEF_Doubles(C, S)                                                                             \
@@ -122,14 +122,14 @@ static constexpr const char* ElementNameOf(const char* className)
     Result C::Get##S(norix_api::Array<double>& value) const { return model::GetDoubles(this, &kA_##C##_##S, value); } \
     Result C::Set##S(const norix_api::Array<double>& value)                                               \
     {                                                                                                    \
-        return SetText(&kA_##C##_##S, model::FormatDoubles(value.Data(), value.Count()), "Set" #S);       \
+        return Object::SetText(&kA_##C##_##S, model::FormatDoubles(value.Data(), value.Count()), "Set" #S); \
     }
 #define NX_DEF_Ints(C, S)                                                                                \
     norix_api::Array<int> C::Get##S() const { return model::GetInts(this, &kA_##C##_##S); }               \
     Result C::Get##S(norix_api::Array<int>& value) const { return model::GetInts(this, &kA_##C##_##S, value); } \
     Result C::Set##S(const norix_api::Array<int>& value)                                                  \
     {                                                                                                    \
-        return SetText(&kA_##C##_##S, model::FormatInts(value.Data(), value.Count()), "Set" #S);          \
+        return Object::SetText(&kA_##C##_##S, model::FormatInts(value.Data(), value.Count()), "Set" #S);  \
     }
 
 #include "norix60/ModelReset.h"

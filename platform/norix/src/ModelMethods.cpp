@@ -46,8 +46,7 @@ Result Entity3D::AddHandle(const Handle& handle, std::shared_ptr<void> keeper)
     norix_api::AttributeSlot& s = MakeSlot(Location(this));
     if (!s.refs) s.refs = std::make_unique<std::vector<norix_api::RefItem>>();
     norix_api::RefItem item;
-    item.foreign = std::make_unique<Handle>(handle);
-    item.keeper = std::move(keeper);
+    item.foreign = std::make_unique<norix_api::ForeignRef>(norix_api::ForeignRef{handle, std::move(keeper)});
     s.refs->push_back(std::move(item));
     return Result();
 }
@@ -74,7 +73,7 @@ Array<Handle> Entity3D::GetHandles() const
     const norix_api::AttributeSlot* s = FindSlot(Location(this));
     if (s && s->refs)
         for (const norix_api::RefItem& item : *s->refs)
-            if (item.foreign) out.Append(*item.foreign);
+            if (item.foreign) out.Append(item.foreign->handle);
     return out;
 }
 

@@ -261,14 +261,14 @@ Result Remove(Object* object, const AttributeInfo* info, const char* accessor)
 
 String GetString(const Object* object, const AttributeInfo* info)
 {
-    const std::string* t = object->FindText(info);
-    return t ? String(std::string_view(*t)) : String();
+    const CompactText* t = object->FindText(info);
+    return t ? String(t->View()) : String();
 }
 
 Result GetString(const Object* object, const AttributeInfo* info, String& value)
 {
-    const std::string* t = object->FindText(info);
-    value = t ? String(std::string_view(*t)) : String();
+    const CompactText* t = object->FindText(info);
+    value = t ? String(t->View()) : String();
     return t ? Result() : NotSet(object, info);
 }
 
@@ -278,11 +278,11 @@ template <class T, class Parse>
 Result GetParsed(const Object* object, const AttributeInfo* info, T& value, Parse parse)
 {
     value = T{};
-    const std::string* t = object->FindText(info);
+    const CompactText* t = object->FindText(info);
     if (!t) return NotSet(object, info);
-    if (!parse(*t, value)) {
+    if (!parse(t->View(), value)) {
         value = T{};
-        return Result(kErrorBadValue, String(std::string("\"") + info->xmlName + "\" does not read as its type: " + *t));
+        return Result(kErrorBadValue, String(std::string("\"") + info->xmlName + "\" does not read as its type: " + t->Str()));
     }
     return Result();
 }
@@ -364,10 +364,11 @@ int GetEnum(const Object* object, const AttributeInfo* info)
 Result GetEnum(const Object* object, const AttributeInfo* info, int& value)
 {
     value = 0;
-    const std::string* t = object->FindText(info);
+    const CompactText* t = object->FindText(info);
     if (!t) return NotSet(object, info);
-    int v = info->enumInfo->ValueOf(t->data(), t->size());
-    if (v < 0) return Result(kErrorBadValue, String("\"" + *t + "\" is no value of " + info->enumInfo->name));
+    std::string_view text = *t;
+    int v = info->enumInfo->ValueOf(text.data(), text.size());
+    if (v < 0) return Result(kErrorBadValue, String("\"" + t->Str() + "\" is no value of " + info->enumInfo->name));
     value = v;
     return Result();
 }
@@ -440,28 +441,39 @@ RefItem HandleItem(const Handle& handle)
 {
     if (handle.IsObject()) return ObjectItem(handle.GetObject());
     RefItem item;
-    item.foreign = std::make_unique<Handle>(handle);
+    item.foreign = std::make_unique<ForeignRef>(ForeignRef{handle, nullptr});
     return item;
 }
 
 }  // namespace
 
-std::string ItemText(const RefItem& item, bool bareId)
+void AppendItemText(const RefItem& item, bool bareId, std::string& out)
 {
-    if (item.foreign) return std::string();
+    if (item.foreign) return;
     // A reference into another file keeps its text; one into this document follows
     // its target's id.
     bool local = item.text.find('#') == std::string::npos || item.text[0] == '#';
     if (Object* t = item.target.Get())
-        if (local && t->HasId()) return bareId ? t->GetId().ToUtf8() : std::string(1, '#').append(t->GetId().ToUtf8());
-    return item.text;
+        if (const CompactText* id = local ? t->FindText(&kIdAttribute) : nullptr) {
+            if (!bareId) out += '#';
+            out += id->View();
+            return;
+        }
+    out += item.text.View();
+}
+
+std::string ItemText(const RefItem& item, bool bareId)
+{
+    std::string out;
+    AppendItemText(item, bareId, out);
+    return out;
 }
 
 void ParseRefs(std::string_view text, bool list, std::vector<RefItem>& items)
 {
     if (!list) {
         RefItem item;
-        item.text = std::string(text);
+        item.text = text;
         items.push_back(std::move(item));
         return;
     }
@@ -475,7 +487,7 @@ void ParseRefs(std::string_view text, bool list, std::vector<RefItem>& items)
         while (i < n && !(text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
         if (b == i) break;
         RefItem item;
-        item.text = std::string(text.substr(b, i - b));
+        item.text = text.substr(b, i - b);
         items.push_back(std::move(item));
     }
 }
@@ -521,6 +533,23 @@ Result AddURI(Object* object, const AttributeInfo* info, const Handle& handle, c
 
 Object* ResolveURI(const Object* object, const AttributeInfo* info, std::size_t i)
 {
+    // Absent or already resolved: no result to build.
+    const std::vector<RefItem>* items = Items(object, info);
+    if (!items) return nullptr;
+    const RefItem* item = nullptr;
+    if (info->kind == AttributeKind::URI) {
+        for (const RefItem& it : *items)
+            if (!it.foreign) {
+                item = &it;
+                break;
+            }
+    } else if (i < items->size()) {
+        item = &(*items)[i];
+    } else {
+        return nullptr;
+    }
+    if (item && !item->foreign)
+        if (Object* target = item->target.Get()) return target;
     Handle h;
     if (!ResolveURI(object, info, i, h, nullptr).Ok()) return nullptr;
     return h.IsObject() ? h.GetObject() : nullptr;
@@ -536,7 +565,7 @@ Result ResolveURI(const Object* object, const AttributeInfo* info, std::size_t i
         for (const RefItem& item : *items)
             if (!item.foreign) return ResolveItem(object, item, handle);
         // Only handles: the first one is what the reference leads to.
-        handle = *items->front().foreign;
+        handle = items->front().foreign->handle;
         return Result();
     }
     if (i >= items->size()) return Result(kErrorNotSet, String(std::string("no URI ") + std::to_string(i) + " in \"" + info->xmlName + "\""));

@@ -75,6 +75,7 @@ Result ResolveURIs(const Object* object, const AttributeInfo* info, Array<Handle
 // The text of one reference item: "#id" of a live target in this document, or the bare
 // id when bareId is set (as lists are written), or the text as it was given.
 std::string ItemText(const RefItem& item, bool bareId);
+void AppendItemText(const RefItem& item, bool bareId, std::string& out);
 // Resolves one item: an object, a foreign handle, or an error.
 Result ResolveItem(const Object* from, const RefItem& item, Handle& handle);
 // Opens another PLM XML file named relative to the document of from (once per document;

@@ -58,15 +58,16 @@ Object::Anchor* Object::GetAnchor()
 std::string_view AttributeSlot::Name() const
 {
     if (info) return info->xmlName;
-    std::size_t zero = text.find('\0');
-    return std::string_view(text).substr(0, zero);
+    std::string_view t = text;
+    return t.substr(0, t.find('\0'));
 }
 
 std::string_view AttributeSlot::Value() const
 {
-    if (info) return text;
-    std::size_t zero = text.find('\0');
-    return zero == std::string::npos ? std::string_view() : std::string_view(text).substr(zero + 1);
+    std::string_view t = text;
+    if (info) return t;
+    std::size_t zero = t.find('\0');
+    return zero == std::string_view::npos ? std::string_view() : t.substr(zero + 1);
 }
 
 // ---- construction and destruction
@@ -121,14 +122,14 @@ bool Object::Is(const String& className) const
 
 std::string_view IdIndex::IdOf(const Object* o)
 {
-    const std::string* t = o->FindText(&kIdAttribute);
-    return t ? std::string_view(*t) : std::string_view();
+    const CompactText* t = o->FindText(&kIdAttribute);
+    return t ? t->View() : std::string_view();
 }
 
 String Object::GetId() const
 {
-    const std::string* t = FindText(&kIdAttribute);
-    return t ? String(std::string_view(*t)) : String();
+    const CompactText* t = FindText(&kIdAttribute);
+    return t ? String(t->View()) : String();
 }
 
 bool Object::HasId() const { return FindSlot(&kIdAttribute) != nullptr; }
@@ -142,6 +143,14 @@ Object::RootData* Object::GetRootData(bool create)
         root->RegisterIds(root->rootData_);
     }
     return root->rootData_;
+}
+
+Object::RootData* Object::StartRootData()
+{
+    if (!rootData_) rootData_ = new RootData();
+    rootData_->indexed = true;
+    rootData_->ids.Clear();
+    return rootData_;
 }
 
 void Object::RegisterIds(RootData* data)
@@ -177,11 +186,11 @@ Result Object::SetId(const String& id)
         Object* holder = data->ids.Find(text);
         if (holder && holder != this) return Result(kErrorDuplicateId, String("the id \"") + id + "\" is taken");
         if (HasId()) data->ids.Erase(this);
-        MakeSlot(&kIdAttribute).text = std::move(text);
+        MakeSlot(&kIdAttribute).text = text;
         data->ids.Insert(this);
         return Result();
     }
-    MakeSlot(&kIdAttribute).text = std::move(text);
+    MakeSlot(&kIdAttribute).text = text;
     return Result();
 }
 
@@ -382,7 +391,7 @@ void Object::EraseSlot(const AttributeInfo* info)
 
 void Object::AppendSlot(AttributeSlot slot) { slots_.push_back(std::move(slot)); }
 
-const std::string* Object::FindText(const AttributeInfo* info) const
+const CompactText* Object::FindText(const AttributeInfo* info) const
 {
     const AttributeSlot* s = FindSlot(info);
     return s ? &s->text : nullptr;
@@ -392,7 +401,7 @@ Result Object::SetText(const AttributeInfo* info, std::string text, const char* 
 {
     if (model::AccessorFails(this, accessor)) return model::Refused(this, accessor);
     AttributeSlot& s = MakeSlot(info);
-    s.text = std::move(text);
+    s.text = text;
     s.refs.reset();
     return Result();
 }
@@ -400,10 +409,30 @@ Result Object::SetText(const AttributeInfo* info, std::string text, const char* 
 namespace {
 
 // The slot of an attribute by XML name: a described one, or one kept with its name.
-const AttributeSlot* SlotByName(const std::vector<AttributeSlot>& slots, std::string_view name)
+// Whether the UTF-16 name is the UTF-8 one, without converting it when both are ASCII.
+bool SameName(const String& name, std::string_view utf8)
+{
+    const std::u16string& units = name.Units();
+    if (units.size() == utf8.size()) {
+        std::size_t i = 0;
+        while (i < units.size() && units[i] < 0x80 && static_cast<unsigned char>(utf8[i]) < 0x80 &&
+               units[i] == static_cast<char16_t>(utf8[i]))
+            ++i;
+        if (i == units.size()) return true;
+        if (units[i] < 0x80 && static_cast<unsigned char>(utf8[i]) < 0x80) return false;
+    } else {
+        bool ascii = true;
+        for (char16_t u : units) ascii = ascii && u < 0x80;
+        for (char c : utf8) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+        if (ascii) return false;
+    }
+    return name.ToUtf8() == utf8;
+}
+
+const AttributeSlot* SlotByName(const std::vector<AttributeSlot>& slots, const String& name)
 {
     for (const AttributeSlot& s : slots)
-        if (s.Name() == name) return &s;
+        if (SameName(name, s.Name())) return &s;
     return nullptr;
 }
 
@@ -429,13 +458,13 @@ std::string RefsText(const AttributeSlot& s)
 
 bool Object::HasAttributeValue(const String& name) const
 {
-    return SlotByName(slots_, name.ToUtf8()) != nullptr;
+    return SlotByName(slots_, name) != nullptr;
 }
 
 Result Object::GetAttributeValue(const String& name, String& value) const
 {
     value = String();
-    const AttributeSlot* s = SlotByName(slots_, name.ToUtf8());
+    const AttributeSlot* s = SlotByName(slots_, name);
     if (!s) return Result(kErrorNotSet, String("no attribute \"") + name + "\"");
     value = IsReference(s->info) ? String(RefsText(*s)) : String(s->Value());
     return Result();
@@ -444,12 +473,12 @@ Result Object::GetAttributeValue(const String& name, String& value) const
 Result Object::GetAttributeValue(const String& name, Reference& value) const
 {
     value.Clear();
-    const AttributeSlot* s = SlotByName(slots_, name.ToUtf8());
+    const AttributeSlot* s = SlotByName(slots_, name);
     if (!s) return Result(kErrorNotSet, String("no attribute \"") + name + "\"");
     if (IsReference(s->info)) {
         if (s->refs)
             for (const RefItem& item : *s->refs) {
-                if (item.foreign) value.AddHandle(*item.foreign);
+                if (item.foreign) value.AddHandle(item.foreign->handle);
                 else if (!item.text.empty() || item.target.Get()) value.AddURI(String(model::ItemText(item, false)));
             }
     } else {
@@ -469,11 +498,11 @@ Result Object::SetAttributeValue(const String& name, const String& value)
     if (info) {
         AttributeSlot& s = MakeSlot(info);
         if (IsReference(info)) {
-            s.text.clear();
+            s.text = std::string_view();
             s.refs = std::make_unique<std::vector<RefItem>>();
             model::ParseRefs(text, info->kind == AttributeKind::URIs, *s.refs);
         } else {
-            s.text = std::move(text);
+            s.text = text;
         }
         return Result();
     }
@@ -507,7 +536,7 @@ Result Object::SetAttributeValue(const String& name, const Reference& value)
     for (const Handle& h : value.GetHandles()) {
         RefItem item;
         if (h.IsObject()) item.target = WeakObject(h.GetObject());
-        else item.foreign = std::make_unique<Handle>(h);
+        else item.foreign = std::make_unique<ForeignRef>(ForeignRef{h, nullptr});
         s.refs->push_back(std::move(item));
     }
     return Result();
@@ -530,7 +559,7 @@ Result Object::RemoveAttributeValue(const String& name)
 Result Object::ResolveAttributeValue(const String& name, Array<Handle>& out, const Configuration*) const
 {
     if (model::AccessorFails(this, "ResolveAttributeValue")) return model::Refused(this, "ResolveAttributeValue");
-    const AttributeSlot* s = SlotByName(slots_, name.ToUtf8());
+    const AttributeSlot* s = SlotByName(slots_, name);
     if (!s) return Result(kErrorNotSet, String("no attribute \"") + name + "\"");
     Result r;
     auto resolveAll = [&](const std::vector<RefItem>& items) {
@@ -615,7 +644,7 @@ Result Object::SetContent(const Transf& transf)
 Result Object::RemoveContent()
 {
     if (model::AccessorFails(this, "RemoveContent")) return model::Refused(this, "RemoveContent");
-    content_.clear();
+    content_ = std::string_view();
     hasContent_ = false;
     return Result();
 }

@@ -7,9 +7,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <utility>
 #include <vector>
+
+#include <absl/container/flat_hash_set.h>
+#include <absl/hash/hash.h>
 
 #include "norix_api/Object.h"
 
@@ -20,8 +22,9 @@ struct Object::Anchor {
     std::uint32_t refs;
 };
 
-// The objects of a tree by id. It holds the objects only and hashes their id texts,
-// so that a large document does not keep a second copy of every id.
+// The objects of a tree by id: an open-addressed table of the objects alone, hashed
+// by their id texts, so that a large document keeps no second copy of every id and
+// no node per entry.
 class IdIndex {
 public:
     static std::string_view IdOf(const Object* o);
@@ -45,7 +48,7 @@ public:
 private:
     struct Hash {
         using is_transparent = void;
-        std::size_t operator()(std::string_view id) const { return std::hash<std::string_view>()(id); }
+        std::size_t operator()(std::string_view id) const { return absl::Hash<std::string_view>()(id); }
         std::size_t operator()(const Object* o) const { return (*this)(IdOf(o)); }
     };
     struct Equal {
@@ -55,7 +58,7 @@ private:
         template <class A, class B>
         bool operator()(const A& a, const B& b) const { return Key(a) == Key(b); }
     };
-    std::unordered_set<Object*, Hash, Equal> set_;
+    absl::flat_hash_set<Object*, Hash, Equal> set_;
 };
 
 // What the top object of a tree keeps for the whole tree: the id index, the file

@@ -71,7 +71,7 @@ bool QuietAttribute(std::string_view name)
 
 // The id a reference item names in its own document ("#id", or a bare id), or empty
 // for a location text or a URI into another file.
-std::string_view LocalId(const std::string& text)
+std::string_view LocalId(std::string_view text)
 {
     if (text.empty() || text.compare(0, 8, "#PLMXML(") == 0) return {};
     if (text[0] == '#') return std::string_view(text).substr(1);
@@ -127,9 +127,11 @@ Object* BuildTree(const pugi::xml_node& top, LoadReport& report, std::vector<Obj
             AttributeSlot slot;
             slot.info = ai;
             if (!ai) {
-                slot.text.reserve(an.size() + 1 + value.size());
-                slot.text.append(an).push_back('\0');
-                slot.text.append(value);
+                std::string kept;
+                kept.reserve(an.size() + 1 + value.size());
+                kept.append(an).push_back('\0');
+                kept.append(value);
+                slot.text = kept;
                 if (!QuietAttribute(an) && cls && reportedAttributes.insert(std::string(name) + "@" + std::string(an)).second)
                     report.Add(kErrorUnknownElement, 1, line,
                                "the attribute " + std::string(an) + " of " + std::string(name) + " is not in the model; it is kept as it is");
@@ -137,7 +139,7 @@ Object* BuildTree(const pugi::xml_node& top, LoadReport& report, std::vector<Obj
                 slot.refs = std::make_unique<std::vector<RefItem>>();
                 model::ParseRefs(value, ai->kind == AttributeKind::URIs, *slot.refs);
             } else {
-                slot.text.assign(value);
+                slot.text = value;
                 if (!model::ValidText(*ai, value))
                     report.Add(kErrorBadValue, 1, line,
                                "the value \"" + std::string(value) + "\" of " + std::string(an) + " does not read as its type; it is kept as text");
@@ -201,17 +203,16 @@ Result LoadImpl(std::vector<char>& buffer, const String& fileName, norix60::Docu
     auto* doc = static_cast<norix60::Document*>(root);
 
     // The id index, then every reference of the document to an object of it.
-    Object::RootData* data = doc->GetRootData(true);
-    data->ids.Clear();
+    Object::RootData* data = doc->StartRootData();
     data->ids.Reserve(all.size());
     data->fileName = fileName;
     for (Object* o : all) {
-        const std::string* id = o->FindText(&model::kIdAttribute);
+        const CompactText* id = o->FindText(&model::kIdAttribute);
         if (!id) continue;
         Object* holder = data->ids.Insert(o);
         if (holder != o)
             report.Add(kErrorDuplicateId, 2, o->GetSourceLine(),
-                       "the id \"" + *id + "\" is used before, at line " + std::to_string(holder->GetSourceLine()));
+                       "the id \"" + id->Str() + "\" is used before, at line " + std::to_string(holder->GetSourceLine()));
     }
     for (Object* o : all)
         for (const AttributeSlot& s : o->Slots()) {
@@ -225,7 +226,7 @@ Result LoadImpl(std::vector<char>& buffer, const String& fileName, norix60::Docu
                 if (Object* target = data->ids.Find(id)) item.target = WeakObject(target);
                 else if (list || item.text[0] == '#')
                     report.Add(kErrorUnresolved, 2, o->GetSourceLine(),
-                               "the reference \"" + item.text + "\" in " + std::string(s.Name()) + " of " +
+                               "the reference \"" + item.text.Str() + "\" in " + std::string(s.Name()) + " of " +
                                    o->GetClassName().ToUtf8() + " leads to no element");
             }
         }
@@ -235,23 +236,24 @@ Result LoadImpl(std::vector<char>& buffer, const String& fileName, norix60::Docu
 
 // ---- writing
 
-std::string SlotText(const AttributeSlot& s, bool& write)
+// The text of a reference attribute as it is written; false when it holds handles
+// only (they live in memory and are not written).
+bool RefsText(const AttributeSlot& s, std::string& out)
 {
-    write = true;
-    if (!s.refs) return std::string(s.Value());
     bool list = s.info && s.info->kind == AttributeKind::URIs;
-    std::string out;
+    out.clear();
     bool any = false;
     for (const RefItem& item : *s.refs) {
         if (item.foreign) continue;
         any = true;
-        std::string t = model::ItemText(item, list);
-        if (t.empty()) continue;
+        // Items of no text leave no separator behind.
+        const std::size_t before = out.size();
         if (!out.empty()) out += ' ';
-        out += t;
+        const std::size_t start = out.size();
+        model::AppendItemText(item, list, out);
+        if (out.size() == start) out.resize(before);
     }
-    write = any;
-    return out;
+    return any;
 }
 
 // Objects referred to without an id get one, so that the reference can be written.
@@ -323,12 +325,13 @@ private:
     bool ok_ = true;
 };
 
-std::string ElementName(const Object* o)
+std::string_view ElementName(const Object* o, std::string& scratch)
 {
     if (o->GetClassInfo().id != 0) return o->GetClassInfo().elementName;
     // An element the model does not know goes back with the name it was read with, byte for byte.
     if (auto* unknown = dynamic_cast<const internal::UnknownElement*>(o)) return unknown->ElementName();
-    return o->GetClassName().ToUtf8();
+    scratch = o->GetClassName().ToUtf8();
+    return scratch;
 }
 
 // Indented by two spaces a level, up to 64 levels: deeper documents would otherwise grow
@@ -347,12 +350,15 @@ Result WriteXml(const norix60::Document& document, XmlWriter& out)
         bool raw;  // inside an element with text: no white space may be added
     };
     std::vector<Item> work{{&document, 0, false, false}};
+    static const std::string kSpaces(2 * kMaxIndent, ' ');
+    std::string nameScratch, text;
     while (!work.empty()) {
         Item item = work.back();
         work.pop_back();
         const Object* o = item.object;
-        std::string name = ElementName(o);
-        std::string indent = item.raw ? std::string() : std::string(2 * std::min(item.depth, kMaxIndent), ' ');
+        std::string_view name = ElementName(o, nameScratch);
+        std::string_view indent =
+            item.raw ? std::string_view() : std::string_view(kSpaces).substr(0, 2 * std::min(item.depth, kMaxIndent));
         if (item.close) {
             if (o->NumberOfElements() && !item.raw && !o->HasContent()) out.Put(indent);
             out.Put("</");
@@ -375,9 +381,11 @@ Result WriteXml(const norix60::Document& document, XmlWriter& out)
             if (!o->HasAttributeValue("schemaVersion")) attribute("schemaVersion", "6");
         }
         for (const AttributeSlot& s : o->Slots()) {
-            bool write;
-            std::string text = SlotText(s, write);
-            if (write) attribute(s.Name(), text);
+            if (!s.refs) {
+                attribute(s.Name(), s.Value());
+                continue;
+            }
+            if (RefsText(s, text)) attribute(s.Name(), text);
         }
         if (!o->HasContent() && o->NumberOfElements() == 0) {
             out.Put(item.raw ? "/>" : "/>\n");
@@ -425,14 +433,14 @@ Result ResolveItem(const Object* from, const RefItem& item, Handle& handle)
 {
     handle = Handle();
     if (item.foreign) {
-        handle = *item.foreign;
+        handle = item.foreign->handle;
         return Result();
     }
     if (Object* t = item.target.Get()) {
         handle = Handle(t);
         return Result();
     }
-    const std::string& text = item.text;
+    const std::string text = item.text.Str();
     auto unresolved = [&]() {
         return Result(kErrorUnresolved, String("the reference \"" + text + "\" leads to no element"));
     };

@@ -1,4 +1,6 @@
-// The session's layer manager, layers and layer filters.
+// The session's layer manager, layers and layer filters. Every query is a lookup:
+// layers keep their members by entity, the manager its layers by number and by
+// member, and its filters by owner, so that large structures stay linear.
 
 #include <algorithm>
 
@@ -7,26 +9,48 @@
 int TvxLayer::addEntity(TvxEntity* entity)
 {
     if (!entity || TVX_REFUSED("addEntity")) return 0;
-    if (std::find(members_.begin(), members_.end(), entity) == members_.end()) members_.push_back(entity);
+    if (positionOf_.emplace(entity, members_.size()).second) {
+        members_.push_back(entity);
+        if (manager_) manager_->layersOf_[entity].push_back(this);
+    }
     entity->onLayer_ = true;
     return 1;
 }
 
+void TvxLayer::dropMember(const TvxEntity* entity)
+{
+    auto it = positionOf_.find(entity);
+    if (it == positionOf_.end()) return;
+    members_[it->second] = nullptr;
+    ++left_;
+    positionOf_.erase(it);
+}
+
 int TvxLayer::removeEntity(TvxEntity* entity)
 {
-    auto it = std::find(members_.begin(), members_.end(), entity);
-    if (it == members_.end()) return 0;
-    members_.erase(it);
+    if (!positionOf_.contains(entity)) return 0;
+    dropMember(entity);
+    if (manager_)
+        if (auto it = manager_->layersOf_.find(entity); it != manager_->layersOf_.end()) {
+            std::erase(it->second, this);
+            if (it->second.empty()) manager_->layersOf_.erase(it);
+        }
     return 1;
 }
 
-int TvxLayer::isMember(TvxEntity* entity, int, int) const
+void TvxLayer::compact() const
 {
-    return entity && std::find(members_.begin(), members_.end(), entity) != members_.end();
+    if (!left_) return;
+    std::erase(members_, nullptr);
+    for (size_t i = 0; i < members_.size(); ++i) positionOf_[members_[i]] = i;
+    left_ = 0;
 }
+
+int TvxLayer::isMember(TvxEntity* entity, int, int) const { return entity && positionOf_.contains(entity); }
 
 TvxEntity* TvxLayer::getEntity(int index) const
 {
+    compact();
     return index >= 0 && size_t(index) < members_.size() ? members_[size_t(index)] : nullptr;
 }
 
@@ -54,9 +78,8 @@ TvxLayer* TvxLayerManager::getLayer(int index) const
 
 TvxLayer* TvxLayerManager::findLayer(int number) const
 {
-    for (const auto& layer : layers_)
-        if (layer->getNumber() == number) return layer.get();
-    return nullptr;
+    auto it = layerByNumber_.find(number);
+    return it == layerByNumber_.end() ? nullptr : it->second;
 }
 
 TvxLayer* TvxLayerManager::getLayerByNumber(int number)
@@ -66,12 +89,29 @@ TvxLayer* TvxLayerManager::getLayerByNumber(int number)
     auto* layer = TvxEntityFactory::create<TvxLayer>();
     if (!layer) return nullptr;
     layer->setNumber(number);
+    layer->manager_ = this;
     layers_.emplace_back(layer);
+    layerByNumber_.emplace(number, layer);
     return layer;
+}
+
+void TvxLayerManager::compactFilters() const
+{
+    if (!filtersGone_) return;
+    std::erase_if(filters_, [](const auto& f) { return !f; });
+    for (size_t i = 0; i < filters_.size(); ++i) filters_[i]->slot_ = i;
+    filtersGone_ = 0;
+}
+
+int TvxLayerManager::numLayerFilters() const
+{
+    compactFilters();
+    return static_cast<int>(filters_.size());
 }
 
 TvxLayerFilter* TvxLayerManager::getLayerFilter(int index) const
 {
+    compactFilters();
     return index >= 0 && size_t(index) < filters_.size() ? filters_[size_t(index)].get() : nullptr;
 }
 
@@ -80,29 +120,48 @@ TvxHierarchy* TvxLayerFilter::getNode() const { return dynamic_cast<TvxHierarchy
 TvxLayerFilter* TvxLayerManager::getLayerFilter(TvxEntity* node, const TvxString& name)
 {
     if (!node || TVX_REFUSED("getLayerFilter")) return nullptr;
-    for (const auto& filter : filters_) {
+    std::vector<TvxLayerFilter*>& own = filtersOf_[node];
+    for (TvxLayerFilter* filter : own) {
         TvxString n;
         filter->getName(n);
-        if (filter->owner_ == node && n == name) return filter.get();
+        if (n == name) return filter;
     }
     auto* filter = TvxEntityFactory::create<TvxLayerFilter>();
-    if (!filter) return nullptr;
+    if (!filter) {
+        if (own.empty()) filtersOf_.erase(node);
+        return nullptr;
+    }
     filter->setName(name);
     filter->owner_ = node;
+    filter->slot_ = filters_.size();
     filters_.emplace_back(filter);
+    own.push_back(filter);
     node->onLayer_ = true;  // the filter goes when its node goes
     return filter;
 }
 
 void TvxLayerManager::forget(const TvxEntity* entity)
 {
-    for (auto& layer : layers_) layer->removeEntity(const_cast<TvxEntity*>(entity));
-    filters_.erase(std::remove_if(filters_.begin(), filters_.end(), [&](const auto& f) { return f->owner_ == entity; }),
-                   filters_.end());
+    if (auto it = layersOf_.find(entity); it != layersOf_.end()) {
+        for (TvxLayer* layer : it->second) layer->dropMember(entity);
+        layersOf_.erase(it);
+    }
+    if (auto it = filtersOf_.find(entity); it != filtersOf_.end()) {
+        std::vector<TvxLayerFilter*> gone = std::move(it->second);
+        filtersOf_.erase(it);
+        for (TvxLayerFilter* filter : gone) {
+            filters_[filter->slot_].reset();
+            ++filtersGone_;
+        }
+    }
 }
 
 void TvxLayerManager::clear()
 {
+    layersOf_.clear();
+    filtersOf_.clear();
+    layerByNumber_.clear();
     layers_.clear();
     filters_.clear();
+    filtersGone_ = 0;
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Session.h"
 #include "Trees.h"
 #include "jtcore/JtException.h"
@@ -291,6 +293,44 @@ TEST_F(Structure, LayersForgetEntitiesThatAreDeleted)
     EXPECT_EQ(layer->numEntities(), 0);
     top.reset();
     EXPECT_EQ(layers->numLayerFilters(), 0);
+}
+
+TEST_F(Structure, LayersAndFiltersKeepTheirOrderWhenSomeGo)
+{
+    TvxLayerManager* layers = TvxEntityFactory::getLayerManager();
+    ASSERT_NE(layers, nullptr);
+    TvxEntityPtr<TvxAssembly> top(TvxEntityFactory::createAssembly("top"));
+    std::vector<TvxPart*> parts;
+    for (const char* name : {"a", "b", "c", "d"}) {
+        parts.push_back(TvxEntityFactory::createPart(name));
+        top->addChild(parts.back());
+    }
+    TvxLayer* low = layers->getLayerByNumber(1);
+    TvxLayer* high = layers->getLayerByNumber(2);
+    for (TvxPart* p : parts) {
+        low->addEntity(p);
+        high->addEntity(p);
+        layers->getLayerFilter(p, "own")->addLayer(low);
+    }
+    EXPECT_EQ(low->addEntity(parts[0]), 1);  // already there: still one membership
+    EXPECT_EQ(low->numEntities(), 4);
+    EXPECT_EQ(layers->findLayer(2), high);
+    EXPECT_EQ(layers->findLayer(3), nullptr);
+
+    EXPECT_EQ(low->removeEntity(parts[1]), 1);
+    EXPECT_EQ(low->removeEntity(parts[1]), 0);
+    top->removeChild(parts[2]);  // deleted: off both layers, and its filter goes
+    EXPECT_EQ(low->isMember(parts[2]), 0);
+    ASSERT_EQ(low->numEntities(), 2);
+    EXPECT_EQ(low->getEntity(0), parts[0]);
+    EXPECT_EQ(low->getEntity(1), parts[3]);
+    ASSERT_EQ(high->numEntities(), 3);
+    EXPECT_EQ(high->getEntity(2), parts[3]);
+    ASSERT_EQ(layers->numLayerFilters(), 3);
+    EXPECT_EQ(layers->getLayerFilter(1)->getNode(), parts[1]);
+    EXPECT_EQ(layers->getLayerFilter(2)->getNode(), parts[3]);
+    low->addEntity(parts[1]);  // back, last
+    EXPECT_EQ(low->getEntity(2), parts[1]);
 }
 
 // A class grown from one table line, as the PMI families add them.

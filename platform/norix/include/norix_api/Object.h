@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "norix_api/Array.h"
+#include "norix_api/CompactText.h"
 #include "norix_api/Configuration.h"
 #include "norix_api/Export.h"
 #include "norix_api/Geometry.h"
@@ -144,7 +145,7 @@ public:
     AttributeSlot* FindSlot(const AttributeInfo* info);
     AttributeSlot& MakeSlot(const AttributeInfo* info);
     void EraseSlot(const AttributeInfo* info);
-    const std::string* FindText(const AttributeInfo* info) const;
+    const CompactText* FindText(const AttributeInfo* info) const;
     Result SetText(const AttributeInfo* info, std::string text, const char* accessor);
     // The i-th element that is a cls (or subclass); the count of such elements.
     Object* FindElement(ClassId cls, std::size_t i) const;
@@ -153,8 +154,12 @@ public:
     // Replaces the first element of the class by child (or removes it when child is null).
     Result ReplaceElement(ClassId cls, Object* child);
     const std::vector<AttributeSlot>& Slots() const { return slots_; }
-    const std::string& ContentText() const { return content_; }
-    void SetContentText(std::string text) { content_ = std::move(text); hasContent_ = true; }
+    std::string_view ContentText() const { return content_; }
+    void SetContentText(std::string_view text)
+    {
+        content_ = text;
+        hasContent_ = true;
+    }
     void AppendLoadedElement(Object* child);  // loader: append without checks
     void AppendSlot(AttributeSlot slot);
     void ReserveSlots(std::size_t n);
@@ -164,6 +169,8 @@ public:
     struct RootData;
     struct ElementCache;
     RootData* GetRootData(bool create);
+    // Loader: the data of this (top) object with an id index it fills itself.
+    RootData* StartRootData();
     // Location of the element in the file it was read from (0 when not read from a file).
     std::uint32_t GetSourceLine() const { return sourceLine_; }
     void SetSourceLine(std::uint32_t line) { sourceLine_ = line; }
@@ -182,9 +189,9 @@ private:
     Object* owner_ = nullptr;
     std::vector<Object*> children_;
     std::vector<AttributeSlot> slots_;
-    std::string content_;
-    bool hasContent_ = false;
+    CompactText content_;
     std::uint32_t sourceLine_ = 0;
+    bool hasContent_ = false;
     Anchor* anchor_ = nullptr;
     RootData* rootData_ = nullptr;
     mutable struct ElementCache* cache_ = nullptr;
@@ -204,14 +211,19 @@ private:
     Object::Anchor* anchor_ = nullptr;
 };
 
-// One URI of a reference attribute: its text, the object it was resolved to (kept as a
-// weak reference) or a foreign handle that lives in memory only.
-struct NORIX_API RefItem {
-    std::string text;
-    WeakObject target;
-    std::unique_ptr<Handle> foreign;
-    // What keeps a foreign object alive while the item refers to it (may be empty).
+// A foreign handle of a reference (one that lives in memory only), and what keeps the
+// foreign object alive while the reference holds it (may be empty).
+struct NORIX_API ForeignRef {
+    Handle handle;
     std::shared_ptr<void> keeper;
+};
+
+// One URI of a reference attribute: its text, the object it was resolved to (kept as a
+// weak reference) or a foreign handle.
+struct NORIX_API RefItem {
+    CompactText text;
+    WeakObject target;
+    std::unique_ptr<ForeignRef> foreign;
 
     RefItem() = default;
     RefItem(RefItem&&) noexcept = default;
@@ -223,7 +235,7 @@ struct NORIX_API RefItem {
 // so that a save writes it back unchanged.
 struct NORIX_API AttributeSlot {
     const AttributeInfo* info = nullptr;
-    std::string text;
+    CompactText text;
     std::unique_ptr<std::vector<RefItem>> refs;  // reference attributes only
 
     AttributeSlot() = default;

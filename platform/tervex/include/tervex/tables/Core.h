@@ -1,5 +1,7 @@
 #pragma once
 
+#include <absl/container/flat_hash_map.h>
+
 // Lists, stacks, properties, tessellation parameters, reference maps, faults and
 // kernel bodies.
 
@@ -85,7 +87,7 @@
     int count() const { return count_; }                                                 \
                                                                                          \
 private:                                                                                 \
-    std::map<std::u16string, TvxHierarchy*> entries_;                                    \
+    absl::flat_hash_map<std::u16string, TvxHierarchy*> entries_;                                    \
     int count_ = 0;
 
 // A fault of the importer or exporter. Severity 1 fatal, 2 error, 3 warning, 4 note;

@@ -1,0 +1,167 @@
+// The two roads end to end on generated plants (bench/Plant.h) of 10,000 to 1,000,000
+// part instances, flat and deep, as the host runs them:
+//   write: load the PLM XML file, write it as JT (operation 2), delete the document;
+//   read:  read the JT file written so (operation 1), save the PLM XML file, release
+//          the JT objects (operation 7), delete the document.
+// Floors, the plain work on the same bytes: for the write a pugixml parse of the same
+// PLM XML file and one fwrite of the same JT bytes; for the read one fread of the JT
+// file and a pugixml save of the same PLM XML text. Every run, ours and the floor's,
+// happens in a child process of its own, in pairs, so that the ratio holds on a busy
+// machine. Each case prints its seconds, the floor's, the ratio (aim: at most 5), the
+// peak memory the run adds against the PLM XML file (aim: at most 4) and the growth
+// of the time per tenfold step (aim: at most 10.5). The 1,000,000 cases take minutes
+// and gigabytes: they are built, not run by CI.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "bench/Floors.h"
+#include "bench/Measure.h"
+#include "bench/Plant.h"
+#include "bench/reader/ModuleBench.h"
+#include "norix60/Model.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using benchsupport::Handles;
+using benchsupport::InChild;
+using benchsupport::Measure;
+
+benchsupport::LoadedAdapter& TheSetting()
+{
+    static benchsupport::LoadedAdapter s("roads-bench");
+    return s;
+}
+
+void WriteRoad(const fs::path& input, const fs::path& output)
+{
+    norix60::Document* loaded = nullptr;
+    norix60::Document::Load(norix_api::String(input.string()), &loaded);
+    if (!loaded) std::abort();
+    TheSetting().Adapter()->SetLocation(output.string().c_str());
+    Handles handles;
+    handles.Append(norix_api::Handle(loaded));
+    TheSetting().Run(2, handles);
+    delete loaded;
+}
+
+void ReadRoad(const fs::path& input, const fs::path& output)
+{
+    TheSetting().Adapter()->SetLocation(input.string().c_str());
+    Handles handles;
+    TheSetting().Run(1, handles);
+    if (handles.Count() != 1) std::abort();
+    auto* document = static_cast<norix60::Document*>(handles[0].GetObject());
+    if (!document->Save(norix_api::String(output.string())).Ok()) std::abort();
+    Handles held;
+    for (norix_api::Object* o : document->GetElementsByClass("ExternalFile")) {
+        norix_api::Handle h;
+        if (static_cast<norix60::ExternalFile*>(o)->ResolveLocationURI(h).Ok() && h.GetType() == "JT") held.Append(h);
+    }
+    TheSetting().Run(7, held);
+    delete document;
+}
+
+// One plant: its PLM XML file and the JT file the write makes of it.
+struct Plant {
+    fs::path plmxml, jt;
+};
+
+const Plant& ThePlant(benchsupport::PlantShape shape, int instances)
+{
+    static std::map<std::pair<int, int>, Plant> plants;
+    auto key = std::make_pair(static_cast<int>(shape), instances);
+    if (auto it = plants.find(key); it != plants.end()) return it->second;
+    const fs::path& dir = TheSetting().Folder();
+    std::string stem = (shape == benchsupport::PlantShape::Flat ? "flat" : "deep") + std::to_string(instances);
+    Plant plant{dir / (stem + ".plmxml"), dir / (stem + ".jt")};
+    {
+        std::ofstream out(plant.plmxml, std::ios::binary);
+        benchsupport::WritePlant(out, {shape, instances, false});
+    }
+    InChild([&] { WriteRoad(plant.plmxml, plant.jt); });
+    if (!fs::exists(plant.jt)) std::abort();
+    return plants[key] = plant;
+}
+
+std::map<std::string, double>& SecondsByCase()
+{
+    static std::map<std::string, double> seconds;
+    return seconds;
+}
+
+// Ours and the floor in pairs; the counters of the case.
+// plmxml is the PLM XML file of the road: the one the write reads, the one the read writes.
+void Report(benchmark::State& state, const std::string& road, const Plant& plant, const fs::path& plmxml,
+            const std::function<void()>& ours, const std::function<void()>& floor)
+{
+    const int instances = static_cast<int>(state.range(0));
+    const benchsupport::Pair p = benchsupport::InChildPairs(state, ours, floor);
+    const double seconds = p.seconds, floorSeconds = p.floorSeconds, peak = p.peakBytes, floorPeak = p.floorPeakBytes;
+    const double plmxmlBytes = static_cast<double>(fs::file_size(plmxml));
+    state.counters["seconds"] = seconds;
+    state.counters["floor_seconds"] = floorSeconds;
+    state.counters["x_floor"] = seconds / floorSeconds;  // aim: at most 5
+    state.counters["peak_MB"] = peak / 1e6;
+    state.counters["floor_peak_MB"] = floorPeak / 1e6;
+    state.counters["plmxml_MB"] = plmxmlBytes / 1e6;
+    state.counters["jt_MB"] = static_cast<double>(fs::file_size(plant.jt)) / 1e6;
+    state.counters["peak_x_plmxml"] = peak / plmxmlBytes;  // aim: at most 4
+    const std::string key = road + std::to_string(instances);
+    SecondsByCase()[key] = seconds;
+    if (auto smaller = SecondsByCase().find(road + std::to_string(instances / 10)); smaller != SecondsByCase().end())
+        state.counters["x_per_tenfold"] = seconds / smaller->second;  // aim: at most 10.5
+}
+
+void Write(benchmark::State& state, benchsupport::PlantShape shape, const char* road)
+{
+    const Plant& plant = ThePlant(shape, static_cast<int>(state.range(0)));
+    const std::vector<char> jtBytes = benchsupport::FileBytes(plant.jt);
+    const fs::path out = TheSetting().Folder() / "written.jt", floorOut = TheSetting().Folder() / "floor.jt";
+    Report(
+        state, road, plant, plant.plmxml, [&] { WriteRoad(plant.plmxml, out); },
+        [&] { benchsupport::WriteFloor(plant.plmxml, jtBytes, floorOut); });
+    fs::remove(out);
+    fs::remove(floorOut);
+}
+
+void Read(benchmark::State& state, benchsupport::PlantShape shape, const char* road)
+{
+    const Plant& plant = ThePlant(shape, static_cast<int>(state.range(0)));
+    const fs::path out = TheSetting().Folder() / "read.plmxml", floorOut = TheSetting().Folder() / "floor.plmxml";
+    // The floor saves the text the read writes, parsed here before the runs.
+    InChild([&] { ReadRoad(plant.jt, out); });
+    pugi::xml_document xml;
+    if (!xml.load_file(out.c_str())) std::abort();
+    Report(
+        state, road, plant, out, [&] { ReadRoad(plant.jt, out); },
+        [&] { benchsupport::ReadFloor(plant.jt, xml, floorOut); });
+    fs::remove(out);
+    fs::remove(floorOut);
+}
+
+void BM_WriteFlat(benchmark::State& state) { Write(state, benchsupport::PlantShape::Flat, "write_flat"); }
+void BM_WriteDeep(benchmark::State& state) { Write(state, benchsupport::PlantShape::Deep, "write_deep"); }
+void BM_ReadFlat(benchmark::State& state) { Read(state, benchsupport::PlantShape::Flat, "read_flat"); }
+void BM_ReadDeep(benchmark::State& state) { Read(state, benchsupport::PlantShape::Deep, "read_deep"); }
+
+}  // namespace
+
+#define ROAD_SIZES ->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)
+BENCHMARK(BM_WriteFlat) ROAD_SIZES;
+BENCHMARK(BM_WriteDeep) ROAD_SIZES;
+BENCHMARK(BM_ReadFlat) ROAD_SIZES;
+BENCHMARK(BM_ReadDeep) ROAD_SIZES;
