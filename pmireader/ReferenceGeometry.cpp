@@ -306,7 +306,7 @@ Result& JTReader::ConvertReferenceGeometryDisplay(Result& out, TvxPMIReferenceGe
 
     // Layer.
     if (layerMapping == 0) {
-        int number = GetEntityLayer(entity);
+        int number = GetEntityLayer(layerIndex, entity);
         if (number < 0) entity->getLayer(number);
         if (number >= 0)
             if (auto* layer = new norix60::Layer(nullptr)) {
