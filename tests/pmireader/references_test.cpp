@@ -182,6 +182,7 @@ TEST_F(ReadReferences, ReferencesWaitForTheTargetsOfLaterNodes)
         note->addReference(To(40, 1, {frame}), 10, 0);
         note->addReference(To(99, 5, {b}), 10, 0);
         note->addReference(To(40, 9), 10, 0);
+        note->addReference(To(29, 77), 10, 0);
         note->addReference(To(40, 8, {frame}), 10, 0);
         return frame;
     });
@@ -190,6 +191,7 @@ TEST_F(ReadReferences, ReferencesWaitForTheTargetsOfLaterNodes)
               "[associated -> Note B note][associated -> Note Frame note][associated -> RefPoint B point]");
     // Those that never came are left out, and said so.
     EXPECT_EQ(Count(Warnings(), "1 reference(s) to PMI entity 9 (type 40) of \"A\" left out"), 1);
+    EXPECT_EQ(Count(Warnings(), "1 reference(s) to PMI entity 77 (type 29) of \"A\" left out"), 1);
     EXPECT_EQ(Count(Warnings(), "1 reference(s) to PMI entity 8 (type 40) of \"Frame\" left out"), 1);
 }
 

@@ -283,18 +283,21 @@ std::string GeometryPart(const std::string& elements)
 
 TEST_F(ReferenceGeometry, WhatCannotBeMadeCostsOnlyItselfAndIsReported)
 {
-    // The first circle the kernel cannot make, a coordinate system whose origin does not
-    // read, and axes of no length (which fall back to the default axes).
+    // The first circle the kernel cannot make, a coordinate system and a cylinder whose
+    // origins do not read, and axes of no length (which fall back to the default axes).
     GX_TEST_fail_call("GX_CIRCLE_create", 0, 1, GX_ERROR_bad_value);
     const std::string elements =
         "<CoordinateSystem id=\"bad\" origin=\"x y z\"/>"
         "<RefPoint id=\"p\" position=\"0.001 0 0\"/>"
         "<Circle id=\"c1\" radius=\"0.005\" startT=\"0\" endT=\"1\"/>"
+        "<Cylinder id=\"unread\" origin=\"0 0\" radius=\"0.001\"/>"
         "<Circle id=\"c2\" radius=\"0.002\" xAxis=\"0 0 0\" zAxis=\"0 0 0\"/>"
         "<Plane id=\"flat\" xAxis=\"0 0 0\" zAxis=\"0 0 0\" endU=\"0.001\" endV=\"0.002\"/>";
     EXPECT_FALSE(Write(GeometryPart(elements)).Ok());
-    // The origin that does not read, the circle the kernel refused.
-    EXPECT_EQ(testsupport::Codes(writeResult_), std::to_string(norix_api::kErrorBadValue) + "/2 518/2 ");
+    // The origins that do not read, the circle the kernel refused; none of them is left
+    // in the file.
+    const std::string unread = std::to_string(norix_api::kErrorBadValue) + "/2 ";
+    EXPECT_EQ(testsupport::Codes(writeResult_), unread + "518/2 " + unread);
     std::vector<std::string> got;
     for (const WrittenEntity& e : WrittenEntities(WrittenPart(), TvxPMIReferenceGeometry::classTypeID()))
         got.push_back(WrittenGeometry(e.entity, 1));

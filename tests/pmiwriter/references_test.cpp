@@ -60,6 +60,8 @@ std::string ReadReference(norix60::GDEReference* g)
         if (auto* instance = dynamic_cast<norix60::Ann3DInstance*>(target)) {
             auto* note = dynamic_cast<norix60::DescriptionObject*>(instance->ResolveInstancedURI());
             out += " -> " + (note ? note->GetName().ToUtf8() : std::string("?"));
+        } else if (auto* geometry = dynamic_cast<norix60::Geometry*>(target)) {
+            out += " -> " + geometry->GetClassName().ToUtf8() + " " + geometry->GetName().ToUtf8();
         } else {
             out += " " + locator->GetLocationURI().ToUtf8();
         }
@@ -121,12 +123,14 @@ TEST_F(References, ToGeometryToPartsAndToOtherAnnotationsWithinAndAcrossParts)
         {"Body note", "[102/1 kind 99]"},
         {"Edge note", "[48/7 kind 10]"},
         {"Face note", "[49/12 kind 11 origin]"},
+        // Reference geometry: a point and a circle (converted first, so they have ids 1 and 2).
+        {"Geometry note", "[29/1 kind 10][99/2 kind 10]"},
         {"Meeting note", "[49/12 & 48/7 kind 11]"},
-        {"Note to note", "[40/1 kind 10]"},
+        {"Note to note", "[40/3 kind 10]"},
         {"Part note", "[55/1 kind 10]"},
     };
     const std::map<std::string, std::string> plate = {
-        {"Plate note", "[49/3 kind 10][40/1 via Frame,Bracket kind 10][49/12 via Frame,Bracket kind 10]"},
+        {"Plate note", "[49/3 kind 10][40/3 via Frame,Bracket kind 10][49/12 via Frame,Bracket kind 10]"},
     };
     const std::map<std::string, std::string> frame = {{"Frame note", "[48/4 via Plate kind 10]"}};
     // Geometry of the bracket's XT body is found in its representation; the plate has
@@ -136,6 +140,7 @@ TEST_F(References, ToGeometryToPartsAndToOtherAnnotationsWithinAndAcrossParts)
         {"Edge note", "[associated representation #PLMXML(XT-doc/edge[@XT_ENTITY_ID='7'])]"},
         {"Face note", "[attached origin representation #PLMXML(XT-doc/face[@XT_ENTITY_ID='12'])]"},
         {"Frame note", "[associated #PLMXML(JT-doc/part[@name='Plate']/edge[@ID='4']) path Plate]"},
+        {"Geometry note", "[associated -> RefPoint Datum point][associated -> Circle Hole]"},
         {"Meeting note", "[meeting {attached representation #PLMXML(XT-doc/face[@XT_ENTITY_ID='12'])} "
                          "{attached representation #PLMXML(XT-doc/edge[@XT_ENTITY_ID='7'])}]"},
         {"Note to note", "[associated -> Face note]"},
