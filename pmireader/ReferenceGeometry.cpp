@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "frame/Casts.h"
+#include "frame/DrawStyles.h"
 #include "pmireader/PartPMI.h"
 #include "reader/JTReader.h"
 #include "reader/ReaderServices.h"
@@ -234,46 +235,6 @@ namespace {
 
 using namespace norix60;
 
-// The point or line style of a draw type.
-struct DrawStyle {
-    ePointStyleEnumValue point = ePointStyleEnumUnset;
-    eLineStyleEnumValue line = eLineStyleEnumUnset;
-};
-
-DrawStyle DrawStyleOf(int code)
-{
-    static const eLineStyleEnumValue kLines[] = {eLineStyleEnumSolid,   eLineStyleEnumDashed,  eLineStyleEnumDotted,
-                                                 eLineStyleEnumDotDash, eLineStyleEnumPhantom, eLineStyleEnumLongDashed,
-                                                 eLineStyleEnumCentreline};
-    static const eLineStyleEnumValue kLongLines[] = {
-        eLineStyleEnumLongDashedDotted,        eLineStyleEnumLongDashedDoubleDotted, eLineStyleEnumLongDashedTripleDotted,
-        eLineStyleEnumLongDashedDoubleShortDashed, eLineStyleEnumUndulating,         eLineStyleEnumSolidWithZigzags,
-        eLineStyleEnumRailway};
-    // Draw types 9 to 50 (13 has none) in the order of the point styles.
-    static const ePointStyleEnumValue kPoints[] = {
-        ePointStyleEnumPoint, ePointStyleEnumDot, ePointStyleEnumAsterisk, ePointStyleEnumCircle,
-        ePointStyleEnumUnset, ePointStyleEnumCross, ePointStyleEnumGridPoint, ePointStyleEnumSquare,
-        ePointStyleEnumTriangle, ePointStyleEnumDiamond, ePointStyleEnumCentreLine, ePointStyleEnumAnchor,
-        ePointStyleEnumFilledCircle, ePointStyleEnumFilledSquare, ePointStyleEnumLargeFilledSquare,
-        ePointStyleEnumCircleInCircle, ePointStyleEnumCircleInSquare, ePointStyleEnumSquareInSquare,
-        ePointStyleEnumFilledLeftTriangle, ePointStyleEnumFilledRightTriangle, ePointStyleEnumFilledUpTriangle,
-        ePointStyleEnumFilledDownTriangle, ePointStyleEnumFilledLeftTriangleInCircle,
-        ePointStyleEnumFilledRightTriangleInCircle, ePointStyleEnumFilledUpTriangleInCircle,
-        ePointStyleEnumFilledDownTriangleInCircle, ePointStyleEnumFilledLeftTriangleInSquare,
-        ePointStyleEnumFilledRightTriangleInSquare, ePointStyleEnumFilledUpTriangleInSquare,
-        ePointStyleEnumFilledDownTriangleInSquare, ePointStyleEnumRoundedCross, ePointStyleEnumFilledDiamond,
-        ePointStyleEnumUpDownTriangles, ePointStyleEnumLeftRightTriangles, ePointStyleEnumSmallWheel,
-        ePointStyleEnumLargeWheel, ePointStyleEnumHollowCircle, ePointStyleEnumArcEndPoint,
-        ePointStyleEnumBigAsterisk, ePointStyleEnumLineInCircle, ePointStyleEnumPlusInCircle,
-        ePointStyleEnumCentreOfRotation};
-    static_assert(std::size(kPoints) == 42);
-    DrawStyle style;
-    if (code >= 0 && code <= 6) style.line = kLines[code];
-    else if (code >= 9 && code <= 50) style.point = kPoints[code - 9];
-    else if (code >= 52 && code <= 58) style.line = kLongLines[code - 52];
-    return style;
-}
-
 eLineThicknessEnumValue ThicknessOf(int code)
 {
     switch (code) {
@@ -393,15 +354,16 @@ Result& JTReader::ConvertReferenceGeometryDisplay(Result& out, TvxPMIReferenceGe
             display = lineDisplay;
         }
     } else {
-        const DrawStyle style = typeRead ? DrawStyleOf(drawType) : DrawStyle();
+        const morvane::DrawStyle* style = typeRead ? DrawStyleOfType(drawType) : nullptr;
         const norix60::eLineThicknessEnumValue thickness = widthCodeRead ? ThicknessOf(drawWidth) : eLineThicknessEnumUnset;
-        if (style.point != ePointStyleEnumUnset) {
+        const eLineStyleEnumValue line = style ? style->line : eLineStyleEnumUnset;
+        if (style && style->point != ePointStyleEnumUnset) {
             if (auto* pointDisplay = new norix60::PointDisplay(nullptr)) {
-                pointDisplay->SetStyle(style.point);
+                pointDisplay->SetStyle(style->point);
                 display = pointDisplay;
             }
-        } else if (style.line != eLineStyleEnumUnset || thickness != eLineThicknessEnumUnset) {
-            if (style.line != eLineStyleEnumUnset) lineDisplay->SetStyle(style.line);
+        } else if (line != eLineStyleEnumUnset || thickness != eLineThicknessEnumUnset) {
+            if (line != eLineStyleEnumUnset) lineDisplay->SetStyle(line);
             if (thickness != eLineThicknessEnumUnset) lineDisplay->SetThickness(thickness);
             display = lineDisplay;
         }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frame/Casts.h"
+#include "frame/DrawStyles.h"
 #include "frame/SharedFunctions.h"
 #include "frame/TextConversions.h"
 #include "gxkernel/gx.h"
@@ -352,95 +353,6 @@ Result JTPMIWriterNew::ConvertReferenceCylinder(norix60::Cylinder* source, TvxPM
 
 namespace {
 
-// Draw type and draw-style code of a point style (code 0 and no draw type for others).
-struct PointStyleRow {
-    norix60::ePointStyleEnumValue style;
-    int drawType;
-    int code;
-};
-
-const PointStyleRow* FindPointStyle(norix60::ePointStyleEnumValue style)
-{
-    using namespace norix60;
-    static const PointStyleRow kRows[] = {
-        {ePointStyleEnumPoint, 9, 1},
-        {ePointStyleEnumDot, 10, 2},
-        {ePointStyleEnumAsterisk, 11, 3},
-        {ePointStyleEnumCircle, 12, 4},
-        {ePointStyleEnumCross, 14, 6},
-        {ePointStyleEnumGridPoint, 15, 7},
-        {ePointStyleEnumSquare, 16, 8},
-        {ePointStyleEnumTriangle, 17, 9},
-        {ePointStyleEnumDiamond, 18, 10},
-        {ePointStyleEnumCentreLine, 19, 11},
-        {ePointStyleEnumAnchor, 20, 12},
-        {ePointStyleEnumFilledCircle, 21, 13},
-        {ePointStyleEnumFilledSquare, 22, 14},
-        {ePointStyleEnumLargeFilledSquare, 23, 15},
-        {ePointStyleEnumCircleInCircle, 24, 4},  // the code of a circle
-        {ePointStyleEnumCircleInSquare, 25, 17},
-        {ePointStyleEnumSquareInSquare, 26, 18},
-        {ePointStyleEnumFilledLeftTriangle, 27, 19},
-        {ePointStyleEnumFilledRightTriangle, 28, 20},
-        {ePointStyleEnumFilledUpTriangle, 29, 21},
-        {ePointStyleEnumFilledDownTriangle, 30, 22},
-        {ePointStyleEnumFilledLeftTriangleInCircle, 31, 23},
-        {ePointStyleEnumFilledRightTriangleInCircle, 32, 24},
-        {ePointStyleEnumFilledUpTriangleInCircle, 33, 25},
-        {ePointStyleEnumFilledDownTriangleInCircle, 34, 26},
-        {ePointStyleEnumFilledLeftTriangleInSquare, 35, 27},
-        {ePointStyleEnumFilledRightTriangleInSquare, 36, 28},
-        {ePointStyleEnumFilledUpTriangleInSquare, 37, 29},
-        {ePointStyleEnumFilledDownTriangleInSquare, 38, 30},
-        {ePointStyleEnumRoundedCross, 39, 31},
-        {ePointStyleEnumFilledDiamond, 40, 32},
-        {ePointStyleEnumUpDownTriangles, 41, 33},
-        {ePointStyleEnumLeftRightTriangles, 42, 34},
-        {ePointStyleEnumSmallWheel, 43, 35},
-        {ePointStyleEnumLargeWheel, 44, 36},
-        {ePointStyleEnumHollowCircle, 45, 37},
-        {ePointStyleEnumArcEndPoint, 46, 38},
-        {ePointStyleEnumBigAsterisk, 47, 39},
-        {ePointStyleEnumLineInCircle, 48, 40},
-        {ePointStyleEnumPlusInCircle, 49, 41},
-        {ePointStyleEnumCentreOfRotation, 50, 42},
-    };
-    for (const PointStyleRow& row : kRows)
-        if (row.style == style) return &row;
-    return nullptr;
-}
-
-// Draw type and draw-style code of a line style.
-struct LineStyleRow {
-    norix60::eLineStyleEnumValue style;
-    int drawType;
-    int code;
-};
-
-const LineStyleRow* FindLineStyle(norix60::eLineStyleEnumValue style)
-{
-    using namespace norix60;
-    static const LineStyleRow kRows[] = {
-        {eLineStyleEnumSolid, 0, 0},
-        {eLineStyleEnumDashed, 1, 1},
-        {eLineStyleEnumDotted, 2, 2},
-        {eLineStyleEnumDotDash, 3, 3},
-        {eLineStyleEnumPhantom, 4, 4},
-        {eLineStyleEnumLongDashed, 5, 5},
-        {eLineStyleEnumCentreline, 6, 6},
-        {eLineStyleEnumLongDashedDotted, 52, 0},
-        {eLineStyleEnumLongDashedDoubleDotted, 53, 0},
-        {eLineStyleEnumLongDashedTripleDotted, 54, 0},
-        {eLineStyleEnumLongDashedDoubleShortDashed, 55, 0},
-        {eLineStyleEnumUndulating, 56, 0},
-        {eLineStyleEnumSolidWithZigzags, 57, 0},
-        {eLineStyleEnumRailway, 58, 0},
-    };
-    for (const LineStyleRow& row : kRows)
-        if (row.style == style) return &row;
-    return nullptr;
-}
-
 // Normal 0, Thick 1, Thin 2; -1 for any other thickness.
 int ThicknessCode(norix60::eLineThicknessEnumValue thickness)
 {
@@ -516,12 +428,12 @@ Result JTPMIWriterNew::ConvertReferenceGeometryAttributes(norix60::Geometry* geo
                     entity->addAttrProperty(TvxString("TERVEX MULTICAD VISIBILITY"), TvxString("FALSE"), 1);
             }
         } else if (auto* pointDisplay = NxCast<norix60::PointDisplay>(property)) {
-            const PointStyleRow* row = FindPointStyle(pointDisplay->GetStyle());
+            const DrawStyle* row = DrawStyleOfPoint(pointDisplay->GetStyle());
             if (row) entity->setDrawStyleType(row->drawType);
             if (propertyMode)
                 entity->addAttrProperty(TvxString("TERVEX MULTICAD DRAW STYLE"), CText("%d,0", row ? row->code : 0), 1);
         } else if (auto* lineDisplay = NxCast<norix60::LineDisplay>(property)) {
-            const LineStyleRow* row = FindLineStyle(lineDisplay->GetStyle());
+            const DrawStyle* row = DrawStyleOfLine(lineDisplay->GetStyle());
             if (row) entity->setDrawStyleType(row->drawType);
             int widthCode = ThicknessCode(lineDisplay->GetThickness());
             if (widthCode >= 0) entity->setDrawStyleWidth(widthCode);
