@@ -196,6 +196,9 @@ Result& JTReader::ConvertPartPMI(Result& out, TvxHierarchy* node, norix60::Produ
     // References to this node's PMI that it did not convert; those to other nodes wait
     // for theirs.
     DropPendingReferences(node);
+    // Leader records that no reference took end with their node: the toolkit entities
+    // they are keyed by may go with it.
+    pmi.leaderTrackersByAnnotation.Clear();
     if (construction) view->AddGeometryURI(construction);
     return out;
 }

@@ -228,3 +228,24 @@ TEST_F(Resolution, LeadersTakeTheReferencesThatMeetTheirRecords)
     EXPECT_EQ(free->ResolveReferenceRef(), first);
     EXPECT_EQ(taken->ResolveReferenceRef(), plain);
 }
+
+TEST_F(Resolution, LeaderRecordsNoReferenceTookEndWithTheirNode)
+{
+    JTReaderInternal* reader = Reader();
+    TvxEntityPtr<TvxPart> part(TvxEntityFactory::createPart("Part"));
+    // A record the node's annotations never reach (its annotation is not converted).
+    TvxEntityPtr<TvxPart> elsewhere(TvxEntityFactory::createPart("Elsewhere"));
+    auto* note =
+        static_cast<TvxPMIAnnotation*>(TvxEntityFactory::createPMI(TvxPMINote::classTypeID(), elsewhere.get()));
+    auto* display = new norix60::NoteDisplay(document_);
+    TvxPMIReference face;
+    face.setEntityType(49);
+    face.setEntityId(12);
+    reader->pmi.leaderTrackersByAnnotation.Insert(note, {{0, display->AddLeader(), face, {}}});
+    ASSERT_EQ(reader->pmi.leaderTrackersByAnnotation.Count(), 1u);
+    auto* view = new norix60::ProductRevisionView(document_);
+    norix_api::Result result;
+    reader->ConvertPartPMI(result, part.get(), view, morvane::PmiReadSelection());
+    // A later annotation at the same address must not find them.
+    EXPECT_TRUE(reader->pmi.leaderTrackersByAnnotation.IsEmpty());
+}
