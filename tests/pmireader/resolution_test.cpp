@@ -16,28 +16,7 @@ namespace {
 using morvane::JTReaderInternal;
 using morvane::ResolveReference;
 
-class Resolution : public readertest::ReaderFixture {
-protected:
-    void SetUp() override { ASSERT_GE(TvxEntityFactory::init(), 1); }
-    void TearDown() override
-    {
-        reader_.reset();
-        delete document_;
-        morvane::ResolvePathsEnabled = 1;
-        TvxEntityFactory::fini();
-    }
-    JTReaderInternal* Reader(std::initializer_list<std::pair<const char*, const char*>> settings = {})
-    {
-        ReaderFixture::Reader(settings);
-        delete document_;
-        document_ = new norix60::Document();
-        reader_->document = document_;
-        reader_->productDef = new norix60::ProductDef(document_);
-        reader_->instanceGraph = reader_->productDef->AddInstanceGraph();
-        return reader_.get();
-    }
-    norix60::Document* document_ = nullptr;
-};
+class Resolution : public readertest::DocumentReaderFixture {};
 
 TvxPMIReference Linked(std::initializer_list<const char*> ids)
 {
