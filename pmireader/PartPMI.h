@@ -70,6 +70,10 @@ struct LeaderTracker {
     TvxPMIReference second;
 };
 
+// The display-area geometry group of each geometry index of one component of an
+// annotation's visual geometry.
+using GeometryGroupMap = norix_api::Map<int, norix60::Ann3DDisplayAreaGeometryGroup*>;
+
 // The PMI state of one read. The maps keyed by trackers live for the whole read; the
 // per-node maps are emptied after each node.
 struct PMIReadState {
@@ -92,6 +96,9 @@ struct PMIReadState {
     norix_api::Map<TvxPMIEntity*, norix60::CoordinateNote*> coordinateNoteByCoordinateSystem;
     // Nodes whose PMI was read: a node reached again adds no second copy of it.
     norix_api::Map<TvxHierarchy*, int> nodesRead;
+    // The units of annotation displays by name, shared by every display of the read
+    // (units with symbols are made per display).
+    norix_api::Map<norix_api::String, norix60::Unit*> annotationUnitByName;
 
     // Per node.
     norix_api::Map<int, TvxPMIEntity*> pmiEntityById;
