@@ -103,7 +103,7 @@ void AddImport(ConfigOptionSet* set)
     g.Truth("SupportReasonCode99", false);
     g.Text("PMI/ApplicationRefs", "ALL");
     g.Truth("HiddenNodes", true);
-    g.Truth("PMI/Containers", false);
+    g.EnumAnyCase("PMI/Containers", 0, {{0, "FALSE"}, {1, "TRUE"}});
     g.Text("PMI/IncludeTessellation", "FALSE");
     g.Truth("PMI/Validation", false);
     g.Text("mapping/Material", "Colour");

@@ -193,14 +193,12 @@ Result& JTReader::ConvertPartPMI(Result& out, TvxHierarchy* node, norix60::Produ
         ConvertAnnotationReferences(dropped, node, entity, associations, instance);
     }
 
-    // References whose target never came are taken out of the document.
-    for (auto e : pmi.pendingAnnotationReferences) {
-        for (norix60::GDEReference* reference : e.value) {
-            reference->SetOwner(nullptr);
-            delete reference;
-        }
-        e.value.Clear();
-    }
+    // References to this node's PMI that it did not convert; those to other nodes wait
+    // for theirs.
+    DropPendingReferences(node);
+    // Leader records that no reference took end with their node: the toolkit entities
+    // they are keyed by may go with it.
+    pmi.leaderTrackersByAnnotation.Clear();
     if (construction) view->AddGeometryURI(construction);
     return out;
 }

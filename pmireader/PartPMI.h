@@ -60,6 +60,16 @@ struct PmiReadSelection {
     bool Has(unsigned switches) const { return (bits & switches) != 0; }
 };
 
+// A leader of an annotation's display that points at geometry: its index among the
+// toolkit annotation's leaders, the leader made for it and the toolkit's leader
+// references (the second empty unless the leader points where two targets meet).
+struct LeaderTracker {
+    int leaderIndex = -1;
+    norix60::Ann3DLeader* leader = nullptr;
+    TvxPMIReference first;
+    TvxPMIReference second;
+};
+
 // The display-area geometry group of each geometry index of one component of an
 // annotation's visual geometry.
 using GeometryGroupMap = norix_api::Map<int, norix60::Ann3DDisplayAreaGeometryGroup*>;
@@ -75,6 +85,15 @@ struct PMIReadState {
     // References waiting for the annotation instance of the entity they point to.
     norix_api::Map<PMITracker, norix_api::Array<norix60::GDEReference*>> pendingAnnotationReferences;
     norix_api::Map<PMITracker, norix_api::Object*> geometryByTracker;
+    // References waiting for the reference geometry they point to.
+    norix_api::Map<PMITracker, norix_api::Array<norix60::GDEReference*>> pendingGeometryReferences;
+    // The leaders of the annotation being converted that point at geometry, from its
+    // display until its references are converted (then they are dropped).
+    norix_api::Map<TvxPMIAnnotation*, norix_api::Array<LeaderTracker>> leaderTrackersByAnnotation;
+    // The group made for each container (and other grouping entity) of the model.
+    norix_api::Map<TvxPMIEntity*, norix60::GDEInstanceGroup*> instanceGroupByEntity;
+    // Coordinate notes waiting for their coordinate system.
+    norix_api::Map<TvxPMIEntity*, norix60::CoordinateNote*> coordinateNoteByCoordinateSystem;
     // Nodes whose PMI was read: a node reached again adds no second copy of it.
     norix_api::Map<TvxHierarchy*, int> nodesRead;
     // The units of annotation displays by name, shared by every display of the read
@@ -87,8 +106,6 @@ struct PMIReadState {
     norix_api::Map<TvxPMIEntity*, norix60::Folder*> folderByEntity;
     norix_api::Map<TvxPMIEntity*, norix_api::Array<norix60::ProductView*>> productViewsByDesignGroup;
     norix_api::Map<norix_api::String, norix60::GDEInstanceGroup*> instanceGroupByName;
-    // The group made for each container (and other grouping entity) of the model.
-    norix_api::Map<TvxPMIEntity*, norix60::GDEInstanceGroup*> instanceGroupByEntity;
 
     // Per node.
     norix_api::Map<int, TvxPMIEntity*> pmiEntityById;

@@ -2,8 +2,12 @@
 // attribute value types: the JT PMI reader's services that the JT reader's property,
 // material and feature conversions use.
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "frame/Casts.h"
+#include "frame/LocationResolver.h"
 #include "frame/MessageHandler.h"
 #include "pmireader/ReferenceServices.h"
 #include "reader/JTReader.h"
@@ -87,6 +91,36 @@ bool JTReader::FindReferencedObject(const TvxReference& reference, norix_api::Ar
     return count == reference.numLinks();
 }
 
+bool JTReader::FindReferencedNode(const TvxPMIReference& first, const TvxPMIReference& second)
+{
+    if (first.getEntityId() != second.getEntityId() || first.getEntityType() != second.getEntityType()) return false;
+    TvxHierarchy *a = nullptr, *b = nullptr;
+    GetLastLinkNode(first, currentPmiNode, a);
+    GetLastLinkNode(second, currentPmiNode, b);
+    if (!a || !b) {
+        TvxString pathA, pathB;
+        first.getPath(pathA);
+        second.getPath(pathB);
+        return first.numLinks() == second.numLinks() && pathA == pathB;
+    }
+    const bool subNode = IsSubNode(b);
+    bool same = a == b || (subNode && GetLinkNode(second, second.numLinks() - 2) == a);
+    if (first.numLinks() < 2) return same;
+    // The nodes along both paths; a path with a link of no node is not compared.
+    auto nodes = [](const TvxPMIReference& reference, std::vector<TvxHierarchy*>& out) {
+        for (int i = 0; i < reference.numLinks(); ++i) {
+            TvxHierarchy* node = GetLinkNode(reference, i);
+            if (!node) return false;
+            out.push_back(node);
+        }
+        return !out.empty();
+    };
+    std::vector<TvxHierarchy*> listA, listB;
+    if (!nodes(first, listA) || !nodes(second, listB)) return same;
+    if (listA.size() != listB.size() && !(subNode && listA.size() + 1 == listB.size())) return false;
+    return std::equal(listA.begin(), listA.end(), listB.begin());
+}
+
 // ---- reference conversion ----
 
 namespace {
@@ -111,9 +145,38 @@ String TypeWord(int entityType)
     }
 }
 
+// Whether the node holds reference geometry of the id among its PMI entities.
+bool HoldsReferenceGeometry(TvxHierarchy* node, int id)
+{
+    auto* holder = TvxCast<TvxUnitHierarchy>(node);
+    const int type = TvxPMIReferenceGeometry::classTypeID();
+    for (int i = 0; holder && i < holder->numPMIEntities(type); ++i) {
+        TvxPMIEntity* pmi = holder->getPMIEntity(type, i);
+        int own = -1;
+        if (pmi && pmi->getId(own) && own == id) return true;
+    }
+    return false;
+}
+
+// The pointer of a reference to geometry or to a part: into the part's JT data, or into
+// its XT data for the faces, edges, vertices, wires and bodies of XT B-reps; without
+// the part step when the pointer goes into the part's own representation.
+String GeometryReferencePointer(const String& word, bool xt, const String& partSpec, int id)
+{
+    const String separator = partSpec.IsEmpty() ? String() : String("/");
+    const String number = String::FromInt(id);
+    if (word == "part") return String("#PLMXML(JT-doc/") + partSpec + "/type[@name='JT'])";
+    if (!xt) return String("#PLMXML(JT-doc/") + partSpec + separator + word + "[@ID='" + number + "'])";
+    if (word == "wire")
+        return String("#PLMXML(JT-doc/") + partSpec + separator + "type[@name='wire']/XT-doc/edge[@XT_ENTITY_ID='" +
+               number + "'])";
+    const char* key = word == "body" ? "[@XT_BODY_ID='" : "[@XT_ENTITY_ID='";
+    return String("#PLMXML(XT-doc/") + partSpec + separator + word + key + number + "'])";
+}
+
 }  // namespace
 
-norix60::GDEReference* JTReader::ConvertReference(TvxPMIEntity*, norix_api::Array<ReferenceTargets>& targets,
+norix60::GDEReference* JTReader::ConvertReference(TvxPMIEntity* entity, norix_api::Array<ReferenceTargets>& targets,
                                                   norix_api::Object* owner, TvxHierarchy* node,
                                                   TvxPMIReference& reference, int reasonCode, int originFlag)
 {
@@ -142,44 +205,84 @@ norix60::GDEReference* JTReader::ConvertReference(TvxPMIEntity*, norix_api::Arra
         partName = PlainText(name);
         if (auto* instance = TvxCast<TvxInstance>(target)) target = instance->getInstancedNode();
     }
-    const String partSpec = partName.IsEmpty() ? String() : String("part[@name='") + partName + "']";
+    // The name comes from the file: escaped, it cannot change the steps around it.
+    const String partSpec =
+        partName.IsEmpty() ? String() : String("part[@name='") + EscapeLocationValue(partName) + "']";
 
     String word = TypeWord(entry.entityType);
-    if (entry.entityType == 99 && node) {
-        // Reference geometry among the node's PMI entities (the first is not looked at).
-        if (auto* holder = TvxCast<TvxUnitHierarchy>(node))
-            for (int i = 1; i < holder->numPMIEntities(); ++i) {
-                TvxPMIEntity* pmi = holder->getPMIEntity(i);
-                int id = -1;
-                if (pmi && pmi->getId(id) && id == entry.entityId && pmi->typeID() >= 154 && pmi->typeID() <= 157) {
-                    word = "referenceGeometry";
-                    break;
-                }
-            }
+    const PMITracker tracker{target, entry.entityId, entry.entityType};
+    // A reference of type 99 leads to reference geometry or to other PMI; reference
+    // geometry is looked for among the target node's entities, the first included.
+    if (entry.entityType == 99) {
+        norix_api::Object* const* geometry = pmi.geometryByTracker.Find(tracker);
+        if ((geometry && *geometry) || HoldsReferenceGeometry(target, entry.entityId)) word = "referenceGeometry";
     }
     if (word == "feature") {
         if (MessageHandler* handler = GetMessageHandler())
             handler->Warning("MRV_UNHANDLED_DATA_TYPE", "Unhandled destinationEntityType for Reference", "feature");
         return nullptr;
     }
-    // Targets of the PMI reader (annotations, reference geometry, containers) are tied
-    // to their converted objects by the PMI reader; model views and unknown types make
-    // no reference.
-    if (word.IsEmpty() || word == "modelview" || word == "container" || word == "pmi" || word == "referenceGeometry")
-        return nullptr;
+    if (word.IsEmpty() || word == "modelview") return nullptr;
 
-    norix60::GDEReference* gde = AddGDEReference(owner, reasonCode, originFlag);
-    if (!gde) return nullptr;
-    // A pointer into the part's JT data; pointers into its XT bodies come with the XT
-    // representations.
-    const String separator = partSpec.IsEmpty() ? String() : String("/");
-    const String pointer =
-        word == "part" ? String("#PLMXML(JT-doc/") + partSpec + "/type[@name='JT'])"
-                       : String("#PLMXML(JT-doc/") + partSpec + separator + word + String::Format("[@ID='%d'])", entry.entityId);
-    auto* locator = new norix60::LocatorRef(gde);
-    if (locator) {
-        locator->SetLocationURI(pointer);
-        locator->SetType(norix60::eLocatorRefFormatTypePLMXMLPointer);
+    norix60::GDEReference* gde = nullptr;
+    norix60::LocatorRef* pointerLocator = nullptr;  // a pointer into JT or XT data, which a context may complete
+    auto pointTo = [](norix60::GDEReference* reference, norix_api::Object* object) {
+        if (auto* locator = new norix60::LocatorRef(reference)) locator->SetLocationURI(object);
+    };
+    if (word == "container") {
+        if (!pmiContainers || !target) return nullptr;
+        TvxHierarchy* holder = target;
+        if (auto* instance = TvxCast<TvxInstance>(holder)) holder = instance->getInstancedNode();
+        auto* unit = TvxCast<TvxUnitHierarchy>(holder);
+        TvxPMIEntity* container = nullptr;
+        const int type = TvxPMIContainer::classTypeID();
+        for (int i = 0; unit && !container && i < unit->numPMIEntities(type); ++i) {
+            TvxPMIEntity* candidate = unit->getPMIEntity(type, i);
+            int id = -1;
+            if (candidate && candidate->getId(id) && id == entry.entityId) container = candidate;
+        }
+        norix60::GDEInstanceGroup* group = nullptr;
+        Result ignored;
+        ConvertPMIContainer(ignored, container, group);
+        if (!group || !(gde = AddGDEReference(owner, reasonCode, originFlag))) return nullptr;
+        pointTo(gde, group);
+    } else if (word == "pmi" || word == "referenceGeometry") {
+        if (!(gde = AddGDEReference(owner, reasonCode, originFlag))) return nullptr;
+        const bool annotation = word == "pmi";
+        norix_api::Object* converted = nullptr;
+        if (annotation) {
+            // Instances of every kind of annotation count, callout instances too.
+            norix60::Ann3DInstance* instance = nullptr;
+            if (pmi.instanceByTracker.Get(tracker, instance)) converted = NxCast<norix60::Ann3DInstance>(instance);
+        } else {
+            pmi.geometryByTracker.Get(tracker, converted);
+        }
+        if (converted) {
+            pointTo(gde, converted);
+        } else {
+            auto& pending = annotation ? pmi.pendingAnnotationReferences : pmi.pendingGeometryReferences;
+            if (!pending.Contains(tracker)) pending.Insert(tracker, {});
+            pending.Find(tracker)->Append(gde);
+        }
+        if (TvxCast<TvxPMIAnnotation>(entity)) ResolveLeaderReferences(entity, reference, owner, gde, false);
+    } else {
+        const bool xt = target && word != "part" && IsOriginatingBrepConverted(target, word);
+        if (!(gde = AddGDEReference(owner, reasonCode, originFlag))) return nullptr;
+        norix60::ProductRevisionView* view = nullptr;
+        if (!productRevisionViewByNode.Get(target, view) && target && representationByNode.Contains(target))
+            productRevisionViewByNode.Get(target->getParent(), view);
+        norix60::Representation* first = view ? view->GetRepresentation(0) : nullptr;
+        const String repName = first ? first->GetName() : String();
+        const bool kept = first && word != "part" &&
+                          (repName == "XTBrep" || repName == "TvxBrep" || repName == "TvxPart" || repName == "TvxAssembly");
+        const String pointer = GeometryReferencePointer(word, xt, kept ? String() : partSpec, entry.entityId);
+        if (kept) {
+            ConvertXTEntityReferences(gde, view, pointer, entry.entityType, entry.entityId);
+        } else if ((pointerLocator = new norix60::LocatorRef(gde))) {
+            pointerLocator->SetLocationURI(pointer);
+            pointerLocator->SetType(norix60::eLocatorRefFormatTypePLMXMLPointer);
+        }
+        ResolveLeaderReferences(entity, reference, owner, gde, kept);
     }
 
     // The instances on the way from the origin down to the target.
@@ -227,7 +330,7 @@ norix60::GDEReference* JTReader::ConvertReference(TvxPMIEntity*, norix_api::Arra
             external->SetNGID(entry.path);
             externalReferenceByName.Insert(entry.path, external);
         }
-        if (external && locator) locator->SetContextURI(external);
+        if (external && pointerLocator) pointerLocator->SetContextURI(external);
     }
     return gde;
 }

@@ -213,11 +213,40 @@ public:
                                          TvxPMIDisplayAreaGeometryGroup* target, const ElementIndex* elementIndex);
 
     // ---- references, associations and reference geometry (References.cpp, ReferenceGeometry.cpp)
+    // The reference geometry of a construction geometry into the current node: one
+    // entity per coordinate system, point, line, circle, plane and cylinder.
     Result ConvertConstructionGeometry(norix60::ConstructionGeometry* geometry);
+    // Each kind's entity, named and with its geometry in the node's units; entity stays
+    // null when none was made.
+    Result ConvertCoordinateSystem(norix60::CoordinateSystem* source, TvxPMIEntity*& entity);
+    Result ConvertReferencePoint(norix60::Point* source, TvxPMIEntity*& entity);
+    Result ConvertReferenceAxis(norix60::Line* source, TvxPMIEntity*& entity);
+    Result ConvertReferenceCircle(norix60::Circle* source, TvxPMIEntity*& entity);
+    Result ConvertReferencePlane(norix60::Plane* source, TvxPMIEntity*& entity);
+    Result ConvertReferenceCylinder(norix60::Cylinder* source, TvxPMIEntity*& entity);
+    // What every kind shares: display, JT id, attached references, general attributes,
+    // registration and the associations waiting for the geometry.
+    Result ConvertReferenceGeometryAttributes(norix60::Geometry* geometry, TvxPMIReferenceGeometry* entity);
     Result ConvertAttachedReference(norix60::GDEReference* reference, TvxPMIEntity* entity);
     Result ConvertGDEReference(norix60::GDEReference* reference, TvxPMIEntity* entity, int kind);
     Result ConvertIntersectionReference(norix60::Ann3DIntersectionReference* reference, TvxPMIAnnotation* entity);
+    // The association (kind, entity, what the location path names) on the node.
     void ParseLocation(String* location, TvxPMIEntity* entity, int kind, TvxUnitHierarchy* node);
+    // The reference type of a class name; -1 for a name it does not know.
+    static int ReferenceTypeFromName(const String& name);
+    // The association on an assembly or part node that takes associations; the
+    // toolkit's status, 0 when none was added.
+    int AddNodeAssociation(TvxHierarchy* node, int kind, TvxPMIReference* first, TvxPMIReference* second);
+    // The references of the usage's representations (type 55) tied to the entity, or
+    // through the part transform; the status of the last association, 1 when none.
+    int AddRepresentationReferences(int kind, norix60::StructureUsage* usage, TvxPMIReference* entityReference,
+                                    TvxPMIReference* transformReference, int linkRepresentations);
+    // A "Part Transform" symbol on the node holding the transform (translation times
+    // scale); reference points at it.
+    void MakePartTransformEntity(norix60::Transform* transform, TvxUnitHierarchy* node, double scale,
+                                 TvxPMIReference& reference);
+    // Adds the glyph to the toolkit's set and records its code; always 0.
+    int AddGlyph(int glyphSetId, int code, TvxPMIGlyph* glyph);
 
     // ---- model views, sections, design groups and folders (ModelViews.cpp, Sections.cpp, Folders.cpp)
     Result ConvertModelView(norix60::ProductView* view, TvxPMIModelView** modelView);
@@ -312,6 +341,8 @@ public:
     norix_api::Map<int, norix_api::Array<int>*> glyphCodesBySet;  // owns the arrays
 
 private:
+    // Keeps what a reference became (replacing an earlier record of it).
+    void RecordTargets(norix60::IdObject* reference, ConvertedPMITargets* targets);
     // The references of a definition (when its entity is new) and of an instance
     // (once per entity and instance) onto the entity.
     void ConvertEntityReferences(norix60::Annotation3D* definition, norix60::Ann3DInstance* instance,

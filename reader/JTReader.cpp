@@ -135,6 +135,7 @@ Result& JTReader::ReadDocument(Result& out, TvxHierarchy* root, norix60::Documen
 
     norix60::ProductDef* def = nullptr;
     CreateProductDef(out, root, &def);
+    DropPendingReferences(nullptr);
     if (out.Ok()) *result = document;
     return out.Merge(partFailures);
 }

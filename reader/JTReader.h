@@ -256,11 +256,29 @@ public:
                                         const AssociationMap& map, norix60::Ann3DInstance* instance);
     Result& ConvertReferenceGeometry(Result& out, TvxPMIEntity* entity, const AssociationMap& map,
                                      norix60::ConstructionGeometry*& geometry);
+    // The shape of each kind of reference geometry, in metres; circles and cylinders are
+    // made only when their radius reads.
+    Result& ConvertReferenceAxis(Result& out, TvxPMIReferenceAxis* axis, norix60::Line* line);
+    Result& ConvertReferencePlane(Result& out, TvxPMIReferencePlane* plane, norix60::Plane* surface);
+    Result& ConvertReferenceCoordinateSystem(Result& out, TvxPMICoordinateSystem* frame,
+                                             norix60::CoordinateSystem* system);
+    Result& ConvertReferenceCircle(Result& out, TvxPMIReferenceCircle* circle, norix60::Circle*& result);
+    Result& ConvertReferenceCylinder(Result& out, TvxPMIReferenceCylinder* cylinder, norix60::Cylinder*& result);
+    Result& ConvertReferenceGeometryDisplay(Result& out, TvxPMIReferenceGeometry* entity, norix60::Geometry* geometry);
+    // Gives the annotation's leaders that point at the reference's target their
+    // reference (the owner for a leader that points where two targets meet).
+    void ResolveLeaderReferences(TvxPMIEntity* annotation, TvxPMIReference& reference, norix_api::Object* owner,
+                                 norix60::GDEReference* gdeReference, bool representationTarget);
+    // Whether the two references lead to the same target.
+    bool FindReferencedNode(const TvxPMIReference& first, const TvxPMIReference& second);
+    // The one group of a container (or other grouping entity), made on first request.
+    Result& ConvertPMIContainer(Result& out, TvxPMIEntity* entity, norix60::GDEInstanceGroup*& group);
+    // Takes the references still waiting for a target of the node (of any node without
+    // one) out of the document, with a warning.
+    void DropPendingReferences(TvxHierarchy* node);
     // Sections and composite feature control frames (pmireader/Sections.cpp,
     // pmireader/FeatureControlFrames.cpp).
     Result& ConvertSection(Result& out, TvxHierarchy* node, TvxPMIEntity* entity, norix60::Section*& section);
-    // The one group of a container (or other grouping entity), made on first request.
-    Result& ConvertPMIContainer(Result& out, TvxPMIEntity* entity, norix60::GDEInstanceGroup*& group);
     Result& ConvertCompositeFeatureControlFrame(Result& out, TvxHierarchy* node, TvxPMIEntity* entity,
                                                 norix60::Ann3DInstanceGroup*& group, norix60::ProductRevisionView* view,
                                                 const AssociationMap& map);
@@ -329,7 +347,8 @@ public:
     norix60::Layer* GetOrCreateLayer(int number, norix_api::Object* owner);
     void ConvertLayerFilters(TvxHierarchy* node, norix_api::Object* owner);
     bool ConvertNodeLayers(TvxEntity* node, norix_api::Object* owner);
-    Result& ConvertReferenceSets(Result& out, TvxPMIGenericEntity* entity, norix60::StructureUsage* target);
+    // The reference sets of the entity as property references of an instance or a geometry.
+    Result& ConvertReferenceSets(Result& out, TvxPMIGenericEntity* entity, norix_api::Object* target);
     bool IsRefSetConverted(TvxPMIGenericEntity* entity);
 
     // Mass properties and their units.

@@ -2,6 +2,7 @@
 // ("Layer Information" group) or the legacy form (user values), and the reference sets
 // of PMI entities.
 
+#include "frame/Casts.h"
 #include "reader/JTReader.h"
 #include "reader/ReaderServices.h"
 
@@ -156,10 +157,12 @@ bool JTReader::ConvertNodeLayers(TvxEntity* node, norix_api::Object* owner)
     return true;
 }
 
-Result& JTReader::ConvertReferenceSets(Result& out, TvxPMIGenericEntity* entity, norix60::StructureUsage* target)
+Result& JTReader::ConvertReferenceSets(Result& out, TvxPMIGenericEntity* entity, norix_api::Object* target)
 {
     TvxString names;
-    if (!target || !entity || !entity->getAttrProperty("TERVEX MULTICAD REFSET", names)) return out;
+    auto* usage = NxCast<norix60::StructureUsage>(target);
+    auto* geometry = NxCast<norix60::Geometry>(target);
+    if ((!usage && !geometry) || !entity || !entity->getAttrProperty("TERVEX MULTICAD REFSET", names)) return out;
     for (const String& name : PlainText(names).Split(",")) {
         norix60::GeometrySet* set = nullptr;
         if (norix60::GeometrySet** known = geometrySetByName.Find(name)) {
@@ -174,7 +177,8 @@ Result& JTReader::ConvertReferenceSets(Result& out, TvxPMIGenericEntity* entity,
             }
             geometrySetByName.Insert(name, set);
         }
-        target->AddPropertyURI(norix_api::Handle(set));
+        if (usage) usage->AddPropertyURI(norix_api::Handle(set));
+        else geometry->AddPropertyURI(norix_api::Handle(set));
     }
     return out;
 }

@@ -293,6 +293,16 @@ public:
                              TvxPMIReference& reference, TvxUnitHierarchy* currentNode);
     int ResolveLocatorRef(norix60::LocatorRef* locator, TvxPMIReference& reference, TvxUnitHierarchy* currentNode,
                           int associationsAllowed, int* groupCounter, int* entityCounter, int currentNodeId);
+    // What a location path (steps such as type[@name='face'] and face[@ID='17']) names:
+    // the entity type and id, and the node a part step named. The path an NGID step
+    // gives goes to the reference. False when it names no entity, or when an entity
+    // number in it does not read.
+    struct LocationTarget {
+        int type = -1;
+        int entityId = -1;
+        TvxHierarchy* node = nullptr;
+    };
+    bool ReadLocationPath(const String& text, TvxPMIReference& reference, LocationTarget& target) const;
     int GetPMIEntityType(Object* object) const;
     static int PMIEntityTypeFromName(const String& name);
     // The model views of a context view; out is left as it is when it has none.

@@ -3,11 +3,14 @@
 // GDE references and locators (objects or location paths), reference entity types,
 // and the model views of a product view.
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <vector>
 
+#include "frame/LocationResolver.h"
 #include "frame/SharedFunctions.h"
 #include "frame/TextConversions.h"
 #include "writer/JTWriter.h"
@@ -19,24 +22,6 @@ using norix_api::Result;
 using norix_api::String;
 
 namespace {
-
-// The pieces of text between any of the separator characters, empty ones left out.
-norix_api::Array<String> SplitAtAny(const String& text, const char16_t* separators)
-{
-    norix_api::Array<String> pieces;
-    std::u16string piece;
-    std::u16string_view seps(separators);
-    for (char16_t c : text.Units()) {
-        if (seps.find(c) != std::u16string_view::npos) {
-            if (!piece.empty()) pieces.Append(String(piece));
-            piece.clear();
-        } else {
-            piece += c;
-        }
-    }
-    if (!piece.empty()) pieces.Append(String(piece));
-    return pieces;
-}
 
 bool IsContainerGroup(Object* object)
 {
@@ -172,7 +157,69 @@ bool IsSelectorStep(const String& step)
     return false;
 }
 
+// The whole text as a decimal number of int range.
+bool ReadEntityNumber(const String& text, int& number)
+{
+    const std::string digits = text.ToUtf8();
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(digits.c_str(), &end, 10);
+    if (end == digits.c_str() || errno == ERANGE || value < INT_MIN || value > INT_MAX) return false;
+    number = static_cast<int>(value);
+    return true;
+}
+
 }  // namespace
+
+bool JTWriter::ReadLocationPath(const String& text, TvxPMIReference& reference, LocationTarget& target) const
+{
+    target = LocationTarget();
+    // Names may hold the step grammar's own characters, escaped with a backslash.
+    Array<String> steps;
+    for (const String& step : SplitLocation(text))
+        if (!step.IsEmpty()) steps.Append(step);
+    for (size_t k = 0; k < steps.Count(); ++k) {
+        const String& step = steps[k];
+        if (step == String("NGID-doc")) {
+            // The object id comes in the step before, as "id=<id>".
+            if (k == 0 || !documentRoot || !steps[k - 1].StartsWith("id=") || steps[k - 1].Length() <= 3) continue;
+            Object* o = documentRoot->ResolveId(steps[k - 1].SubString(3));
+            TvxString path;
+            if (o && o->Is(norix60::norixClassExternalReference) &&
+                ToTvxStringForExport(static_cast<norix60::ExternalReference*>(o)->GetNGID(), path, nullptr))
+                reference.setPath(path);
+            continue;
+        }
+        if (!IsSelectorStep(step) && k + 1 != steps.Count()) continue;
+        String name, key, value;
+        Result ignored;
+        ParseLocationStep(ignored, step, name, key, value);
+        if (name.IsEmpty() || !key.StartsWith("@") || value.IsEmpty()) continue;
+        if (name == String("type") || name == String("part")) {
+            if (key != String("@name")) continue;
+            if (name == String("type")) {
+                if (int t = LocationTypeOf(value); t != -1) target.type = t;
+                continue;
+            }
+            TvxHierarchy* node = reference.numLinks() > 0 ? reference.getLastLinkNode() : nullptr;
+            if (!node && nodeByName) nodeByName->Get(value, node);
+            target.node = node;
+            int id = -1;
+            if (node) node->getId(id);
+            if (id >= 0) target.entityId = id;
+            continue;
+        }
+        if (key != String("@ID") && key != String("@XT_ENTITY_ID") && key != String("@XT_BODY_ID")) continue;
+        // An entity that is not named by a number is no entity of the file.
+        int number = 0;
+        if (!ReadEntityNumber(value, number)) return false;
+        if (name == String("HierarchyID") || (name == String("solid") && target.type == 5001)) continue;
+        // A wire keeps its type: its edges are named as edges.
+        if (target.type != 52) target.type = PMIEntityTypeFromName(name);
+        target.entityId = number;
+    }
+    return target.type != -1 && (target.entityId != -1 || target.type == 5001);
+}
 
 int JTWriter::ResolveLocatorRef(norix60::LocatorRef* locator, TvxPMIReference& reference,
                                 TvxUnitHierarchy* currentNode, int associationsAllowed, int* groupCounter,
@@ -232,50 +279,10 @@ int JTWriter::ResolveLocatorRef(norix60::LocatorRef* locator, TvxPMIReference& r
     // A location path: steps such as type[@name='face'] and face[@ID='17'].
     String text = locator->GetLocationURI();
     if (text.IsEmpty()) return 1;
-    Array<String> steps = SplitAtAny(text, u"/");
-    int type = -1, entityId = -1;
-    TvxHierarchy* node = nullptr;
-    for (size_t k = 0; k < steps.Count(); ++k) {
-        const String& step = steps[k];
-        if (step == String("NGID-doc")) {
-            if (k == 0 || !documentRoot) continue;
-            Object* o = documentRoot->ResolveId(steps[k - 1].SubString(3));
-            TvxString path;
-            if (o && o->Is(norix60::norixClassExternalReference) &&
-                ToTvxStringForExport(static_cast<norix60::ExternalReference*>(o)->GetNGID(), path, nullptr))
-                reference.setPath(path);
-            continue;
-        }
-        if (!IsSelectorStep(step) && k + 1 != steps.Count()) continue;
-        Array<String> pieces = SplitAtAny(step, u"[]");
-        if (pieces.Count() < 2 || !pieces[1].StartsWith("@")) continue;
-        const String& name = pieces[0];
-        Array<String> filter = SplitAtAny(pieces[1], u"='");
-        if (filter.Count() != 2) continue;
-        const String& key = filter[0];
-        const String& value = filter[1];
-        if (name == String("type") || name == String("part")) {
-            if (key != String("@name")) continue;
-            if (name == String("type")) {
-                if (int t = LocationTypeOf(value); t != -1) type = t;
-                continue;
-            }
-            node = reference.numLinks() > 0 ? reference.getLastLinkNode() : nullptr;
-            if (!node && nodeByName) nodeByName->Get(value, node);
-            int id = -1;
-            if (node) node->getId(id);
-            if (id >= 0) entityId = id;
-            continue;
-        }
-        if (key != String("@ID") && key != String("@XT_ENTITY_ID") && key != String("@XT_BODY_ID")) continue;
-        int number = 0;
-        // A value that is no number names no entity.
-        if (std::sscanf(value.ToUtf8().c_str(), "%d", &number) != 1) continue;
-        if (name == String("HierarchyID") || (name == String("solid") && type == 5001)) continue;
-        if (type != 52) type = PMIEntityTypeFromName(name);
-        entityId = number;
-    }
-    if (type == -1 || (entityId == -1 && type != 5001)) return 0;
+    LocationTarget found;
+    if (!ReadLocationPath(text, reference, found)) return 0;
+    const int type = found.type, entityId = found.entityId;
+    TvxHierarchy* node = found.node;
 
     if (type == 55 && node) {
         TvxHierarchy* target = node;

@@ -10,31 +10,14 @@
 
 #include "frame/SharedFunctions.h"
 #include "norix60/Model.h"
+#include "support/NumericLocale.h"
 #include "tervex/TvxString.h"
 
 using norix_api::String;
 using norix_api::Transf;
 using norix_api::Vector;
 
-namespace {
-
-// Switches the numeric locale for a test and back.
-class NumericLocale {
-public:
-    explicit NumericLocale(const char* name)
-    {
-        saved_ = std::setlocale(LC_ALL, nullptr);
-        ok_ = std::setlocale(LC_NUMERIC, name) != nullptr;
-    }
-    ~NumericLocale() { std::setlocale(LC_ALL, saved_.c_str()); }
-    bool Ok() const { return ok_; }
-
-private:
-    std::string saved_;
-    bool ok_;
-};
-
-}  // namespace
+using testsupport::NumericLocale;
 
 TEST(ParseDoubleStrict, AcceptsOnlyAWholeNumber)
 {

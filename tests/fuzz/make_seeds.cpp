@@ -207,6 +207,64 @@ bool Jt(const fs::path& work)
     if (!Check(Export(annotated.get(), work), "exporting annotations")) return false;
     Seed(t, "pmi.jt", Slurp(work / "pmi.jt"));
 
+    // References and reference geometry: a part's reference geometry of each kind with
+    // its display and text properties, a container, and an annotation whose references
+    // lead to geometry, to other PMI (through links to another node), to reference
+    // geometry, to the container and to where two targets meet; associations of both.
+    {
+        TvxEntityPtr<TvxAssembly> referring(TvxEntityFactory::createAssembly("referring"));
+        referring->setFileName("references.jt");
+        TvxPart* held = TvxEntityFactory::createPart("held'part]");
+        referring->addChild(held);
+        auto* point = static_cast<TvxPMIReferencePoint*>(TvxEntityFactory::createPMI(154, held));
+        point->setId(1);
+        point->setPoint(1, 2, 3);
+        point->setVisibility(0);
+        point->setDrawStyleType(24);
+        point->setMaterialDiffuseColour({1, 0, 0, 1});
+        point->addAttrProperty("TERVEX MULTICAD COLOR", "0,0,0,1,1,0,0,1", 1);
+        point->addAttrProperty("TERVEX MULTICAD REFSET", "A,B", 1);
+        point->setWidth(TvxPMIReferenceGeometry::kWidthPixels, 3);
+        static_cast<TvxPMIReferenceAxis*>(TvxEntityFactory::createPMI(155, held))->setAxis({0, 0, 0, 0, 0, 1});
+        static_cast<TvxPMIReferencePlane*>(TvxEntityFactory::createPMI(156, held))
+            ->setPlane({0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0});
+        const double frameValues[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+        static_cast<TvxPMICoordinateSystem*>(TvxEntityFactory::createPMI(157, held))
+            ->setCoordinateFrame(frameValues, frameValues + 3, frameValues + 6);
+        auto* circle = static_cast<TvxPMIReferenceCircle*>(TvxEntityFactory::createPMI(163, held));
+        circle->setId(5);
+        circle->setRadius(2, 0);
+        circle->setParameters({0, 1}, 0);
+        const double circlePoints[6] = {2, 0, 0, 0, 2, 0};
+        circle->setCirclePoints(2, circlePoints);
+        auto* cylinder = static_cast<TvxPMIReferenceCylinder*>(TvxEntityFactory::createPMI(164, held));
+        cylinder->setRadius(1, 0);
+        cylinder->setParameters({0, 1, 0, 2}, 0);
+        TvxEntityFactory::createPMI(TvxPMIContainer::classTypeID(), held)->setId(30);
+        auto* target = TvxEntityFactory::createPMI(TvxPMINote::classTypeID(), held);
+        target->setId(7);
+        auto* referrer = static_cast<TvxPMIAnnotation*>(TvxEntityFactory::createPMI(TvxPMINote::classTypeID(), referring.get()));
+        referrer->setId(8);
+        auto reference = [&](int type, int id, bool linked) {
+            TvxPMIReference r;
+            r.setEntityType(type);
+            r.setEntityId(id);
+            if (linked) r.addLink()->setNode(held);
+            return r;
+        };
+        referrer->addReference(reference(49, 12, true), 11, 1);
+        referrer->addReference(reference(40, 7, true), 10, 0);
+        referrer->addReference(reference(99, 5, true), 10, 0);
+        referrer->addReference(reference(29, 1, true), 10, 0);
+        referrer->addReference(reference(100, 30, true), 10, 0);
+        referrer->addReference(reference(55, 0, true), 10, 0);
+        referrer->addIntersectionReference(reference(49, 1, true), reference(48, 2, true), 11, 0);
+        held->addPMIAssociation(11, reference(29, 1, false), reference(49, 3, false));
+        referring->addPMIAssociation(10, reference(40, 8, false), reference(52, 4, true));
+        if (!Check(Export(referring.get(), work), "exporting references")) return false;
+        Seed(t, "pmi-references.jt", Slurp(work / "references.jt"));
+    }
+
     GX_BODY_t block = 0;
     if (!Check(GX_BODY_create_solid_block(1, 2, 3, nullptr, &block) == 0, "making a block")) return false;
     TvxEntityPtr<TvxPart> solid(TvxEntityFactory::createPart("p"));

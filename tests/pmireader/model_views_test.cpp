@@ -86,10 +86,10 @@ TEST_F(ModelViewPmi, MembersThatNameNothingKnownAreSkippedAndMembersElsewhereNam
         std::string members;
         int externals;
     } cases[] = {
-        {"a note named twice is one member", {{End(99, 1), kView}, {kView, End(99, 1)}}, "annotation Note\n", 0},
+        {"a note named twice is one member", {{End(40, 1), kView}, {kView, End(40, 1)}}, "annotation Note\n", 0},
         {"a design group, a container and an entity the node does not have",
-         {{End(31, 9), kView}, {End(100, 4), kView}, {End(99, 8), kView}}, "", 0},
-        {"the view as its own member, and another view's member", {{kView, kView}, {End(99, 1), End(98, 6)}}, "", 0},
+         {{End(31, 9), kView}, {End(100, 4), kView}, {End(40, 8), kView}}, "", 0},
+        {"the view as its own member, and another view's member", {{kView, kView}, {End(40, 1), End(98, 6)}}, "", 0},
         {"members in another file: one reference per file, unknown types by their code",
          {{End(20, 7, "other"), kView}, {End(77, 3, "other"), kView}},
          "annotation #PLMXML(PLMXML-doc/id=X/NGID-doc/JT-doc/Dimension[@ID='7'])\n"

@@ -334,7 +334,7 @@ TEST_F(PmiAnnotations, DatumEntitiesMadeForFramesAndSymbolsTakeTheIdsOfTheirOwnI
     }
     // Each entity is made once; the loose symbol takes an id of its own.
     EXPECT_EQ(out,
-              "FeatureControlFrame1 id=4\nDatumFeatureSymbol1 id=2 target=1/99\nDatumTarget1 id=1\n"
+              "FeatureControlFrame1 id=4\nDatumFeatureSymbol1 id=2 target=1/35\nDatumTarget1 id=1\n"
               "DatumFeatureSymbol2 id=3\n");
     std::string read;
     for (const ReadAnnotation& a : Annotations(ReadBack())) read += a.name + " " + a.idLabel + "\n";

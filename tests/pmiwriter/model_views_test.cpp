@@ -315,8 +315,8 @@ TEST_F(PmiModelViews, DesignGroupsAndContainersHoldTheirAnnotationsAndGroupsBoth
                   "TvxPMIDesignGroup Holes 31:0 owner=QA\nTvxPMIDesignGroup Inner 31:1\nTvxPMIContainer - 100:2\n"
                   "TvxPMIDesignGroup - 31:3\nTvxPMIDesignGroup - 31:4\n");
         EXPECT_EQ(Associations(WrittenPart()),
-                  "-1 31:0>99:1\n73 31:0>31:1\n-1 31:1>99:2\n40 100:2>99:3\n-1 31:3>99:1\n-1 31:4>99:2\n"
-                  "-1 31:0>99:3\n");
+                  "-1 31:0>40:1\n73 31:0>31:1\n-1 31:1>40:2\n40 100:2>40:3\n-1 31:3>40:1\n-1 31:4>40:2\n"
+                  "-1 31:0>40:3\n");
         norix60::Document* document = ReadBack();
         ASSERT_NE(document, nullptr);
         EXPECT_EQ(ReadGroups(document),
@@ -343,7 +343,7 @@ TEST_F(PmiModelViews, GroupsOfOneNameOrNoneInTwoPartsStayInTheirOwnPart)
     // Each part's two groups hold its own note and nothing else; the ids go on counting.
     const char* folders[] = {"TvxPMIDesignGroup Holes 31:0\nTvxPMIDesignGroup - 31:1\n",
                              "TvxPMIDesignGroup Holes 31:2\nTvxPMIDesignGroup - 31:3\n"};
-    const char* members[] = {"-1 31:0>99:1\n-1 31:1>99:1\n", "-1 31:2>99:2\n-1 31:3>99:2\n"};
+    const char* members[] = {"-1 31:0>40:1\n-1 31:1>40:1\n", "-1 31:2>40:2\n-1 31:3>40:2\n"};
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         auto* part = dynamic_cast<TvxUnitHierarchy*>(frame->getChild(i));
@@ -527,8 +527,8 @@ TEST_F(PmiModelViews, ModelViewMembersResolveToTheConvertedAnnotationsPartsAndGr
         // invisible (257) through the path to the bolt, and the bolt node hidden.
         auto* frame = dynamic_cast<TvxUnitHierarchy*>(Written());
         EXPECT_EQ(Associations(frame),
-                  "-1 31:0>99:3\n10 99:3>98:0\n10 31:0>98:0\n100 99:1/1>98:0\n257 99:2/1>98:0\n100 55:1/1>98:0\n");
-        EXPECT_EQ(Associations(WrittenPart()), "10 99:1>98:1\n");
+                  "-1 31:0>40:3\n10 40:3>98:0\n10 31:0>98:0\n100 40:1/1>98:0\n257 40:2/1>98:0\n100 55:1/1>98:0\n");
+        EXPECT_EQ(Associations(WrittenPart()), "10 40:1>98:1\n");
         norix60::Document* document = ReadBack();
         ASSERT_NE(document, nullptr);
         std::string read;
@@ -564,7 +564,7 @@ TEST_F(PmiModelViews, AnAssemblyOnlyExportTiesModelViewsOnTheAssemblyAlone)
     configuration_.Set("adapters/JT/Tervex/exporter/TargetType", "ASSEMBLY_ONLY");
     ASSERT_TRUE(Write(PmiFixture("views/members.plmxml", PartUnits::Metres)).Ok()) << testsupport::Codes(writeResult_);
     EXPECT_EQ(Associations(dynamic_cast<TvxUnitHierarchy*>(Written())),
-              "-1 31:0>99:3\n10 99:3>98:0\n10 31:0>98:0\n100 99:1/1>98:0\n257 99:2/1>98:0\n100 55:1/1>98:0\n");
+              "-1 31:0>40:3\n10 40:3>98:0\n10 31:0>98:0\n100 40:1/1>98:0\n257 40:2/1>98:0\n100 55:1/1>98:0\n");
     // The part's model view is written, without members.
     ASSERT_EQ(ModelViews(WrittenPart()).size(), 1u);
     EXPECT_EQ(Associations(WrittenPart()), "");

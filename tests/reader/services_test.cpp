@@ -24,32 +24,7 @@ using norix_api::String;
 using testsupport::DescribeElement;
 using testsupport::ReferenceText;
 
-class ReaderServices : public readertest::ReaderFixture {
-protected:
-    void SetUp() override { ASSERT_GE(TvxEntityFactory::init(), 1); }
-    void TearDown() override
-    {
-        reader_.reset();
-        delete document_;
-        TvxEntityFactory::getLayerManager()->clear();
-        morvane::ResolvePathsEnabled = 1;
-        TvxEntityFactory::fini();
-    }
-
-    // A reader with the options and a document of its own, as a read makes them.
-    JTReaderInternal* Reader(std::initializer_list<std::pair<const char*, const char*>> settings = {})
-    {
-        ReaderFixture::Reader(settings);
-        delete document_;
-        document_ = new norix60::Document();
-        reader_->document = document_;
-        reader_->productDef = new norix60::ProductDef(document_);
-        reader_->instanceGraph = reader_->productDef->AddInstanceGraph();
-        return reader_.get();
-    }
-
-    norix60::Document* document_ = nullptr;
-};
+class ReaderServices : public readertest::DocumentReaderFixture {};
 
 }  // namespace
 

@@ -4,6 +4,8 @@
 #include <regex>
 #include <sstream>
 
+#include "gxkernel/gx.h"
+#include "jtcore/JtFrustrum.h"
 #include "support/Elements.h"
 #include "support/Numbers.h"
 #include "tervex/TvxDump.h"
@@ -219,8 +221,16 @@ void PmiRoundTrip::WriteObject(norix_api::Object* object, const std::string& nam
 TvxHierarchy* PmiRoundTrip::Written()
 {
     if (!imported_) {
+        // Kernel bodies in the file come back through JT core's file functions, as the
+        // adapter's loads have them.
+        GX_SESSION_frustrum_t saved{};
+        GX_SESSION_ask_frustrum(&saved);
+        GX_SESSION_frustrum_t record = saved;
+        JtFrustrumStore::fill(record);
+        GX_SESSION_register_frustrum(&record);
         TvxEntityPtr<TvxCADImporter> importer(TvxEntityFactory::createCADImporter());
         imported_.reset(importer->importFile(written_.c_str()));
+        GX_SESSION_register_frustrum(&saved);
     }
     return imported_.get();
 }

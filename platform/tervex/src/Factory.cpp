@@ -272,6 +272,27 @@ TvxFeature* TvxEntityFactory::createFeature(TvxFeature::SubType subType)
     return type ? MakeFeature(type, subType) : nullptr;
 }
 
+namespace {
+
+// The CAD type of a new PMI entity: the entity type references to it carry. Model
+// views are 98; dimensions, datums, frames, welds, notes, surface finishes, locators,
+// measurement points and the reference points, axes, planes and coordinate systems
+// have types of their own (of the exact class); every other entity is 99.
+int PMICadType(int type)
+{
+    static const struct {
+        int type, cadType;
+    } kCadTypes[] = {{148, 98}, {124, 20}, {165, 20}, {128, 34}, {129, 35}, {127, 36}, {139, 37}, {131, 38},
+                     {138, 39}, {136, 40}, {126, 41}, {130, 42}, {154, 29}, {155, 26}, {156, 28}, {157, 19},
+                     // folders (design groups and view sets) and containers
+                     {150, 31}, {151, 31}, {152, 31}, {253, 100}};
+    for (const auto& row : kCadTypes)
+        if (row.type == type) return row.cadType;
+    return 99;
+}
+
+}  // namespace
+
 TvxPMIEntity* TvxEntityFactory::createPMI(int type, TvxUnitHierarchy* node)
 {
     if (!node || !TvxSessionActive() || TVX_REFUSED_CALL("TvxEntityFactory", "createPMI")) return nullptr;
@@ -281,13 +302,7 @@ TvxPMIEntity* TvxEntityFactory::createPMI(int type, TvxUnitHierarchy* node)
         delete entity;
         return nullptr;
     }
-    // References name model views by CAD type 98, folders (design groups and view sets)
-    // by 31, containers by 100 and every other PMI entity by 99.
-    int cadType = 99;
-    if (pmi->isOfType(TvxPMIModelView::classTypeID())) cadType = 98;
-    else if (pmi->isOfType(TvxPMIContainer::classTypeID())) cadType = 100;
-    else if (pmi->isOfSubType(TvxPMIFolder::classTypeID())) cadType = 31;
-    pmi->setCadType(cadType);
+    pmi->setCadType(PMICadType(type));
     node->addPMIEntity(pmi);
     return pmi;
 }

@@ -24,6 +24,7 @@
 #include "tervex/tables/PMILeaders.h"
 #include "tervex/tables/PMINotes.h"
 #include "tervex/tables/PMIReferenceGeometry.h"
+#include "tervex/tables/PMIReferences.h"
 #include "tervex/tables/PMISections.h"
 #include "tervex/tables/PMIViews.h"
 #include "tervex/tables/PMIWelds.h"
@@ -47,7 +48,8 @@
     CLASS(TvxPMIEntity, TvxRefCounted, 117, TVX_FIELDS_TvxPMIEntity, TVX_EXTRAS_TvxPMIEntity)           \
     CLASS(TvxPMIGenericEntity, TvxPMIEntity, 118, TVX_FIELDS_TvxPMIGenericEntity,                       \
           TVX_EXTRAS_TvxPMIGenericEntity)                                                               \
-    CLASS(TvxPMIVisualEntity, TvxPMIGenericEntity, 119, TVX_FIELDS_PMIVisual, TVX_EXTRAS_PMIVisual)     \
+    CLASS(TvxPMIVisualEntity, TvxPMIGenericEntity, 119, TVX_FIELDS_TvxPMIVisualEntity,                  \
+          TVX_EXTRAS_TvxPMIVisualEntity)                                                                \
     CLASS(TvxPMIAnnotation, TvxPMIVisualEntity, 120, TVX_FIELDS_TvxPMIAnnotation,                        \
           TVX_EXTRAS_TvxPMIAnnotation)                                                                  \
     CLASS(TvxPMIReferenceGeometry, TvxPMIVisualEntity, 121, TVX_FIELDS_PMIReferenceGeometry,            \
@@ -103,6 +105,10 @@ public:
                             int& listCount) const;                                                     \
     int getGeneralAttributeListValue(int index, int j, TvxString& value) const;
 
+// A visual entity's visual text and polylines, and its references.
+#define TVX_FIELDS_TvxPMIVisualEntity(F) TVX_FIELDS_PMIVisual(F) TVX_FIELDS_PMIVisualReferences(F)
+#define TVX_EXTRAS_TvxPMIVisualEntity() TVX_EXTRAS_PMIVisual() TVX_EXTRAS_PMIVisualReferences()
+
 // What every annotation carries besides its kind's values: the common attributes, the
 // validity and validation string, the validation values, and the display, text and
 // leader fields of their families.
@@ -125,7 +131,8 @@ public:
     F(DATA, TvxValidationMeasures, ValidationLengths)        \
     F(DATA, TvxValidationMeasures, ValidationAreas)          \
     TVX_FIELDS_PMIAnnotationDisplay(F)                       \
-    TVX_FIELDS_PMIAnnotationLeaders(F)
+    TVX_FIELDS_PMIAnnotationLeaders(F)                       \
+    TVX_FIELDS_PMIAnnotationReferences(F)
 
 // Validation values by validation type: one centroid, length and area per type (a
 // second add replaces the first), any number of origins.
@@ -160,4 +167,5 @@ public:
     int addValidationArea(int type, double value, int unitCode);                           \
     int getValidationArea(int type, double& value, int& unitCode) const;                   \
     TVX_EXTRAS_PMIAnnotationDisplay()                                                      \
-    TVX_EXTRAS_PMIAnnotationLeaders()
+    TVX_EXTRAS_PMIAnnotationLeaders()                                                      \
+    TVX_EXTRAS_PMIAnnotationReferences()

@@ -7,7 +7,9 @@
     CLASS(TvxPMIRegionArea, TvxRefCounted, 301, TVX_FIELDS_TvxPMIRegionArea, TVX_NONE)          \
     CLASS(TvxPMICuttingPlaneSymbol, TvxPMIAnnotation, 145, TVX_NONE, TVX_NONE)                  \
     CLASS(TvxPMICrosshatch, TvxPMIAnnotation, 146, TVX_NONE, TVX_NONE)                          \
-    CLASS(TvxPMIRegion, TvxPMIAnnotation, 158, TVX_FIELDS_TvxPMIRegion, TVX_EXTRAS_TvxPMIRegion)
+    CLASS(TvxPMIRegion, TvxPMIAnnotation, 158, TVX_FIELDS_TvxPMIRegion, TVX_EXTRAS_TvxPMIRegion)  \
+    CLASS(TvxPMISection, TvxPMIVisualEntity, 159, TVX_FIELDS_TvxPMISection, TVX_EXTRAS_TvxPMISection) \
+    CLASS(TvxPMISectionGroup, TvxPMISection, 204, TVX_NONE, TVX_NONE)
 
 #define TVX_FIELDS_TvxPMICrosshatchPattern(F) \
     F(PVAL, int, Rotate)                      \
@@ -50,3 +52,17 @@
     int setAreaPlaneOrigin(int area, double x, double y, double z, int visibility);        \
     int setAreaPlaneXAxis(int area, double x, double y, double z, int visibility);         \
     int setAreaPlaneZAxis(int area, double x, double y, double z, int visibility);
+
+// What a section cuts: its components (id and path of each) and its curves (id,
+// entity type, path and property visibility).
+#define TVX_FIELDS_TvxPMISection(F)                          \
+    F(DATA, TvxFaceRefList, ComponentReferences)             \
+    F(DATA, TvxPMICurveReferences, CurveReferences)
+
+#define TVX_EXTRAS_TvxPMISection()                                                                         \
+    int addComponentReference(int id, const TvxString& path);                                              \
+    int numComponentReferences() const { return static_cast<int>(fComponentReferences.value.size()); }     \
+    int getComponentReference(int index, int& id, TvxString& path) const;                                  \
+    int addCurveReference(int id, int entityType, const TvxString& path, int visibility);                  \
+    int numCurveReferences() const { return static_cast<int>(fCurveReferences.value.size()); }             \
+    int getCurveReference(int index, int& id, int& entityType, TvxString& path) const;
