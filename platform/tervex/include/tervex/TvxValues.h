@@ -67,6 +67,9 @@ using TvxVisualPolylines = std::tuple<int32_t, std::vector<int32_t>, std::vector
                                       std::vector<int32_t>, std::vector<int32_t>, int32_t, std::vector<double>,
                                       std::vector<uint32_t>, int32_t>;
 using TvxPMIAssociations = std::vector<std::tuple<int32_t, TvxPMIReference, TvxPMIReference>>;
+// The datum feature symbol a datum reference names: id, CAD type, path, subtype and
+// property visibility.
+using TvxDatumReference = std::tuple<int32_t, int32_t, TvxString, int32_t, int32_t>;
 
 struct TvxCrosshatchLineSegment {
     float dash;
