@@ -222,3 +222,57 @@ TEST_F(FeatureControlFrames, FramesOfOneToThreeCompartmentsAreWrittenAndReadBack
         for (const auto& [name, text] : expected) EXPECT_EQ(back[name], text) << name;
     }
 }
+
+TEST_F(FeatureControlFrames, OnlyWhatAFrameHoldsIsWritten)
+{
+    struct Case {
+        const char* what;
+        const char* frame;    // the frame's attributes and elements (%s: a primary datum A, modifier unset)
+        const char* display;  // the display's attributes, or null for none
+        const char* written;
+    };
+    const char* const datumA = "<Ann3DPrimaryDatums><Ann3DFCFDatumReference label=\"A\" modifier=\"unset\" datumRef=\"#A\"/>"
+                               "</Ann3DPrimaryDatums>";
+    const Case cases[] = {
+        {"a datum modifier of unset and a compartment modifier unset",
+         "><Ann3DFCFToleranceCompartment modifier=\"unset\">%s</Ann3DFCFToleranceCompartment>", nullptr,
+         "\n  [0] (0,0)A->Datum A"},
+        {"false flags", " allAround=\"false\" allOver=\"false\"><Ann3DFCFToleranceCompartment projected=\"false\" "
+                        "tangentPlane=\"false\" maxBonus=\"false\" unitBasis=\"false\" commonZone=\"false\" "
+                        "unequal=\"false\" derivedFeature=\"false\"/>",
+         nullptr, "allAround=0/0 \n  [0]"},
+        {"a maximum bonus without a value", " maxBonus=\"true\">", nullptr, "maxBonus=1/0 "},
+        {"a maximum bonus value with the flag off", " maxBonus=\"false\" maxBonusValue=\"0.2\">", nullptr,
+         "maxBonus=0/0 maxBonusValue=0.2 "},
+        {"a second profile value needs the first", " profileValue2=\"0.2\">", nullptr, ""},
+        {"zeros shown, no underline, no datum on the leader", ">",
+         "leadingZero=\"1\" trailingZero=\"1\" fcfTextUnderline=\"none\" datumOnLeader=\"none\"", ""},
+        {"zeros hidden, the text underlined at the top, a solid datum on the leader", ">",
+         "leadingZero=\"0\" trailingZero=\"0\" fcfTextUnderline=\"top\" datumOnLeader=\"solid\"",
+         "leadingZero=0/1 trailingZero=0/1 datumOnLeader=1/1 underline=1/1 "},
+        {"the display's values need the display", " characteristic=\"straightness\">", nullptr,
+         "characteristic=13/0 "},
+        {"a datum that names no datum feature symbol keeps its label and modifier",
+         "><Ann3DFCFToleranceCompartment><Ann3DSecondaryDatums><Ann3DFCFDatumReference label=\"N\" modifier=\"LMC\" "
+         "datumRef=\"#note\"/><Ann3DFCFDatumReference label=\"X\" datumRef=\"elsewhere.plmxml#A\"/></Ann3DSecondaryDatums>"
+         "</Ann3DFCFToleranceCompartment><Ann3DPrimaryDatums><Ann3DFCFDatumReference label=\"N\" datumRef=\"#note\"/>"
+         "</Ann3DPrimaryDatums>",
+         nullptr, "primary=[N] \n  [0] (1,0)N/0 (1,1)X"},
+        {"an indicator without type or symbol", "><Ann3DFCFToleranceCompartment><Ann3DBeforeIndicator/>"
+                                                "</Ann3DFCFToleranceCompartment>",
+         nullptr, "\n  [0] before()"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        char frame[1024];
+        std::snprintf(frame, sizeof frame, c.frame, datumA);
+        std::string annotations = std::string("<FeatureControlFrame id=\"f\" name=\"F\"") + frame + "</FeatureControlFrame>" +
+                                  "<DatumFeatureSymbol id=\"A\" name=\"Datum A\"/><Note id=\"note\"/>"
+                                  "<Ann3DInstance id=\"i\" instancedRef=\"#f\"" +
+                                  (c.display ? " displayRef=\"#d\"" : "") + "/>";
+        if (c.display) annotations += std::string("<FeatureControlFrameDisplay id=\"d\" ") + c.display + "/>";
+        ASSERT_TRUE(Write(AnnotatedPart(annotations, "i", PartUnits::Millimetres)).Ok())
+            << testsupport::Codes(writeResult_);
+        EXPECT_EQ(WrittenFrames()["F"], c.written);
+    }
+}
