@@ -19,6 +19,8 @@ using namespace testsupport;
 
 // CAD type of the annotations the toolkit makes.
 constexpr int kCadType = 99;
+// The toolkit's code of millimetres.
+constexpr int kMillimetres = 2;
 
 class FramesRead : public PmiRoundTrip {
 protected:
@@ -72,7 +74,7 @@ size_t Occurrences(const std::string& text, const std::string& what)
 TEST_F(FramesRead, CountsReadFromPropertiesAreBoundedByWhatTheEntityHolds)
 {
     norix60::Document* document = SaveAndRead([] {
-        TvxPart* part = Part("Part", 1);
+        TvxPart* part = Part("Part");
         // A count far beyond what the frame holds makes no more compartments than it has
         // properties, instead of two thousand million empty ones.
         auto* many = Add<TvxPMIFeatureControlFrame>(part, 1, "Many");
@@ -109,7 +111,7 @@ TEST_F(FramesRead, CountsReadFromPropertiesAreBoundedByWhatTheEntityHolds)
 TEST_F(FramesRead, TheDatumsAFrameNamesAreSymbolsOfTheDocumentRead)
 {
     norix60::Document* document = SaveAndRead([] {
-        TvxPart* part = Part("Part", 1);
+        TvxPart* part = Part("Part");
         // Two frames name datum 7 before its symbol is read, one in a compartment and one
         // in its own datum group; a third names datum 40, which the file does not hold.
         for (int id : {1, 2}) {
@@ -165,4 +167,127 @@ TEST_F(FramesRead, TheDatumsAFrameNamesAreSymbolsOfTheDocumentRead)
     ASSERT_TRUE(norix60::Document::Load(saved, &again).Ok());
     EXPECT_EQ(Read(again, "FeatureControlFrame", "Own"), Read(document, "FeatureControlFrame", "Own"));
     delete again;
+}
+
+TEST_F(FramesRead, ValuesComeFromTheToolkitOrFromTheAttributesThatStandInForIt)
+{
+    struct Case {
+        const char* what;
+        std::function<void(TvxPart*)> build;  // adds one entity named "E"
+        const char* className;
+        const char* read;
+    };
+    using Frame = TvxPMIFeatureControlFrame;
+    const Case cases[] = {
+        {"a characteristic code no row lists",
+         [](TvxPart* p) { Add<Frame>(p, 1, "E")->setCharacteristic(20, 0); }, "FeatureControlFrame",
+         "FeatureControlFrame characteristic=unset name=E\nFeatureControlFrameDisplay\n"},
+        {"a direction attribute wins over the toolkit's",
+         [](TvxPart* p) {
+             auto* f = Add<Frame>(p, 1, "E");
+             f->setDirection(1, 0, 0, 0);
+             Property(f, "Direction", "0,0,1");
+         },
+         "FeatureControlFrame",
+         "FeatureControlFrame direction=0 0 1 name=E\nFeatureControlFrameDisplay\n"},
+        {"a decimal comma, the precision from the value",
+         [](TvxPart* p) {
+             auto* f = Add<Frame>(p, 1, "E");
+             f->addToleranceCompartment();
+             f->setToleranceCompartmentValue(0, TvxString("0,05"), 0);
+         },
+         "FeatureControlFrame",
+         "FeatureControlFrame name=E\n  Ann3DFCFToleranceCompartment precision=2 value=0.05\nFeatureControlFrameDisplay\n"},
+        {"an explicit precision wins",
+         [](TvxPart* p) {
+             auto* f = Add<Frame>(p, 1, "E");
+             f->addToleranceCompartment();
+             f->setToleranceCompartmentValue(0, TvxString("0,05"), 0);
+             f->setToleranceCompartmentPrecision(0, 3, 0);
+         },
+         "FeatureControlFrame",
+         "FeatureControlFrame name=E\n  Ann3DFCFToleranceCompartment precision=3 value=0.05\nFeatureControlFrameDisplay\n"},
+        {"compartments from attributes: a value of 0, a zone shape of square, a display literal",
+         [](TvxPart* p) {
+             auto* f = Add<Frame>(p, 1, "E");
+             Property(f, "NumToleranceCompartments", "2");
+             Property(f, "TolComp1_Value", "0");
+             Property(f, "TolComp1_ZoneShape", "square");
+             Property(f, "TolComp2_ZoneShape", "sphericalDiameter");
+             Property(f, "TolComp2_Modifier", "MMC");
+             Property(f, "ToleranceCompartment_2_Display", "|0.1|A|");
+             Property(f, "ToleranceCompartment[1].Statistical", "");
+         },
+         "FeatureControlFrame",
+         "FeatureControlFrame name=E\n  Ann3DFCFToleranceCompartment\n"
+         "  Ann3DFCFToleranceCompartment modifier=MMC zoneShape=sphericalDiameter\n    Ann3DFCFStatistical\n"
+         "  UserData name=ToleranceCompartment_2 type=DisplayLiteral\n    UserValue value=|0.1|A|\nFeatureControlFrameDisplay\n"},
+        {"the unequal display: code 0 is a circled U only without an unequal zone",
+         [](TvxPart* p) {
+             auto* f = Add<Frame>(p, 1, "E");
+             f->addToleranceCompartment();
+             f->setToleranceCompartmentUnequalDisplay(0, 0, 0);
+             f->addToleranceCompartment();
+             f->setToleranceCompartmentUnequal(1, 1, 0);
+             f->setToleranceCompartmentUnequalDisplay(1, 0, 0);
+         },
+         "FeatureControlFrame",
+         "FeatureControlFrame name=E\n  Ann3DFCFToleranceCompartment unequalDisplay=circleU\n"
+         "  Ann3DFCFToleranceCompartment unequal=true\nFeatureControlFrameDisplay\n"},
+        {"a profile value attribute keeps out the second; a maximum bonus from attributes",
+         [](TvxPart* p) {
+             auto* f = Add<Frame>(p, 1, "E");
+             Property(f, "ProfileValue", "0.2");
+             Property(f, "ProfileValue2", "0.1");
+             Property(f, "MaxBonus", "1");
+             Property(f, "MaxBonusValue", "0.3");
+         },
+         "FeatureControlFrame",
+         "FeatureControlFrame maxBonus=true maxBonusValue=0.3 name=E profileValue=0.2\nFeatureControlFrameDisplay\n"},
+        {"a symbol: individually applied only from the exact text, a standard of unset",
+         [](TvxPart* p) {
+             auto* d = Add<TvxPMIDatumFeatureSymbol>(p, 1, "E");
+             Property(d, "IndividuallyApplied", "TRUE");
+             Property(d, "Standard", "unset");
+             Property(d, "Label", "B");
+         },
+         "DatumFeatureSymbol",
+         "DatumFeatureSymbol label=B name=E\nDatumFeatureSymbolDisplay\n"},
+        {"a target: a diameter attribute makes it circular; a first point that is no point",
+         [](TvxPart* p) {
+             auto* t = Add<TvxPMIDatumTarget>(p, 1, "E");
+             Property(t, "Diameter", "12.5");
+             Property(t, "Point1", "1,2");
+             Property(t, "Terminator", "1,2,3");
+             t->setTerminator(3, 0);
+             t->setLeaderType(7, 1);
+         },
+         "DatumTarget",
+         "DatumTarget diameter=0.0125 name=E type=circular\nDatumTargetDisplay precision=1 terminator=unset\n"},
+        {"a target: the first point from the terminator attribute, in metres; stubs as drawn",
+         [](TvxPart* p) {
+             auto* t = Add<TvxPMIDatumTarget>(p, 1, "E");
+             t->setType(4, 0);
+             Property(t, "Terminator", "10,20,30");
+             t->setTextStubLength(4, 1);
+             t->setMovable(0, 0);
+             t->setDiameter(12, 0);
+         },
+         "DatumTarget",
+         "DatumTarget diameter=0.012 name=E point1=0.01 0.02 0.03 textStubLength=4 type=point\nDatumTargetDisplay\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        norix60::Document* document = SaveAndRead([&] {
+            TvxPart* part = Part("Part", kMillimetres);
+            c.build(part);
+            return part;
+        });
+        ASSERT_NE(document, nullptr) << Codes();
+        std::vector<ReadAnnotation> read = Annotations(document, c.className);
+        ASSERT_EQ(read.size(), 1u);
+        std::string text = DescribeElement(read[0].definition);
+        if (auto* display = read[0].instance->ResolveDisplayURI()) text += DescribeElement(display);
+        EXPECT_EQ(text, c.read);
+    }
 }
