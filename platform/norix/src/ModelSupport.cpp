@@ -368,7 +368,11 @@ Result GetEnum(const Object* object, const AttributeInfo* info, int& value)
     if (!t) return NotSet(object, info);
     std::string_view text = *t;
     int v = info->enumInfo->ValueOf(text.data(), text.size());
-    if (v < 0) return Result(kErrorBadValue, String("\"" + t->Str() + "\" is no value of " + info->enumInfo->name));
+    if (v < 0) {
+        std::string message = "\"";
+        message.append(text).append("\" is no value of ").append(info->enumInfo->name);
+        return Result(kErrorBadValue, String(message));
+    }
     value = v;
     return Result();
 }
