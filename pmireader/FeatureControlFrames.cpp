@@ -1,17 +1,20 @@
 // Feature control frames, single and composite: the frame's own values with the
 // attribute properties that stand in for missing ones, its tolerance compartments
 // with their datums, modifiers and indicators, its datum groups, and the datum each
-// datum reference names. The composite frames make no annotation yet.
+// datum reference names. A composite frame becomes its members, each a frame of its
+// own (stacked around the composite's place and stroked again) or all under one group.
 
 #include <cstdio>
 
 #include "frame/Casts.h"
 #include "frame/MessageHandler.h"
+#include "frame/OptionTable.h"
 #include "frame/TextConversions.h"
 #include "pmireader/AttributeNumbers.h"
 #include "pmireader/PartPMI.h"
 #include "pmireader/ReferenceServices.h"
 #include "reader/JTReader.h"
+#include "stroking/FeatureControlFrame.h"
 
 namespace morvane {
 
@@ -487,11 +490,137 @@ TvxHierarchy* JTReader::ResolveDatumNode(const TvxString& path)
     return node;
 }
 
-Result& JTReader::ConvertCompositeFeatureControlFrame(Result& out, TvxHierarchy*, TvxPMIEntity*,
-                                                      norix60::Ann3DInstanceGroup*&, norix60::ProductRevisionView*,
-                                                      const AssociationMap&)
+namespace {
+
+// Takes an element out of its owner and deletes it.
+void Delete(norix_api::Object* element)
 {
-    ReportNotConverted(norix60::norixClassAnn3DGroup, "composite feature control frames");
+    if (!element) return;
+    element->SetOwner(nullptr);
+    delete element;
+}
+
+// A separate member's display keeps only what the member's own stroking does not draw
+// again: no display geometry; the first member keeps its leaders without their curves,
+// the others lose theirs. The member then moves by offset along the display's up.
+void StackMemberDisplay(norix60::Ann3DDisplay* display, bool first, double offset)
+{
+    for (norix60::ConstructionGeometry* geometry : display->GetGeometries()) Delete(geometry);
+    for (norix60::Ann3DLeader* leader : display->GetLeaders())
+        if (first) Delete(leader->GetCurve());
+        else Delete(leader);
+    norix60::Plane* plane = display->GetDisplayPlane();
+    if (!plane || offset == 0) return;
+    const norix_api::Vector move = plane->GetZAxis().Cross(plane->GetXAxis()) * offset;
+    plane->SetOrigin(plane->GetOrigin() + move);
+    display->SetTextOrigin(display->GetTextOrigin() + move);
+}
+
+// The references of the first member that tie it to geometry, copied onto another.
+void CopyAssociatedReferences(norix60::Ann3DInstance* from, norix60::Ann3DInstance* to)
+{
+    for (norix60::GDEReference* source : from->GetReferences()) {
+        if (!source || source->GetType() != eGDERelationshipTypeAssociated) continue;
+        norix60::GDEReference* copy = to->AddReference();
+        if (!copy) continue;
+        copy->SetType(eGDERelationshipTypeAssociated);
+        if (source->HasTargetURI()) copy->SetTargetURI(source->GetTargetURI());
+        auto* locator = NxCast<norix60::LocatorRef>(source->GetEntityRef());
+        if (!locator) continue;
+        if (auto* made = new norix60::LocatorRef(copy)) made->SetLocationURI(locator->GetLocationURI());
+    }
+}
+
+}  // namespace
+
+Result& JTReader::ConvertCompositeFeatureControlFrame(Result& out, TvxHierarchy* node, TvxPMIEntity* entity,
+                                                      norix60::Ann3DInstanceGroup*& partInstanceGroup,
+                                                      norix60::ProductRevisionView* view,
+                                                      const AssociationMap& associations)
+{
+    auto* composite = TvxCast<TvxPMICompositeFeatureControlFrame>(entity);
+    if (!composite || !view) return out;
+    TvxString jtName;
+    String name;
+    if (composite->getName(jtName) && !jtName.isEmpty()) ToNorixString(jtName, name, false);
+    int n = 0;
+    if (!composite->numFeatureControlFrames(n)) n = 0;
+    const ConfigOption* mode = FindOption(options, String("adapters/JT/import/SeparateCompositeFeatureControlFrames"));
+    const bool grouped = mode && mode->GetString() == "FALSE";
+    int id = -1, cadType = -1;
+    composite->getId(id);
+    composite->getCadType(cadType);
+    const PMITracker tracker{currentPmiNode, id, cadType};
+
+    // The first member is the first one converted, whatever its index: a member the
+    // file does not give costs the others neither references, leaders nor display.
+    norix60::Ann3DInstance* first = nullptr;
+    norix60::Ann3DInstance* groupInstance = nullptr;
+    norix60::Ann3DGroup* group = nullptr;
+    norix_api::Array<norix60::Ann3DInstance*> followers;
+    for (int k = 0; k < n; ++k) {
+        TvxPMIFeatureControlFrame* member = nullptr;
+        if (!composite->getFeatureControlFrame(k, member) || !member) continue;
+        const bool leading = !first && !group;
+        auto* definition = new FeatureControlFrame(nullptr);
+        if (!definition) return Report(out, 4, __FILE__, __LINE__);
+        document->AddAttribOwner(definition);
+        FeatureControlFrameDisplay* display = nullptr;
+        if (!grouped || leading) {
+            display = new FeatureControlFrameDisplay(nullptr);
+            if (!display) return Report(out, 4, __FILE__, __LINE__);
+            document->AddAttribOwner(display);
+        }
+        if (!partInstanceGroup) {
+            partInstanceGroup = new Ann3DInstanceGroup(instanceGraph);
+            if (!partInstanceGroup) return Report(out, 4, __FILE__, __LINE__);
+            view->AddGdeInstanceURI(partInstanceGroup);
+        }
+        Ann3DInstance* instance = nullptr;
+        if (grouped) {
+            if (leading) {
+                group = new Ann3DGroup(document);
+                groupInstance = group ? new Ann3DInstance(partInstanceGroup) : nullptr;
+                if (!groupInstance) return Report(out, 4, __FILE__, __LINE__);
+                group->SetName(name);
+                group->SetSubType("compositeFCF");
+                groupInstance->SetInstancedURI(group);
+                groupInstance->SetDisplayURI(display);
+            }
+            instance = new Ann3DInstance(document);
+            if (instance) group->AddGdeInstanceURI(instance);
+        } else {
+            instance = new Ann3DInstance(partInstanceGroup);
+            if (instance) instance->SetDisplayURI(display);
+        }
+        if (!instance) return Report(out, 4, __FILE__, __LINE__);
+        instance->SetInstancedURI(definition);
+
+        Ann3DInstance* known = nullptr;
+        if (!pmi.instanceByTracker.Get(tracker, known) || !known) pmi.instanceByTracker.Set(tracker, instance);
+        AddPMIApplicationRef(instance, composite);
+        ConvertAnnotationValidation(instance, member);
+        definition->SetName(name);
+
+        // The member's values first: its stroking reads them.
+        if (display) {
+            ConvertAnn3DDisplay(out, composite, display, instance);
+            if (!grouped) StackMemberDisplay(display, leading, display->GetTextHeight() * (n - 2 * k - 1));
+        }
+        ConvertFeatureControlFrame(out, member, definition, display, instance);
+        if (display) TessellateFeatureControlFrame(FcfTessRequest{definition, display});
+
+        if (grouped) {
+            if (leading) ConvertAnnotationReferences(out, node, composite, associations, groupInstance);
+        } else if (leading) {
+            ConvertAnnotationReferences(out, node, composite, associations, instance);
+            first = instance;
+        } else {
+            followers.Append(instance);
+            CopyAssociatedReferences(first, instance);
+        }
+    }
+    if (first) pmi.childInstancesByInstance.Set(first, followers);
     return out;
 }
 

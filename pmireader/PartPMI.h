@@ -71,6 +71,9 @@ struct PMIReadState {
     // References waiting for the annotation instance of the entity they point to.
     norix_api::Map<PMITracker, norix_api::Array<norix60::GDEReference*>> pendingAnnotationReferences;
     norix_api::Map<PMITracker, norix_api::Object*> geometryByTracker;
+    // The first member's instance of a composite frame read as separate frames, with
+    // the instances of the members after it.
+    norix_api::Map<norix60::Ann3DInstance*, norix_api::Array<norix60::Ann3DInstance*>> childInstancesByInstance;
     // Nodes whose PMI was read: a node reached again adds no second copy of it.
     norix_api::Map<TvxHierarchy*, int> nodesRead;
 

@@ -276,3 +276,94 @@ TEST_F(FeatureControlFrames, OnlyWhatAFrameHoldsIsWritten)
         EXPECT_EQ(WrittenFrames()["F"], c.written);
     }
 }
+
+TEST_F(FeatureControlFrames, CompositeFramesAreReadAsTheirMembersAndStroked)
+{
+    // A composite of three frames: the second refers to datum A, the others to none.
+    const std::string annotations =
+        "<FeatureControlFrame id=\"f1\" characteristic=\"position\"><Ann3DFCFToleranceCompartment value=\"0.5\""
+        " zoneShape=\"diameter\" modifier=\"MMC\"><Ann3DPrimaryDatums><Ann3DFCFDatumReference label=\"A\""
+        " datumRef=\"#A\"/></Ann3DPrimaryDatums></Ann3DFCFToleranceCompartment></FeatureControlFrame>"
+        "<FeatureControlFrame id=\"f2\" characteristic=\"position\"><Ann3DFCFToleranceCompartment value=\"0.1\"/>"
+        "</FeatureControlFrame>"
+        "<FeatureControlFrame id=\"f3\" characteristic=\"flatness\"><Ann3DFCFToleranceCompartment value=\"0.05\"/>"
+        "</FeatureControlFrame>"
+        "<DatumFeatureSymbol id=\"A\" name=\"Datum A\" label=\"A\"/>"
+        "<Ann3DInstance id=\"m1\" instancedRef=\"#f1\"/><Ann3DInstance id=\"m2\" instancedRef=\"#f2\"/>"
+        "<Ann3DInstance id=\"m3\" instancedRef=\"#f3\"/>"
+        "<Ann3DGroup id=\"c\" name=\"Pattern\" subType=\"compositeFCF\" gdeInstanceRefs=\"m1 m2 m3\"/>"
+        "<FeatureControlFrameDisplay id=\"d\"/>"
+        "<Ann3DInstanceGroup id=\"g\"><Ann3DInstance id=\"ci\" instancedRef=\"#c\" displayRef=\"#d\"/>"
+        "<Ann3DInstance id=\"ai\" instancedRef=\"#A\"/></Ann3DInstanceGroup>";
+    auto frameText = [](const ReadAnnotation& a) {
+        std::string text = DescribeElement(a.definition);
+        return text.substr(text.find('\n') + 1);  // the compartments
+    };
+    const std::string members[] = {
+        "  Ann3DFCFToleranceCompartment modifier=MMC precision=1 value=0.5 zoneShape=diameter\n"
+        "    Ann3DPrimaryDatums\n      Ann3DFCFDatumReference datumRef=->DatumFeatureSymbol(Datum A) label=A\n",
+        "  Ann3DFCFToleranceCompartment precision=1 value=0.1\n",
+        "  Ann3DFCFToleranceCompartment precision=2 value=0.05\n"};
+    for (PartUnits units : {PartUnits::Millimetres, PartUnits::Metres}) {
+        SCOPED_TRACE(units == PartUnits::Millimetres ? "millimetres" : "metres");
+        ASSERT_TRUE(Write(AnnotatedPart(annotations, "g", units)).Ok()) << testsupport::Codes(writeResult_);
+
+        // Separate frames (the option absent, or anything but "FALSE").
+        for (const char* option : {static_cast<const char*>(nullptr), "false"}) {
+            SCOPED_TRACE(option ? option : "no option");
+            configuration_.Remove("adapters/JT/import/SeparateCompositeFeatureControlFrames");
+            if (option) configuration_.Set("adapters/JT/import/SeparateCompositeFeatureControlFrames", option);
+            Warnings().clear();
+            norix60::Document* read = ReadBack();
+            ASSERT_NE(read, nullptr);
+            std::vector<ReadAnnotation> frames = Annotations(read, "FeatureControlFrame");
+            ASSERT_EQ(frames.size(), 3u);
+            for (size_t k = 0; k < 3; ++k) {
+                SCOPED_TRACE(k);
+                EXPECT_EQ(frames[k].name, "Pattern");
+                EXPECT_EQ(frameText(frames[k]), members[k]);
+                // Only the first member carries the composite's JT id.
+                EXPECT_EQ(frames[k].idLabel.empty(), k != 0) << frames[k].idLabel;
+                auto* display = dynamic_cast<norix60::FeatureControlFrameDisplay*>(frames[k].instance->ResolveDisplayURI());
+                ASSERT_NE(display, nullptr);
+                size_t strokes = 0;
+                for (norix60::ConstructionGeometry* g : display->GetGeometries())
+                    if (g->GetName() == "Text_Stroking") ++strokes;
+                EXPECT_EQ(strokes, 1u);
+            }
+            EXPECT_EQ(read->GetElementsByClass("Ann3DGroup").Count(), 0u);
+            EXPECT_EQ(read->GetElementsByClass("DatumFeatureSymbol").Count(), 1u);
+            for (const std::string& w : Warnings()) EXPECT_EQ(w.find("composite"), std::string::npos) << w;
+        }
+
+        // Grouped: one group of the subtype, its instance with the first member's display.
+        configuration_.Set("adapters/JT/import/SeparateCompositeFeatureControlFrames", "FALSE");
+        norix60::Document* read = ReadBack();
+        configuration_.Remove("adapters/JT/import/SeparateCompositeFeatureControlFrames");
+        ASSERT_NE(read, nullptr);
+        norix_api::Array<norix_api::Object*> groups = read->GetElementsByClass("Ann3DGroup");
+        ASSERT_EQ(groups.Count(), 1u);
+        auto* group = static_cast<norix60::Ann3DGroup*>(groups[0]);
+        EXPECT_EQ(group->GetName(), "Pattern");
+        EXPECT_EQ(group->GetSubType(), "compositeFCF");
+        ASSERT_EQ(group->NumberOfGdeInstanceURIs(), 3u);
+        for (size_t k = 0; k < 3; ++k) {
+            auto* member = dynamic_cast<norix60::Ann3DInstance*>(group->ResolveGdeInstanceURI(k));
+            ASSERT_NE(member, nullptr);
+            ReadAnnotation a;
+            a.definition = dynamic_cast<norix60::Annotation3D*>(member->ResolveInstancedURI());
+            ASSERT_NE(a.definition, nullptr);
+            EXPECT_EQ(frameText(a), members[k]);
+            EXPECT_FALSE(member->HasDisplayURI());
+        }
+        size_t groupInstances = 0;
+        for (norix_api::Object* o : read->GetElementsByClass("Ann3DInstance")) {
+            auto* instance = static_cast<norix60::Ann3DInstance*>(o);
+            if (instance->ResolveInstancedURI() != group) continue;
+            ++groupInstances;
+            EXPECT_NE(dynamic_cast<norix60::FeatureControlFrameDisplay*>(instance->ResolveDisplayURI()), nullptr);
+        }
+        EXPECT_EQ(groupInstances, 1u);
+        EXPECT_EQ(read->GetElementsByClass("FeatureControlFrameDisplay").Count(), 1u);
+    }
+}

@@ -181,7 +181,14 @@
 // A composite holds its frames; addFeatureControlFrame makes one.
 #define TVX_FIELDS_TvxPMICompositeFeatureControlFrame(F) F(REFS, TvxPMIFeatureControlFrame, Frame)
 
-#define TVX_EXTRAS_TvxPMICompositeFeatureControlFrame() TvxPMIFeatureControlFrame* addFeatureControlFrame();
+#define TVX_EXTRAS_TvxPMICompositeFeatureControlFrame()                                          \
+    TvxPMIFeatureControlFrame* addFeatureControlFrame();                                         \
+    int numFeatureControlFrames(int& count) const                                                \
+    {                                                                                            \
+        count = numFrames();                                                                     \
+        return 1;                                                                                \
+    }                                                                                            \
+    int getFeatureControlFrame(int index, TvxPMIFeatureControlFrame*& frame) const { return getFrame(index, frame); }
 
 // ---- a datum feature symbol: the datum targets it refers to (id, CAD type and path of
 // each) and its values
