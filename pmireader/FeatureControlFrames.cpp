@@ -539,7 +539,7 @@ Result& JTReader::ConvertCompositeFeatureControlFrame(Result& out, TvxHierarchy*
                                                       const AssociationMap& associations)
 {
     auto* composite = TvxCast<TvxPMICompositeFeatureControlFrame>(entity);
-    if (!composite || !view) return out;
+    if (!composite || !view || !document) return out;
     TvxString jtName;
     String name;
     if (composite->getName(jtName) && !jtName.isEmpty()) ToNorixString(jtName, name, false);
