@@ -3,11 +3,13 @@
 // Numbers in the attribute properties of JT PMI entities: an integer, a number or a
 // point "x,y,z", each read from the start of the text (blanks before a number
 // skipped, whatever follows the last one ignored) in the C locale's notation, so
-// that the host's locale changes nothing.
+// that the host's locale changes nothing; and the standard such entities name.
 
 #include <charconv>
 #include <string>
 
+#include "frame/TextConversions.h"
+#include "reader/JTReader.h"
 #include "tervex/Tvx.h"
 
 namespace morvane {
@@ -67,6 +69,24 @@ inline bool ScanPointProperty(const TvxPMIGenericEntity* entity, const char* key
 {
     TvxString text;
     return entity && entity->getAttrProperty(TvxString(key), text) && ScanPointText(text, xyz);
+}
+
+// The standard of an entity with a typed standard code (frames, datum symbols and
+// targets): the code's standard, or, when the entity has no code, the text of its
+// "Standard" attribute unless that is "unset".
+template <class Entity, class Definition>
+void ReadStandard(const Entity* entity, Definition* definition, norix_api::Result& out)
+{
+    int code = -1;
+    TvxString text;
+    if (entity->getStandard(code)) {
+        const norix60::eAnn3DDimensionStandardType standard = JTReader::GetDimensionStandard(code);
+        if (standard != norix60::eAnn3DDimensionStandardTypeUnset) out.Merge(definition->SetStandard(standard));
+    } else if (entity->getAttrProperty(TvxString("Standard"), text) && !(text == "unset")) {
+        norix_api::String value;
+        ToNorixString(text, value, false);
+        out.Merge(definition->SetStandard(norix60::eAnn3DDimensionStandardType(value)));
+    }
 }
 
 }  // namespace morvane

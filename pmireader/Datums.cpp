@@ -87,6 +87,7 @@ Result& JTReader::ConvertDatumFeatureSymbol(Result& out, TvxPMIAnnotation* annot
         symbol->AddDatumTargetRef(target);
     }
 
+    ReadStandard(jt, symbol, out);
     TvxString text;
     if (jt->getLabel(text)) out.Merge(symbol->SetLabel(Text(text)));
     else if (Property(jt, "Label", text)) out.Merge(symbol->SetLabel(Text(text)));
@@ -113,6 +114,13 @@ Result& JTReader::ConvertDatumTarget(Result& out, TvxPMIAnnotation* annotation, 
     const double s = CurrentUnitScale();
     std::string diameterText;  // the diameter as written, for the precision
 
+    if (targetDisplay) {
+        const String units = GetUnitName(currentUnits);
+        targetDisplay->SetUnits(units == "millimeters" ? ePreferredPartUnitsTypeMillimetres
+                                : units == "inches"    ? ePreferredPartUnitsTypeInches
+                                                       : ePreferredPartUnitsTypeMetres);
+    }
+    ReadStandard(jt, target, out);
     TvxString text;
     int value = 0;
     double number = 0;

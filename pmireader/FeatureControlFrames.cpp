@@ -136,6 +136,7 @@ Result& JTReader::ConvertFeatureControlFrame(Result& out, TvxPMIAnnotation* anno
     auto* jt = TvxCast<TvxPMIFeatureControlFrame>(annotation);
     if (!frame || !jt) return out;
 
+    ReadStandard(jt, frame, out);
     int code = -1;
     TvxString text;
     eAnn3DFCF characteristic;
@@ -509,6 +510,7 @@ void StackMemberDisplay(norix60::Ann3DDisplay* display, bool first, double offse
     for (norix60::Ann3DLeader* leader : display->GetLeaders())
         if (first) Delete(leader->GetCurve());
         else Delete(leader);
+    if (!first) display->SetAttachmentType(eAnn3DAttachmentNoLeader);
     norix60::Plane* plane = display->GetDisplayPlane();
     if (!plane || offset == 0) return;
     const norix_api::Vector move = plane->GetZAxis().Cross(plane->GetXAxis()) * offset;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -263,7 +264,7 @@ TEST_F(FramesRead, ValuesComeFromTheToolkitOrFromTheAttributesThatStandInForIt)
              t->setLeaderType(7, 1);
          },
          "DatumTarget",
-         "DatumTarget diameter=0.0125 name=E type=circular\nDatumTargetDisplay precision=1 terminator=unset\n"},
+         "DatumTarget diameter=0.0125 name=E type=circular\nDatumTargetDisplay precision=1 terminator=unset units=millimetres\n"},
         {"a target: the first point from the terminator attribute, in metres; stubs as drawn",
          [](TvxPart* p) {
              auto* t = Add<TvxPMIDatumTarget>(p, 1, "E");
@@ -274,7 +275,7 @@ TEST_F(FramesRead, ValuesComeFromTheToolkitOrFromTheAttributesThatStandInForIt)
              t->setDiameter(12, 0);
          },
          "DatumTarget",
-         "DatumTarget diameter=0.012 name=E point1=0.01 0.02 0.03 textStubLength=4 type=point\nDatumTargetDisplay\n"},
+         "DatumTarget diameter=0.012 name=E point1=0.01 0.02 0.03 textStubLength=4 type=point\nDatumTargetDisplay units=millimetres\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -287,7 +288,14 @@ TEST_F(FramesRead, ValuesComeFromTheToolkitOrFromTheAttributesThatStandInForIt)
         std::vector<ReadAnnotation> read = Annotations(document, c.className);
         ASSERT_EQ(read.size(), 1u);
         std::string text = DescribeElement(read[0].definition);
-        if (auto* display = read[0].instance->ResolveDisplayURI()) text += DescribeElement(display);
+        // The display's values of the family (those every display has are the display's tests').
+        if (auto* display = read[0].instance->ResolveDisplayURI()) {
+            const std::string described = DescribeElement(display);
+            text += std::regex_replace(described.substr(0, described.find('\n')),
+                                       std::regex(" (attachmentType|textDirection|textOrigin)=[^=]*?(?= [a-zA-Z]+=|$)"),
+                                       "") +
+                    "\n";
+        }
         EXPECT_EQ(text, c.read);
     }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -129,9 +130,17 @@ TEST_F(Datums, SymbolsAndTargetsOfEachKindAreWrittenAndReadBack)
             };
             EXPECT_EQ(DescribeElement(came.definition), sendable(DescribeElement(sent.definition))) << sent.name;
             if (sent.instance->HasDisplayURI()) {
-                EXPECT_EQ(DescribeElement(came.instance->ResolveDisplayURI()),
-                          sendable(DescribeElement(sent.instance->ResolveDisplayURI())))
-                    << sent.name;
+                // The display's own values; those every display has are the display's tests'.
+                auto own = [](std::string text) {
+                    text = std::regex_replace(text.substr(0, text.find('\n')),
+                                              std::regex(" (attachmentType|textDirection|textOrigin)=[^=]*?(?= [a-zA-Z]+=|$)"), "");
+                    return text;
+                };
+                std::string expected = own(sendable(DescribeElement(sent.instance->ResolveDisplayURI())));
+                // A target's display says the part's units.
+                if (expected.starts_with("DatumTargetDisplay"))
+                    expected += unit == 1.0 ? " units=metres" : " units=millimetres";
+                EXPECT_EQ(own(DescribeElement(came.instance->ResolveDisplayURI())), expected) << sent.name;
             }
         }
         // The symbols' targets are the targets read back, each made once.
