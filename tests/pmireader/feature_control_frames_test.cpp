@@ -180,17 +180,23 @@ TEST_F(FramesRead, ValuesComeFromTheToolkitOrFromTheAttributesThatStandInForIt)
     };
     using Frame = TvxPMIFeatureControlFrame;
     const Case cases[] = {
-        {"a characteristic code no row lists",
-         [](TvxPart* p) { Add<Frame>(p, 1, "E")->setCharacteristic(20, 0); }, "FeatureControlFrame",
+        {"a characteristic code no row lists is unset; a standard code no row lists sets nothing",
+         [](TvxPart* p) {
+             auto* f = Add<Frame>(p, 1, "E");
+             f->setCharacteristic(20, 0);
+             f->setStandard(20, 0);
+         },
+         "FeatureControlFrame",
          "FeatureControlFrame characteristic=unset name=E\nFeatureControlFrameDisplay\n"},
-        {"a direction attribute wins over the toolkit's",
+        {"a direction attribute wins over the toolkit's; a standard by its code",
          [](TvxPart* p) {
              auto* f = Add<Frame>(p, 1, "E");
              f->setDirection(1, 0, 0, 0);
              Property(f, "Direction", "0,0,1");
+             f->setStandard(0, 0);
          },
          "FeatureControlFrame",
-         "FeatureControlFrame direction=0 0 1 name=E\nFeatureControlFrameDisplay\n"},
+         "FeatureControlFrame direction=0 0 1 name=E standard=ASME\nFeatureControlFrameDisplay\n"},
         {"a decimal comma, the precision from the value",
          [](TvxPart* p) {
              auto* f = Add<Frame>(p, 1, "E");
@@ -254,17 +260,18 @@ TEST_F(FramesRead, ValuesComeFromTheToolkitOrFromTheAttributesThatStandInForIt)
          },
          "DatumFeatureSymbol",
          "DatumFeatureSymbol label=B name=E\nDatumFeatureSymbolDisplay\n"},
-        {"a target: a diameter attribute makes it circular; a first point that is no point",
+        {"a target: a standard from its attribute; a diameter attribute makes it circular; a first point that is no point",
          [](TvxPart* p) {
              auto* t = Add<TvxPMIDatumTarget>(p, 1, "E");
              Property(t, "Diameter", "12.5");
+             Property(t, "Standard", "ISO");
              Property(t, "Point1", "1,2");
              Property(t, "Terminator", "1,2,3");
              t->setTerminator(3, 0);
              t->setLeaderType(7, 1);
          },
          "DatumTarget",
-         "DatumTarget diameter=0.0125 name=E type=circular\nDatumTargetDisplay precision=1 terminator=unset units=millimetres\n"},
+         "DatumTarget diameter=0.0125 name=E standard=ISO type=circular\nDatumTargetDisplay precision=1 terminator=unset units=millimetres\n"},
         {"a target: the first point from the terminator attribute, in metres; stubs as drawn",
          [](TvxPart* p) {
              auto* t = Add<TvxPMIDatumTarget>(p, 1, "E");
