@@ -94,6 +94,9 @@ struct PMIReadState {
     norix_api::Map<TvxPMIEntity*, norix60::GDEInstanceGroup*> instanceGroupByEntity;
     // Coordinate notes waiting for their coordinate system.
     norix_api::Map<TvxPMIEntity*, norix60::CoordinateNote*> coordinateNoteByCoordinateSystem;
+    // The first member's instance of a composite frame read as separate frames, with
+    // the instances of the members after it.
+    norix_api::Map<norix60::Ann3DInstance*, norix_api::Array<norix60::Ann3DInstance*>> childInstancesByInstance;
     // Nodes whose PMI was read: a node reached again adds no second copy of it.
     norix_api::Map<TvxHierarchy*, int> nodesRead;
     // The units of annotation displays by name, shared by every display of the read

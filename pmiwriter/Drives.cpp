@@ -30,6 +30,7 @@ void JTPMIWriterNew::SetCurrentPart(norix60::ProductRevisionView* view, TvxUnitH
 {
     if (node != currentNode) {
         annotationEntities.Clear();
+        datumEntityByLabel.Clear();  // a frame refers to the datum entities of its own node
         instanceReferencesDone.Clear();
         semanticsDone.Clear();
         notConvertedKinds.Clear();

@@ -160,15 +160,22 @@ void JTPMIWriterNew::CreateDatumEntities(norix60::Annotation3D* definition, TvxP
             symbolEntity->addDatumTargetReference(id, cadType, TvxString(), -1);
         }
     } else if (auto* frame = NxCastExactly<norix60::FeatureControlFrame>(definition)) {
+        // The datums of the compartments, then the frame's own, which its rows share.
+        norix_api::Array<norix60::Ann3DFCFDatumGroup*> groups;
         for (norix60::Ann3DFCFToleranceCompartment* compartment : frame->GetToleranceCompartments())
-            for (norix60::Ann3DFCFDatumGroup* group : DatumGroups(compartment))
-                for (norix60::Ann3DFCFDatumReference* datum : group->GetDatums()) {
-                    auto* symbol = NxCast<norix60::DatumFeatureSymbol>(datum->ResolveDatumRef());
-                    if (!symbol) continue;
-                    TvxPMIEntity* symbolEntity = nullptr;
-                    CreateAnnotationEntity(symbol, OwnInstance(symbol), &symbolEntity);
-                    if (symbolEntity) datumEntityByLabel.Insert(symbol->GetId(), symbolEntity);
-                }
+            for (norix60::Ann3DFCFDatumGroup* group : DatumGroups(compartment)) groups.Append(group);
+        for (norix60::Ann3DFCFDatumGroup* group : {static_cast<norix60::Ann3DFCFDatumGroup*>(frame->GetPrimary()),
+                                                   static_cast<norix60::Ann3DFCFDatumGroup*>(frame->GetSecondary()),
+                                                   static_cast<norix60::Ann3DFCFDatumGroup*>(frame->GetTertiary())})
+            if (group) groups.Append(group);
+        for (norix60::Ann3DFCFDatumGroup* group : groups)
+            for (norix60::Ann3DFCFDatumReference* datum : group->GetDatums()) {
+                auto* symbol = NxCast<norix60::DatumFeatureSymbol>(datum->ResolveDatumRef());
+                if (!symbol) continue;
+                TvxPMIEntity* symbolEntity = nullptr;
+                CreateAnnotationEntity(symbol, OwnInstance(symbol), &symbolEntity);
+                if (symbolEntity) datumEntityByLabel.Insert(symbol->GetId(), symbolEntity);
+            }
     }
 }
 

@@ -303,6 +303,21 @@ public:
     Result ConvertFeatureControlFrame(Definition* definition, Display* display, TvxPMIEntity* entity);
     Result ConvertDatumFeatureSymbol(Definition* definition, Display* display, TvxPMIEntity* entity);
     Result ConvertDatumTarget(Definition* definition, Display* display, TvxPMIEntity* entity);
+    // A frame's compartment c, the datums of its group g (0 primary, 1 secondary, 2
+    // tertiary), a datum group and a datum reference of the frame or of an indicator,
+    // and an indicator; the material modifiers LMC 0, MMC 1, RFS 2.
+    Result ConvertToleranceCompartment(norix60::Ann3DFCFToleranceCompartment* compartment,
+                                       TvxPMIFeatureControlFrame* frame, int c);
+    Result ConvertCompartmentDatumReferences(const norix60::Ann3DFCFDatumGroup* group,
+                                             TvxPMIFeatureControlFrame* frame, int c, int g);
+    Result ConvertDatumGroup(const norix60::Ann3DFCFDatumGroup* group, TvxPMIFeatureControlFrameDatumGroup* target);
+    Result ConvertDatumReference(const norix60::Ann3DFCFDatumReference* datum,
+                                 TvxPMIFeatureControlFrameDatumReference* target);
+    Result ConvertFCFIndicator(const norix60::Ann3DFCFIndicator* indicator, TvxPMIFeatureControlFrameIndicator* target);
+    static int MapFCFModifier(norix60::eAnn3DFCFModifier value, int& code);
+    // The entity of the datum feature symbol a datum reference names, made for this
+    // node with the frame's entity; null when there is none.
+    TvxPMIEntity* FindDatumEntity(const norix60::Ann3DFCFDatumReference* datum) const;
     // Welds.cpp
     Result ConvertSurfaceFinish(Definition* definition, Display* display, TvxPMIEntity* entity);
     Result ConvertLineWeld(Definition* definition, Display* display, TvxPMIEntity* entity);

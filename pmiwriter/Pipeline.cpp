@@ -210,6 +210,8 @@ Result JTPMIWriterNew::ConvertAnn3DGroup(norix60::Ann3DGroup* group, norix60::An
         auto* frameDefinition = member ? NxCast<norix60::FeatureControlFrame>(member->ResolveInstancedURI()) : nullptr;
         if (!frameDefinition) continue;
         if (TvxPMIFeatureControlFrame* frame = composite->addFeatureControlFrame()) {
+            // A member's datums refer to the entities of their symbols, as a single frame's do.
+            CreateDatumEntities(frameDefinition, frame);
             r.Merge(ConvertSemantics(frameDefinition, display, frame, nullptr));
             if (!r.Ok()) return r;
         }

@@ -188,6 +188,26 @@ public:
     // pmireader/Dimensions.cpp: a toolkit parameter code as a dimension parameter, a
     // standard code as a dimension standard (Unset outside its table).
     static void GetDimensionParameter(int code, norix60::eAnn3DDimensionParameterEnum& parameter);
+    // pmireader/FeatureControlFrames.cpp: compartment c of a frame (its number c + 1
+    // names its attribute properties) with the datums of its groups (g 0 primary, 1
+    // secondary, 2 tertiary); the frame's datum groups, datum references and
+    // indicators; the datum a reference names (its node by the path, empty for the node
+    // being read), made ahead when it is not converted yet.
+    Result& ConvertToleranceCompartments(Result& out, TvxPMIFeatureControlFrame* jt,
+                                         norix60::FeatureControlFrame* definition, int c,
+                                         norix60::Ann3DFCFToleranceCompartment* target);
+    void ConvertToleranceCompartmentDatumReference(TvxPMIFeatureControlFrame* jt, int c, int g, int i,
+                                                   norix60::Ann3DFCFDatumReference* target);
+    static void ConvertDatumProperties(TvxPMIGenericEntity* jt, norix60::Ann3DFCFToleranceCompartment* target,
+                                       const char* group, int number);
+    void ConvertFCFDatumGroup(TvxPMIFeatureControlFrameDatumGroup* jt, norix60::Ann3DFCFDatumGroup* target);
+    void ConvertFCFDatumReference(TvxPMIFeatureControlFrameDatumReference* jt, norix60::Ann3DFCFDatumReference* target);
+    void ConvertFCFIndicator(TvxPMIFeatureControlFrameIndicator* jt, norix60::Ann3DFCFIndicator* target);
+    void SetDatumTarget(norix60::Ann3DFCFDatumReference* target, int id, int type, const TvxString& path);
+    TvxHierarchy* ResolveDatumNode(const TvxString& path);
+    // pmireader/Datums.cpp: a toolkit stub direction (Left 0, Right 1, Inferred 2), as
+    // datum targets and leaders give it; Unset for other codes.
+    static norix60::eAnn3DDimensionStubDirection GetStubDirection(unsigned code);
     static norix60::eAnn3DDimensionStandardType GetDimensionStandard(int code);
 
     // The display of an annotation (pmireader/Display.cpp): its attributes, frame,

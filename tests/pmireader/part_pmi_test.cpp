@@ -84,7 +84,8 @@ TEST_F(PartPmi, WhatIsNotConvertedIsReportedOncePerPart)
     EXPECT_EQ(Classes(document), "Locator() Locator() Locator() Locator() ");
     EXPECT_EQ(Count(Infos(), "Unknown annotation type encountered."), 2);
     EXPECT_EQ(Count(Warnings(), "values of Locator"), 2);
-    EXPECT_EQ(Count(Warnings(), "composite feature control frames"), 2);
+    // A composite frame without members makes nothing and is no kind left out.
+    EXPECT_EQ(Count(Warnings(), "composite feature control frames"), 0);
 }
 
 TEST_F(PartPmi, UserDefinedSymbolsAreReadByTheirPmiType)

@@ -1,6 +1,7 @@
 // PMI entities: attribute properties, PMI types, general attributes, visual text, and
 // the members that make the objects an entity holds (callout parameters, composite
-// frames, region patterns and areas).
+// frames, region patterns and areas, the compartments, datums and indicators of
+// feature control frames).
 
 #include <algorithm>
 
@@ -464,6 +465,234 @@ TVX_AREA_SETTER(PlaneZAxis, double x TVX_COMMA double y TVX_COMMA double z, x TV
 #undef TVX_AREA_SETTER
 #undef TVX_COMMA
 
+// ---- feature control frames ----
+
+int TvxPMIFeatureControlFrameDatumReference::setReference(int id, int cadType, const TvxString& path, int subtype,
+                                                          int visibility)
+{
+    if (TVX_REFUSED("setReference")) return 0;
+    fReference.value = {id, cadType, path, subtype, visibility};
+    fReference.set = true;
+    return 1;
+}
+
+int TvxPMIFeatureControlFrameDatumReference::getReference(int& id, int& cadType, TvxString& path, int& subtype) const
+{
+    if (!fReference.set || TVX_REFUSED("getReference")) return 0;
+    const auto& [i, type, p, sub, visibility] = fReference.value;
+    id = i;
+    cadType = type;
+    path = p;
+    subtype = sub;
+    return 1;
+}
+
+int TvxPMIFeatureControlFrameDatumGroup::addDatum(TvxPMIFeatureControlFrameDatumReference*& made)
+{
+    made = MakeMember<TvxPMIFeatureControlFrameDatumReference>(this, "addDatum");
+    return made ? addDatumEntry(made) : 0;
+}
+
+int TvxPMIFeatureControlFrameIndicator::addDatumGroup(TvxPMIFeatureControlFrameDatumGroup*& made)
+{
+    made = MakeMember<TvxPMIFeatureControlFrameDatumGroup>(this, "addDatumGroup");
+    return made ? setDatumGroup(made) : 0;
+}
+
+TvxPMIFeatureControlFrameDatumGroup* TvxPMIToleranceCompartment::datumGroup(int group, bool make)
+{
+    using Get = TvxPMIFeatureControlFrameDatumGroup* (TvxPMIToleranceCompartment::*)() const;
+    using Set = int (TvxPMIToleranceCompartment::*)(TvxPMIFeatureControlFrameDatumGroup*);
+    static constexpr struct {
+        Get get;
+        Set set;
+    } kGroups[] = {{&TvxPMIToleranceCompartment::getPrimary, &TvxPMIToleranceCompartment::setPrimary},
+                   {&TvxPMIToleranceCompartment::getSecondary, &TvxPMIToleranceCompartment::setSecondary},
+                   {&TvxPMIToleranceCompartment::getTertiary, &TvxPMIToleranceCompartment::setTertiary}};
+    if (group < 0 || group > 2) return nullptr;
+    TvxPMIFeatureControlFrameDatumGroup* found = (this->*kGroups[group].get)();
+    if (found || !make) return found;
+    found = MakeMember<TvxPMIFeatureControlFrameDatumGroup>(this, "addDatumGroup");
+    if (found) (this->*kGroups[group].set)(found);
+    return found;
+}
+
+int TvxPMIFeatureControlFrame::addToleranceCompartment()
+{
+    auto* compartment = MakeMember<TvxPMIToleranceCompartment>(this, "addToleranceCompartment");
+    return compartment ? addCompartment(compartment) : 0;
+}
+
+int TvxPMIFeatureControlFrame::numToleranceCompartment(int& count) const
+{
+    count = 0;
+    if (TVX_REFUSED("numToleranceCompartment")) return 0;
+    count = numCompartments();
+    return 1;
+}
+
+#define TVX_COMPARTMENT_DEFINE_PVAL(T, Name)                                                           \
+    int TvxPMIFeatureControlFrame::setToleranceCompartment##Name(int compartment, const T& v, int visibility) \
+    {                                                                                                  \
+        if (TVX_REFUSED("setToleranceCompartment" #Name)) return 0;                                    \
+        TvxPMIToleranceCompartment* c = getCompartment(compartment);                                   \
+        return c ? c->set##Name(v, visibility) : 0;                                                    \
+    }                                                                                                  \
+    int TvxPMIFeatureControlFrame::getToleranceCompartment##Name(int compartment, T& v) const          \
+    {                                                                                                  \
+        if (TVX_REFUSED("getToleranceCompartment" #Name)) return 0;                                    \
+        TvxPMIToleranceCompartment* c = getCompartment(compartment);                                   \
+        return c ? c->get##Name(v) : 0;                                                                \
+    }
+#define TVX_COMPARTMENT_DEFINE_PXYZ(T, Name)                                                           \
+    int TvxPMIFeatureControlFrame::setToleranceCompartment##Name(int compartment, double x, double y, double z, \
+                                                                 int visibility)                       \
+    {                                                                                                  \
+        if (TVX_REFUSED("setToleranceCompartment" #Name)) return 0;                                    \
+        TvxPMIToleranceCompartment* c = getCompartment(compartment);                                   \
+        return c ? c->set##Name(x, y, z, visibility) : 0;                                              \
+    }                                                                                                  \
+    int TvxPMIFeatureControlFrame::getToleranceCompartment##Name(int compartment, double& x, double& y,         \
+                                                                 double& z) const                      \
+    {                                                                                                  \
+        if (TVX_REFUSED("getToleranceCompartment" #Name)) return 0;                                    \
+        TvxPMIToleranceCompartment* c = getCompartment(compartment);                                   \
+        return c ? c->get##Name(x, y, z) : 0;                                                          \
+    }
+#define TVX_COMPARTMENT_DEFINE(Kind, T, Name) TVX_COMPARTMENT_DEFINE_##Kind(T, Name)
+
+TVX_COMPARTMENT_VALUES(TVX_COMPARTMENT_DEFINE)
+
+#undef TVX_COMPARTMENT_DEFINE
+#undef TVX_COMPARTMENT_DEFINE_PVAL
+#undef TVX_COMPARTMENT_DEFINE_PXYZ
+
+TvxPMIFeatureControlFrameDatumReference* TvxPMIFeatureControlFrame::compartmentDatum(int c, int group, int datum) const
+{
+    TvxPMIToleranceCompartment* compartment = getCompartment(c);
+    TvxPMIFeatureControlFrameDatumGroup* datums = compartment ? compartment->datumGroup(group, false) : nullptr;
+    return datums ? datums->getDatumEntry(datum) : nullptr;
+}
+
+int TvxPMIFeatureControlFrame::addToleranceCompartmentDatum(int c, int group)
+{
+    if (TVX_REFUSED("addToleranceCompartmentDatum")) return 0;
+    TvxPMIToleranceCompartment* compartment = getCompartment(c);
+    TvxPMIFeatureControlFrameDatumGroup* datums = compartment ? compartment->datumGroup(group, true) : nullptr;
+    TvxPMIFeatureControlFrameDatumReference* made = nullptr;
+    return datums ? datums->addDatum(made) : 0;
+}
+
+int TvxPMIFeatureControlFrame::numToleranceCompartmentDatum(int c, int group, int& count) const
+{
+    count = 0;
+    if (TVX_REFUSED("numToleranceCompartmentDatum")) return 0;
+    TvxPMIToleranceCompartment* compartment = getCompartment(c);
+    if (!compartment || group < 0 || group > 2) return 0;
+    TvxPMIFeatureControlFrameDatumGroup* datums = compartment->datumGroup(group, false);
+    count = datums ? datums->numDatum() : 0;
+    return 1;
+}
+
+// A datum's setter and getter reached through the frame.
+#define TVX_COMPARTMENT_DATUM_CALL(Operation, Call)                         \
+    if (TVX_REFUSED(Operation)) return 0;                                   \
+    TvxPMIFeatureControlFrameDatumReference* d = compartmentDatum(c, group, datum); \
+    return d ? d->Call : 0;
+
+int TvxPMIFeatureControlFrame::setToleranceCompartmentDatumModifier(int c, int group, int datum, int code, int visibility)
+{
+    TVX_COMPARTMENT_DATUM_CALL("setToleranceCompartmentDatumModifier", setModifier(code, visibility))
+}
+int TvxPMIFeatureControlFrame::getToleranceCompartmentDatumModifier(int c, int group, int datum, int& code) const
+{
+    TVX_COMPARTMENT_DATUM_CALL("getToleranceCompartmentDatumModifier", getModifier(code))
+}
+int TvxPMIFeatureControlFrame::setToleranceCompartmentDatumLabel(int c, int group, int datum, const TvxString& label,
+                                                                 int visibility)
+{
+    TVX_COMPARTMENT_DATUM_CALL("setToleranceCompartmentDatumLabel", setLabel(label, visibility))
+}
+int TvxPMIFeatureControlFrame::getToleranceCompartmentDatumLabel(int c, int group, int datum, TvxString& label) const
+{
+    TVX_COMPARTMENT_DATUM_CALL("getToleranceCompartmentDatumLabel", getLabel(label))
+}
+int TvxPMIFeatureControlFrame::setToleranceCompartmentDatumReference(int c, int group, int datum, int id, int cadType,
+                                                                     const TvxString& path, int subtype)
+{
+    TVX_COMPARTMENT_DATUM_CALL("setToleranceCompartmentDatumReference", setReference(id, cadType, path, subtype, 0))
+}
+int TvxPMIFeatureControlFrame::getToleranceCompartmentDatumReference(int c, int group, int datum, int& id,
+                                                                     int& cadType, TvxString& path) const
+{
+    int subtype = 0;
+    TVX_COMPARTMENT_DATUM_CALL("getToleranceCompartmentDatumReference", getReference(id, cadType, path, subtype))
+}
+int TvxPMIFeatureControlFrame::addToleranceCompartmentDatumFreeState(int c, int group, int datum, int visibility)
+{
+    TVX_COMPARTMENT_DATUM_CALL("addToleranceCompartmentDatumFreeState", addFreeState(visibility))
+}
+int TvxPMIFeatureControlFrame::getToleranceCompartmentDatumFreeState(int c, int group, int datum, int& value) const
+{
+    TVX_COMPARTMENT_DATUM_CALL("getToleranceCompartmentDatumFreeState", getFreeState(value))
+}
+int TvxPMIFeatureControlFrame::setToleranceCompartmentDatumProjected(int c, int group, int datum, int value,
+                                                                     int visibility)
+{
+    TVX_COMPARTMENT_DATUM_CALL("setToleranceCompartmentDatumProjected", setProjected(value, visibility))
+}
+int TvxPMIFeatureControlFrame::getToleranceCompartmentDatumProjected(int c, int group, int datum, int& value) const
+{
+    TVX_COMPARTMENT_DATUM_CALL("getToleranceCompartmentDatumProjected", getProjected(value))
+}
+
+#undef TVX_COMPARTMENT_DATUM_CALL
+
+// The indicators of a compartment, before and after it.
+#define TVX_COMPARTMENT_INDICATORS(Side)                                                                  \
+    int TvxPMIFeatureControlFrame::addToleranceCompartment##Side##Indicator(int c,                        \
+                                                                            TvxPMIFeatureControlFrameIndicator*& made) \
+    {                                                                                                     \
+        made = nullptr;                                                                                   \
+        TvxPMIToleranceCompartment* compartment = getCompartment(c);                                      \
+        if (!compartment) return 0;                                                                       \
+        made = MakeMember<TvxPMIFeatureControlFrameIndicator>(this, "addToleranceCompartment" #Side "Indicator"); \
+        return made ? compartment->add##Side##Indicator(made) : 0;                                        \
+    }                                                                                                     \
+    int TvxPMIFeatureControlFrame::numToleranceCompartment##Side##Indicator(int c, int& count) const      \
+    {                                                                                                     \
+        count = 0;                                                                                        \
+        TvxPMIToleranceCompartment* compartment = getCompartment(c);                                      \
+        if (!compartment || TVX_REFUSED("numToleranceCompartment" #Side "Indicator")) return 0;           \
+        count = compartment->num##Side##Indicators();                                                     \
+        return 1;                                                                                         \
+    }                                                                                                     \
+    int TvxPMIFeatureControlFrame::getToleranceCompartment##Side##Indicator(                              \
+        int c, int index, TvxPMIFeatureControlFrameIndicator*& indicator) const                           \
+    {                                                                                                     \
+        indicator = nullptr;                                                                              \
+        TvxPMIToleranceCompartment* compartment = getCompartment(c);                                      \
+        if (!compartment || TVX_REFUSED("getToleranceCompartment" #Side "Indicator")) return 0;           \
+        return compartment->get##Side##Indicator(index, indicator);                                       \
+    }
+
+TVX_COMPARTMENT_INDICATORS(Before)
+TVX_COMPARTMENT_INDICATORS(After)
+
+#undef TVX_COMPARTMENT_INDICATORS
+
+#define TVX_FRAME_DATUM_GROUP(Group)                                                        \
+    int TvxPMIFeatureControlFrame::add##Group(TvxPMIFeatureControlFrameDatumGroup*& made)   \
+    {                                                                                       \
+        made = MakeMember<TvxPMIFeatureControlFrameDatumGroup>(this, "add" #Group);         \
+        return made ? set##Group(made) : 0;                                                 \
+    }
+
+TVX_FRAME_DATUM_GROUP(Primary)
+TVX_FRAME_DATUM_GROUP(Secondary)
+TVX_FRAME_DATUM_GROUP(Tertiary)
+
+#undef TVX_FRAME_DATUM_GROUP
 // ---- display: texts, outlines, formats, unit symbols, display-area groups ----
 
 namespace {

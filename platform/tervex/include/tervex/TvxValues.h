@@ -85,7 +85,6 @@ using TvxPMIAssociations = std::vector<std::tuple<int32_t, TvxPMIReference, TvxP
 // an annotation to where two targets meet: both references, kind and origin flag.
 using TvxPMIReferences = std::vector<std::tuple<TvxPMIReference, int32_t, int32_t>>;
 using TvxPMIIntersectionReferences = std::vector<std::tuple<TvxPMIReference, TvxPMIReference, int32_t, int32_t>>;
-// Members of a design group or container: id, entity type, path and kind.
 // Curve references of a section: id, entity type, path and property visibility.
 using TvxPMICurveReferences = std::vector<std::tuple<int32_t, int32_t, TvxString, int32_t>>;
 using TvxDouble2 = std::array<double, 2>;
@@ -95,6 +94,9 @@ using TvxDouble9 = std::array<double, 9>;
 using TvxDouble12 = std::array<double, 12>;
 // A line width: which of metres (1), pixels (2) and name (4) were given, and those.
 using TvxWidthValue = std::tuple<int32_t, double, double, TvxString>;
+// The datum feature symbol a datum reference names: id, CAD type, path, subtype and
+// property visibility.
+using TvxDatumReference = std::tuple<int32_t, int32_t, TvxString, int32_t, int32_t>;
 
 struct TvxCrosshatchLineSegment {
     float dash;

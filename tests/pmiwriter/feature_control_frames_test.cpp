@@ -1,0 +1,369 @@
+// Feature control frames both ways: their values, tolerance compartments, modifiers,
+// bonus values, datum groups and indicators, and the datum references that point at
+// the entities of the datum feature symbols they name, checked in the JT file written
+// and in the document read back, in a millimetre and a metre part.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/Elements.h"
+#include "support/Numbers.h"
+#include "support/Outcome.h"
+#include "support/PmiRoundTrip.h"
+
+namespace {
+
+using namespace testsupport;
+
+std::string Text(const TvxString& s) { return s.toUtf8(); }
+
+// The names of the written entities by JT id.
+using NamesById = std::map<int, std::string>;
+
+std::string DatumText(TvxPMIFeatureControlFrameDatumReference* d, const NamesById& names)
+{
+    std::string out;
+    int n = 0, type = 0, subtype = 0;
+    TvxString s;
+    if (d->getLabel(s)) out += Text(s);
+    if (d->getModifier(n)) out += "/" + std::to_string(n);
+    if (d->getReference(n, type, s, subtype)) {
+        auto name = names.find(n);
+        out += "->" + (name == names.end() ? std::to_string(n) : name->second);
+    }
+    if (d->getFreeState(n)) out += " free=" + std::to_string(n);
+    if (d->getProjected(n)) out += " projected=" + std::to_string(n);
+    return out;
+}
+
+std::string GroupText(TvxPMIFeatureControlFrameDatumGroup* g, const NamesById& names)
+{
+    std::string out = "[";
+    for (int i = 0; i < g->numDatum(); ++i) {
+        TvxPMIFeatureControlFrameDatumReference* d = nullptr;
+        if (g->getDatum(i, d)) out += (i ? ", " : "") + DatumText(d, names);
+    }
+    return out + "]";
+}
+
+// What a written frame holds, one line per compartment after the frame's own values.
+std::string FrameText(TvxPMIFeatureControlFrame* f, const NamesById& names)
+{
+    std::string out;
+    int n = 0, visibility = 0;
+    double v = 0, x = 0, y = 0, z = 0;
+    auto flag = [&](const char* name, int (TvxPMIFeatureControlFrame::*get)(int&, int&) const) {
+        if ((f->*get)(n, visibility)) out += std::string(name) + "=" + std::to_string(n) + "/" + std::to_string(visibility) + " ";
+    };
+    flag("characteristic", &TvxPMIFeatureControlFrame::getCharacteristic);
+    if (f->getDirection(x, y, z)) out += "direction=" + Number(x) + "," + Number(y) + "," + Number(z) + " ";
+    flag("allAround", &TvxPMIFeatureControlFrame::getAllAround);
+    flag("maxBonus", &TvxPMIFeatureControlFrame::getMaxBonus);
+    if (f->getMaxBonusValue(v)) out += "maxBonusValue=" + Number(v) + " ";
+    flag("profileType", &TvxPMIFeatureControlFrame::getProfileType);
+    if (f->getProfileValue(v)) out += "profile=" + Number(v) + " ";
+    if (f->getProfileValue2(v)) out += "profile2=" + Number(v) + " ";
+    flag("allOver", &TvxPMIFeatureControlFrame::getAllOver);
+    flag("maxBonusPrecision", &TvxPMIFeatureControlFrame::getMaxBonusPrecision);
+    flag("projectedPrecision", &TvxPMIFeatureControlFrame::getProjectedPrecision);
+    flag("leadingZero", &TvxPMIFeatureControlFrame::getLeadingZero);
+    flag("trailingZero", &TvxPMIFeatureControlFrame::getTrailingZero);
+    flag("datumOnLeader", &TvxPMIFeatureControlFrame::getDatumOnLeader);
+    flag("projectedBelow", &TvxPMIFeatureControlFrame::getProjectedBelow);
+    flag("underline", &TvxPMIFeatureControlFrame::getFCFTextUnderline);
+    TvxPMIFeatureControlFrameDatumGroup* g = nullptr;
+    if (f->getPrimary(g)) out += "primary=" + GroupText(g, names) + " ";
+    if (f->getSecondary(g)) out += "secondary=" + GroupText(g, names) + " ";
+    if (f->getTertiary(g)) out += "tertiary=" + GroupText(g, names) + " ";
+    for (int i = 0; i < f->numProperties(); ++i) {
+        TvxString key, value;
+        if (f->getAttrProperty(i, key, value)) out += "property " + Text(key) + "=" + Text(value) + " ";
+    }
+    int count = 0;
+    f->numToleranceCompartment(count);
+    for (int c = 0; c < count; ++c) {
+        out += "\n  [" + std::to_string(c) + "]";
+        TvxString s;
+        auto text = [&](const char* name, int (TvxPMIFeatureControlFrame::*get)(int, TvxString&) const) {
+            if ((f->*get)(c, s)) out += std::string(" ") + name + "=" + Text(s);
+        };
+        auto number = [&](const char* name, int (TvxPMIFeatureControlFrame::*get)(int, int&) const) {
+            if ((f->*get)(c, n)) out += std::string(" ") + name + "=" + std::to_string(n);
+        };
+        text("value", &TvxPMIFeatureControlFrame::getToleranceCompartmentValue);
+        number("precision", &TvxPMIFeatureControlFrame::getToleranceCompartmentPrecision);
+        number("modifier", &TvxPMIFeatureControlFrame::getToleranceCompartmentModifier);
+        number("zone", &TvxPMIFeatureControlFrame::getToleranceCompartmentZoneShape);
+        number("projected", &TvxPMIFeatureControlFrame::getToleranceCompartmentProjected);
+        text("projectedValue", &TvxPMIFeatureControlFrame::getToleranceCompartmentProjectedValue);
+        if (f->getToleranceCompartmentProjectionVector(c, x, y, z))
+            out += " vector=" + Number(x) + "," + Number(y) + "," + Number(z);
+        number("tangent", &TvxPMIFeatureControlFrame::getToleranceCompartmentTangentPlane);
+        number("maxBonus", &TvxPMIFeatureControlFrame::getToleranceCompartmentMaxBonus);
+        if (f->getToleranceCompartmentMaxBonusValue(c, v)) out += " maxBonusValue=" + Number(v);
+        text("maxBonusText", &TvxPMIFeatureControlFrame::getToleranceCompartmentMaxBonusValueString);
+        number("unitBasis", &TvxPMIFeatureControlFrame::getToleranceCompartmentUnitBasis);
+        text("unitBasisValue", &TvxPMIFeatureControlFrame::getToleranceCompartmentUnitBasisValue);
+        number("commonZone", &TvxPMIFeatureControlFrame::getToleranceCompartmentCommonZone);
+        number("unequal", &TvxPMIFeatureControlFrame::getToleranceCompartmentUnequal);
+        text("unequalValue", &TvxPMIFeatureControlFrame::getToleranceCompartmentUnequalValue);
+        text("prefix", &TvxPMIFeatureControlFrame::getToleranceCompartmentPrefix);
+        text("suffix", &TvxPMIFeatureControlFrame::getToleranceCompartmentSuffix);
+        number("statistical", &TvxPMIFeatureControlFrame::getToleranceCompartmentStatistical);
+        number("free", &TvxPMIFeatureControlFrame::getToleranceCompartmentFreeState);
+        number("minimax", &TvxPMIFeatureControlFrame::getToleranceCompartmentMinimaxFeature);
+        number("leastSquares", &TvxPMIFeatureControlFrame::getToleranceCompartmentLeastSquaresFeature);
+        number("circumscribed", &TvxPMIFeatureControlFrame::getToleranceCompartmentMinimumCircumscribedFeature);
+        number("inscribed", &TvxPMIFeatureControlFrame::getToleranceCompartmentMaximumInscribedFeature);
+        number("derived", &TvxPMIFeatureControlFrame::getToleranceCompartmentDerivedFeature);
+        number("dynamic", &TvxPMIFeatureControlFrame::getToleranceCompartmentDynamicProfile);
+        number("reciprocity", &TvxPMIFeatureControlFrame::getToleranceCompartmentReciprocityRequirement);
+        number("unequalDisplay", &TvxPMIFeatureControlFrame::getToleranceCompartmentUnequalDisplay);
+        for (int group = 0; group < 3; ++group) {
+            int datums = 0;
+            f->numToleranceCompartmentDatum(c, group, datums);
+            for (int i = 0; i < datums; ++i)
+                out += " (" + std::to_string(group) + "," + std::to_string(i) + ")" +
+                       DatumText(f->compartmentDatum(c, group, i), names);
+        }
+        for (int after = 0; after < 2; ++after) {
+            int indicators = 0;
+            after ? f->numToleranceCompartmentAfterIndicator(c, indicators)
+                  : f->numToleranceCompartmentBeforeIndicator(c, indicators);
+            for (int i = 0; i < indicators; ++i) {
+                TvxPMIFeatureControlFrameIndicator* indicator = nullptr;
+                after ? f->getToleranceCompartmentAfterIndicator(c, i, indicator)
+                      : f->getToleranceCompartmentBeforeIndicator(c, i, indicator);
+                out += after ? " after(" : " before(";
+                if (indicator->getType(n)) out += "type=" + std::to_string(n);
+                if (indicator->getSymbol(n)) out += " symbol=" + std::to_string(n);
+                if (indicator->getDatumGroup(g)) out += " " + GroupText(g, names);
+                out += ")";
+            }
+        }
+    }
+    return out;
+}
+
+class FeatureControlFrames : public PmiRoundTrip {
+protected:
+    // The written frames by name, as FrameText gives them.
+    std::map<std::string, std::string> WrittenFrames()
+    {
+        NamesById names;
+        std::vector<WrittenEntity> written = WrittenEntities(WrittenPart());
+        for (const WrittenEntity& e : written) names[e.id] = e.name;
+        std::map<std::string, std::string> frames;
+        for (const WrittenEntity& e : written)
+            if (auto* frame = dynamic_cast<TvxPMIFeatureControlFrame*>(e.entity)) frames[e.name] = FrameText(frame, names);
+        return frames;
+    }
+};
+
+// The annotations of the document by name, as DescribeElement gives them.
+std::map<std::string, std::string> Described(norix60::Document* document, const char* className)
+{
+    std::map<std::string, std::string> out;
+    for (const ReadAnnotation& a : PmiRoundTrip::Annotations(document, className))
+        out[a.name] = DescribeElement(a.definition);
+    return out;
+}
+
+}  // namespace
+
+TEST_F(FeatureControlFrames, FramesOfOneToThreeCompartmentsAreWrittenAndReadBack)
+{
+    for (PartUnits units : {PartUnits::Millimetres, PartUnits::Metres}) {
+        SCOPED_TRACE(units == PartUnits::Millimetres ? "millimetres" : "metres");
+        const std::string document = PmiFixture("frames/frames.plmxml", units);
+        ASSERT_TRUE(Write(document).Ok()) << testsupport::Codes(writeResult_);
+        for (const std::string& w : Warnings()) EXPECT_EQ(w.find("FeatureControlFrame"), std::string::npos) << w;
+        std::map<std::string, std::string> frames = WrittenFrames();
+        // No value of a frame is scaled; the datums refer to the symbols' entities.
+        EXPECT_EQ(frames["Flat"], "characteristic=11/0 allOver=1/0 \n  [0] value=0.05 precision=2");
+        EXPECT_EQ(frames["Where"],
+                  "characteristic=3/0 direction=0,0,1 allAround=1/0 maxBonus=1/0 maxBonusValue=0.1 \n"
+                  "  [0] value=0.2 precision=1 modifier=1 zone=0 projected=1 projectedValue=10 vector=0,0,1 tangent=1"
+                  " (0,0)A/1->Datum A (1,0)B->Datum B\n"
+                  "  [1] value=0.1 modifier=0 zone=1 (0,0)A/1->Datum A (1,0)B->Datum B");
+        EXPECT_EQ(frames["Surface"],
+                  "characteristic=5/0 profileType=3/0 profile=0.3 profile2=0.1 maxBonusPrecision=2/0 "
+                  "projectedPrecision=1/0 leadingZero=0/1 trailingZero=0/1 datumOnLeader=2/1 projectedBelow=1/1 "
+                  "underline=2/1 primary=[A/1->Datum A free=1 projected=1] secondary=[B->Datum B] "
+                  "tertiary=[C/0->Datum C] "
+                  "property ToleranceCompartment[0].TertiaryDatum.Reference[0]= "
+                  "property ToleranceCompartment[2].TertiaryDatum.Reference[0]= "
+                  "property ToleranceCompartment[2].TertiaryDatum.Reference[1]= "
+                  "property ToleranceCompartment[2].TertiaryDatum.Reference[2]= \n"
+                  "  [0] value=0.3 precision=1 modifier=2 zone=2 maxBonus=1 maxBonusValue=0.25 maxBonusText=0.25"
+                  " unitBasis=1 unitBasisValue=25X25 commonZone=1 unequal=1 unequalValue=0.1 prefix=2X suffix=CZ"
+                  " statistical=1 free=1 minimax=1 leastSquares=1 circumscribed=1 inscribed=1 derived=1 dynamic=1"
+                  " reciprocity=1 unequalDisplay=1 (0,0)A/1->Datum A (0,1)B/0->Datum B (0,2)C/2->Datum C"
+                  " (1,0)B->Datum B (2,0)C/0->Datum C free=1 projected=1\n"
+                  "  [1] value=0.2 precision=1 before(type=0 symbol=0 [A->Datum A]) after(type=3 symbol=3 [B/0->Datum B])"
+                  " after(type=2 symbol=2)\n"
+                  "  [2] value=0.4 precision=1 (2,0)C->Datum C (2,1)A/1->Datum A (2,2)B->Datum B");
+
+        // Read back, each frame is the frame written, its datums the symbols read back.
+        norix60::Document* original = nullptr;
+        ASSERT_TRUE(norix60::Document::Load((dir_ / "pmi.plmxml").string(), &original).Ok());
+        std::map<std::string, std::string> expected = Described(original, "FeatureControlFrame");
+        delete original;
+        // A compartment without a precision takes the decimals of its value.
+        const std::string bare = "modifier=LMC value=0.1";
+        expected["Where"].replace(expected["Where"].find(bare), bare.size(), "modifier=LMC precision=1 value=0.1");
+        norix60::Document* read = ReadBack();
+        ASSERT_NE(read, nullptr);
+        std::map<std::string, std::string> back = Described(read, "FeatureControlFrame");
+        ASSERT_EQ(back.size(), 3u);
+        for (const auto& [name, text] : expected) EXPECT_EQ(back[name], text) << name;
+    }
+}
+
+TEST_F(FeatureControlFrames, OnlyWhatAFrameHoldsIsWritten)
+{
+    struct Case {
+        const char* what;
+        const char* frame;    // the frame's attributes and elements (%s: a primary datum A, modifier unset)
+        const char* display;  // the display's attributes, or null for none
+        const char* written;
+    };
+    const char* const datumA = "<Ann3DPrimaryDatums><Ann3DFCFDatumReference label=\"A\" modifier=\"unset\" datumRef=\"#A\"/>"
+                               "</Ann3DPrimaryDatums>";
+    const Case cases[] = {
+        {"a datum modifier of unset and a compartment modifier unset",
+         "><Ann3DFCFToleranceCompartment modifier=\"unset\">%s</Ann3DFCFToleranceCompartment>", nullptr,
+         "\n  [0] (0,0)A->Datum A"},
+        {"false flags", " allAround=\"false\" allOver=\"false\"><Ann3DFCFToleranceCompartment projected=\"false\" "
+                        "tangentPlane=\"false\" maxBonus=\"false\" unitBasis=\"false\" commonZone=\"false\" "
+                        "unequal=\"false\" derivedFeature=\"false\"/>",
+         nullptr, "allAround=0/0 \n  [0]"},
+        {"a maximum bonus without a value", " maxBonus=\"true\">", nullptr, "maxBonus=1/0 "},
+        {"a maximum bonus value with the flag off", " maxBonus=\"false\" maxBonusValue=\"0.2\">", nullptr,
+         "maxBonus=0/0 maxBonusValue=0.2 "},
+        {"a second profile value needs the first", " profileValue2=\"0.2\">", nullptr, ""},
+        {"zeros shown, no underline, no datum on the leader", ">",
+         "leadingZero=\"1\" trailingZero=\"1\" fcfTextUnderline=\"none\" datumOnLeader=\"none\"", ""},
+        {"zeros hidden, the text underlined at the top, a solid datum on the leader", ">",
+         "leadingZero=\"0\" trailingZero=\"0\" fcfTextUnderline=\"top\" datumOnLeader=\"solid\"",
+         "leadingZero=0/1 trailingZero=0/1 datumOnLeader=1/1 underline=1/1 "},
+        {"the display's values need the display", " characteristic=\"straightness\">", nullptr,
+         "characteristic=13/0 "},
+        {"a datum that names no datum feature symbol keeps its label and modifier",
+         "><Ann3DFCFToleranceCompartment><Ann3DSecondaryDatums><Ann3DFCFDatumReference label=\"N\" modifier=\"LMC\" "
+         "datumRef=\"#note\"/><Ann3DFCFDatumReference label=\"X\" datumRef=\"elsewhere.plmxml#A\"/></Ann3DSecondaryDatums>"
+         "</Ann3DFCFToleranceCompartment><Ann3DPrimaryDatums><Ann3DFCFDatumReference label=\"N\" datumRef=\"#note\"/>"
+         "</Ann3DPrimaryDatums>",
+         nullptr, "primary=[N] \n  [0] (1,0)N/0 (1,1)X"},
+        {"an indicator without type or symbol", "><Ann3DFCFToleranceCompartment><Ann3DBeforeIndicator/>"
+                                                "</Ann3DFCFToleranceCompartment>",
+         nullptr, "\n  [0] before()"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        char frame[1024];
+        std::snprintf(frame, sizeof frame, c.frame, datumA);
+        std::string annotations = std::string("<FeatureControlFrame id=\"f\" name=\"F\"") + frame + "</FeatureControlFrame>" +
+                                  "<DatumFeatureSymbol id=\"A\" name=\"Datum A\"/><Note id=\"note\"/>"
+                                  "<Ann3DInstance id=\"i\" instancedRef=\"#f\"" +
+                                  (c.display ? " displayRef=\"#d\"" : "") + "/>";
+        if (c.display) annotations += std::string("<FeatureControlFrameDisplay id=\"d\" ") + c.display + "/>";
+        ASSERT_TRUE(Write(AnnotatedPart(annotations, "i", PartUnits::Millimetres)).Ok())
+            << testsupport::Codes(writeResult_);
+        EXPECT_EQ(WrittenFrames()["F"], c.written);
+    }
+}
+
+TEST_F(FeatureControlFrames, CompositeFramesAreReadAsTheirMembersAndStroked)
+{
+    // A composite of three frames: the second refers to datum A, the others to none.
+    const std::string annotations =
+        "<FeatureControlFrame id=\"f1\" characteristic=\"position\"><Ann3DFCFToleranceCompartment value=\"0.5\""
+        " zoneShape=\"diameter\" modifier=\"MMC\"><Ann3DPrimaryDatums><Ann3DFCFDatumReference label=\"A\""
+        " datumRef=\"#A\"/></Ann3DPrimaryDatums></Ann3DFCFToleranceCompartment></FeatureControlFrame>"
+        "<FeatureControlFrame id=\"f2\" characteristic=\"position\"><Ann3DFCFToleranceCompartment value=\"0.1\"/>"
+        "</FeatureControlFrame>"
+        "<FeatureControlFrame id=\"f3\" characteristic=\"flatness\"><Ann3DFCFToleranceCompartment value=\"0.05\"/>"
+        "</FeatureControlFrame>"
+        "<DatumFeatureSymbol id=\"A\" name=\"Datum A\" label=\"A\"/>"
+        "<Ann3DInstance id=\"m1\" instancedRef=\"#f1\"/><Ann3DInstance id=\"m2\" instancedRef=\"#f2\"/>"
+        "<Ann3DInstance id=\"m3\" instancedRef=\"#f3\"/>"
+        "<Ann3DGroup id=\"c\" name=\"Pattern\" subType=\"compositeFCF\" gdeInstanceRefs=\"m1 m2 m3\"/>"
+        "<FeatureControlFrameDisplay id=\"d\"/>"
+        "<Ann3DInstanceGroup id=\"g\"><Ann3DInstance id=\"ci\" instancedRef=\"#c\" displayRef=\"#d\"/>"
+        "<Ann3DInstance id=\"ai\" instancedRef=\"#A\"/></Ann3DInstanceGroup>";
+    auto frameText = [](const ReadAnnotation& a) {
+        std::string text = DescribeElement(a.definition);
+        return text.substr(text.find('\n') + 1);  // the compartments
+    };
+    const std::string members[] = {
+        "  Ann3DFCFToleranceCompartment modifier=MMC precision=1 value=0.5 zoneShape=diameter\n"
+        "    Ann3DPrimaryDatums\n      Ann3DFCFDatumReference datumRef=->DatumFeatureSymbol(Datum A) label=A\n",
+        "  Ann3DFCFToleranceCompartment precision=1 value=0.1\n",
+        "  Ann3DFCFToleranceCompartment precision=2 value=0.05\n"};
+    for (PartUnits units : {PartUnits::Millimetres, PartUnits::Metres}) {
+        SCOPED_TRACE(units == PartUnits::Millimetres ? "millimetres" : "metres");
+        ASSERT_TRUE(Write(AnnotatedPart(annotations, "g", units)).Ok()) << testsupport::Codes(writeResult_);
+
+        // Separate frames (the option absent, or anything but "FALSE").
+        for (const char* option : {static_cast<const char*>(nullptr), "false"}) {
+            SCOPED_TRACE(option ? option : "no option");
+            configuration_.Remove("adapters/JT/import/SeparateCompositeFeatureControlFrames");
+            if (option) configuration_.Set("adapters/JT/import/SeparateCompositeFeatureControlFrames", option);
+            Warnings().clear();
+            norix60::Document* read = ReadBack();
+            ASSERT_NE(read, nullptr);
+            std::vector<ReadAnnotation> frames = Annotations(read, "FeatureControlFrame");
+            ASSERT_EQ(frames.size(), 3u);
+            for (size_t k = 0; k < 3; ++k) {
+                SCOPED_TRACE(k);
+                EXPECT_EQ(frames[k].name, "Pattern");
+                EXPECT_EQ(frameText(frames[k]), members[k]);
+                // Only the first member carries the composite's JT id.
+                EXPECT_EQ(frames[k].idLabel.empty(), k != 0) << frames[k].idLabel;
+                auto* display = dynamic_cast<norix60::FeatureControlFrameDisplay*>(frames[k].instance->ResolveDisplayURI());
+                ASSERT_NE(display, nullptr);
+                size_t strokes = 0;
+                for (norix60::ConstructionGeometry* g : display->GetGeometries())
+                    if (g->GetName() == "Text_Stroking") ++strokes;
+                EXPECT_EQ(strokes, 1u);
+            }
+            EXPECT_EQ(read->GetElementsByClass("Ann3DGroup").Count(), 0u);
+            EXPECT_EQ(read->GetElementsByClass("DatumFeatureSymbol").Count(), 1u);
+            for (const std::string& w : Warnings()) EXPECT_EQ(w.find("composite"), std::string::npos) << w;
+        }
+
+        // Grouped: one group of the subtype, its instance with the first member's display.
+        configuration_.Set("adapters/JT/import/SeparateCompositeFeatureControlFrames", "FALSE");
+        norix60::Document* read = ReadBack();
+        configuration_.Remove("adapters/JT/import/SeparateCompositeFeatureControlFrames");
+        ASSERT_NE(read, nullptr);
+        norix_api::Array<norix_api::Object*> groups = read->GetElementsByClass("Ann3DGroup");
+        ASSERT_EQ(groups.Count(), 1u);
+        auto* group = static_cast<norix60::Ann3DGroup*>(groups[0]);
+        EXPECT_EQ(group->GetName(), "Pattern");
+        EXPECT_EQ(group->GetSubType(), "compositeFCF");
+        ASSERT_EQ(group->NumberOfGdeInstanceURIs(), 3u);
+        for (size_t k = 0; k < 3; ++k) {
+            auto* member = dynamic_cast<norix60::Ann3DInstance*>(group->ResolveGdeInstanceURI(k));
+            ASSERT_NE(member, nullptr);
+            ReadAnnotation a;
+            a.definition = dynamic_cast<norix60::Annotation3D*>(member->ResolveInstancedURI());
+            ASSERT_NE(a.definition, nullptr);
+            EXPECT_EQ(frameText(a), members[k]);
+            EXPECT_FALSE(member->HasDisplayURI());
+        }
+        size_t groupInstances = 0;
+        for (norix_api::Object* o : read->GetElementsByClass("Ann3DInstance")) {
+            auto* instance = static_cast<norix60::Ann3DInstance*>(o);
+            if (instance->ResolveInstancedURI() != group) continue;
+            ++groupInstances;
+            EXPECT_NE(dynamic_cast<norix60::FeatureControlFrameDisplay*>(instance->ResolveDisplayURI()), nullptr);
+        }
+        EXPECT_EQ(groupInstances, 1u);
+        EXPECT_EQ(read->GetElementsByClass("FeatureControlFrameDisplay").Count(), 1u);
+    }
+}
