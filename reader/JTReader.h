@@ -212,6 +212,10 @@ public:
     void ConvertTextFormat(TvxPMITextFormat* format, norix60::Ann3DTextFormat* target);
     // The symbol of a token such as "(phi)" in the texts of dimensions, frames and welds.
     norix60::eAnn3DTextSymbol GetTextSymbolByToken(const TvxString& token) const;
+    // A process text kept as generic attributes: its item count (0 when none or not
+    // believable) and its items.
+    int ProcessTextItemCount(const TvxPMIGenericEntity* entity) const;
+    void ConvertProcessTextProperties(const TvxPMIGenericEntity* entity, int count, norix60::Ann3DText* target);
     // Weld symbols by code and by name (pmireader/Welds.cpp); Unset outside the tables.
     static norix60::eAnn3DLineWeldSymbol GetWeldSymbol(int code);
     static norix60::eAnn3DLineWeldSupplementalSymbol GetWeldSupplementalSymbol(int code);
