@@ -216,6 +216,8 @@ public:
     // believable) and its items.
     int ProcessTextItemCount(const TvxPMIGenericEntity* entity) const;
     void ConvertProcessTextProperties(const TvxPMIGenericEntity* entity, int count, norix60::Ann3DText* target);
+    // The ten fields of a postal address (pmireader/Notes.cpp).
+    static void ConvertAddress(TvxAddress* address, norix60::Address* out);
     // Weld symbols by code and by name (pmireader/Welds.cpp); Unset outside the tables.
     static norix60::eAnn3DLineWeldSymbol GetWeldSymbol(int code);
     static norix60::eAnn3DLineWeldSupplementalSymbol GetWeldSupplementalSymbol(int code);
