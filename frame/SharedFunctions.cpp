@@ -54,6 +54,17 @@ String ScaleNumericText(String text, double scale)
     return String::Format("%f", value * scale);
 }
 
+String ScaleLengthText(String text, double scale)
+{
+    // Digits, signs, point and exponent only: no blanks, hexadecimal, infinities or NaN.
+    double value = 0;
+    if (text.ToUtf8().find_first_not_of("0123456789+-.eE") != std::string::npos ||
+        !ParseDoubleStrict(text, value) || value == 0)
+        return text;
+    if (String::Format("%f", value) == text) return String::Format("%f", value * scale);
+    return String::Format("%.15g", value * scale);
+}
+
 // ---- Vectors and quaternions ----
 
 void AxisAngleToQuaternion(double q[4], const Vector& axis, double degrees)

@@ -43,6 +43,10 @@ bool ParseDoubleStrict(const norix_api::String& text, double& out);
 // A text written with "%f" (exactly six decimals) and not 0 comes back as "%f" of its
 // value times scale; any other text comes back unchanged.
 norix_api::String ScaleNumericText(norix_api::String text, double scale);
+// A length kept as a text, scaled when the whole text is a number in any format: the
+// six-decimal form stays so, other numbers are printed shortest ("3.2" in metres is
+// "3200" in millimetres and back). Any other text is kept as it is.
+norix_api::String ScaleLengthText(norix_api::String text, double scale);
 
 // q = (w, x, y, z) of a rotation by degrees about axis (normalised unless its length is 0).
 void AxisAngleToQuaternion(double q[4], const norix_api::Vector& axis, double degrees);

@@ -240,6 +240,10 @@ public:
     void ConvertTextFormat(TvxPMITextFormat* format, norix60::Ann3DTextFormat* target);
     // The symbol of a token such as "(phi)" in the texts of dimensions, frames and welds.
     norix60::eAnn3DTextSymbol GetTextSymbolByToken(const TvxString& token) const;
+    // A process text kept as generic attributes: its item count (0 when none or not
+    // believable) and its items.
+    int ProcessTextItemCount(const TvxPMIGenericEntity* entity) const;
+    void ConvertProcessTextProperties(const TvxPMIGenericEntity* entity, int count, norix60::Ann3DText* target);
     // The ten fields of a postal address (pmireader/Notes.cpp).
     static void ConvertAddress(TvxAddress* address, norix60::Address* out);
     // Weld symbols by code and by name (pmireader/Welds.cpp); Unset outside the tables.

@@ -734,6 +734,8 @@ TVX_DEFINE_MAKE_MEMBER(TvxPMIAnnotationOutline, TvxPMIAnnotationOutlineStyle, Bo
 TVX_DEFINE_MAKE_MEMBER(TvxPMIAnnotationOutline, TvxPMIAnnotationOutlineStyle, Right)
 TVX_DEFINE_MAKE_MEMBER(TvxPMIAnnotationOutline, TvxPMIAnnotationOutlineStyle, Left)
 
+TVX_DEFINE_MAKE_MEMBER(TvxPMISurfaceFinish, TvxPMIText, ProcessText)
+TVX_DEFINE_MAKE_MEMBER(TvxPMISurfaceFinish, TvxPMIText, LayText)
 
 int TvxPMIText::addItem(TvxPMITextItem*& item, const TvxString& text, int visibility)
 {
