@@ -151,9 +151,8 @@ struct TvxCodec<TvxEntityPtr<T>> {
     {
         TvxEntity* e = nullptr;
         if (!in.getEntity(e)) return false;
-        T* t = e ? dynamic_cast<T*>(e) : nullptr;
-        if (e && !t) return in.fail("a reference to an entity of the wrong class");
-        v.reset(t);
+        if (e && !e->isOfSubType(T::classTypeID())) return in.fail("a reference to an entity of the wrong class");
+        v.reset(static_cast<T*>(e));
         return true;
     }
     static void print(TvxPrinter& p, const TvxEntityPtr<T>& v) { p.entity(v.get()); }

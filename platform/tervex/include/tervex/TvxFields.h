@@ -381,6 +381,21 @@ struct TvxCodec<std::tuple<Ts...>> {
     }
 };
 
+// Whether values of a type can hold entities or kernel bodies (what a file must carry
+// along with them): only numbers and texts, and collections of them, never do.
+template <class T, class Enable = void>
+struct TvxMayHold : std::true_type {};
+template <class T>
+struct TvxMayHold<T, std::enable_if_t<std::is_arithmetic_v<T> || std::is_enum_v<T>>> : std::false_type {};
+template <>
+struct TvxMayHold<TvxString> : std::false_type {};
+template <class T, size_t N>
+struct TvxMayHold<std::array<T, N>> : TvxMayHold<T> {};
+template <class T>
+struct TvxMayHold<std::vector<T>> : TvxMayHold<T> {};
+template <class... Ts>
+struct TvxMayHold<std::tuple<Ts...>> : std::bool_constant<(TvxMayHold<Ts>::value || ...)> {};
+
 // What the visitors know of one field, independent of its type.
 struct TvxFieldOps {
     void (*put)(TvxOut&, const void* field);
@@ -389,6 +404,8 @@ struct TvxFieldOps {
     bool (*isSet)(const void* field);
     // Back to unset, dropping what the field holds.
     void (*reset)(void* field);
+    // False when the field's values never hold entities or kernel bodies.
+    bool mayHold;
 };
 
 template <class T>
@@ -405,6 +422,7 @@ const TvxFieldOps& TvxFieldOpsOf()
         [](TvxPrinter& p, const void* f) { TvxCodec<T>::print(p, static_cast<const TvxField<T>*>(f)->value); },
         [](const void* f) { return static_cast<const TvxField<T>*>(f)->set; },
         [](void* f) { *static_cast<TvxField<T>*>(f) = TvxField<T>{}; },
+        TvxMayHold<T>::value,
     };
     return ops;
 }
