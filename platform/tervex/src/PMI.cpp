@@ -25,15 +25,15 @@ T* MakeMember(const TvxEntity* holder, const char* call)
 int TvxPMIGenericEntity::addAttrProperty(const TvxString& key, const TvxString& value, int visibility)
 {
     if (key.isEmpty() || TVX_REFUSED("addAttrProperty")) return 0;
-    fAttrProperties.value.emplace_back(key, value, visibility);
-    fAttrProperties.set = true;
+    fAttrProperties.value().emplace_back(key, value, visibility);
+    fAttrProperties.mark(true);
     return 1;
 }
 
 int TvxPMIGenericEntity::getAttrProperty(const TvxString& key, TvxString& value) const
 {
     if (TVX_REFUSED("getAttrProperty")) return 0;
-    for (const auto& p : fAttrProperties.value)
+    for (const auto& p : fAttrProperties.value())
         if (std::get<0>(p) == key) {
             value = std::get<1>(p);
             return 1;
@@ -44,7 +44,7 @@ int TvxPMIGenericEntity::getAttrProperty(const TvxString& key, TvxString& value)
 int TvxPMIGenericEntity::getAttrProperty(int index, TvxString& key, TvxString& value) const
 {
     if (index < 0 || index >= numProperties() || TVX_REFUSED("getAttrProperty")) return 0;
-    const auto& p = fAttrProperties.value[static_cast<size_t>(index)];
+    const auto& p = fAttrProperties.value()[static_cast<size_t>(index)];
     key = std::get<0>(p);
     value = std::get<1>(p);
     return 1;
@@ -53,16 +53,16 @@ int TvxPMIGenericEntity::getAttrProperty(int index, TvxString& key, TvxString& v
 int TvxPMIGenericEntity::setPMIType(int code, const TvxString& text)
 {
     if (TVX_REFUSED("setPMIType")) return 0;
-    fPMIType.value = {code, text};
-    fPMIType.set = true;
+    fPMIType.value() = {code, text};
+    fPMIType.mark(true);
     return 1;
 }
 
 int TvxPMIGenericEntity::getPMIType(int& code, TvxString& text) const
 {
-    if (!fPMIType.set || TVX_REFUSED("getPMIType")) return 0;
-    code = std::get<0>(fPMIType.value);
-    text = std::get<1>(fPMIType.value);
+    if (!fPMIType.isSet() || TVX_REFUSED("getPMIType")) return 0;
+    code = std::get<0>(fPMIType.value());
+    text = std::get<1>(fPMIType.value());
     return 1;
 }
 
@@ -110,8 +110,8 @@ int TvxPMIVisualEntity::addVisualTextData(int fontId, const TvxString& text, con
     std::copy(box, box + 6, b.begin());
     std::array<double, 4> c{-1.0, 0.0, 0.0, 1.0};
     for (int i = 0; i < colourCount; ++i) c[size_t(i)] = colour[i];
-    fVisualTextData.value.emplace_back(fontId, text, b, colourCount, c, inGroup, groupIndex);
-    fVisualTextData.set = true;
+    fVisualTextData.value().emplace_back(fontId, text, b, colourCount, c, inGroup, groupIndex);
+    fVisualTextData.mark(true);
     return 1;
 }
 
@@ -119,7 +119,7 @@ int TvxPMIVisualEntity::getVisualTextData(int index, int& fontId, TvxString& tex
                                           int& inGroup, unsigned int& groupIndex) const
 {
     if (index < 0 || index >= numVisualTextData() || TVX_REFUSED("getVisualTextData")) return 0;
-    const auto& [font, t, b, count, c, group, at] = fVisualTextData.value[static_cast<size_t>(index)];
+    const auto& [font, t, b, count, c, group, at] = fVisualTextData.value()[static_cast<size_t>(index)];
     fontId = font;
     text = t;
     if (box) std::copy(b.begin(), b.end(), box);
@@ -140,7 +140,7 @@ int TvxPMIVisualEntity::setVisualPolylines(int dimension, int n, int rangeCount,
         if (offsets[i] < offsets[i - 1]) return 0;
     const size_t polylines = size_t(n - 1), points = size_t(std::max(offsets[n - 1], 0));
     if (points && !coordinates) return 0;
-    auto& [dim, off, rng, xyz, w, st, components, rgba, id, given] = fVisualPolylines.value;
+    auto& [dim, off, rng, xyz, w, st, components, rgba, id, given] = fVisualPolylines.value();
     dim = dimension;
     off.assign(offsets, offsets + n);
     rng.assign(ranges, ranges + rangeCount);
@@ -151,7 +151,7 @@ int TvxPMIVisualEntity::setVisualPolylines(int dimension, int n, int rangeCount,
     rgba.assign(colours, colours + (colours ? polylines * size_t(colourComponents) : 0));
     id.assign(ids, ids + (ids ? polylines : 0));
     given = (widths ? 1 : 0) | (styles ? 2 : 0) | (colours ? 4 : 0) | (ids ? 8 : 0);
-    fVisualPolylines.set = true;
+    fVisualPolylines.mark(true);
     return 1;
 }
 
@@ -163,8 +163,8 @@ int TvxPMIVisualEntity::getVisualPolylines(int& dimension, int& n, int*& offsets
     coordinates = colours = nullptr;
     ids = nullptr;
     n = rangeCount = colourComponents = dimension = 0;
-    if (!fVisualPolylines.set || TVX_REFUSED("getVisualPolylines")) return 0;
-    const auto& [dim, off, rng, xyz, w, st, components, rgba, id, given] = fVisualPolylines.value;
+    if (!fVisualPolylines.isSet() || TVX_REFUSED("getVisualPolylines")) return 0;
+    const auto& [dim, off, rng, xyz, w, st, components, rgba, id, given] = fVisualPolylines.value();
     // What a file holds is checked before anyone reads by it.
     if (dim < 2 || dim > 3 || off.empty()) return 0;
     const size_t polylines = off.size() - 1;
@@ -216,15 +216,15 @@ TvxPMIFeatureControlFrame* TvxPMICompositeFeatureControlFrame::addFeatureControl
 int TvxPMIDatumFeatureSymbol::addDatumTargetReference(int id, int cadType, const TvxString& path, int)
 {
     if (TVX_REFUSED("addDatumTargetReference")) return 0;
-    fDatumTargetReferences.value.emplace_back(id, cadType, path);
-    fDatumTargetReferences.set = true;
+    fDatumTargetReferences.value().emplace_back(id, cadType, path);
+    fDatumTargetReferences.mark(true);
     return 1;
 }
 
 int TvxPMIDatumFeatureSymbol::getDatumTargetReference(int index, int& id, int& cadType, TvxString& path) const
 {
     if (index < 0 || index >= numDatumTargetReferences() || TVX_REFUSED("getDatumTargetReference")) return 0;
-    const auto& [i, type, p] = fDatumTargetReferences.value[static_cast<size_t>(index)];
+    const auto& [i, type, p] = fDatumTargetReferences.value()[static_cast<size_t>(index)];
     id = i;
     cadType = type;
     path = p;
@@ -234,15 +234,15 @@ int TvxPMIDatumFeatureSymbol::getDatumTargetReference(int index, int& id, int& c
 int TvxPMIModelView::addMember(int id, int cadType, const TvxString& path, int)
 {
     if (TVX_REFUSED("addMember")) return 0;
-    fMembers.value.emplace_back(id, cadType, path);
-    fMembers.set = true;
+    fMembers.value().emplace_back(id, cadType, path);
+    fMembers.mark(true);
     return 1;
 }
 
 int TvxPMIModelView::getMember(int index, int& id, int& cadType, TvxString& path) const
 {
     if (index < 0 || index >= numMembers() || TVX_REFUSED("getMember")) return 0;
-    const auto& [i, type, p] = fMembers.value[static_cast<size_t>(index)];
+    const auto& [i, type, p] = fMembers.value()[static_cast<size_t>(index)];
     id = i;
     cadType = type;
     path = p;

@@ -21,5 +21,5 @@
 
 #define TVX_EXTRAS_TvxPMIDatumFeatureSymbol()                                                        \
     int addDatumTargetReference(int id, int cadType, const TvxString& path, int visibility);         \
-    int numDatumTargetReferences() const { return static_cast<int>(fDatumTargetReferences.value.size()); } \
+    int numDatumTargetReferences() const { return static_cast<int>(fDatumTargetReferences.value().size()); } \
     int getDatumTargetReference(int index, int& id, int& cadType, TvxString& path) const;

@@ -13,5 +13,5 @@
 
 #define TVX_EXTRAS_TvxPMIModelView()                                                          \
     int addMember(int id, int cadType, const TvxString& path, int visibility);                \
-    int numMembers() const { return static_cast<int>(fMembers.value.size()); }               \
+    int numMembers() const { return static_cast<int>(fMembers.value().size()); }              \
     int getMember(int index, int& id, int& cadType, TvxString& path) const;
