@@ -1,6 +1,6 @@
 // Dimensions, callout dimensions and chamfers, fit designations; and the dimension
-// parameter of a toolkit code. Their values are not read yet: each kind reports that
-// once per part.
+// parameter and standard of a toolkit code. Their values are not read yet: each kind
+// reports that once per part.
 
 #include "pmireader/PartPMI.h"
 #include "reader/JTReader.h"
@@ -47,6 +47,15 @@ Result& JTReader::ConvertParameterFitDesignation(Result& out, TvxPMIAnnotation*,
 {
     ReportNotConverted(definition);
     return out;
+}
+
+norix60::eAnn3DDimensionStandardType JTReader::GetDimensionStandard(int code)
+{
+    // ASME 0 ... GB 9, the enumeration's order after Unset.
+    using namespace norix60;
+    if (code < 0 || code > eAnn3DDimensionStandardTypeGB - eAnn3DDimensionStandardTypeASME)
+        return eAnn3DDimensionStandardTypeUnset;
+    return eAnn3DDimensionStandardTypeValue(eAnn3DDimensionStandardTypeASME + code);
 }
 
 void JTReader::GetDimensionParameter(int code, norix60::eAnn3DDimensionParameterEnum& parameter)

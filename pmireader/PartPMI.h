@@ -60,6 +60,10 @@ struct PmiReadSelection {
     bool Has(unsigned switches) const { return (bits & switches) != 0; }
 };
 
+// The display-area geometry group of each geometry index of one component of an
+// annotation's visual geometry.
+using GeometryGroupMap = norix_api::Map<int, norix60::Ann3DDisplayAreaGeometryGroup*>;
+
 // The PMI state of one read. The maps keyed by trackers live for the whole read; the
 // per-node maps are emptied after each node.
 struct PMIReadState {
@@ -73,6 +77,9 @@ struct PMIReadState {
     norix_api::Map<PMITracker, norix_api::Object*> geometryByTracker;
     // Nodes whose PMI was read: a node reached again adds no second copy of it.
     norix_api::Map<TvxHierarchy*, int> nodesRead;
+    // The units of annotation displays by name, shared by every display of the read
+    // (units with symbols are made per display).
+    norix_api::Map<norix_api::String, norix60::Unit*> annotationUnitByName;
 
     // Per node.
     norix_api::Map<int, TvxPMIEntity*> pmiEntityById;

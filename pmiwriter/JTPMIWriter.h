@@ -10,6 +10,7 @@
 
 #include <utility>
 
+#include "frame/Casts.h"
 #include "frame/MessageLog.h"
 #include "frame/Options.h"
 #include "norix60/Model.h"
@@ -159,9 +160,55 @@ public:
     static int GetUsageVisibility(norix60::StructureUsage* usage);
 
     // ---- annotation display and text (Display.cpp, Text.cpp)
+    // The drawable pieces of a display and the plane frame they are placed in: what
+    // ConvertDisplay collects and hands to the geometry converters. Lengths of the
+    // frame are in the node's JT units; the id counter is 0 while no ids are given.
+    using ElementIndex = norix_api::Map<norix60::EntityObject*, unsigned int>;
+    struct DisplayGeometry {
+        Curves leaderCurves, textCurves;
+        Points leaderPoints, textPoints;
+        Surfaces surfaces;
+        Compositions compositions;
+        int leaderCount = 0, textCount = 0;
+        norix_api::Vector origin, xAxis{1, 0, 0}, yAxis{0, 1, 0}, zAxis{0, 0, 1};
+        double scale = 1.0;
+        double textHeight = 0.0;
+        norix_api::Transf textTransform;  // into the turned text's own frame
+        unsigned int idCounter = 0;
+        ElementIndex idMap;
+    };
     Result ConvertDisplay(norix60::Ann3DDisplay* display, TvxPMIEntity* entity, int layerFlag);
+    Result ConvertDisplayAttributes(norix60::Ann3DDisplay* display, TvxPMIAnnotation* entity, int layerFlag);
+    static Result ConvertOutlineStyle(const norix60::Ann3DOutlineStyle* style, TvxPMIAnnotationOutlineStyle* target);
+    Result ConvertText(const norix60::Ann3DText* text, TvxPMIText* target);
+    void ConvertTextFormat(const norix60::Ann3DTextFormat* format, TvxPMITextFormat* target);
+    Result ConvertTextItem(const norix60::Ann3DTextItem* item, TvxPMITextItem* target, int contentFlag);
+    Result ConvertTextSegments(const norix60::Ann3DTextItem* item, TvxPMIText* text);
+    static int MapTextSymbol(norix60::eAnn3DTextSymbol value, int& code);
     static norix60::eAnn3DTextSymbol CodePointToTextSymbol(char16_t unit);
+    static int MapTextJustification(norix60::eTextJustificationType value, int& code);
+    static int MapTextPosition(const String& word, int& code);
+    // Normal 0, Thick 1, Thin 2.
+    static int MapTextThickness(norix60::eTextLineThicknessType value, int& code);
     static void MapOriginAnchor(norix60::eAnn3DOriginAnchorEnum value, int& code);
+
+    // ---- the display's geometry: leaders (Leaders.cpp), glyphs and polygon glyphs
+    // (Glyphs.cpp), visual polylines (Polylines.cpp), outlines and display-area groups
+    // (Outlines.cpp). ConvertVisualPolylines gives the text part's extent in plane
+    // coordinates (minU, maxU, minV, maxV).
+    Result ConvertLeader(const norix60::Ann3DLeader* leader, TvxPMIAnnotation* annotation);
+    static int MapLineType(norix60::eAnn3DLineType value, int& code);
+    void ConvertGlyphs(Compositions* compositions, TvxPMIAnnotation* entity, double scale, double textHeight,
+                       unsigned int* idCounter, ElementIndex* idMap, norix_api::Transf* textTransform);
+    void ConvertPolygonGlyph(Surfaces* surfaces, TvxPMIAnnotation* entity, const norix_api::Vector* origin,
+                             const norix_api::Vector* xAxis, const norix_api::Vector* yAxis,
+                             const norix_api::Vector* zAxis, double scale, unsigned int* idCounter,
+                             ElementIndex* idMap);
+    Result ConvertVisualPolylines(DisplayGeometry& geometry, norix60::Ann3DDisplay* display,
+                                  TvxPMIAnnotation* entity, double textExtent[4]);
+    Result ConvertAnnotationOutline(const norix60::AnnotationOutline* outline, TvxPMIAnnotationOutline* target);
+    void ConvertDisplayAreaGeometryGroup(const norix60::Ann3DDisplayAreaGeometryGroup* group,
+                                         TvxPMIDisplayAreaGeometryGroup* target, const ElementIndex* elementIndex);
 
     // ---- references, associations and reference geometry (References.cpp, ReferenceGeometry.cpp)
     Result ConvertConstructionGeometry(norix60::ConstructionGeometry* geometry);
@@ -188,6 +235,12 @@ public:
     Result ConvertEdgeCondition(Definition* definition, Display* display, TvxPMIEntity* entity);
     static int MapDimensionStandard(norix60::eAnn3DDimensionStandardType value, int& code);
     static void MapDimensionParameter(norix60::eAnn3DDimensionParameterEnum value, int& code);
+    // Welds.cpp: the weld symbols of line welds and of annotation text.
+    static int MapWeldSymbol(norix60::eAnn3DLineWeldSymbol value, int& code);
+    static int MapWeldSupplementalSymbol(norix60::eAnn3DLineWeldSupplementalSymbol value, int& code);
+    static int MapWeldFinishSymbol(norix60::eAnn3DLineWeldFinishSymbol value, int& code);
+    // Notes.cpp: the value types of table values and of text items.
+    static int MapUserValueDataType(norix60::eUserValueDataType value, int& code);
     // SmallAnnotations.cpp
     Result ConvertBalloon(Definition* definition, Display* display, TvxPMIEntity* entity);
     Result ConvertBundleDressingNote(Definition* definition, Display* display, TvxPMIEntity* entity);
@@ -265,9 +318,35 @@ private:
 
 // The relationship kind of a GDE reference: Attached 11, Linked 99, any other 10.
 int RelationshipKind(const norix60::GDEReference* reference);
+
+// Colours and line widths as every PMI conversion writes them (Display.cpp). A colour
+// of the document is four components; those the document does not give keep preset.
+void ColourComponents(const norix_api::Array<double>& values, double preset, double rgba[4]);
+// The toolkit's colour text of the components ("0x00BBGGRR").
+TvxString ColourTvxText(const double rgba[4]);
+// The marks of a text as texts, items, formats and displays write them (Text.cpp):
+// bold, italic and its angle, strikethrough, subscript, underline (a refusal is an error
+// in r when reportUnderline), space and line factors, justification; visibility 1.
+template <class Source, class Target>
+void ConvertTextMarks(const Source* source, Target* target, norix_api::Result& r, bool reportUnderline);
+// The values of a line width object (norix60::LineWidth; nothing for any other
+// object), each present one with its own call: pixels as set(1, pixels), metres as
+// set(0, metres), the name as setName(name).
+template <class SetValue, class SetName>
+void WriteLineWidth(const norix_api::Object* width, SetValue set, SetName setName);
 // The annotation an instance (or any usage) instances, and an instance's display; null
 // when there is none.
 norix60::Annotation3D* InstancedAnnotation(norix60::StructureUsage* usage);
 norix60::Ann3DDisplay* InstanceDisplay(norix60::Ann3DInstance* instance);
+
+template <class SetValue, class SetName>
+void WriteLineWidth(const norix_api::Object* object, SetValue set, SetName setName)
+{
+    const auto* width = NxCast<norix60::LineWidth>(object);
+    if (!width) return;
+    if (width->HasPixels()) set(1, width->GetPixels());
+    if (width->HasMetres()) set(0, width->GetMetres());
+    if (width->HasName()) setName(TvxString(width->GetName().Units()));
+}
 
 }  // namespace morvane

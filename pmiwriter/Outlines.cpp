@@ -1,8 +1,20 @@
-// Outlines, anchors and display areas: the code of an origin anchor.
+// Outlines, anchors and display areas: the code of an origin anchor. Outlines and
+// display-area groups are not written yet: an outline stays empty, and a display
+// keeps its other attributes without its groups.
 
 #include "pmiwriter/JTPMIWriter.h"
 
 namespace morvane {
+
+norix_api::Result JTPMIWriterNew::ConvertAnnotationOutline(const norix60::AnnotationOutline*, TvxPMIAnnotationOutline*)
+{
+    return norix_api::Result();
+}
+
+void JTPMIWriterNew::ConvertDisplayAreaGeometryGroup(const norix60::Ann3DDisplayAreaGeometryGroup*,
+                                                     TvxPMIDisplayAreaGeometryGroup*, const ElementIndex*)
+{
+}
 
 void JTPMIWriterNew::MapOriginAnchor(norix60::eAnn3DOriginAnchorEnum value, int& code)
 {

@@ -177,12 +177,69 @@ public:
     MORVANE_PMI_CONVERTER(ConvertEdgeCondition);
     MORVANE_PMI_CONVERTER(ConvertTable);
 #undef MORVANE_PMI_CONVERTER
-    // pmireader/Dimensions.cpp: a toolkit parameter code as a dimension parameter.
+    // pmireader/Dimensions.cpp: a toolkit parameter code as a dimension parameter, a
+    // standard code as a dimension standard (Unset outside its table).
     static void GetDimensionParameter(int code, norix60::eAnn3DDimensionParameterEnum& parameter);
+    static norix60::eAnn3DDimensionStandardType GetDimensionStandard(int code);
 
-    // The display of an annotation (pmireader/Display.cpp).
+    // The display of an annotation (pmireader/Display.cpp): its attributes, frame,
+    // units, outline, layer, text format and display-area groups, then its leaders
+    // and visual geometry through their families' converters.
     Result& ConvertAnn3DDisplay(Result& out, TvxPMIAnnotation* entity, norix60::Ann3DDisplay* display,
                                 norix60::Ann3DInstance* instance);
+    // The frame of the display plane (or else of the visual frame, or the default),
+    // origin in metres; found when it is the display plane's.
+    void GetDisplayFrame(TvxPMIAnnotation* entity, norix_api::Vector& origin, norix_api::Vector& xAxis,
+                         norix_api::Vector& yAxis, norix_api::Vector& zAxis, double scale, bool& displayPlaneFound);
+    void ConvertDisplayAreaGeometryGroup(TvxPMIDisplayAreaGeometryGroup* group, norix60::Ann3DDisplay* display,
+                                         GeometryGroupMap& polylineGroups, GeometryGroupMap& polygonGroups,
+                                         GeometryGroupMap& textGroups);
+    // Toolkit codes of line styles and outline shapes; Unset for codes without one.
+    static norix60::eAnn3DLineType GetLineType(int code);
+    static norix60::eAnn3DOutlineEnum GetOutlineType(int code);
+    // An outline (pmireader/Outlines.cpp): made, in the document, only when one of its
+    // attributes reads; null otherwise. A side style is made as an element of the side's
+    // class (Ann3DOutlineTop ...), only when it has something to say.
+    Result ConvertAnnotationOutline(TvxPMIAnnotationOutline* outline, norix60::AnnotationOutline*& result);
+    Result ConvertOutlineStyle(TvxPMIAnnotationOutlineStyle* style, norix_api::ClassId side,
+                               norix60::Ann3DOutlineStyle*& result);
+    // Annotation text (pmireader/Text.cpp): every item of the text, its style and its
+    // text-level values; items split at line feeds when splitLines and the environment
+    // flag say so.
+    void ConvertText(TvxPMIText* text, norix60::Ann3DText* target, bool splitLines);
+    void ConvertTextItemLines(TvxPMITextItem* item, norix60::Ann3DText* target, bool splitLines);
+    void ConvertTextItem(TvxPMITextItem* item, norix60::Ann3DTextItem* target, bool contentSet);
+    void ConvertTextFormat(TvxPMITextFormat* format, norix60::Ann3DTextFormat* target);
+    // The symbol of a token such as "(phi)" in the texts of dimensions, frames and welds.
+    norix60::eAnn3DTextSymbol GetTextSymbolByToken(const TvxString& token) const;
+    // Weld symbols by code and by name (pmireader/Welds.cpp); Unset outside the tables.
+    static norix60::eAnn3DLineWeldSymbol GetWeldSymbol(int code);
+    static norix60::eAnn3DLineWeldSupplementalSymbol GetWeldSupplementalSymbol(int code);
+    static norix60::eAnn3DLineWeldFinishSymbol GetWeldFinishSymbol(int code);
+    static norix60::eAnn3DLineWeldSymbol GetWeldSymbolByName(const TvxString& name);
+    static norix60::eAnn3DLineWeldSupplementalSymbol GetWeldSupplementalSymbolByName(const TvxString& name);
+    // The display's leaders (pmireader/Leaders.cpp), its visual polylines and polygons
+    // (pmireader/Polylines.cpp) and its visual text (pmireader/VisualText.cpp), each in
+    // the display frame; the geometry slots are the display's construction geometries
+    // (general and leader), made on first need and shared between these converters.
+    Result& ConvertLeaders(Result& out, TvxPMIAnnotation* entity, norix60::Ann3DDisplay* display, double scale);
+    Result& ConvertVisualText(Result& out, TvxPMIAnnotation* entity, norix60::Ann3DDisplay* display,
+                              const norix_api::Vector& origin, const norix_api::Vector& xAxis,
+                              const norix_api::Vector& yAxis, const norix_api::Vector& zAxis, double scale,
+                              bool displayPlaneFound, norix60::ConstructionGeometry** constructionGeometry,
+                              GeometryGroupMap* textGroups);
+    Result& ConvertVisualPolylines(Result& out, TvxPMIAnnotation* entity, norix60::Ann3DDisplay* display,
+                                   const norix_api::Vector& origin, const norix_api::Vector& xAxis,
+                                   const norix_api::Vector& yAxis, const norix_api::Vector& zAxis, double scale,
+                                   norix60::ConstructionGeometry** leaderGeometry,
+                                   norix60::ConstructionGeometry** constructionGeometry,
+                                   GeometryGroupMap* polylineGroups);
+    Result& ConvertVisualPolygons(Result& out, TvxPMIAnnotation* entity, norix60::Ann3DDisplay* display,
+                                  const norix_api::Vector& origin, const norix_api::Vector& xAxis,
+                                  const norix_api::Vector& yAxis, const norix_api::Vector& zAxis, double scale,
+                                  norix60::ConstructionGeometry** leaderGeometry,
+                                  norix60::ConstructionGeometry** constructionGeometry,
+                                  GeometryGroupMap* polygonGroups);
     // References of an annotation and reference geometry (pmireader/References.cpp,
     // pmireader/ReferenceGeometry.cpp).
     Result& ConvertAnnotationReferences(Result& out, TvxHierarchy* node, TvxPMIEntity* entity,

@@ -98,9 +98,10 @@ int JTWriter::OverrideCode(norix60::ePropertyOverrideEnum value)
 String ColourText(const double rgb[3])
 {
     auto component = [](double c) {
-        // Two hex digits per component, whatever the document says.
-        double v = c * 255.0 + 1e-05;
-        return static_cast<unsigned>(std::clamp(v, 0.0, 255.0));
+        // Two hex digits per component, whatever the document says (a component that is
+        // not a number is 0).
+        const double v = c * 255.0 + 1e-05;
+        return v >= 0 ? static_cast<unsigned>(std::min(v, 255.0)) : 0u;
     };
     char text[24];
     std::snprintf(text, sizeof text, "0x00%02x%02x%02x", component(rgb[2]), component(rgb[1]), component(rgb[0]));

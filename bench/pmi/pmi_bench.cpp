@@ -1,5 +1,6 @@
 // Writing and reading generated documents of 100, 1,000 and 10,000 parts with ten
-// annotations each (five notes and five dimensions), through operations 2 and 1, with
+// annotations each (five notes and five dimensions, each with a display: a plane, the
+// text's origin, height, font and colour), through operations 2 and 1, with
 // the PMI option on ("PART_AND_ASM") and off ("NONE"); and the same documents without
 // annotations. Each size prints its time, the peak memory the operation adds and the
 // growth of the time against the size ten times smaller (aim: at most 11x); the runs
@@ -68,9 +69,14 @@ std::unique_ptr<norix60::Document> Generate(int parts, bool annotated)
             out << "\"";
         }
         out << "/>";
-        for (int a = 0; annotated && a < kAnnotationsPerPart; ++a)
-            out << "<" << (a % 2 ? "Dimension" : "Note") << " id=\"d" << p << "_" << a << "\" name=\"A" << a
-                << "\"/><Ann3DInstance id=\"a" << p << "_" << a << "\" instancedRef=\"#d" << p << "_" << a << "\"/>";
+        for (int a = 0; annotated && a < kAnnotationsPerPart; ++a) {
+            const char* kind = a % 2 ? "Dimension" : "Note";
+            out << "<" << kind << " id=\"d" << p << "_" << a << "\" name=\"A" << a << "\"/><" << kind
+                << "Display id=\"v" << p << "_" << a << "\" textOrigin=\"0.01 0.02 0\" textHeight=\"0.0035\" "
+                << "font=\"Arial\" textColour=\"0 0 0 1\"><Plane origin=\"0 0 0\" xAxis=\"1 0 0\" zAxis=\"0 0 1\"/></"
+                << kind << "Display><Ann3DInstance id=\"a" << p << "_" << a << "\" instancedRef=\"#d" << p << "_" << a
+                << "\" displayRef=\"#v" << p << "_" << a << "\"/>";
+        }
     }
     out << "</InstanceGraph></ProductDef></PLMXML>";
     std::string text = out.str();

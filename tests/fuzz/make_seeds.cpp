@@ -131,8 +131,9 @@ bool Jt(const fs::path& work)
     Seed(t, "format-1-alone.jt", first);
 
     // A part with PMI of the kinds the reader converts: annotations with their common
-    // attributes and visual text, user-defined symbols by PMI type, a construction
-    // polyline, and the node's associative-update types.
+    // attributes, display (plane, text attributes, a unit symbol text, an outline with a
+    // side, a text format, a display-area group) and visual text, user-defined symbols by
+    // PMI type, a construction polyline, and the node's associative-update types.
     TvxEntityPtr<TvxPart> annotated(TvxEntityFactory::createPart("annotated"));
     annotated->setFileName("pmi.jt");
     annotated->addProperty(TvxEntityFactory::createProperty("PMI_ASSOCIATIVE_UPDATE_TYPES", "ModelView:all,Note:x:all"));
@@ -144,6 +145,35 @@ bool Jt(const fs::path& work)
     note->setValid(2, 1);
     const double box[6] = {0, 1, 1, 1, 0, 2};
     note->addVisualTextData(1, "text", box, 0, nullptr, 0, 0);
+    const double origin[3] = {1, 2, 3}, xAxis[3] = {1, 0, 0}, normal[3] = {0, 0, 1};
+    note->setDisplayPlane(origin, xAxis, normal, 1);
+    note->setTextOrigin(1, 2, 3, 1);
+    note->setTextHeight(3.5, 1);
+    note->setTextColour("0x00996633", 0);
+    note->setUnit("millimeters", 0);
+    note->addAttrProperty("TextFrame", "CIRCLE", 1);
+    TvxPMIText* symbolText = nullptr;
+    TvxPMITextItem* item = nullptr;
+    if (note->addUnitSymbol(symbolText)) {
+        symbolText->addItem(item, "mm", 0);
+        symbolText->addItem(item, "", 0);
+        item->setSymbol(8, 0);
+    }
+    TvxPMIAnnotationOutline* outline = nullptr;
+    TvxPMIAnnotationOutlineStyle* side = nullptr;
+    if (note->addOutline(outline)) {
+        outline->setType(2, 1);
+        if (outline->addLeft(side)) side->setWidth(1, 2, 1);
+    }
+    TvxPMITextFormat* format = nullptr;
+    if (note->addTextFormat(format)) format->addItem(item, "A\nB", 0);
+    TvxPMIDisplayAreaGeometryGroup* group = nullptr;
+    if (note->addDisplayAreaGeometryGroup(group)) {
+        const int components[] = {0, 2};
+        const unsigned ids[] = {1, 2};
+        group->setPurpose(1, 1);
+        group->setGeometry(2, components, ids, 1);
+    }
     TvxEntityFactory::createPMI(TvxPMIDimension::classTypeID(), annotated.get())->setId(2);
     auto* symbol = static_cast<TvxPMIUserDefinedSymbol*>(
         TvxEntityFactory::createPMI(TvxPMIUserDefinedSymbol::classTypeID(), annotated.get()));

@@ -8,6 +8,7 @@
 
 #include "../writer/RulesFixture.h"
 #include "pmiwriter/JTPMIWriter.h"
+#include "support/PmiRoundTrip.h"
 
 namespace {
 
@@ -230,4 +231,94 @@ TEST_F(PmiWriterRules, LineTypesAndStylesGivePolylineStyles)
         JTPMIWriter::PolylineStyleFromLineStyle(norix60::eLineStyleEnum(norix_api::String(text)), code);
         EXPECT_EQ(code, style) << text;
     }
+}
+
+namespace {
+
+// The code a map gives for an enumeration value of the text; -1 when it maps nothing
+// (the code it was given stays as it was).
+template <class Enum, class Map>
+int MappedCode(Map map, const char* text)
+{
+    int code = -1;
+    return map(Enum(norix_api::String(text)), code) ? code : (code == -1 ? -1 : -100);
+}
+
+}  // namespace
+
+TEST_F(PmiWriterRules, CodeMapsOfTextsLinesAndWelds)
+{
+    struct Case {
+        int (*map)(const char* text);
+        const char* text;
+        int code;
+    };
+    auto lineType = [](const char* t) { return MappedCode<norix60::eAnn3DLineType>(JTPMIWriterNew::MapLineType, t); };
+    auto symbol = [](const char* t) { return MappedCode<norix60::eAnn3DTextSymbol>(JTPMIWriterNew::MapTextSymbol, t); };
+    auto justification = [](const char* t) {
+        return MappedCode<norix60::eTextJustificationType>(JTPMIWriterNew::MapTextJustification, t);
+    };
+    auto thickness = [](const char* t) {
+        return MappedCode<norix60::eTextLineThicknessType>(JTPMIWriterNew::MapTextThickness, t);
+    };
+    auto weld = [](const char* t) {
+        return MappedCode<norix60::eAnn3DLineWeldSymbol>(JTPMIWriterNew::MapWeldSymbol, t);
+    };
+    auto supplemental = [](const char* t) {
+        return MappedCode<norix60::eAnn3DLineWeldSupplementalSymbol>(JTPMIWriterNew::MapWeldSupplementalSymbol, t);
+    };
+    auto finish = [](const char* t) {
+        return MappedCode<norix60::eAnn3DLineWeldFinishSymbol>(JTPMIWriterNew::MapWeldFinishSymbol, t);
+    };
+    auto valueType = [](const char* t) {
+        return MappedCode<norix60::eUserValueDataType>(JTPMIWriterNew::MapUserValueDataType, t);
+    };
+    const Case cases[] = {
+        {lineType, "longDashed", 1},       {lineType, "solid", 6},          {lineType, "railway", 14},
+        {lineType, "unset", -1},           {symbol, "centreline", 0},       {symbol, "radius", 43},
+        {symbol, "datumTranslation", 63},  {justification, "right", 0},     {justification, "left", 2},
+        {justification, "bottomCentre", 8}, {justification, "unset", -1},   {thickness, "normal", 0},
+        {thickness, "thin", 2},            {thickness, "unset", -1},        {weld, "jisSeam", 1},
+        {weld, "fillet", 12},              {weld, "spot", 14},              {weld, "meltThrough", 43},
+        {weld, "isoEdge", 57},             {weld, "unset", -1},             {supplemental, "convex", 1},
+        {supplemental, "spacer", 11},      {supplemental, "meltThrough", 21}, {supplemental, "unset", -1},
+        {finish, "unspecified", 1},        {finish, "rolling", 8},          {finish, "unset", -1},
+        {valueType, "int", 0},             {valueType, "none", 11},         {valueType, "unset", -1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.map(c.text), c.code) << c.text;
+    // A symbol that is not one gives -1 as its code.
+    int code = 5;
+    EXPECT_EQ(JTPMIWriterNew::MapTextSymbol(norix60::eAnn3DTextSymbolUnset, code), 0);
+    EXPECT_EQ(code, -1);
+    // Position words are exact.
+    for (auto [word, expected] : {std::pair{"before", 0}, {"after", 3}, {"Above", -1}, {"", -1}}) {
+        code = -1;
+        JTPMIWriterNew::MapTextPosition(norix_api::String(word), code);
+        EXPECT_EQ(code, expected) << word;
+    }
+}
+
+TEST_F(PmiWriterRules, OutlineStylesOfTheSidesOfAnOutline)
+{
+    auto doc = Load("<LineWidthList><LineWidth id=\"w\" name=\"THIN\" pixels=\"1\" metres=\"0.0002\"/></LineWidthList>"
+                    "<Ann3DOutlineStyle id=\"full\" colour=\"0 0.5 1 1\" style=\"solid\" thickness=\"thin\" "
+                    "widthRef=\"#w\"/>"
+                    "<Ann3DOutlineStyle id=\"bad\" colour=\"1 x\" style=\"unset\" thickness=\"normal\"/>");
+    ASSERT_NE(doc, nullptr);
+    auto style = [&](const char* id) { return static_cast<norix60::Ann3DOutlineStyle*>(doc->ResolveId(id)); };
+    struct Case {
+        const char* id;
+        const char* written;
+    };
+    // A colour that does not read is black; a width writes each of its values.
+    const Case cases[] = {
+        {"full", "Colour={\"0x00ff7f00\", 1} Style={6, 1} Thickness={2, 1} Width={1, 0.0002, \"THIN\", 7, 1}"},
+        {"bad", "Colour={\"0x00000000\", 1} Thickness={0, 1}"},
+    };
+    for (const Case& c : cases) {
+        TvxEntityPtr<TvxPMIAnnotationOutlineStyle> target(TvxEntityFactory::create<TvxPMIAnnotationOutlineStyle>());
+        EXPECT_TRUE(JTPMIWriterNew::ConvertOutlineStyle(style(c.id), target.get()).Ok());
+        EXPECT_EQ(testsupport::WrittenFields(target.get()), c.written) << c.id;
+    }
+    EXPECT_TRUE(JTPMIWriterNew::ConvertOutlineStyle(nullptr, nullptr).Ok());
 }

@@ -1,8 +1,11 @@
 #include "support/PmiRoundTrip.h"
 
 #include <fstream>
+#include <regex>
 #include <sstream>
 
+#include "support/Elements.h"
+#include "support/Numbers.h"
 #include "tervex/TvxDump.h"
 
 namespace testsupport {
@@ -84,6 +87,57 @@ std::string PmiFixture(const std::string& path, PartUnits units)
     std::stringstream text;
     text << in.rdbuf();
     return Replace(text.str(), "{units}", UnitRef(units));
+}
+
+std::string RoundedNumbers(const std::string& text)
+{
+    static const std::regex number(R"(-?\d+\.\d+(e-?\d+)?)");
+    std::string out;
+    auto at = text.cbegin();
+    for (std::sregex_iterator it(text.begin(), text.end(), number), end; it != end; ++it) {
+        out.append(at, (*it)[0].first);
+        out += Number(std::stod(it->str()), "%.7g");
+        at = (*it)[0].second;
+    }
+    // A zero is a zero, whatever its sign.
+    static const std::regex negativeZero(R"((^|[ (,{=])-0(?=[ ),}\n]|$))");
+    return std::regex_replace(out.append(at, text.cend()), negativeZero, "$010");
+}
+
+std::string WrittenFields(const TvxEntity* entity, const std::set<std::string>& keep, const std::set<std::string>& skip)
+{
+    static const std::set<std::string> identity = {"Id", "CadType", "Name"};
+    const bool pmiEntity = entity && entity->isOfSubType(TvxPMIEntity::classTypeID());
+    std::string out, line;
+    std::istringstream lines(TvxDump::text(entity, true));
+    std::getline(lines, line);  // the object itself
+    auto separate = [&](const char* by) { return out.empty() || out.ends_with("\n") ? "" : by; };
+    bool top = true;
+    while (std::getline(lines, line)) {
+        const std::string text = line.substr(line.find_first_not_of(' '));
+        if (text.starts_with("#")) {
+            top = false;
+            if (keep.empty()) out += separate("\n") + text.substr(text.find(' ') + 1) + ":";
+            continue;
+        }
+        const std::string name = text.substr(0, text.find(':'));
+        if (top ? (pmiEntity && identity.count(name)) || (!keep.empty() && !keep.count(name)) || skip.count(name)
+                : !keep.empty())
+            continue;
+        out += separate(" ") + name + "=" + text.substr(name.size() + 2);
+    }
+    // Objects are told apart by their place in the listing, not by the listing's numbers.
+    return std::regex_replace(RoundedNumbers(out), std::regex("#[0-9]+"), "#");
+}
+
+std::string DescribeDisplay(const ReadAnnotation& annotation)
+{
+    auto* display = dynamic_cast<norix60::Ann3DDisplay*>(annotation.instance->ResolveDisplayURI());
+    if (!display) return "-";
+    std::string text = DescribeElement(display);
+    for (norix_api::Object* o : {display->ResolveUnitURI(), display->ResolveOutlineURI()})
+        if (o) text += DescribeElement(o);
+    return RoundedNumbers(text);
 }
 
 std::vector<std::string>& PmiRoundTrip::Infos()

@@ -6,6 +6,7 @@
 // its dump), and the document read back from it with operation 1; with the lookups a
 // PMI test needs on either side.
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,22 @@ struct ReadAnnotation {
     std::string name;
     std::string idLabel;
 };
+
+// The numbers of a text to seven digits (and -0 as 0), so that metres computed from JT
+// units and the single precision the toolkit keeps some values in compare.
+std::string RoundedNumbers(const std::string& text);
+
+// The fields of a written toolkit object as the toolkit's listing gives them, one line
+// per object ("Class: Field=value ..."), the objects it holds on lines of their own,
+// numbers as RoundedNumbers gives them, a reference to an object as "#"; a PMI
+// entity's identity (id, CAD type, name) left out. With keep, only the object's own fields of those names (none of the
+// objects it holds); with skip, all but those.
+std::string WrittenFields(const TvxEntity* entity, const std::set<std::string>& keep = {},
+                          const std::set<std::string>& skip = {});
+
+// The display of a read annotation as DescribeElement gives it, then the unit and the
+// outline it refers to, numbers as RoundedNumbers gives them; "-" without a display.
+std::string DescribeDisplay(const ReadAnnotation& annotation);
 
 class PmiRoundTrip : public JtFixture {
 public:

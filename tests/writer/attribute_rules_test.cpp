@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -362,7 +364,7 @@ TEST_F(AttributeRules, ColourTexts)
 {
     const std::pair<std::vector<double>, const char*> cases[] = {
         {{1, 0, 0}, "0x000000ff"}, {{0.2, 0.4, 0.6}, "0x00996633"}, {{0.7, 0, 1}, "0x00ff00b2"},
-        {{1.5, -0.2, 0}, "0x000000ff"},
+        {{1.5, -0.2, 0}, "0x000000ff"}, {{std::nan(""), 1, -std::numeric_limits<double>::infinity()}, "0x0000ff00"},
     };
     for (const auto& [rgb, text] : cases) EXPECT_EQ(morvane::ColourText(rgb.data()).ToUtf8(), text);
 }

@@ -53,8 +53,10 @@ using norix_api::String;
 #undef NX_ENUM_ATTR
 #undef NX_REF
 #undef NX_REFS
-#define NX_ATTR(C, K, S, X) static const AttributeInfo kA_##C##_##S{X, NX_KIND_##K, nullptr, &kClass_##C};
-#define NX_ENUM_ATTR(C, E, S, X) static const AttributeInfo kA_##C##_##S{X, AttributeKind::Enum, &E##Info, &kClass_##C};
+#define NX_ATTR(C, K, S, X, ...) \
+    static const AttributeInfo kA_##C##_##S{X, NX_KIND_##K, nullptr, &kClass_##C __VA_OPT__(, __VA_ARGS__)};
+#define NX_ENUM_ATTR(C, E, S, X, ...) \
+    static const AttributeInfo kA_##C##_##S{X, AttributeKind::Enum, &E##Info, &kClass_##C __VA_OPT__(, __VA_ARGS__)};
 #define NX_REF(C, S, X) static const AttributeInfo kA_##C##_##S{X, AttributeKind::URI, nullptr, &kClass_##C};
 #define NX_REFS(C, S, X) static const AttributeInfo kA_##C##_##S{X, AttributeKind::URIs, nullptr, &kClass_##C};
 #include "norix60/Model.def"
@@ -69,8 +71,8 @@ using norix_api::String;
 #undef NX_REFS
 #define NX_CLASS(C, B) static const AttributeInfo* const kAttrs_##C[] = {
 #define NX_END(C) nullptr};
-#define NX_ATTR(C, K, S, X) &kA_##C##_##S,
-#define NX_ENUM_ATTR(C, E, S, X) &kA_##C##_##S,
+#define NX_ATTR(C, K, S, X, ...) &kA_##C##_##S,
+#define NX_ENUM_ATTR(C, E, S, X, ...) &kA_##C##_##S,
 #define NX_REF(C, S, X) &kA_##C##_##S,
 #define NX_REFS(C, S, X) &kA_##C##_##S,
 #include "norix60/Model.def"
@@ -139,10 +141,10 @@ static constexpr const char* ElementNameOf(const char* className)
 #undef NX_REFS
 #undef NX_CHILD
 #undef NX_CHILD1
-#define NX_ATTR(C, K, S, X)                                                        \
+#define NX_ATTR(C, K, S, X, ...)                                                   \
     NX_DEF_##K(C, S) bool C::Has##S() const { return model::Has(this, &kA_##C##_##S); } \
     Result C::Remove##S() { return model::Remove(this, &kA_##C##_##S, "Remove" #S); }
-#define NX_ENUM_ATTR(C, E, S, X)                                                                        \
+#define NX_ENUM_ATTR(C, E, S, X, ...)                                                                   \
     E C::Get##S() const { return E(static_cast<E##Value>(model::GetEnum(this, &kA_##C##_##S))); }       \
     Result C::Get##S(E& value) const                                                                     \
     {                                                                                                    \

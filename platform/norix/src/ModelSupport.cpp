@@ -259,15 +259,30 @@ Result Remove(Object* object, const AttributeInfo* info, const char* accessor)
     return Result();
 }
 
+namespace {
+
+// The attribute's text, or its schema default while it is absent; null without either.
+const CompactText* TextOrDefault(const Object* object, const AttributeInfo* info, CompactText& fallback)
+{
+    if (const CompactText* t = object->FindText(info)) return t;
+    if (!info->defaultText) return nullptr;
+    fallback = std::string_view(info->defaultText);
+    return &fallback;
+}
+
+}  // namespace
+
 String GetString(const Object* object, const AttributeInfo* info)
 {
-    const CompactText* t = object->FindText(info);
+    CompactText fallback;
+    const CompactText* t = TextOrDefault(object, info, fallback);
     return t ? String(t->View()) : String();
 }
 
 Result GetString(const Object* object, const AttributeInfo* info, String& value)
 {
-    const CompactText* t = object->FindText(info);
+    CompactText fallback;
+    const CompactText* t = TextOrDefault(object, info, fallback);
     value = t ? String(t->View()) : String();
     return t ? Result() : NotSet(object, info);
 }
@@ -278,7 +293,8 @@ template <class T, class Parse>
 Result GetParsed(const Object* object, const AttributeInfo* info, T& value, Parse parse)
 {
     value = T{};
-    const CompactText* t = object->FindText(info);
+    CompactText fallback;
+    const CompactText* t = TextOrDefault(object, info, fallback);
     if (!t) return NotSet(object, info);
     if (!parse(t->View(), value)) {
         value = T{};
@@ -364,11 +380,16 @@ int GetEnum(const Object* object, const AttributeInfo* info)
 Result GetEnum(const Object* object, const AttributeInfo* info, int& value)
 {
     value = 0;
-    const CompactText* t = object->FindText(info);
+    CompactText fallback;
+    const CompactText* t = TextOrDefault(object, info, fallback);
     if (!t) return NotSet(object, info);
     std::string_view text = *t;
     int v = info->enumInfo->ValueOf(text.data(), text.size());
-    if (v < 0) return Result(kErrorBadValue, String("\"" + t->Str() + "\" is no value of " + info->enumInfo->name));
+    if (v < 0) {
+        std::string message = "\"";
+        message.append(text).append("\" is no value of ").append(info->enumInfo->name);
+        return Result(kErrorBadValue, String(message));
+    }
     value = v;
     return Result();
 }

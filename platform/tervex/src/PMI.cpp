@@ -287,3 +287,95 @@ TVX_AREA_SETTER(PlaneZAxis, double x TVX_COMMA double y TVX_COMMA double z, x TV
 
 #undef TVX_AREA_SETTER
 #undef TVX_COMMA
+
+// ---- display: texts, outlines, formats, unit symbols, display-area groups ----
+
+namespace {
+
+// A new member set as the holder's one member of its kind; 0 when none was made.
+template <class T, class Set>
+int MakeHeld(const TvxEntity* holder, const char* call, T*& made, Set set)
+{
+    made = MakeMember<T>(holder, call);
+    if (!made) return 0;
+    set(made);
+    return 1;
+}
+
+// A new item with its string (when not empty) appended to the holder's items.
+template <class Holder>
+int AddTextItem(Holder* holder, TvxPMITextItem*& item, const TvxString& text, int visibility)
+{
+    item = MakeMember<TvxPMITextItem>(holder, "addItem");
+    if (!item) return 0;
+    if (!text.isEmpty()) item->setString(text, visibility);
+    return holder->addItem(item);
+}
+
+}  // namespace
+
+#define TVX_DEFINE_MAKE_MEMBER(Holder, Class, Name)                                             \
+    int Holder::add##Name(Class*& made)                                                         \
+    {                                                                                           \
+        return MakeHeld(this, "add" #Name, made, [this](Class* m) { set##Name(m); });           \
+    }
+
+TVX_DEFINE_MAKE_MEMBER(TvxPMITextItem, TvxPMIAnnotationOutline, Outline)
+TVX_DEFINE_MAKE_MEMBER(TvxPMIText, TvxPMIAnnotationOutline, Outline)
+TVX_DEFINE_MAKE_MEMBER(TvxPMIAnnotation, TvxPMIAnnotationOutline, Outline)
+TVX_DEFINE_MAKE_MEMBER(TvxPMIAnnotation, TvxPMITextFormat, TextFormat)
+TVX_DEFINE_MAKE_MEMBER(TvxPMIAnnotationOutline, TvxPMIAnnotationOutlineStyle, Top)
+TVX_DEFINE_MAKE_MEMBER(TvxPMIAnnotationOutline, TvxPMIAnnotationOutlineStyle, Bottom)
+TVX_DEFINE_MAKE_MEMBER(TvxPMIAnnotationOutline, TvxPMIAnnotationOutlineStyle, Right)
+TVX_DEFINE_MAKE_MEMBER(TvxPMIAnnotationOutline, TvxPMIAnnotationOutlineStyle, Left)
+
+#undef TVX_DEFINE_MAKE_MEMBER
+
+int TvxPMIText::addItem(TvxPMITextItem*& item, const TvxString& text, int visibility)
+{
+    return AddTextItem(this, item, text, visibility);
+}
+
+int TvxPMITextFormat::addItem(TvxPMITextItem*& item, const TvxString& text, int visibility)
+{
+    return AddTextItem(this, item, text, visibility);
+}
+
+int TvxPMIAnnotation::addUnitSymbol(TvxPMIText*& text)
+{
+    text = MakeMember<TvxPMIText>(this, "addUnitSymbol");
+    return text ? addUnitSymbols(text) : 0;
+}
+
+int TvxPMIAnnotation::addDisplayAreaGeometryGroup(TvxPMIDisplayAreaGeometryGroup*& group)
+{
+    group = MakeMember<TvxPMIDisplayAreaGeometryGroup>(this, "addDisplayAreaGeometryGroup");
+    return group ? addDisplayAreaGeometryGroups(group) : 0;
+}
+
+int TvxPMIDisplayAreaGeometryGroup::setGeometry(int count, const int* components, const unsigned int* ids,
+                                                int visibility)
+{
+    if (count < 0 || (count > 0 && (!components || !ids)) || TVX_REFUSED("setGeometry")) return 0;
+    auto& [kinds, numbers, shown] = fGeometry.value;
+    kinds.assign(components, components + count);
+    numbers.assign(ids, ids + count);
+    shown = visibility;
+    fGeometry.set = true;
+    return 1;
+}
+
+int TvxPMIDisplayAreaGeometryGroup::getGeometry(int& count, int*& components, unsigned int*& ids) const
+{
+    count = 0;
+    components = nullptr;
+    ids = nullptr;
+    if (!fGeometry.set || TVX_REFUSED("getGeometry")) return 0;
+    const auto& [kinds, numbers, shown] = fGeometry.value;
+    // What a file holds is checked before anyone reads by it.
+    if (kinds.size() != numbers.size()) return 0;
+    count = static_cast<int>(kinds.size());
+    components = tvx_detail::CopyOut(kinds);
+    ids = tvx_detail::CopyOut(numbers);
+    return 1;
+}

@@ -117,10 +117,10 @@ inline constexpr norix_api::ClassId norixClassPart = norixClassProductRevisionVi
                                                                                         \
     public:
 #define NX_END(C) };
-#define NX_ATTR(C, K, S, X)                \
+#define NX_ATTR(C, K, S, X, ...)           \
     NX_DECL_##K(S) bool Has##S() const;   \
     norix_api::Result Remove##S();
-#define NX_ENUM_ATTR(C, E, S, X)                  \
+#define NX_ENUM_ATTR(C, E, S, X, ...)             \
     E Get##S() const;                             \
     norix_api::Result Get##S(E& value) const;     \
     norix_api::Result Set##S(E value);            \

@@ -36,6 +36,9 @@ struct NORIX_API AttributeInfo {
     AttributeKind kind;
     const EnumInfo* enumInfo;  // Enum kind only
     const ClassInfo* owner;
+    // What the getters give while the attribute is absent (its schema default); null
+    // for none (an empty or zero value, an enumeration's first value).
+    const char* defaultText = nullptr;
 };
 
 // One class of the model's description.

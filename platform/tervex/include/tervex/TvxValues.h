@@ -66,6 +66,15 @@ using TvxVisualTexts =
 using TvxVisualPolylines = std::tuple<int32_t, std::vector<int32_t>, std::vector<int32_t>, std::vector<double>,
                                       std::vector<int32_t>, std::vector<int32_t>, int32_t, std::vector<double>,
                                       std::vector<uint32_t>, int32_t>;
+// Display of PMI: a line width (pixels, metres, name, which of them were set 1, 2, 4,
+// and the property visibility); the members of a display-area geometry group
+// (components, ids, visibility); a display plane (origin, x direction, normal); a
+// visual frame (origin, a point along x, a point along y); two numbers.
+using TvxLineWidth = std::tuple<double, double, TvxString, int32_t, int32_t>;
+using TvxGeometryMembers = std::tuple<std::vector<int32_t>, std::vector<uint32_t>, int32_t>;
+using TvxPlaneFrame = std::array<double, 9>;
+using TvxVisualFrame = std::array<double, 9>;
+using TvxDouble2 = std::array<double, 2>;
 using TvxPMIAssociations = std::vector<std::tuple<int32_t, TvxPMIReference, TvxPMIReference>>;
 
 struct TvxCrosshatchLineSegment {

@@ -28,10 +28,11 @@
 #include "tervex/tables/PMIViews.h"
 #include "tervex/tables/PMIWelds.h"
 
-// Base classes first, then the families (a family's held classes before their holders).
+// Base classes first, then the families (a family's held classes before their holders:
+// the display family's texts, outlines and groups, which annotations hold, come first).
 #define TVX_CLASSES_PMI(CLASS)            \
-    TVX_CLASSES_PMI_CORE(CLASS)           \
     TVX_CLASSES_PMI_DISPLAY(CLASS)        \
+    TVX_CLASSES_PMI_CORE(CLASS)           \
     TVX_CLASSES_PMI_LEADERS(CLASS)        \
     TVX_CLASSES_PMI_REFERENCE_GEOMETRY(CLASS) \
     TVX_CLASSES_PMI_DIMENSIONS(CLASS)     \

@@ -12,9 +12,11 @@
 // the display-area geometry group it belongs to, when it belongs to one).
 #define TVX_FIELDS_PMIVisual(F)                   \
     F(DATA, TvxVisualTexts, VisualTextData)       \
-    F(DATA, TvxVisualPolylines, VisualPolylines)
+    F(DATA, TvxVisualPolylines, VisualPolylines)  \
+    TVX_FIELDS_PMIVisualDisplay(F)
 
 #define TVX_EXTRAS_PMIVisual()                                                                   \
+    TVX_EXTRAS_PMIVisualDisplay()                                                                \
     int addVisualTextData(int fontId, const TvxString& text, const double box[6], int colourCount, \
                           const double* colour, int inGroup, unsigned int groupIndex);           \
     int numVisualTextData() const { return static_cast<int>(fVisualTextData.value().size()); }   \
@@ -34,4 +36,6 @@
                            double*& colours, unsigned int*& ids) const;
 
 #define TVX_FIELDS_PMIAnnotationLeaders(F)
-#define TVX_EXTRAS_PMIAnnotationLeaders()
+// No leader is stored yet.
+#define TVX_EXTRAS_PMIAnnotationLeaders() \
+    int numLeaders() const { return 0; }
