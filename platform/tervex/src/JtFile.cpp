@@ -45,8 +45,9 @@ constexpr size_t kMaxHoldDepth = 100000;
 constexpr uint64_t kMaxObjects = 1u << 26;
 // The memory the objects of a file may take for each byte of the file (and besides, for
 // any file). An object takes at least 8 bytes of its file (its type and its field
-// count), 13 when something refers to it, and an entity up to about 400 bytes (the
-// values of its fields take memory only when the file sets them, with bytes of their own).
+// count), 13 when something refers to it, and an entity up to about 720 bytes (the
+// values of its fields take memory only when the file sets them, with bytes of their
+// own); one with any field set (a name) takes 30 bytes or more, and stays below this.
 constexpr uint64_t kObjectBytesPerFileByte = 32;
 constexpr uint64_t kObjectBytesOfAnyFile = uint64_t(1) << 20;
 // The bytes the exporter gathers before it hands them on to the file.

@@ -357,11 +357,11 @@ int TvxPMIDisplayAreaGeometryGroup::setGeometry(int count, const int* components
                                                 int visibility)
 {
     if (count < 0 || (count > 0 && (!components || !ids)) || TVX_REFUSED("setGeometry")) return 0;
-    auto& [kinds, numbers, shown] = fGeometry.value;
+    auto& [kinds, numbers, shown] = fGeometry.value();
     kinds.assign(components, components + count);
     numbers.assign(ids, ids + count);
     shown = visibility;
-    fGeometry.set = true;
+    fGeometry.mark(true);
     return 1;
 }
 
@@ -370,8 +370,8 @@ int TvxPMIDisplayAreaGeometryGroup::getGeometry(int& count, int*& components, un
     count = 0;
     components = nullptr;
     ids = nullptr;
-    if (!fGeometry.set || TVX_REFUSED("getGeometry")) return 0;
-    const auto& [kinds, numbers, shown] = fGeometry.value;
+    if (!fGeometry.isSet() || TVX_REFUSED("getGeometry")) return 0;
+    const auto& [kinds, numbers, shown] = fGeometry.value();
     // What a file holds is checked before anyone reads by it.
     if (kinds.size() != numbers.size()) return 0;
     count = static_cast<int>(kinds.size());
