@@ -33,6 +33,7 @@ void JTPMIWriterNew::SetCurrentPart(norix60::ProductRevisionView* view, TvxUnitH
         instanceReferencesDone.Clear();
         semanticsDone.Clear();
         notConvertedKinds.Clear();
+        missingDisplayKinds.Clear();
     }
     currentView = view;
     currentNode = node;

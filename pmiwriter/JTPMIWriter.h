@@ -314,6 +314,8 @@ private:
     norix_api::Map<TvxPMIEntity*, int> semanticsDone;
     // The annotation kinds reported as not converted for the current node.
     norix_api::Map<norix_api::ClassId, int> notConvertedKinds;
+    // The classes whose annotations came without the display they need, said once per part.
+    norix_api::Map<norix_api::ClassId, int> missingDisplayKinds;
 };
 
 // The relationship kind of a GDE reference: Attached 11, Linked 99, any other 10.

@@ -1,53 +1,289 @@
 // Notes, coordinate notes, circle centres, user-defined symbols, specifications and
 // organisations, and the map of value types that table values and text items share.
-// The values of the kinds are not converted yet: each reports that once per part.
 
 #include "frame/Casts.h"
+#include "frame/MessageHandler.h"
+#include "frame/SharedFunctions.h"
 #include "pmiwriter/JTPMIWriter.h"
 #include "writer/JTWriter.h"
 
 namespace morvane {
 
 using norix_api::Result;
+using norix_api::String;
 
-Result JTPMIWriterNew::ConvertNote(Definition* definition, Display*, TvxPMIEntity*)
+namespace {
+
+TvxString Text(const String& text) { return TvxString(text.Units()); }
+
+// A document text converted into the toolkit text an adder made.
+template <class Add>
+void AddConvertedText(JTPMIWriterNew& w, const norix60::Ann3DText* text, Result& r, bool merge, Add add)
 {
-    ReportNotConverted(definition);
-    return Result();
+    if (!text) return;
+    TvxPMIText* made = nullptr;
+    if (!add(made) || !made) return;
+    Result converted = w.ConvertText(text, made);
+    if (merge) r.Merge(converted);
 }
+
+// Texts placed on their own (a note's note texts, a symbol's texts). Each is addressed
+// by the toolkit's index of the one just added, so that a missing entry before it does
+// not move its text and place to a text that does not exist; its origin is a position
+// (scaled into the part's units) and is written only when it reads.
+template <class Holder, class AddPlaced, class AddText, class SetOrigin, class SetDirection>
+void ConvertPlacedTexts(JTPMIWriterNew& w, const norix_api::Array<norix60::Ann3DUserDefinedSymbolText*>& texts,
+                        Holder* target, double scale, Result& r, AddPlaced addPlaced, AddText addText,
+                        SetOrigin setOrigin, SetDirection setDirection, int (Holder::*count)() const)
+{
+    for (norix60::Ann3DUserDefinedSymbolText* placed : texts) {
+        if (!placed || !(target->*addPlaced)()) continue;
+        const int at = (target->*count)() - 1;
+        AddConvertedText(w, placed->GetText(0), r, true,
+                         [&](TvxPMIText*& made) { return (target->*addText)(at, made); });
+        norix_api::Vector v;
+        if (placed->HasOrigin() && placed->GetOrigin(v).Ok())
+            (target->*setOrigin)(at, v.x * scale, v.y * scale, v.z * scale, 0);
+        if (placed->HasDirection() && placed->GetDirection(v).Ok()) (target->*setDirection)(at, v.x, v.y, v.z, 0);
+    }
+}
+
+// The display steps of a converter that needs its display: without one, the caller's
+// document lacks what the kind draws with; that is said once per part and class.
+void ReportMissingDisplay(norix_api::Object* definition, norix_api::Map<norix_api::ClassId, int>& reported)
+{
+    if (!definition || reported.Contains(definition->GetClassId())) return;
+    reported.Insert(definition->GetClassId(), 1);
+    if (MessageHandler* handler = GetMessageHandler())
+        handler->Warning("MRV_STATIC_STRING",
+                         (String("an annotation of class ") + definition->GetClassName() +
+                          " has no display; its display values are left out")
+                             .ToUtf8()
+                             .c_str());
+}
+
+}  // namespace
+
+Result JTPMIWriterNew::ConvertNote(Definition* definition, Display* display, TvxPMIEntity* entity)
+{
+    Result r;
+    auto* note = NxCast<norix60::Note>(definition);
+    auto* target = TvxCast<TvxPMINote>(entity);
+    if (!note || !target) return r;
+    double scale = 1.0;
+    UnitScale(writer->GetCurrentUnits(), scale);
+    // The shown texts are the texts of that exact class; alternative texts are texts too.
+    for (norix60::Ann3DText* text : note->GetTexts())
+        if (text->IsExactly(norix60::norixClassAnn3DText))
+            AddConvertedText(*this, text, r, true, [&](TvxPMIText*& made) { return target->addText(made); });
+    for (norix60::Ann3DAltText* text : note->GetAltTexts())
+        AddConvertedText(*this, text, r, true, [&](TvxPMIText*& made) { return target->addAltText(made); });
+    ConvertPlacedTexts(*this, note->GetNoteTexts(), target, scale, r, &TvxPMINote::addNoteText,
+                       &TvxPMINote::addNoteTextText, &TvxPMINote::setNoteTextOrigin,
+                       &TvxPMINote::setNoteTextDirection, &TvxPMINote::numNoteText);
+    int code = 0;
+    if (note->GetStandard() != norix60::eAnn3DDimensionStandardTypeUnset &&
+        MapDimensionStandard(note->GetStandard(), code))
+        target->setStandard(code, 0);
+    if (note->HasIdentifier()) target->setIdentifier(Text(note->GetIdentifier()), 0);
+    if (note->HasCategory()) target->setCategory(Text(note->GetCategory()), 0);
+    if (note->HasRevision()) target->setRevision(Text(note->GetRevision()), 0);
+    if (auto* noteDisplay = NxCast<norix60::NoteDisplay>(display)) {
+        switch (noteDisplay->GetDisplayType()) {
+            case norix60::eAnn3DNoteDisplayEnumFlatToScreen:
+                target->addAttrProperty(TvxString("PMITextInPlane"), TvxString("0"), 1);
+                target->setDisplayType(1, 1);
+                break;
+            case norix60::eAnn3DNoteDisplayEnumFlatToSurface: target->setDisplayType(0, 1); break;
+            default: break;
+        }
+        switch (noteDisplay->GetDatumOnLeader()) {
+            case norix60::eAnn3DDatumOnLeaderEnumFilled: target->setDatumOnLeader(2, 1); break;
+            case norix60::eAnn3DDatumOnLeaderEnumSolid: target->setDatumOnLeader(1, 1); break;
+            default: break;
+        }
+    }
+    if (note->HasAllAround() && note->GetAllAround()) target->setAllAround(1, 0);
+    if (note->HasAllOver() && note->GetAllOver()) target->setAllOver(1, 0);
+    return r;
+}
+
 Result JTPMIWriterNew::ConvertCoordinateNote(Definition* definition, Display*, TvxPMIEntity*)
 {
     ReportNotConverted(definition);
     return Result();
 }
-Result JTPMIWriterNew::ConvertCircleCentre(Definition* definition, Display*, TvxPMIEntity*)
+
+Result JTPMIWriterNew::ConvertCircleCentre(Definition* definition, Display* display, TvxPMIEntity* entity)
 {
-    ReportNotConverted(definition);
+    Result r;
+    auto* centre = NxCast<norix60::CircleCentre>(definition);
+    auto* target = TvxCast<TvxPMICircleCentre>(entity);
+    if (!centre || !target) return r;
+    double scale = 1.0;
+    UnitScale(writer->GetCurrentUnits(), scale);
+    if (centre->HasDiameter()) target->setDiameter(centre->GetDiameter() * scale, 0);
+    if (centre->HasDiameterOverride() && centre->GetDiameterOverride()) target->setDiameterOverride(1, 0);
+    norix_api::Vector v;
+    if (centre->HasAxisDirection()) {
+        r.Merge(centre->GetAxisDirection(v));
+        if (!r.Ok()) return r;
+        if (!target->setAxisDirection(v.x, v.y, v.z, 1)) r.AddError(518, 2, "Failed to convert axis direction attribute");
+    }
+    if (centre->HasNormalDirection()) {
+        r.Merge(centre->GetNormalDirection(v));
+        if (!r.Ok()) return r;
+        if (!target->setNormalDirection(v.x, v.y, v.z, 1)) r.AddError(518, 2, "Failed to convert normal direction");
+    }
+    if (centre->HasPosition()) {
+        r.Merge(centre->GetPosition(v));
+        if (!r.Ok()) return r;
+        target->setPosition(v.x * scale, v.y * scale, v.z * scale, 1);
+    }
+    for (norix60::Ann3DCoordinatedEntity* text : centre->GetCoordinatedEntities())
+        AddConvertedText(*this, text, r, true, [&](TvxPMIText*& made) { return target->addCoordinatedEntity(made); });
+    auto* centreDisplay = NxCast<norix60::CircleCentreDisplay>(display);
+    if (!centreDisplay) {
+        ReportMissingDisplay(definition, missingDisplayKinds);
+        return r;
+    }
+    if (centreDisplay->HasPrecision()) target->setPrecision(centreDisplay->GetPrecision(), 0);
+    switch (centreDisplay->GetDisplayType()) {
+        case norix60::eAnn3DCircleCentreDisplayFlatToScreen: target->setDisplayType(1, 1); break;
+        case norix60::eAnn3DCircleCentreDisplayFlatToSurface: target->setDisplayType(0, 1); break;
+        default: break;
+    }
+    return r;
+}
+
+Result JTPMIWriterNew::ConvertUserDefinedSymbol(Definition* definition, TvxPMIEntity* entity)
+{
+    Result r;
+    auto* symbol = NxCast<norix60::UserDefinedSymbol>(definition);
+    auto* target = TvxCast<TvxPMIUserDefinedSymbol>(entity);
+    if (!symbol || !target) return r;
+    double scale = 1.0;
+    UnitScale(writer->GetCurrentUnits(), scale);
+    int code = 0;
+    if (symbol->GetLineStyle() != norix60::eAnn3DLineTypeUnset && MapLineType(symbol->GetLineStyle(), code))
+        target->setLineStyle(code, 1);
+    if (symbol->HasScale()) target->setScale(symbol->GetScale(), 1);
+    if (symbol->HasFilenameURI()) target->setFilename(Text(symbol->GetFilenameURI()), 1);
+    ConvertPlacedTexts(*this, symbol->GetUserDefinedSymbolTexts(), target, scale, r,
+                       &TvxPMIUserDefinedSymbol::addUserDefinedSymbolText,
+                       &TvxPMIUserDefinedSymbol::addUserDefinedSymbolTextText,
+                       &TvxPMIUserDefinedSymbol::setUserDefinedSymbolTextOrigin,
+                       &TvxPMIUserDefinedSymbol::setUserDefinedSymbolTextDirection,
+                       &TvxPMIUserDefinedSymbol::numUserDefinedSymbolText);
+    return r;
+}
+
+namespace {
+
+// Material and process specifications: identifier, revision, nomenclature and open
+// field (their text conversions' results are not the specification's).
+template <class Spec, class Target>
+Result ConvertSpecTexts(JTPMIWriterNew& w, Spec* spec, Target* target)
+{
+    Result r;
+    if (!spec || !target) return r;
+    if (spec->HasIdentifier()) target->setIdentifier(Text(spec->GetIdentifier()), 0);
+    if (spec->HasRevision()) target->setRevision(Text(spec->GetRevision()), 0);
+    AddConvertedText(w, spec->GetNomenclature(), r, false, [&](TvxPMIText*& made) { return target->addNomenclature(made); });
+    AddConvertedText(w, spec->GetOpenField(), r, false, [&](TvxPMIText*& made) { return target->addOpenField(made); });
+    return r;
+}
+
+}  // namespace
+
+Result JTPMIWriterNew::ConvertMaterialSpec(Definition* definition, TvxPMIEntity* entity)
+{
+    return ConvertSpecTexts(*this, NxCast<norix60::MaterialSpec>(definition), TvxCast<TvxPMIMaterialSpec>(entity));
+}
+
+Result JTPMIWriterNew::ConvertProcessSpec(Definition* definition, TvxPMIEntity* entity)
+{
+    return ConvertSpecTexts(*this, NxCast<norix60::ProcessSpec>(definition), TvxCast<TvxPMIProcessSpec>(entity));
+}
+
+Result JTPMIWriterNew::ConvertPartSpec(Definition* definition, TvxPMIEntity* entity)
+{
+    auto* spec = NxCast<norix60::PartSpec>(definition);
+    auto* target = TvxCast<TvxPMIPartSpec>(entity);
+    if (!spec || !target) return Result();
+    if (spec->HasIdentifier()) target->setIdentifier(Text(spec->GetIdentifier()), 0);
+    if (spec->HasRevision()) target->setRevision(Text(spec->GetRevision()), 0);
+    if (spec->HasNameModifier()) target->setNameModifier(Text(spec->GetNameModifier()), 0);
+    if (spec->HasDescriptiveModifier()) target->setDescriptiveModifier(Text(spec->GetDescriptiveModifier()), 0);
+    if (spec->HasItemName()) target->setItemName(Text(spec->GetItemName()), 0);
     return Result();
 }
-Result JTPMIWriterNew::ConvertUserDefinedSymbol(Definition* definition, TvxPMIEntity*)
+
+namespace {
+
+// The address an organisation or a site refers to, into the toolkit address its holder makes.
+template <class Source, class Holder>
+void ConvertAddressOf(Source* source, Holder* holder)
 {
-    ReportNotConverted(definition);
-    return Result();
+    if (!source->HasAddressURI()) return;
+    norix_api::Handle handle;
+    source->ResolveAddressURI(handle);
+    auto* address = NxCast<norix60::Address>(handle.GetObject());
+    TvxAddress* made = nullptr;
+    if (address && holder->addAddress(made) && made) JTPMIWriterNew::ConvertAddress(address, made);
 }
-Result JTPMIWriterNew::ConvertMaterialSpec(Definition* definition, TvxPMIEntity*)
+
+void ReportSecond(const char* what)
 {
-    ReportNotConverted(definition);
-    return Result();
+    if (MessageHandler* handler = GetMessageHandler())
+        handler->Warning("MRV_STATIC_STRING",
+                         (String("an organisation annotation refers to a second ") + what +
+                          "; only the first is kept")
+                             .ToUtf8()
+                             .c_str());
 }
-Result JTPMIWriterNew::ConvertPartSpec(Definition* definition, TvxPMIEntity*)
+
+}  // namespace
+
+Result JTPMIWriterNew::ConvertOrganisation(Definition* definition, TvxPMIEntity* entity,
+                                           norix60::Ann3DInstance* instance)
 {
-    ReportNotConverted(definition);
-    return Result();
-}
-Result JTPMIWriterNew::ConvertProcessSpec(Definition* definition, TvxPMIEntity*)
-{
-    ReportNotConverted(definition);
-    return Result();
-}
-Result JTPMIWriterNew::ConvertOrganisation(Definition* definition, TvxPMIEntity*, norix60::Ann3DInstance*)
-{
-    ReportNotConverted(definition);
+    auto* target = TvxCast<TvxPMIOrganisation>(entity);
+    if (!definition || !target || !instance) return Result();
+    bool siteAdded = false, organisationAdded = false;
+    for (norix60::GDEReference* reference : instance->GetReferences()) {
+        auto* locator = NxCast<norix60::LocatorRef>(reference->GetEntityRef());
+        if (!locator) continue;
+        norix_api::Handle handle;
+        locator->ResolveLocationURI(handle);
+        norix_api::Object* object = handle.GetObject();
+        if (!object) continue;
+        if (auto* site = NxCast<norix60::Site>(object)) {
+            // The toolkit's organisation holds one site and one organisation: a second
+            // one would be lost without a word.
+            if (siteAdded) {
+                ReportSecond("site");
+                continue;
+            }
+            siteAdded = true;
+            TvxSite* made = nullptr;
+            if (!target->addSite(made) || !made) continue;
+            if (!site->GetName().IsEmpty()) made->setName(Text(site->GetName()), 0);
+            if (site->HasSiteId()) made->setSiteId(Text(site->GetSiteId()), 0);
+            ConvertAddressOf(site, made);
+        } else if (auto* organisation = NxCast<norix60::Organisation>(object)) {
+            if (organisationAdded) {
+                ReportSecond("organisation");
+                continue;
+            }
+            organisationAdded = true;
+            TvxOrganisation* made = nullptr;
+            if (!target->addOrganisation(made) || !made) continue;
+            if (!organisation->GetName().IsEmpty()) made->setName(Text(organisation->GetName()), 0);
+            if (!organisation->GetCageCode().IsEmpty()) made->setCageCode(Text(organisation->GetCageCode()), 0);
+            ConvertAddressOf(organisation, made);
+        }
+    }
     return Result();
 }
 

@@ -212,6 +212,8 @@ public:
     void ConvertTextFormat(TvxPMITextFormat* format, norix60::Ann3DTextFormat* target);
     // The symbol of a token such as "(phi)" in the texts of dimensions, frames and welds.
     norix60::eAnn3DTextSymbol GetTextSymbolByToken(const TvxString& token) const;
+    // The ten fields of a postal address (pmireader/Notes.cpp).
+    static void ConvertAddress(TvxAddress* address, norix60::Address* out);
     // Weld symbols by code and by name (pmireader/Welds.cpp); Unset outside the tables.
     static norix60::eAnn3DLineWeldSymbol GetWeldSymbol(int code);
     static norix60::eAnn3DLineWeldSupplementalSymbol GetWeldSupplementalSymbol(int code);

@@ -329,7 +329,6 @@ TVX_DEFINE_MAKE_MEMBER(TvxPMIAnnotationOutline, TvxPMIAnnotationOutlineStyle, Bo
 TVX_DEFINE_MAKE_MEMBER(TvxPMIAnnotationOutline, TvxPMIAnnotationOutlineStyle, Right)
 TVX_DEFINE_MAKE_MEMBER(TvxPMIAnnotationOutline, TvxPMIAnnotationOutlineStyle, Left)
 
-#undef TVX_DEFINE_MAKE_MEMBER
 
 int TvxPMIText::addItem(TvxPMITextItem*& item, const TvxString& text, int visibility)
 {
@@ -379,3 +378,75 @@ int TvxPMIDisplayAreaGeometryGroup::getGeometry(int& count, int*& components, un
     ids = tvx_detail::CopyOut(numbers);
     return 1;
 }
+
+// ---- notes, symbols, specifications and organisations ----
+
+TVX_DEFINE_MAKE_MEMBER(TvxPMIPlacedText, TvxPMIText, Text)
+TVX_DEFINE_MAKE_MEMBER(TvxPMIMaterialSpec, TvxPMIText, Nomenclature)
+TVX_DEFINE_MAKE_MEMBER(TvxPMIMaterialSpec, TvxPMIText, OpenField)
+TVX_DEFINE_MAKE_MEMBER(TvxPMIProcessSpec, TvxPMIText, Nomenclature)
+TVX_DEFINE_MAKE_MEMBER(TvxPMIProcessSpec, TvxPMIText, OpenField)
+TVX_DEFINE_MAKE_MEMBER(TvxPMIOrganisation, TvxOrganisation, Organisation)
+TVX_DEFINE_MAKE_MEMBER(TvxPMIOrganisation, TvxSite, Site)
+TVX_DEFINE_MAKE_MEMBER(TvxOrganisation, TvxAddress, Address)
+TVX_DEFINE_MAKE_MEMBER(TvxSite, TvxAddress, Address)
+
+#undef TVX_DEFINE_MAKE_MEMBER
+
+#define TVX_DEFINE_TEXT_LIST(Holder, Name)                                      \
+    int Holder::add##Name(TvxPMIText*& text)                                    \
+    {                                                                           \
+        text = MakeMember<TvxPMIText>(this, "add" #Name);                       \
+        return text ? add##Name##s(text) : 0;                                   \
+    }
+
+TVX_DEFINE_TEXT_LIST(TvxPMINote, Text)
+TVX_DEFINE_TEXT_LIST(TvxPMINote, AltText)
+TVX_DEFINE_TEXT_LIST(TvxPMICircleCentre, CoordinatedEntity)
+
+#undef TVX_DEFINE_TEXT_LIST
+
+// Placed texts are addressed by their index among the holder's own.
+#define TVX_DEFINE_PLACED_TEXTS(Holder, Name)                                                         \
+    int Holder::add##Name()                                                                           \
+    {                                                                                                 \
+        auto* placed = MakeMember<TvxPMIPlacedText>(this, "add" #Name);                               \
+        return placed ? add##Name##s(placed) : 0;                                                     \
+    }                                                                                                 \
+    int Holder::add##Name##Text(int index, TvxPMIText*& text)                                         \
+    {                                                                                                 \
+        text = nullptr;                                                                               \
+        TvxPMIPlacedText* placed = get##Name##s(index);                                               \
+        return placed && !TVX_REFUSED("add" #Name "Text") ? placed->addText(text) : 0;                \
+    }                                                                                                 \
+    int Holder::set##Name##Origin(int index, double x, double y, double z, int visibility)            \
+    {                                                                                                 \
+        TvxPMIPlacedText* placed = get##Name##s(index);                                               \
+        return placed && !TVX_REFUSED("set" #Name "Origin") ? placed->setOrigin(x, y, z, visibility) : 0; \
+    }                                                                                                 \
+    int Holder::set##Name##Direction(int index, double x, double y, double z, int visibility)         \
+    {                                                                                                 \
+        TvxPMIPlacedText* placed = get##Name##s(index);                                               \
+        return placed && !TVX_REFUSED("set" #Name "Direction") ? placed->setDirection(x, y, z, visibility) : 0; \
+    }                                                                                                 \
+    int Holder::get##Name##Text(int index, TvxPMIText*& text) const                                   \
+    {                                                                                                 \
+        text = nullptr;                                                                               \
+        const TvxPMIPlacedText* placed = get##Name##s(index);                                         \
+        return placed && !TVX_REFUSED("get" #Name "Text") ? placed->getText(text) : 0;                \
+    }                                                                                                 \
+    int Holder::get##Name##Origin(int index, double& x, double& y, double& z) const                   \
+    {                                                                                                 \
+        const TvxPMIPlacedText* placed = get##Name##s(index);                                         \
+        return placed && !TVX_REFUSED("get" #Name "Origin") ? placed->getOrigin(x, y, z) : 0;         \
+    }                                                                                                 \
+    int Holder::get##Name##Direction(int index, double& x, double& y, double& z) const                \
+    {                                                                                                 \
+        const TvxPMIPlacedText* placed = get##Name##s(index);                                         \
+        return placed && !TVX_REFUSED("get" #Name "Direction") ? placed->getDirection(x, y, z) : 0;   \
+    }
+
+TVX_DEFINE_PLACED_TEXTS(TvxPMINote, NoteText)
+TVX_DEFINE_PLACED_TEXTS(TvxPMIUserDefinedSymbol, UserDefinedSymbolText)
+
+#undef TVX_DEFINE_PLACED_TEXTS
