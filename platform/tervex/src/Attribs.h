@@ -42,14 +42,14 @@ inline TvxMaterial* TvxLastMaterial(const TvxRefList<TvxAttrib>& list)
     int Class::addAttrib(TvxAttrib* attrib)                                                    \
     {                                                                                          \
         if (!attrib || TVX_REFUSED("addAttrib")) return 0;                                     \
-        fAttribs.value.emplace_back(attrib);                                                   \
-        fAttribs.set = true;                                                                   \
+        fAttribs.value().emplace_back(attrib);                                                 \
+        fAttribs.mark(true);                                                                   \
         return 1;                                                                              \
     }                                                                                          \
-    int Class::numAttribs(int type) const { return TvxAttribCount(fAttribs.value, type); }     \
+    int Class::numAttribs(int type) const { return TvxAttribCount(fAttribs.value(), type); }   \
     int Class::getAttrib(int index, TvxAttrib*& attrib, int type) const                        \
     {                                                                                          \
-        attrib = TVX_REFUSED("getAttrib") ? nullptr : TvxAttribAt(fAttribs.value, index, type); \
+        attrib = TVX_REFUSED("getAttrib") ? nullptr : TvxAttribAt(fAttribs.value(), index, type); \
         return attrib != nullptr;                                                              \
     }                                                                                          \
-    int Class::removeAttrib(int type) { return TvxAttribRemove(fAttribs.value, type); }
+    int Class::removeAttrib(int type) { return TvxAttribRemove(fAttribs.value(), type); }

@@ -9,42 +9,42 @@
 int TvxTransform::setElements(const double elements[16])
 {
     if (!elements || TVX_REFUSED("setElements")) return 0;
-    std::memcpy(fElements.value.data(), elements, sizeof(double) * 16);
-    fElements.set = true;
+    std::memcpy(fElements.value().data(), elements, sizeof(double) * 16);
+    fElements.mark(true);
     return 1;
 }
 
 int TvxTransform::setElement(int index, double value)
 {
     if (index < 0 || index > 15 || TVX_REFUSED("setElement")) return 0;
-    if (!fElements.set) fElements.value = TvxMatrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    fElements.value[size_t(index)] = value;
-    fElements.set = true;
+    if (!fElements.isSet()) fElements.value() = TvxMatrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    fElements.value()[size_t(index)] = value;
+    fElements.mark(true);
     return 1;
 }
 
 int TvxTransform::getElements(double elements[16]) const
 {
-    if (!elements || !fElements.set || TVX_REFUSED("getElements")) return 0;
-    std::memcpy(elements, fElements.value.data(), sizeof(double) * 16);
+    if (!elements || !fElements.isSet() || TVX_REFUSED("getElements")) return 0;
+    std::memcpy(elements, fElements.value().data(), sizeof(double) * 16);
     return 1;
 }
 
 int TvxTransform::getElements(float*& elements) const
 {
     elements = nullptr;
-    if (!fElements.set || TVX_REFUSED("getElements")) return 0;
+    if (!fElements.isSet() || TVX_REFUSED("getElements")) return 0;
     elements = static_cast<float*>(tvx_detail::Allocate(sizeof(float) * 16));
     if (!elements) return 0;
-    for (size_t i = 0; i < 16; ++i) elements[i] = static_cast<float>(fElements.value[i]);
+    for (size_t i = 0; i < 16; ++i) elements[i] = static_cast<float>(fElements.value()[i]);
     return 1;
 }
 
 TvxTransform& TvxTransform::operator*=(const TvxTransform& other)
 {
     static const TvxMatrix identity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    const TvxMatrix& a = fElements.set ? fElements.value : identity;
-    const TvxMatrix& b = other.fElements.set ? other.fElements.value : identity;
+    const TvxMatrix& a = fElements.isSet() ? fElements.value() : identity;
+    const TvxMatrix& b = other.fElements.isSet() ? other.fElements.value() : identity;
     // Column by column: element 4c + r is row r of column c.
     TvxMatrix product{};
     for (int c = 0; c < 4; ++c)
@@ -53,8 +53,8 @@ TvxTransform& TvxTransform::operator*=(const TvxTransform& other)
             for (int k = 0; k < 4; ++k) sum += a[size_t(4 * k + r)] * b[size_t(4 * c + k)];
             product[size_t(4 * c + r)] = sum;
         }
-    fElements.value = product;
-    fElements.set = true;
+    fElements.value() = product;
+    fElements.mark(true);
     return *this;
 }
 
@@ -65,19 +65,19 @@ namespace {
 int SetColour(TvxField<TvxColour>& field, const float rgba[4], int code)
 {
     if (!rgba) return 0;
-    field.value = TvxColour{TvxRGBA{rgba[0], rgba[1], rgba[2], rgba[3]}, code};
-    field.set = true;
+    field.value() = TvxColour{TvxRGBA{rgba[0], rgba[1], rgba[2], rgba[3]}, code};
+    field.mark(true);
     return 1;
 }
 
 int GetColour(const TvxField<TvxColour>& field, float*& rgba, int* code)
 {
     rgba = nullptr;
-    if (!field.set) return 0;
+    if (!field.isSet()) return 0;
     rgba = static_cast<float*>(tvx_detail::Allocate(sizeof(float) * 4));
     if (!rgba) return 0;
-    std::memcpy(rgba, std::get<0>(field.value).data(), sizeof(float) * 4);
-    if (code) *code = std::get<1>(field.value);
+    std::memcpy(rgba, std::get<0>(field.value()).data(), sizeof(float) * 4);
+    if (code) *code = std::get<1>(field.value());
     return 1;
 }
 
@@ -88,8 +88,8 @@ int TvxMaterial::setAmbient(const float rgba[4], int code) { return TVX_REFUSED(
 int TvxMaterial::setDiffuse(const float rgba[4], int code, int alphaCode)
 {
     if (TVX_REFUSED("setDiffuse") || !SetColour(fDiffuse, rgba, code)) return 0;
-    fDiffuseAlphaCode.value = alphaCode;
-    fDiffuseAlphaCode.set = true;
+    fDiffuseAlphaCode.value() = alphaCode;
+    fDiffuseAlphaCode.mark(true);
     return 1;
 }
 
@@ -106,7 +106,7 @@ int TvxMaterial::getDiffuse(float*& rgba) const { return TVX_REFUSED("getDiffuse
 int TvxMaterial::getDiffuse(float*& rgba, int& code, int& alphaCode) const
 {
     if (TVX_REFUSED("getDiffuse") || !GetColour(fDiffuse, rgba, &code)) return 0;
-    alphaCode = fDiffuseAlphaCode.value;
+    alphaCode = fDiffuseAlphaCode.value();
     return 1;
 }
 
@@ -120,8 +120,8 @@ int TvxMaterial::getEmission(float*& rgba, int& code) const { return TVX_REFUSED
 
 int TvxMaterial::getReference(TvxReference& reference, int) const
 {
-    if (!fReference.set || TVX_REFUSED("getReference")) return 0;
-    reference = fReference.value;
+    if (!fReference.isSet() || TVX_REFUSED("getReference")) return 0;
+    reference = fReference.value();
     return 1;
 }
 
@@ -130,33 +130,33 @@ int TvxMaterial::getReference(TvxReference& reference, int) const
 int TvxTexImage::setWrapModes(int s, int t, int r)
 {
     if (TVX_REFUSED("setWrapModes")) return 0;
-    fWrapModes.value = TvxInt3{s, t, r};
-    fWrapModes.set = true;
+    fWrapModes.value() = TvxInt3{s, t, r};
+    fWrapModes.mark(true);
     return 1;
 }
 
 int TvxTexImage::getWrapModes(int& s, int& t, int& r) const
 {
-    if (!fWrapModes.set || TVX_REFUSED("getWrapModes")) return 0;
-    s = fWrapModes.value[0];
-    t = fWrapModes.value[1];
-    r = fWrapModes.value[2];
+    if (!fWrapModes.isSet() || TVX_REFUSED("getWrapModes")) return 0;
+    s = fWrapModes.value()[0];
+    t = fWrapModes.value()[1];
+    r = fWrapModes.value()[2];
     return 1;
 }
 
 int TvxTexImage::setSize(float width, float height)
 {
     if (TVX_REFUSED("setSize")) return 0;
-    fSize.value = TvxFloat2{width, height};
-    fSize.set = true;
+    fSize.value() = TvxFloat2{width, height};
+    fSize.mark(true);
     return 1;
 }
 
 int TvxTexImage::getSize(float& width, float& height) const
 {
-    if (!fSize.set || TVX_REFUSED("getSize")) return 0;
-    width = fSize.value[0];
-    height = fSize.value[1];
+    if (!fSize.isSet() || TVX_REFUSED("getSize")) return 0;
+    width = fSize.value()[0];
+    height = fSize.value()[1];
     return 1;
 }
 
@@ -173,42 +173,42 @@ int TvxTexImage::setExternalFile(const TvxString& location, int flag)
 int TvxTexImageDescription::setImageLayout(int dimensions, int width, int height, int depth)
 {
     if (width < 0 || height < 0 || depth < 0 || TVX_REFUSED("setImageLayout")) return 0;
-    fLayout.value = TvxInt4{dimensions, width, height, depth};
-    fLayout.set = true;
+    fLayout.value() = TvxInt4{dimensions, width, height, depth};
+    fLayout.mark(true);
     return 1;
 }
 
 int TvxTexImageDescription::getImageLayout(int& dimensions, int& width, int& height, int& depth) const
 {
-    if (!fLayout.set || TVX_REFUSED("getImageLayout")) return 0;
-    dimensions = fLayout.value[0];
-    width = fLayout.value[1];
-    height = fLayout.value[2];
-    depth = fLayout.value[3];
+    if (!fLayout.isSet() || TVX_REFUSED("getImageLayout")) return 0;
+    dimensions = fLayout.value()[0];
+    width = fLayout.value()[1];
+    height = fLayout.value()[2];
+    depth = fLayout.value()[3];
     return 1;
 }
 
 int TvxTexImageDescription::setPixelFormat(int bitsPerChannel, int formatCode)
 {
     if (TVX_REFUSED("setPixelFormat")) return 0;
-    fPixelFormat.value = TvxIntPair{bitsPerChannel, formatCode};
-    fPixelFormat.set = true;
+    fPixelFormat.value() = TvxIntPair{bitsPerChannel, formatCode};
+    fPixelFormat.mark(true);
     return 1;
 }
 
 int TvxTexImageDescription::getPixelFormat(int& bitsPerChannel, int& formatCode) const
 {
-    if (!fPixelFormat.set || TVX_REFUSED("getPixelFormat")) return 0;
-    bitsPerChannel = fPixelFormat.value[0];
-    formatCode = fPixelFormat.value[1];
+    if (!fPixelFormat.isSet() || TVX_REFUSED("getPixelFormat")) return 0;
+    bitsPerChannel = fPixelFormat.value()[0];
+    formatCode = fPixelFormat.value()[1];
     return 1;
 }
 
 int TvxTexImageDescription::bytesPerPixel() const
 {
-    if (!fPixelFormat.set) return 0;
+    if (!fPixelFormat.isSet()) return 0;
     int channels = 0;
-    switch (fPixelFormat.value[1]) {
+    switch (fPixelFormat.value()[1]) {
     case 1: channels = 3; break;   // RGB
     case 2: channels = 4; break;   // RGBA
     case 3: channels = 1; break;   // L
@@ -216,14 +216,14 @@ int TvxTexImageDescription::bytesPerPixel() const
     case 10: channels = 1; break;  // A
     default: return 0;
     }
-    int bits = fPixelFormat.value[0] > 0 ? fPixelFormat.value[0] : 8;
+    int bits = fPixelFormat.value()[0] > 0 ? fPixelFormat.value()[0] : 8;
     return channels * ((bits + 7) / 8);
 }
 
 int TvxTexImageDescription::setPixelData(int level, const unsigned char* data)
 {
-    if (!fLayout.set) return 0;
-    long long bytes = 1LL * fLayout.value[1] * fLayout.value[2] * (fLayout.value[3] > 0 ? fLayout.value[3] : 1) *
+    if (!fLayout.isSet()) return 0;
+    long long bytes = 1LL * fLayout.value()[1] * fLayout.value()[2] * (fLayout.value()[3] > 0 ? fLayout.value()[3] : 1) *
                       bytesPerPixel();
     if (bytes <= 0 || bytes > (1LL << 31) - 1) return 0;
     return setPixelData(level, data, static_cast<int>(bytes));
@@ -232,10 +232,10 @@ int TvxTexImageDescription::setPixelData(int level, const unsigned char* data)
 int TvxTexImageDescription::setPixelData(int level, const unsigned char* data, int byteCount)
 {
     if (level < 0 || level > 31 || !data || byteCount <= 0 || TVX_REFUSED("setPixelData")) return 0;
-    auto& levels = fPixels.value;
+    auto& levels = fPixels.value();
     if (levels.size() <= size_t(level)) levels.resize(size_t(level) + 1);
     levels[size_t(level)].assign(data, data + byteCount);
-    fPixels.set = true;
+    fPixels.mark(true);
     return 1;
 }
 
@@ -243,9 +243,9 @@ int TvxTexImageDescription::getPixelData(int level, unsigned char*& data, int& b
 {
     data = nullptr;
     byteCount = 0;
-    if (level < 0 || size_t(level) >= fPixels.value.size() || TVX_REFUSED("getPixelData")) return 0;
-    data = tvx_detail::CopyOut(fPixels.value[size_t(level)]);
-    byteCount = static_cast<int>(fPixels.value[size_t(level)].size());
+    if (level < 0 || size_t(level) >= fPixels.value().size() || TVX_REFUSED("getPixelData")) return 0;
+    data = tvx_detail::CopyOut(fPixels.value()[size_t(level)]);
+    byteCount = static_cast<int>(fPixels.value()[size_t(level)].size());
     return data != nullptr;
 }
 
@@ -256,15 +256,15 @@ TvxCrosshatchGroup* TvxCrosshatchPattern::addGroup()
     if (TVX_REFUSED("addGroup")) return nullptr;
     auto* group = TvxEntityFactory::create<TvxCrosshatchGroup>();
     if (!group) return nullptr;
-    fGroups.value.emplace_back(group);
-    fGroups.set = true;
+    fGroups.value().emplace_back(group);
+    fGroups.mark(true);
     return group;
 }
 
 TvxCrosshatchGroup* TvxCrosshatchPattern::getGroup(int index) const
 {
     if (index < 0 || index >= numGroups() || TVX_REFUSED("getGroup")) return nullptr;
-    return fGroups.value[size_t(index)].get();
+    return fGroups.value()[size_t(index)].get();
 }
 
 int TvxCrosshatchGroup::addLine(int count, const TvxCrosshatchLineSegment* segments, float offset)
@@ -276,8 +276,8 @@ int TvxCrosshatchGroup::addLine(int count, const TvxCrosshatchLineSegment* segme
         pairs.push_back(segments[i].dash);
         pairs.push_back(segments[i].gap);
     }
-    fLines.value.emplace_back(std::move(pairs), offset);
-    fLines.set = true;
+    fLines.value().emplace_back(std::move(pairs), offset);
+    fLines.mark(true);
     return 1;
 }
 
@@ -294,7 +294,7 @@ int TvxCrosshatchGroup::getLine(int index, int& count, TvxCrosshatchLineSegment*
     count = 0;
     segments = nullptr;
     if (index < 0 || index >= numLines() || TVX_REFUSED("getLine")) return 0;
-    const auto& [pairs, off] = fLines.value[size_t(index)];
+    const auto& [pairs, off] = fLines.value()[size_t(index)];
     count = static_cast<int>(pairs.size() / 2);
     offset = off;
     if (count) {

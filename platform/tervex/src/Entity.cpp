@@ -44,17 +44,50 @@ struct TvxClassRegistry {
 
 const std::vector<TvxClassInfo>& TvxClasses() { return TvxClassRegistry::All(); }
 
+namespace {
+
+// The classes by code, and each class's own code with those of its bases: type tests
+// run on every entity a file holds.
+struct ClassIndex {
+    std::vector<const TvxClassInfo*> byCode;
+    std::vector<std::vector<int>> lineage;
+
+    ClassIndex()
+    {
+        int top = 0;
+        for (const TvxClassInfo& c : TvxClasses()) top = std::max(top, c.code);
+        byCode.assign(size_t(top) + 1, nullptr);
+        lineage.resize(size_t(top) + 1);
+        for (const TvxClassInfo& c : TvxClasses()) byCode[size_t(c.code)] = &c;
+        for (const TvxClassInfo& c : TvxClasses())
+            for (int code = c.code; code > 0 && size_t(code) < byCode.size() && byCode[size_t(code)];
+                 code = byCode[size_t(code)]->base)
+                lineage[size_t(c.code)].push_back(code);
+    }
+};
+
+const ClassIndex& Index()
+{
+    static const ClassIndex index;
+    return index;
+}
+
+}  // namespace
+
 const TvxClassInfo* TvxFindClass(int code)
 {
-    // Codes are few and fixed: a sorted copy answers by bisection.
-    static const std::vector<const TvxClassInfo*> byCode = [] {
-        std::vector<const TvxClassInfo*> v;
-        for (const TvxClassInfo& c : TvxClasses()) v.push_back(&c);
-        std::sort(v.begin(), v.end(), [](auto* a, auto* b) { return a->code < b->code; });
-        return v;
-    }();
-    auto it = std::lower_bound(byCode.begin(), byCode.end(), code, [](auto* c, int k) { return c->code < k; });
-    return it != byCode.end() && (*it)->code == code ? *it : nullptr;
+    const ClassIndex& index = Index();
+    return code >= 0 && size_t(code) < index.byCode.size() ? index.byCode[size_t(code)] : nullptr;
+}
+
+bool TvxCodeIsOf(int code, int type)
+{
+    if (code == type) return true;
+    const ClassIndex& index = Index();
+    if (code < 0 || size_t(code) >= index.lineage.size()) return false;
+    for (int c : index.lineage[size_t(code)])
+        if (c == type) return true;
+    return false;
 }
 
 TvxEntity* TvxCreateByCode(int code)
@@ -71,15 +104,7 @@ TvxEntity::~TvxEntity()
     if (onLayer_) TvxForgetOnLayers(this);
 }
 
-bool TvxEntity::isOfSubType(int type) const
-{
-    for (int code = typeID(); code != 0;) {
-        if (code == type) return true;
-        const TvxClassInfo* info = TvxFindClass(code);
-        code = info ? info->base : 0;
-    }
-    return false;
-}
+bool TvxEntity::isOfSubType(int type) const { return TvxCodeIsOf(typeID(), type); }
 
 TvxRefCounted::~TvxRefCounted() = default;
 

@@ -194,8 +194,8 @@ TvxProperty* TvxEntityFactory::createProperty(const TvxString& key, short year, 
 {
     TvxProperty* property = MakeProperty(key, TvxProperty::kDate, arg1, arg2);
     if (property) {
-        property->fDateValue.value = TvxDate{year, month, day, hour, minute, second, utc};
-        property->fDateValue.set = true;
+        property->fDateValue.value() = TvxDate{year, month, day, hour, minute, second, utc};
+        property->fDateValue.mark(true);
     }
     return property;
 }

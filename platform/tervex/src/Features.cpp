@@ -17,12 +17,12 @@ void Put(const TvxVec3& from, double to[3])
 }
 
 template <class T>
-T* AddNew(TvxRefList<T>& list, bool& set)
+T* AddNew(TvxField<TvxRefList<T>>& field)
 {
     T* item = TvxEntityFactory::create<T>();
     if (!item) return nullptr;
-    list.emplace_back(item);
-    set = true;
+    field.value().emplace_back(item);
+    field.mark(true);
     return item;
 }
 
@@ -34,15 +34,15 @@ T* At(const TvxRefList<T>& list, int index)
 
 int AddFaceRef(TvxField<TvxFaceRefList>& field, int entityId, const TvxString& path)
 {
-    field.value.emplace_back(entityId, path);
-    field.set = true;
+    field.value().emplace_back(entityId, path);
+    field.mark(true);
     return 1;
 }
 
 int GetFaceRef(const TvxField<TvxFaceRefList>& field, int index, int& entityId, TvxString& path)
 {
-    if (index < 0 || size_t(index) >= field.value.size()) return 0;
-    std::tie(entityId, path) = field.value[size_t(index)];
+    if (index < 0 || size_t(index) >= field.value().size()) return 0;
+    std::tie(entityId, path) = field.value()[size_t(index)];
     return 1;
 }
 
@@ -53,15 +53,15 @@ int GetFaceRef(const TvxField<TvxFaceRefList>& field, int index, int& entityId, 
 int TvxFeature::addProperty(const TvxString& key, const TvxString& value, int hidden)
 {
     if (TVX_REFUSED("addProperty")) return 0;
-    fProperties.value.emplace_back(key, value, hidden);
-    fProperties.set = true;
+    fProperties.value().emplace_back(key, value, hidden);
+    fProperties.mark(true);
     return 1;
 }
 
 int TvxFeature::getProperty(int index, TvxString& key, TvxString& value, int& hidden) const
 {
     if (index < 0 || index >= numProperty() || TVX_REFUSED("getProperty")) return 0;
-    std::tie(key, value, hidden) = fProperties.value[size_t(index)];
+    std::tie(key, value, hidden) = fProperties.value()[size_t(index)];
     return 1;
 }
 
@@ -79,7 +79,7 @@ int TvxFeature::addGeneralAttributeListValue(int index, const TvxString& value)
     return tvx_detail::AddGeneralAttributeListValue(fGeneralAttributes, index, value);
 }
 
-int TvxFeature::numGeneralAttributes() const { return static_cast<int>(fGeneralAttributes.value.size()); }
+int TvxFeature::numGeneralAttributes() const { return static_cast<int>(fGeneralAttributes.value().size()); }
 
 int TvxFeature::getGeneralAttribute(int index, TvxString& name, TvxString& value, TvxString& unit,
                                     TvxString& category, int& measure, int& dataType, int& editable) const
@@ -103,15 +103,15 @@ int TvxFeature::getGeneralAttributeListValue(int index, int j, TvxString& value)
 int TvxFeature::addAssociatedGeometry(int entityId, int entityType, const TvxString& path)
 {
     if (TVX_REFUSED("addAssociatedGeometry")) return 0;
-    fAssociatedGeometry.value.emplace_back(entityId, entityType, path);
-    fAssociatedGeometry.set = true;
+    fAssociatedGeometry.value().emplace_back(entityId, entityType, path);
+    fAssociatedGeometry.mark(true);
     return 1;
 }
 
 int TvxFeature::getAssociatedGeometry(int index, int& entityId, int& entityType, TvxString& path) const
 {
     if (index < 0 || index >= numAssociatedGeometry() || TVX_REFUSED("getAssociatedGeometry")) return 0;
-    std::tie(entityId, entityType, path) = fAssociatedGeometry.value[size_t(index)];
+    std::tie(entityId, entityType, path) = fAssociatedGeometry.value()[size_t(index)];
     return 1;
 }
 
@@ -119,16 +119,16 @@ int TvxFeature::setLabelParameters(const TvxString& text, const double origin[3]
                                    const double yAxis[3], int parallelToScreen, double textHeight)
 {
     if (!origin || !xAxis || !yAxis || TVX_REFUSED("setLabelParameters")) return 0;
-    fLabelParameters.value = TvxLabel{text, Vec(origin), Vec(xAxis), Vec(yAxis), parallelToScreen, textHeight};
-    fLabelParameters.set = true;
+    fLabelParameters.value() = TvxLabel{text, Vec(origin), Vec(xAxis), Vec(yAxis), parallelToScreen, textHeight};
+    fLabelParameters.mark(true);
     return 1;
 }
 
 int TvxFeature::getLabelParameters(TvxString& text, double origin[3], double xAxis[3], double yAxis[3],
                                    int& parallelToScreen, double& textHeight) const
 {
-    if (!fLabelParameters.set || TVX_REFUSED("getLabelParameters")) return 0;
-    const TvxLabel& l = fLabelParameters.value;
+    if (!fLabelParameters.isSet() || TVX_REFUSED("getLabelParameters")) return 0;
+    const TvxLabel& l = fLabelParameters.value();
     text = std::get<0>(l);
     Put(std::get<1>(l), origin);
     Put(std::get<2>(l), xAxis);
@@ -148,7 +148,7 @@ int TvxFeature::setPolylineData(int count, const int* offsets, int coordinateCou
     for (int i = 0; i < count; ++i)
         if (offsets[i] < 0 || 3LL * offsets[i] > coordinateCount) return 0;
     size_t lines = size_t(count - 1);
-    auto& [o, p, w, s, spec, c, present] = fPolylineData.value;
+    auto& [o, p, w, s, spec, c, present] = fPolylineData.value();
     o.assign(offsets, offsets + count);
     p.assign(points, points + coordinateCount);
     w.clear();
@@ -159,7 +159,7 @@ int TvxFeature::setPolylineData(int count, const int* offsets, int coordinateCou
     if (styles) s.assign(styles, styles + lines), present |= 2;
     if (colours) c.assign(colours, colours + lines * size_t(colourSpec)), present |= 4;
     spec = colourSpec;
-    fPolylineData.set = true;
+    fPolylineData.mark(true);
     return 1;
 }
 
@@ -168,8 +168,8 @@ int TvxFeature::getPolylineData(int& count, int*& offsets, int& coordinateCount,
 {
     offsets = widths = styles = nullptr;
     points = colours = nullptr;
-    if (!fPolylineData.set || TVX_REFUSED("getPolylineData")) return 0;
-    const auto& [o, p, w, s, spec, c, present] = fPolylineData.value;
+    if (!fPolylineData.isSet() || TVX_REFUSED("getPolylineData")) return 0;
+    const auto& [o, p, w, s, spec, c, present] = fPolylineData.value();
     // Data read from a file is handed out only as consistent as setPolylineData keeps it.
     const size_t lines = o.empty() ? 0 : o.size() - 1;
     if (o.empty() || ((present & 1) && w.size() < lines) || ((present & 2) && s.size() < lines) ||
@@ -202,9 +202,9 @@ int TvxHoleElement::getFace(int index, int& entityId, TvxString& path) const
     return TVX_REFUSED("getFace") ? 0 : GetFaceRef(fFaces, index, entityId, path);
 }
 
-TvxThread* TvxHoleElement::addThread() { return TVX_REFUSED("addThread") ? nullptr : AddNew(fThreads.value, fThreads.set); }
+TvxThread* TvxHoleElement::addThread() { return TVX_REFUSED("addThread") ? nullptr : AddNew(fThreads); }
 
-TvxThread* TvxHoleElement::getThread(int index) const { return TVX_REFUSED("getThread") ? nullptr : At(fThreads.value, index); }
+TvxThread* TvxHoleElement::getThread(int index) const { return TVX_REFUSED("getThread") ? nullptr : At(fThreads.value(), index); }
 
 namespace {
 
@@ -213,8 +213,8 @@ T* AddElement(TvxField<TvxRefList<TvxHoleElement>>& field)
 {
     T* element = TvxEntityFactory::create<T>();
     if (!element) return nullptr;
-    field.value.emplace_back(element);
-    field.set = true;
+    field.value().emplace_back(element);
+    field.mark(true);
     return element;
 }
 
@@ -222,7 +222,7 @@ T* AddElement(TvxField<TvxRefList<TvxHoleElement>>& field)
 
 TvxHolePosition* TvxHoleFeature::addHolePosition()
 {
-    return TVX_REFUSED("addHolePosition") ? nullptr : AddNew(fHolePositions.value, fHolePositions.set);
+    return TVX_REFUSED("addHolePosition") ? nullptr : AddNew(fHolePositions);
 }
 
 TvxHoleComponent* TvxHoleFeature::addHoleComponent()
@@ -242,19 +242,19 @@ TvxCounterSink* TvxHoleFeature::addCounterSink()
 
 TvxHolePosition* TvxHoleFeature::getHolePosition(int index) const
 {
-    return TVX_REFUSED("getHolePosition") ? nullptr : At(fHolePositions.value, index);
+    return TVX_REFUSED("getHolePosition") ? nullptr : At(fHolePositions.value(), index);
 }
 
 TvxHoleElement* TvxHoleFeature::getHoleElement(int index) const
 {
-    return TVX_REFUSED("getHoleElement") ? nullptr : At(fHoleElements.value, index);
+    return TVX_REFUSED("getHoleElement") ? nullptr : At(fHoleElements.value(), index);
 }
 
-TvxThread* TvxThreadedFeature::addThread() { return TVX_REFUSED("addThread") ? nullptr : AddNew(fThreads.value, fThreads.set); }
+TvxThread* TvxThreadedFeature::addThread() { return TVX_REFUSED("addThread") ? nullptr : AddNew(fThreads); }
 
 TvxThread* TvxThreadedFeature::getThread(int index) const
 {
-    return TVX_REFUSED("getThread") ? nullptr : At(fThreads.value, index);
+    return TVX_REFUSED("getThread") ? nullptr : At(fThreads.value(), index);
 }
 
 int TvxThreadedFeature::addFace(int entityId, const TvxString& path)
@@ -270,15 +270,15 @@ int TvxThreadedFeature::getFace(int index, int& entityId, TvxString& path) const
 int TvxThreadedFeature::setStart(int entityId, int entityType, const TvxString& path)
 {
     if (TVX_REFUSED("setStart")) return 0;
-    fStart.value.assign(1, std::make_tuple(entityId, entityType, path));
-    fStart.set = true;
+    fStart.value().assign(1, std::make_tuple(entityId, entityType, path));
+    fStart.mark(true);
     return 1;
 }
 
 int TvxThreadedFeature::getStart(int& entityId, int& entityType, TvxString& path) const
 {
-    if (fStart.value.empty() || TVX_REFUSED("getStart")) return 0;
-    std::tie(entityId, entityType, path) = fStart.value.front();
+    if (fStart.value().empty() || TVX_REFUSED("getStart")) return 0;
+    std::tie(entityId, entityType, path) = fStart.value().front();
     return 1;
 }
 
@@ -289,15 +289,15 @@ namespace {
 int SetMatrix(TvxField<TvxMatrix>& field, const double elements[16])
 {
     if (!elements) return 0;
-    std::memcpy(field.value.data(), elements, sizeof(double) * 16);
-    field.set = true;
+    std::memcpy(field.value().data(), elements, sizeof(double) * 16);
+    field.mark(true);
     return 1;
 }
 
 int GetMatrix(const TvxField<TvxMatrix>& field, double elements[16])
 {
-    if (!elements || !field.set) return 0;
-    std::memcpy(elements, field.value.data(), sizeof(double) * 16);
+    if (!elements || !field.isSet()) return 0;
+    std::memcpy(elements, field.value().data(), sizeof(double) * 16);
     return 1;
 }
 
@@ -306,17 +306,17 @@ int GetMatrix(const TvxField<TvxMatrix>& field, double elements[16])
 int TvxDatumFeature::setControlDirections(int x, int y, int z)
 {
     if (TVX_REFUSED("setControlDirections")) return 0;
-    fControlDirections.value = TvxInt3{x, y, z};
-    fControlDirections.set = true;
+    fControlDirections.value() = TvxInt3{x, y, z};
+    fControlDirections.mark(true);
     return 1;
 }
 
 int TvxDatumFeature::getControlDirections(int& x, int& y, int& z) const
 {
-    if (!fControlDirections.set || TVX_REFUSED("getControlDirections")) return 0;
-    x = fControlDirections.value[0];
-    y = fControlDirections.value[1];
-    z = fControlDirections.value[2];
+    if (!fControlDirections.isSet() || TVX_REFUSED("getControlDirections")) return 0;
+    x = fControlDirections.value()[0];
+    y = fControlDirections.value()[1];
+    z = fControlDirections.value()[2];
     return 1;
 }
 
@@ -328,18 +328,18 @@ int TvxDatumFeature::setSectionPlane(const TvxString& name, const double origin[
                                      const double zAxis[3])
 {
     if (!origin || !xAxis || !zAxis || TVX_REFUSED("setSectionPlane")) return 0;
-    fSectionPlane.value = TvxSectionPlane{name, Vec(origin), Vec(xAxis), Vec(zAxis)};
-    fSectionPlane.set = true;
+    fSectionPlane.value() = TvxSectionPlane{name, Vec(origin), Vec(xAxis), Vec(zAxis)};
+    fSectionPlane.mark(true);
     return 1;
 }
 
 int TvxDatumFeature::getSectionPlane(TvxString& name, double origin[3], double xAxis[3], double zAxis[3]) const
 {
-    if (!fSectionPlane.set || TVX_REFUSED("getSectionPlane")) return 0;
-    name = std::get<0>(fSectionPlane.value);
-    Put(std::get<1>(fSectionPlane.value), origin);
-    Put(std::get<2>(fSectionPlane.value), xAxis);
-    Put(std::get<3>(fSectionPlane.value), zAxis);
+    if (!fSectionPlane.isSet() || TVX_REFUSED("getSectionPlane")) return 0;
+    name = std::get<0>(fSectionPlane.value());
+    Put(std::get<1>(fSectionPlane.value()), origin);
+    Put(std::get<2>(fSectionPlane.value()), xAxis);
+    Put(std::get<3>(fSectionPlane.value()), zAxis);
     return 1;
 }
 
@@ -356,14 +356,14 @@ int TvxDiscreteJoinFeature::getTransform(double elements[16]) const
 int TvxDiscreteJoinFeature::setWeldSymbol(int shape, double radius, double height, unsigned sides)
 {
     if (TVX_REFUSED("setWeldSymbol")) return 0;
-    fWeldSymbol.value = TvxWeldSymbol{shape, radius, height, sides};
-    fWeldSymbol.set = true;
+    fWeldSymbol.value() = TvxWeldSymbol{shape, radius, height, sides};
+    fWeldSymbol.mark(true);
     return 1;
 }
 
 int TvxDiscreteJoinFeature::getWeldSymbol(int& shape, double& radius, double& height, unsigned& sides) const
 {
-    if (!fWeldSymbol.set || TVX_REFUSED("getWeldSymbol")) return 0;
-    std::tie(shape, radius, height, sides) = fWeldSymbol.value;
+    if (!fWeldSymbol.isSet() || TVX_REFUSED("getWeldSymbol")) return 0;
+    std::tie(shape, radius, height, sides) = fWeldSymbol.value();
     return 1;
 }

@@ -1,10 +1,74 @@
 // The byte and text forms of fields.
 
+#include <atomic>
 #include <cinttypes>
 #include <cstdio>
+#include <map>
+#include <memory>
+#include <mutex>
 
+#include "Layout.h"
+#include "Registry.h"
 #include "Text.h"
 #include "tervex/Tvx.h"
+
+namespace {
+
+// The tables by class code, each made the first time an entity of its class is met.
+struct FieldTables {
+    std::mutex making;
+    std::vector<std::unique_ptr<TvxClassFields>> owned;
+    std::vector<std::atomic<const TvxClassFields*>> byCode;
+    std::map<int, const TvxClassFields*> others;  // classes outside the tables
+
+    FieldTables()
+    {
+        int top = 0;
+        for (const TvxClassInfo& c : TvxClasses()) top = std::max(top, c.code);
+        byCode = std::vector<std::atomic<const TvxClassFields*>>(size_t(top) + 1);
+    }
+};
+
+FieldTables& Tables()
+{
+    static FieldTables tables;
+    return tables;
+}
+
+}  // namespace
+
+const TvxClassFields& TvxFieldsOf(const TvxEntity* e)
+{
+    FieldTables& tables = Tables();
+    const size_t code = size_t(e->typeID());
+    if (code < tables.byCode.size())
+        if (const TvxClassFields* known = tables.byCode[code].load(std::memory_order_acquire)) return *known;
+    std::lock_guard<std::mutex> lock(tables.making);
+    if (code < tables.byCode.size()) {
+        if (const TvxClassFields* known = tables.byCode[code].load(std::memory_order_relaxed)) return *known;
+    } else if (auto it = tables.others.find(int(code)); it != tables.others.end()) {
+        return *it->second;
+    }
+    struct Recorder : TvxFieldVisitor {
+        const TvxEntity* entity;
+        TvxClassFields fields;
+        explicit Recorder(const TvxEntity* e) : entity(e) {}
+        void field(const char* name, void* f, const TvxFieldOps& ops) override
+        {
+            TvxFieldSlot slot{name, static_cast<char*>(f) - reinterpret_cast<const char*>(entity), &ops};
+            fields.slots.push_back(slot);
+            if (ops.mayHold) fields.holding.push_back(slot);
+        }
+    } recorder(e);
+    const_cast<TvxEntity*>(e)->visitFields(recorder);
+    tables.owned.push_back(std::make_unique<TvxClassFields>(std::move(recorder.fields)));
+    const TvxClassFields* made = tables.owned.back().get();
+    if (code < tables.byCode.size())
+        tables.byCode[code].store(made, std::memory_order_release);
+    else
+        tables.others.emplace(int(code), made);
+    return *made;
+}
 
 void TvxOut::putEntity(const TvxEntity* entity)
 {

@@ -10,21 +10,21 @@ inline int AddGeneralAttribute(TvxField<TvxGeneralAttributes>& field, const TvxS
                                const TvxString& unit, const TvxString& category, int measure, int dataType,
                                int editable)
 {
-    field.value.emplace_back(name, value, unit, category, measure, dataType, editable, std::vector<TvxString>());
-    field.set = true;
+    field.value().emplace_back(name, value, unit, category, measure, dataType, editable, std::vector<TvxString>());
+    field.mark(true);
     return 1;
 }
 
 inline int NumGeneralAttributeListValues(const TvxField<TvxGeneralAttributes>& field, int index)
 {
-    if (index < 0 || size_t(index) >= field.value.size()) return 0;
-    return static_cast<int>(std::get<7>(field.value[size_t(index)]).size());
+    if (index < 0 || size_t(index) >= field.value().size()) return 0;
+    return static_cast<int>(std::get<7>(field.value()[size_t(index)]).size());
 }
 
 inline int AddGeneralAttributeListValue(TvxField<TvxGeneralAttributes>& field, int index, const TvxString& value)
 {
-    if (index < 0 || size_t(index) >= field.value.size()) return 0;
-    std::get<7>(field.value[size_t(index)]).push_back(value);
+    if (index < 0 || size_t(index) >= field.value().size()) return 0;
+    std::get<7>(field.value()[size_t(index)]).push_back(value);
     return 1;
 }
 
@@ -32,8 +32,8 @@ inline int GetGeneralAttribute(const TvxField<TvxGeneralAttributes>& field, int 
                                TvxString& value, TvxString& unit, TvxString& category, int& measure, int& dataType,
                                int& editable)
 {
-    if (index < 0 || size_t(index) >= field.value.size()) return 0;
-    const TvxGeneralAttribute& a = field.value[size_t(index)];
+    if (index < 0 || size_t(index) >= field.value().size()) return 0;
+    const TvxGeneralAttribute& a = field.value()[size_t(index)];
     name = std::get<0>(a);
     value = std::get<1>(a);
     unit = std::get<2>(a);
@@ -48,7 +48,7 @@ inline int GetGeneralAttributeListValue(const TvxField<TvxGeneralAttributes>& fi
                                         TvxString& value)
 {
     if (j < 0 || j >= NumGeneralAttributeListValues(field, index)) return 0;
-    value = std::get<7>(field.value[size_t(index)])[size_t(j)];
+    value = std::get<7>(field.value()[size_t(index)])[size_t(j)];
     return 1;
 }
 

@@ -11,21 +11,21 @@
 
 int TvxXYZCurve::setKnotVector(const double* knots)
 {
-    if (!knots || !fDegree.set || !fNumControlPoints.set || TVX_REFUSED("setKnotVector")) return 0;
-    long n = long(fNumControlPoints.value) + fDegree.value + 1;
+    if (!knots || !fDegree.isSet() || !fNumControlPoints.isSet() || TVX_REFUSED("setKnotVector")) return 0;
+    long n = long(fNumControlPoints.value()) + fDegree.value() + 1;
     if (n <= 0 || n > (1L << 24)) return 0;
-    fKnots.value.assign(knots, knots + n);
-    fKnots.set = true;
+    fKnots.value().assign(knots, knots + n);
+    fKnots.mark(true);
     return 1;
 }
 
 int TvxXYZCurve::setControlPoints(const double* points, int dimension)
 {
-    if (!points || (dimension != 3 && dimension != 4) || !fNumControlPoints.set || fNumControlPoints.value < 0 ||
+    if (!points || (dimension != 3 && dimension != 4) || !fNumControlPoints.isSet() || fNumControlPoints.value() < 0 ||
         TVX_REFUSED("setControlPoints"))
         return 0;
-    fControlPoints.value.assign(points, points + size_t(fNumControlPoints.value) * size_t(dimension));
-    fControlPoints.set = true;
+    fControlPoints.value().assign(points, points + size_t(fNumControlPoints.value()) * size_t(dimension));
+    fControlPoints.mark(true);
     setDimension(dimension);
     return 1;
 }
@@ -34,17 +34,17 @@ int TvxXYZCurve::getNurbsData(int& degree, int& numControlPoints, double*& contr
                               int& dimension) const
 {
     controlPoints = knots = nullptr;
-    if (!fDegree.set || !fControlPoints.set || !fKnots.set || TVX_REFUSED("getNurbsData")) return 0;
+    if (!fDegree.isSet() || !fControlPoints.isSet() || !fKnots.isSet() || TVX_REFUSED("getNurbsData")) return 0;
     // The fields of a loaded curve come from the file one by one.
-    long n = fNumControlPoints.value, d = fDegree.value, dim = fDimension.value;
-    if (n < 1 || d < 1 || (dim != 3 && dim != 4) || fControlPoints.value.size() != size_t(n * dim) ||
-        fKnots.value.size() != size_t(n + d + 1))
+    long n = fNumControlPoints.value(), d = fDegree.value(), dim = fDimension.value();
+    if (n < 1 || d < 1 || (dim != 3 && dim != 4) || fControlPoints.value().size() != size_t(n * dim) ||
+        fKnots.value().size() != size_t(n + d + 1))
         return 0;
-    degree = fDegree.value;
-    numControlPoints = fNumControlPoints.value;
-    dimension = fDimension.value;
-    controlPoints = tvx_detail::CopyOut(fControlPoints.value);
-    knots = tvx_detail::CopyOut(fKnots.value);
+    degree = fDegree.value();
+    numControlPoints = fNumControlPoints.value();
+    dimension = fDimension.value();
+    controlPoints = tvx_detail::CopyOut(fControlPoints.value());
+    knots = tvx_detail::CopyOut(fKnots.value());
     return 1;
 }
 
@@ -53,21 +53,21 @@ int TvxXYZCurve::getNurbsData(int& degree, int& numControlPoints, double*& contr
 int TvxEdge::setLineStyle(int style, int widthCode, float width)
 {
     if (TVX_REFUSED("setLineStyle")) return 0;
-    fLineStyle.value = TvxLineStyle{style, widthCode, width};
-    fLineStyle.set = true;
+    fLineStyle.value() = TvxLineStyle{style, widthCode, width};
+    fLineStyle.mark(true);
     return 1;
 }
 
 int TvxEdge::getLineStyle(int& style, int& widthCode, float& width) const
 {
-    if (!fLineStyle.set || TVX_REFUSED("getLineStyle")) return 0;
-    std::tie(style, widthCode, width) = fLineStyle.value;
+    if (!fLineStyle.isSet() || TVX_REFUSED("getLineStyle")) return 0;
+    std::tie(style, widthCode, width) = fLineStyle.value();
     return 1;
 }
 
 int TvxEdge::getNurbsCurve(TvxXYZCurve*& curve) const
 {
-    curve = dynamic_cast<TvxXYZCurve*>(fCurve.value.get());
+    curve = dynamic_cast<TvxXYZCurve*>(fCurve.value().get());
     return curve && !TVX_REFUSED("getNurbsCurve");
 }
 
@@ -138,41 +138,39 @@ int TvxShape::addPrimitive(const float* vertices, int numVertices, const float* 
     auto consistent = [&](const float* data, int count, const std::vector<float>& held) {
         if (count != 0 && (count != numVertices || !data)) return false;
         // A set has an array for every strip or for none.
-        return fStripStarts.value.size() <= 1 || (held.empty() == (count == 0));
+        return fStripStarts.value().size() <= 1 || (held.empty() == (count == 0));
     };
-    if (!consistent(normals, numNormals, fNormals.value) || !consistent(colours, numColours, fColours.value) ||
-        !consistent(texCoords, numTexCoords, fTexCoords.value))
+    if (!consistent(normals, numNormals, fNormals.value()) || !consistent(colours, numColours, fColours.value()) ||
+        !consistent(texCoords, numTexCoords, fTexCoords.value()))
         return 0;
     auto append = [](std::vector<float>& to, const float* from, size_t n) { to.insert(to.end(), from, from + n); };
-    if (fStripStarts.value.empty()) fStripStarts.value.push_back(0);
-    append(fVertices.value, vertices, size_t(numVertices) * 3);
-    if (numNormals) append(fNormals.value, normals, size_t(numNormals) * 3);
-    if (numColours) append(fColours.value, colours, size_t(numColours) * 3);
-    if (numTexCoords) append(fTexCoords.value, texCoords, size_t(numTexCoords) * 2);
-    fStripStarts.value.push_back(fStripStarts.value.back() + numVertices);
-    fStripIds.value.push_back(id);
-    fVertices.set = fStripStarts.set = fStripIds.set = true;
-    fNormals.set = !fNormals.value.empty();
-    fColours.set = !fColours.value.empty();
-    fTexCoords.set = !fTexCoords.value.empty();
+    if (fStripStarts.value().empty()) fStripStarts.value().push_back(0);
+    append(fVertices.value(), vertices, size_t(numVertices) * 3);
+    if (numNormals) append(fNormals.value(), normals, size_t(numNormals) * 3);
+    if (numColours) append(fColours.value(), colours, size_t(numColours) * 3);
+    if (numTexCoords) append(fTexCoords.value(), texCoords, size_t(numTexCoords) * 2);
+    fStripStarts.value().push_back(fStripStarts.value().back() + numVertices);
+    fStripIds.value().push_back(id);
+    fVertices.mark(true);
+    fStripStarts.mark(true);
+    fStripIds.mark(true);
+    fNormals.mark(!fNormals.value().empty());
+    fColours.mark(!fColours.value().empty());
+    fTexCoords.mark(!fTexCoords.value().empty());
     return 1;
 }
 
 int TvxShape::clearPrimitives()
 {
-    for (auto* data : {&fVertices, &fNormals, &fColours, &fTexCoords}) {
-        data->value.clear();
-        data->set = false;
-    }
-    fStripStarts.value.clear();
-    fStripIds.value.clear();
-    fStripStarts.set = fStripIds.set = false;
+    for (auto* data : {&fVertices, &fNormals, &fColours, &fTexCoords}) *data = {};
+    fStripStarts = {};
+    fStripIds = {};
     return 1;
 }
 
 int TvxShape::numPrimitives() const
 {
-    return fStripStarts.value.empty() ? 0 : static_cast<int>(fStripStarts.value.size() - 1);
+    return fStripStarts.value().empty() ? 0 : static_cast<int>(fStripStarts.value().size() - 1);
 }
 
 namespace {
@@ -212,8 +210,8 @@ bool CopyListed(const std::vector<float>& from, size_t width, const int* indices
 bool TvxShape::stripRange(int index, size_t& first, size_t& count) const
 {
     if (index < 0 || index >= numPrimitives()) return false;
-    int32_t a = fStripStarts.value[size_t(index)], b = fStripStarts.value[size_t(index) + 1];
-    if (a < 0 || b < a || size_t(b) > fVertices.value.size() / 3) return false;
+    int32_t a = fStripStarts.value()[size_t(index)], b = fStripStarts.value()[size_t(index) + 1];
+    if (a < 0 || b < a || size_t(b) > fVertices.value().size() / 3) return false;
     first = size_t(a);
     count = size_t(b - a);
     return true;
@@ -226,18 +224,18 @@ int TvxShape::getPrimitive(int index, float*& vertices, int& numVertices, float*
     numVertices = numNormals = numColours = numTexCoords = 0;
     size_t first = 0, n = 0;
     if (!stripRange(index, first, n) || TVX_REFUSED("getPrimitive")) return 0;
-    vertices = CopyRange(fVertices.value, first * 3, n * 3);
+    vertices = CopyRange(fVertices.value(), first * 3, n * 3);
     numVertices = vertices ? int(n) : 0;
-    if ((normals = CopyRange(fNormals.value, first * 3, n * 3))) numNormals = int(n);
-    if ((colours = CopyRange(fColours.value, first * 3, n * 3))) numColours = int(n);
-    if ((texCoords = CopyRange(fTexCoords.value, first * 2, n * 2))) numTexCoords = int(n);
+    if ((normals = CopyRange(fNormals.value(), first * 3, n * 3))) numNormals = int(n);
+    if ((colours = CopyRange(fColours.value(), first * 3, n * 3))) numColours = int(n);
+    if ((texCoords = CopyRange(fTexCoords.value(), first * 2, n * 2))) numTexCoords = int(n);
     return vertices != nullptr;
 }
 
 int TvxShape::getPrimitiveId(int index, int& id) const
 {
-    if (index < 0 || index >= numPrimitives() || size_t(index) >= fStripIds.value.size()) return 0;
-    id = fStripIds.value[size_t(index)];
+    if (index < 0 || index >= numPrimitives() || size_t(index) >= fStripIds.value().size()) return 0;
+    id = fStripIds.value()[size_t(index)];
     return 1;
 }
 
@@ -262,15 +260,15 @@ int TvxShape::getVertices(float*& vertices, int& numVertices, float*& normals, i
     numVertices = numNormals = numColours = numTexCoords = 0;
     if (texChannel < 0 || texChannel > 7) throw Jt::StdException(Jt::StdException::kBadIndex, "no such texture channel");
     if (TVX_REFUSED("getVertices")) return 0;
-    vertices = tvx_detail::CopyOut(fVertices.value);
-    numVertices = static_cast<int>(fVertices.value.size() / 3);
-    normals = tvx_detail::CopyOut(fNormals.value);
-    numNormals = static_cast<int>(fNormals.value.size() / 3);
-    colours = tvx_detail::CopyOut(fColours.value);
-    numColours = static_cast<int>(fColours.value.size() / 3);
+    vertices = tvx_detail::CopyOut(fVertices.value());
+    numVertices = static_cast<int>(fVertices.value().size() / 3);
+    normals = tvx_detail::CopyOut(fNormals.value());
+    numNormals = static_cast<int>(fNormals.value().size() / 3);
+    colours = tvx_detail::CopyOut(fColours.value());
+    numColours = static_cast<int>(fColours.value().size() / 3);
     if (texChannel == 0) {
-        texCoords = tvx_detail::CopyOut(fTexCoords.value);
-        numTexCoords = static_cast<int>(fTexCoords.value.size() / 2);
+        texCoords = tvx_detail::CopyOut(fTexCoords.value());
+        numTexCoords = static_cast<int>(fTexCoords.value().size() / 2);
     }
     return 1;
 }
@@ -283,10 +281,10 @@ int TvxShape::getVertices(const int* indices, int count, float*& vertices, int& 
     numVertices = numNormals = numColours = numTexCoords = 0;
     if (texChannel < 0 || texChannel > 7) throw Jt::StdException(Jt::StdException::kBadIndex, "no such texture channel");
     if ((count > 0 && !indices) || TVX_REFUSED("getVertices")) return 0;
-    bool ok = CopyListed(fVertices.value, 3, indices, count, vertices, numVertices) &&
-              CopyListed(fNormals.value, 3, indices, count, normals, numNormals) &&
-              CopyListed(fColours.value, 3, indices, count, colours, numColours) &&
-              (texChannel != 0 || CopyListed(fTexCoords.value, 2, indices, count, texCoords, numTexCoords));
+    bool ok = CopyListed(fVertices.value(), 3, indices, count, vertices, numVertices) &&
+              CopyListed(fNormals.value(), 3, indices, count, normals, numNormals) &&
+              CopyListed(fColours.value(), 3, indices, count, colours, numColours) &&
+              (texChannel != 0 || CopyListed(fTexCoords.value(), 2, indices, count, texCoords, numTexCoords));
     if (ok) return 1;
     for (float* p : {vertices, normals, colours, texCoords}) TvxEntityFactory::deleteMemory(p);
     vertices = normals = colours = texCoords = nullptr;
@@ -296,22 +294,22 @@ int TvxShape::getVertices(const int* indices, int count, float*& vertices, int& 
 
 int TvxShape::getMaterial(TvxMaterial*& material) const
 {
-    material = TVX_REFUSED("getMaterial") ? nullptr : TvxLastMaterial(fAttribs.value);
+    material = TVX_REFUSED("getMaterial") ? nullptr : TvxLastMaterial(fAttribs.value());
     return material != nullptr;
 }
 
 int TvxShape::setBindings(int normal, int colour, int texture)
 {
-    fBindings.value = TvxInt3{normal, colour, texture};
-    fBindings.set = true;
+    fBindings.value() = TvxInt3{normal, colour, texture};
+    fBindings.mark(true);
     return 1;
 }
 
 int TvxShape::getBindings(int& normal, int& colour, int& texture) const
 {
-    normal = fBindings.value[0];
-    colour = fBindings.value[1];
-    texture = fBindings.value[2];
+    normal = fBindings.value()[0];
+    colour = fBindings.value()[1];
+    texture = fBindings.value()[2];
     return 1;
 }
 
@@ -320,15 +318,15 @@ TVX_ATTRIB_OWNER_IMPL(TvxShape)
 int TvxLineStripSet::setLineStyle(int style, float width)
 {
     if (TVX_REFUSED("setLineStyle")) return 0;
-    fLineStyle.value = TvxStyleWidth{style, width};
-    fLineStyle.set = true;
+    fLineStyle.value() = TvxStyleWidth{style, width};
+    fLineStyle.mark(true);
     return 1;
 }
 
 int TvxLineStripSet::getLineStyle(int& style, float& width) const
 {
-    if (!fLineStyle.set || TVX_REFUSED("getLineStyle")) return 0;
-    std::tie(style, width) = fLineStyle.value;
+    if (!fLineStyle.isSet() || TVX_REFUSED("getLineStyle")) return 0;
+    std::tie(style, width) = fLineStyle.value();
     return 1;
 }
 
@@ -337,7 +335,7 @@ int TvxLineStripSet::getLineStyle(int& style, float& width) const
 int TvxTessGroup::getPrimitiveIndex(int k, int& setIndex) const
 {
     if (k < 0 || k >= numPrimitives()) return 0;
-    setIndex = fStrips.value[size_t(k)];
+    setIndex = fStrips.value()[size_t(k)];
     return 1;
 }
 
@@ -346,15 +344,15 @@ TvxShape* TvxTessGroup::getShape() const { return getSet(); }
 int TvxTessGroup::addPrimitiveIndex(int setIndex)
 {
     if (setIndex < 0) return 0;
-    fStrips.value.push_back(setIndex);
-    fStrips.set = true;
+    fStrips.value().push_back(setIndex);
+    fStrips.mark(true);
     return 1;
 }
 
 int TvxTessGroup::clearPrimitiveIndices()
 {
-    fStrips.value.clear();
-    fStrips.set = false;
+    fStrips.value().clear();
+    fStrips.mark(false);
     return 1;
 }
 
@@ -396,8 +394,8 @@ int TvxTessAssociation::apply(TvxUnitHierarchy* target)
 {
     auto* part = dynamic_cast<TvxPart*>(target);
     if (!part || TVX_REFUSED("apply")) return 0;
-    part->fTessAssociations.value.emplace_back(this);
-    part->fTessAssociations.set = true;
+    part->fTessAssociations.value().emplace_back(this);
+    part->fTessAssociations.mark(true);
     return 1;
 }
 
@@ -406,8 +404,8 @@ int TvxTessAssociation::apply(TvxUnitHierarchy* target)
 int TvxPrimitiveSet::addPrimitive(int count, const float* parameters)
 {
     if (count <= 0 || !parameters || TVX_REFUSED("addPrimitive")) return 0;
-    fPrimitives.value.emplace_back(parameters, parameters + count);
-    fPrimitives.set = true;
+    fPrimitives.value().emplace_back(parameters, parameters + count);
+    fPrimitives.mark(true);
     return 1;
 }
 
@@ -416,8 +414,8 @@ int TvxPrimitiveSet::getPrimitive(int index, int& count, float*& parameters) con
     count = 0;
     parameters = nullptr;
     if (index < 0 || index >= numPrimitives() || TVX_REFUSED("getPrimitive")) return 0;
-    parameters = tvx_detail::CopyOut(fPrimitives.value[size_t(index)]);
-    count = static_cast<int>(fPrimitives.value[size_t(index)].size());
+    parameters = tvx_detail::CopyOut(fPrimitives.value()[size_t(index)]);
+    count = static_cast<int>(fPrimitives.value()[size_t(index)].size());
     return 1;
 }
 

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -17,11 +18,13 @@
 #include <map>
 #include <memory>
 #include <set>
-#include <unordered_map>
-#include <unordered_set>
+#include <string_view>
 
+#include <absl/container/flat_hash_map.h>
+#include <absl/container/flat_hash_set.h>
 #include <zlib.h>
 
+#include "Layout.h"
 #include "Registry.h"
 #include "platform_files/Files.h"
 #include "tervex/testing.h"
@@ -42,10 +45,13 @@ constexpr size_t kMaxHoldDepth = 100000;
 constexpr uint64_t kMaxObjects = 1u << 26;
 // The memory the objects of a file may take for each byte of the file (and besides, for
 // any file). An object takes at least 8 bytes of its file (its type and its field
-// count), 13 when something refers to it, and an entity up to about 1100 bytes; one with
-// any field set (a name) takes 30 bytes or more, and stays below this.
-constexpr uint64_t kObjectBytesPerFileByte = 64;
+// count), 13 when something refers to it, and an entity up to about 720 bytes (the
+// values of its fields take memory only when the file sets them, with bytes of their
+// own); one with any field set (a name) takes 30 bytes or more, and stays below this.
+constexpr uint64_t kObjectBytesPerFileByte = 32;
 constexpr uint64_t kObjectBytesOfAnyFile = uint64_t(1) << 20;
+// The bytes the exporter gathers before it hands them on to the file.
+constexpr size_t kDrainBytes = size_t(1) << 18;
 
 constexpr uint32_t Tag(const char (&s)[5])
 {
@@ -92,40 +98,43 @@ void Patch32(std::vector<unsigned char>& bytes, size_t at, uint32_t v) { std::me
 void Patch64(std::vector<unsigned char>& bytes, size_t at, uint64_t v) { std::memcpy(bytes.data() + at, &v, 8); }
 
 // The entities a field list holds (not the links), in field order.
-struct StrongRefs : TvxOut::EntitySink, TvxFieldVisitor {
-    std::vector<TvxEntity*> found;
+struct StrongRefs : TvxOut::EntitySink {
+    std::vector<TvxEntity*>* found;
     std::vector<int>* bodies = nullptr;  // kernel bodies met, when asked for
     TvxOut out{this, true};
 
     void put(TvxOut&, const TvxEntity* e) override
     {
-        if (e) found.push_back(const_cast<TvxEntity*>(e));
+        if (e) found->push_back(const_cast<TvxEntity*>(e));
     }
     void putWeak(TvxOut&, const TvxEntity*) override {}
     void putBody(TvxOut&, int tag) override
     {
         if (bodies && tag) bodies->push_back(tag);
     }
-    void field(const char*, void* f, const TvxFieldOps& ops) override
-    {
-        if (ops.isSet(f)) ops.put(out, f);
-    }
-    static std::vector<TvxEntity*> of(TvxEntity* e, std::vector<int>* bodies = nullptr)
+    // Appends what e holds to into.
+    static void of(TvxEntity* e, std::vector<TvxEntity*>& into, std::vector<int>* bodies = nullptr)
     {
         StrongRefs refs;
+        refs.found = &into;
         refs.bodies = bodies;
-        e->visitFields(refs);
-        return std::move(refs.found);
+        for (const TvxFieldSlot& slot : TvxFieldsOf(e).holding) {
+            const void* f = slot.in(e);
+            if (slot.ops->isSet(f)) slot.ops->put(refs.out, f);
+        }
+    }
+    static std::vector<TvxEntity*> of(TvxEntity* e)
+    {
+        std::vector<TvxEntity*> found;
+        of(e, found);
+        return found;
     }
 };
 
 // Drops everything an entity's fields hold (to free entities that refer to each other).
 void ResetFields(TvxEntity* e)
 {
-    struct Reset : TvxFieldVisitor {
-        void field(const char*, void* f, const TvxFieldOps& ops) override { ops.reset(f); }
-    } reset;
-    e->visitFields(reset);
+    for (const TvxFieldSlot& slot : TvxFieldsOf(e).slots) slot.ops->reset(slot.in(e));
 }
 
 TvxFaultInfo Fault(int code, int category, std::string message, std::string context)
@@ -160,7 +169,7 @@ struct PlannedFile {
     std::string rel;
     std::vector<TvxHierarchy*> roots;
     std::vector<TvxEntity*> objects;
-    std::unordered_map<const TvxEntity*, uint32_t> index;
+    absl::flat_hash_map<const TvxEntity*, uint32_t> index;
     struct FaceAttribs {
         int body;
         uint32_t face;
@@ -211,7 +220,7 @@ private:
         while (!stack.empty()) {
             auto [node, inherited] = stack.back();
             stack.pop_back();
-            if (!node || nodeFile_.count(node)) continue;
+            if (!node || nodeFile_.contains(node)) continue;
             size_t file = inherited;
             TvxString name;
             if (!settings_.singleFile && node != root && node->isOfSubType(TvxEntity::kTvxUnitHierarchy) &&
@@ -227,11 +236,12 @@ private:
             }
             nodeFile_[node] = file;
             if (node == root || file != inherited) files_[file].roots.push_back(node);
-            std::vector<TvxHierarchy*> below;
-            if (auto* assembly = dynamic_cast<TvxAssembly*>(node))
-                for (int i = 0; i < assembly->numChildren(); ++i) below.push_back(assembly->getChild(i));
-            if (auto* instance = dynamic_cast<TvxInstance*>(node)) below.push_back(instance->getInstancedNode());
-            for (auto it = below.rbegin(); it != below.rend(); ++it) stack.emplace_back(*it, file);
+            if (node->isOfSubType(TvxEntity::kTvxAssembly)) {
+                auto* assembly = static_cast<TvxAssembly*>(node);
+                for (int i = assembly->numChildren() - 1; i >= 0; --i) stack.emplace_back(assembly->getChild(i), file);
+            }
+            if (node->isOfSubType(TvxEntity::kTvxInstance))
+                stack.emplace_back(static_cast<TvxInstance*>(node)->getInstancedNode(), file);
         }
         return true;
     }
@@ -247,16 +257,18 @@ private:
         };
         for (TvxHierarchy* root : file.roots) take(root);
         std::vector<int> bodies;
-        std::unordered_set<int> bodiesSeen;
+        absl::flat_hash_set<int> bodiesSeen;
+        std::vector<TvxEntity*> held;
         size_t next = 0, bodyNext = 0;
         while (next < file.objects.size() || bodyNext < bodies.size()) {
             for (; next < file.objects.size(); ++next) {
-                for (TvxEntity* e : StrongRefs::of(file.objects[next], &bodies)) {
-                    if (file.index.count(e)) continue;
-                    if (auto* node = dynamic_cast<TvxHierarchy*>(e)) {
-                        auto it = nodeFile_.find(node);
-                        if (it != nodeFile_.end() && it->second != f) continue;
-                        nodeFile_[node] = f;
+                held.clear();
+                StrongRefs::of(file.objects[next], held, &bodies);
+                for (TvxEntity* e : held) {
+                    if (file.index.contains(e)) continue;
+                    if (e->isOfSubType(TvxEntity::kTvxHierarchy)) {
+                        auto [it, added] = nodeFile_.emplace(static_cast<TvxHierarchy*>(e), f);
+                        if (!added && it->second != f) continue;
                     }
                     take(e);
                 }
@@ -287,7 +299,7 @@ private:
         std::vector<std::string> refFiles;
         std::map<std::string, uint32_t> refIndex;
         std::vector<int> bodies;
-        std::unordered_map<int, int32_t> bodyIndex;
+        absl::flat_hash_map<int, int32_t> bodyIndex;
 
         Sink(Writer& writer, size_t file) : w(writer), f(file) {}
 
@@ -313,8 +325,9 @@ private:
                     out.putU32(local->second);
                     return;
                 }
-                auto* node = dynamic_cast<const TvxHierarchy*>(e);
-                auto owner = node ? w.nodeFile_.find(node) : w.nodeFile_.end();
+                auto owner = e->isOfSubType(TvxEntity::kTvxHierarchy)
+                                 ? w.nodeFile_.find(static_cast<const TvxHierarchy*>(e))
+                                 : w.nodeFile_.end();
                 if (owner != w.nodeFile_.end()) {
                     const PlannedFile& other = w.files_[owner->second];
                     auto at = other.index.find(e);
@@ -407,35 +420,38 @@ private:
 
         // The object data holds the big blocks: they go from the entities to the file.
         out.keepBlocks(true);
-        struct FieldWriter : TvxFieldVisitor {
-            TvxOut& out;
-            std::map<std::string, uint32_t>& nameIndex;
-            std::vector<std::string>& names;
+        // The name index of each field of each class met, once its name is listed.
+        constexpr uint32_t kUnnamed = UINT32_MAX;
+        absl::flat_hash_map<const TvxClassFields*, std::vector<uint32_t>> nameOfSlot;
+        for (TvxEntity* e : file.objects) {
+            const TvxClassFields& fields = TvxFieldsOf(e);
+            auto [known, fresh] = nameOfSlot.try_emplace(&fields);
+            if (fresh) known->second.assign(fields.slots.size(), kUnnamed);
+            std::vector<uint32_t>& slotNames = known->second;
+            const size_t countAt = out.bytes().size();
+            out.putU32(0);
             uint32_t count = 0;
-            FieldWriter(TvxOut& o, std::map<std::string, uint32_t>& ni, std::vector<std::string>& n)
-                : out(o), nameIndex(ni), names(n)
-            {
-            }
-            void field(const char* name, void* f, const TvxFieldOps& ops) override
-            {
-                if (!ops.isSet(f)) return;
-                auto [it, added] = nameIndex.emplace(name, static_cast<uint32_t>(names.size()));
-                if (added) names.push_back(name);
-                out.putU32(it->second);
+            for (size_t k = 0; k < fields.slots.size(); ++k) {
+                const TvxFieldSlot& slot = fields.slots[k];
+                const void* f = slot.in(e);
+                if (!slot.ops->isSet(f)) continue;
+                if (slotNames[k] == kUnnamed) {
+                    auto [it, added] = nameIndex.emplace(slot.name, static_cast<uint32_t>(names.size()));
+                    if (added) names.push_back(slot.name);
+                    slotNames[k] = it->second;
+                }
+                out.putU32(slotNames[k]);
                 size_t lengthAt = out.bytes().size(), start = out.size();
                 out.putU64(0);
-                ops.put(out, f);
+                slot.ops->put(out, f);
                 Patch64(out.bytes(), lengthAt, out.size() - start - 8);
                 ++count;
             }
-        };
-        for (TvxEntity* e : file.objects) {
-            out.putU32(0);
-            FieldWriter writer(out, nameIndex, names);
-            e->visitFields(writer);
-            Patch32(out.bytes(), 0, writer.count);
-            stream.drain(out);
+            Patch32(out.bytes(), countAt, count);
+            // Objects go out together, so that the file and the checksum take big pieces.
+            if (out.size() >= kDrainBytes) stream.drain(out);
         }
+        stream.drain(out);
         const uint64_t dataLength = stream.length;
         out.keepBlocks(false);
 
@@ -613,7 +629,7 @@ private:
     std::vector<TvxFaultInfo>& faults_;
     std::vector<PlannedFile> files_;
     std::map<std::string, size_t> fileByName_;
-    std::unordered_map<const TvxHierarchy*, size_t> nodeFile_;
+    absl::flat_hash_map<const TvxHierarchy*, size_t> nodeFile_;
     int writeError_ = 0;  // of the file being written
 };
 
@@ -656,15 +672,13 @@ public:
     {
         // Whatever the result does not hold goes, also entities that hold each other,
         // and the kernel bodies received for them.
-        std::unordered_set<int> keptBodies;
-        for (TvxEntity* e : kept_)
-            if (auto* body = dynamic_cast<TvxXTBody*>(e)) keptBodies.insert(body->getBodyTag());
+        absl::flat_hash_set<int> keptBodies = keptBodyTags();
         for (LoadedFile* file : order_) {
             for (auto& e : file->objects)
-                if (e && !kept_.count(e.get())) ResetFields(e.get());
+                if (e && !kept_.contains(e.get())) ResetFields(e.get());
             std::vector<int> dropped;
             for (int tag : file->bodies)
-                if (!keptBodies.count(tag)) dropped.push_back(tag);
+                if (!keptBodies.contains(tag)) dropped.push_back(tag);
             TvxDeleteBodies(dropped);
         }
     }
@@ -926,14 +940,11 @@ private:
         for (uint64_t i = 0; i < count; ++i) {
             uint32_t code = 0;
             objects.getU32(code);
-            TvxEntity* e = TvxCreateByCode(int(code));
-            auto* counted = dynamic_cast<TvxRefCounted*>(e);
-            if (!counted) {
-                delete e;
+            TvxEntity* e = TvxCodeIsOf(int(code), TvxEntity::kTvxRefCounted) ? TvxCreateByCode(int(code)) : nullptr;
+            if (!e)
                 return damaged(name, "object " + std::to_string(i) + " has the unknown type code " + std::to_string(code)),
                        nullptr;
-            }
-            file->objects.emplace_back(counted);
+            file->objects.emplace_back(static_cast<TvxRefCounted*>(e));
         }
 
         TvxIn roots = in(kRoots);
@@ -943,7 +954,7 @@ private:
         for (uint32_t i = 0; i < rootCount; ++i) {
             uint32_t r = 0;
             roots.getU32(r);
-            if (r >= file->objects.size() || !dynamic_cast<TvxHierarchy*>(file->objects[r].get()))
+            if (r >= file->objects.size() || !file->objects[r]->isOfSubType(TvxEntity::kTvxHierarchy))
                 return damaged(name, "a root that is no node"), nullptr;
             file->roots.push_back(r);
         }
@@ -991,69 +1002,75 @@ private:
 
     bool readData(TvxIn in, LoadedFile& file, const std::vector<std::string>& names, const unsigned char* base)
     {
-        std::unordered_map<std::string, uint32_t> byName;
+        // A name listed twice stands for the field by its first place only.
+        absl::flat_hash_map<std::string_view, uint32_t> byName;
         for (uint32_t i = 0; i < names.size(); ++i) byName.emplace(names[i], i);
+        // For each class met, the field each name of the file stands for (-1: none).
+        absl::flat_hash_map<const TvxClassFields*, std::vector<int32_t>> slotOfName;
         Source source(*this, file);
         struct Record {
-            uint32_t name;
             const unsigned char* data;
             size_t size;
-            bool used;
         };
         std::vector<Record> records;
+        // The record each field of the object takes (-1: none), and the fields that take one.
+        std::vector<int32_t> recordOfSlot;
+        std::vector<uint32_t> taken;
         for (size_t i = 0; i < file.objects.size(); ++i) {
             TvxEntity* e = file.objects[i].get();
-            std::string where = "object " + std::to_string(i) + " (" + e->className() + ")";
+            auto where = [&] { return "object " + std::to_string(i) + " (" + e->className() + ")"; };
             uint32_t fields = 0;
             if (!in.getU32(fields) || uint64_t(fields) * 12 > in.remaining())
-                return damaged(file.name, where + " is cut short");
+                return damaged(file.name, where() + " is cut short");
+            const TvxClassFields& declared = TvxFieldsOf(e);
+            auto [known, fresh] = slotOfName.try_emplace(&declared);
+            if (fresh) {
+                known->second.assign(names.size(), -1);
+                for (size_t k = 0; k < declared.slots.size(); ++k)
+                    if (auto it = byName.find(declared.slots[k].name); it != byName.end())
+                        known->second[it->second] = static_cast<int32_t>(k);
+            }
+            const std::vector<int32_t>& slots = known->second;
+            if (recordOfSlot.size() < declared.slots.size()) recordOfSlot.resize(declared.slots.size(), -1);
             records.clear();
+            taken.clear();
+            // Each field takes the first record of its name; further ones are passed over.
             for (uint32_t k = 0; k < fields; ++k) {
                 uint32_t nameIndex = 0;
                 uint64_t length = 0;
-                if (!in.getU32(nameIndex) || !in.getU64(length)) return damaged(file.name, where + " is cut short");
-                if (nameIndex >= names.size()) return damaged(file.name, where + " has a field of unknown name");
-                if (length > in.remaining()) return damaged(file.name, where + " has a field longer than the file");
-                records.push_back(Record{nameIndex, in.cursor(), size_t(length), false});
+                if (!in.getU32(nameIndex) || !in.getU64(length)) return damaged(file.name, where() + " is cut short");
+                if (nameIndex >= names.size()) return damaged(file.name, where() + " has a field of unknown name");
+                if (length > in.remaining()) return damaged(file.name, where() + " has a field longer than the file");
+                int32_t slot = slots[nameIndex];
+                if (slot >= 0 && recordOfSlot[size_t(slot)] < 0) {
+                    recordOfSlot[size_t(slot)] = static_cast<int32_t>(records.size());
+                    taken.push_back(static_cast<uint32_t>(slot));
+                }
+                records.push_back(Record{in.cursor(), size_t(length)});
                 in.skip(size_t(length));
             }
-            struct FieldReader : TvxFieldVisitor {
-                std::unordered_map<std::string, uint32_t>& byName;
-                std::vector<Record>& records;
-                Source& source;
-                const unsigned char* base;
-                std::string error;
-                FieldReader(std::unordered_map<std::string, uint32_t>& b, std::vector<Record>& r, Source& s,
-                            const unsigned char* fileStart)
-                    : byName(b), records(r), source(s), base(fileStart)
-                {
-                }
-                void field(const char* name, void* f, const TvxFieldOps& ops) override
-                {
-                    if (!error.empty()) return;
-                    auto it = byName.find(name);
-                    if (it == byName.end()) return;
-                    for (Record& r : records) {
-                        if (r.name != it->second || r.used) continue;
-                        r.used = true;
-                        TvxIn field(r.data, r.size, &source, base);
-                        if (!ops.get(field, f))
-                            error = std::string("field ") + name + ": " + field.error();
-                        else if (field.remaining() != 0)
-                            error = std::string("field ") + name + " holds " + std::to_string(field.remaining()) +
-                                    " bytes more than its value";
-                        return;
-                    }
-                }
-            } reader(byName, records, source, base);
-            e->visitFields(reader);
+            // The fields are read in the order the class declares them.
+            std::sort(taken.begin(), taken.end());
+            std::string error;
+            for (uint32_t slot : taken) {
+                const Record& r = records[size_t(recordOfSlot[slot])];
+                recordOfSlot[slot] = -1;
+                if (!error.empty()) continue;
+                const TvxFieldSlot& field = declared.slots[slot];
+                TvxIn value(r.data, r.size, &source, base);
+                if (!field.ops->get(value, field.in(e)))
+                    error = std::string("field ") + field.name + ": " + value.error();
+                else if (value.remaining() != 0)
+                    error = std::string("field ") + field.name + " holds " + std::to_string(value.remaining()) +
+                            " bytes more than its value";
+            }
             if (!source.unreadable.empty()) {
                 faults_.push_back(Fault(kFaultCannotOpen, 1,
                                         "\"" + file.name + "\" refers to \"" + source.unreadable + "\", which cannot be read",
                                         file.name));
                 return false;
             }
-            if (!reader.error.empty()) return damaged(file.name, where + ", " + reader.error);
+            if (!error.empty()) return damaged(file.name, where() + ", " + error);
         }
         if (in.remaining() != 0) return damaged(file.name, "its object data has bytes after the last object");
         return true;
@@ -1109,7 +1126,7 @@ private:
             for (uint32_t k = 0; k < n; ++k) {
                 uint32_t a = 0;
                 in.getU32(a);
-                if (a >= file.objects.size() || !dynamic_cast<TvxAttrib*>(file.objects[a].get())) return false;
+                if (a >= file.objects.size() || !file.objects[a]->isOfSubType(TvxEntity::kTvxAttrib)) return false;
                 record.attribs.push_back(a);
             }
             file.faces.push_back(std::move(record));
@@ -1121,14 +1138,25 @@ private:
     // circle (a damaged file could make the tree endless) or too deep.
     bool keep(TvxEntity* start)
     {
-        if (kept_.count(start)) return true;
-        std::unordered_map<TvxEntity*, int> state;  // 1 being walked, 2 done
-        std::vector<std::pair<TvxEntity*, std::vector<TvxEntity*>>> stack;
-        stack.emplace_back(start, StrongRefs::of(start));
+        if (kept_.contains(start)) return true;
+        absl::flat_hash_map<TvxEntity*, int> state;  // 1 being walked, 2 done
+        // The entities being walked, each with what it holds and is still to be walked:
+        // the end of refs from its mark on.
+        struct Walked {
+            TvxEntity* e;
+            size_t refsFrom;
+        };
+        std::vector<Walked> stack;
+        std::vector<TvxEntity*> refs;
+        auto walk = [&](TvxEntity* e) {
+            stack.push_back(Walked{e, refs.size()});
+            StrongRefs::of(e, refs);
+        };
+        walk(start);
         state[start] = 1;
         while (!stack.empty()) {
-            auto& [e, refs] = stack.back();
-            if (refs.empty()) {
+            if (refs.size() == stack.back().refsFrom) {
+                TvxEntity* e = stack.back().e;
                 state[e] = 2;
                 kept_.insert(e);
                 stack.pop_back();
@@ -1136,15 +1164,24 @@ private:
             }
             TvxEntity* next = refs.back();
             refs.pop_back();
-            if (kept_.count(next)) continue;
+            if (kept_.contains(next)) continue;
             int& s = state[next];
             if (s == 1 || stack.size() >= kMaxHoldDepth) return false;
             if (s == 0) {
                 s = 1;
-                stack.emplace_back(next, StrongRefs::of(next));
+                walk(next);
             }
         }
         return true;
+    }
+
+    // The tags of the kernel bodies the result keeps.
+    absl::flat_hash_set<int> keptBodyTags() const
+    {
+        absl::flat_hash_set<int> tags;
+        for (TvxEntity* e : kept_)
+            if (e->isOfSubType(TvxEntity::kTvxXTBody)) tags.insert(static_cast<TvxXTBody*>(e)->getBodyTag());
+        return tags;
     }
 
     // The root of the entry file, once the whole model is read and checked.
@@ -1154,12 +1191,10 @@ private:
         auto* root = static_cast<TvxHierarchy*>(entry->objects[entry->roots.front()].get());
         bool ok = keep(root);
         // The attributes on the faces of kept kernel bodies are kept too.
-        std::unordered_set<int> keptBodies;
-        for (TvxEntity* e : kept_)
-            if (auto* body = dynamic_cast<TvxXTBody*>(e)) keptBodies.insert(body->getBodyTag());
+        absl::flat_hash_set<int> keptBodies = keptBodyTags();
         for (LoadedFile* file : order_)
             for (const auto& record : file->faces)
-                if (keptBodies.count(file->bodies[record.body]))
+                if (keptBodies.contains(file->bodies[record.body]))
                     for (uint32_t a : record.attribs) ok = ok && keep(file->objects[a].get());
         if (!ok) {
             damaged(entry->name, "its entities hold each other in a circle or more than " +
@@ -1173,18 +1208,19 @@ private:
             TvxEntity* target = it != byPath_.end() && p.index < it->second->objects.size()
                                     ? it->second->objects[p.index].get()
                                     : nullptr;
-            p.set(target && kept_.count(target) ? target : nullptr);
+            p.set(target && kept_.contains(target) ? target : nullptr);
         }
         TvxLayerManager* manager = TvxEntityFactory::getLayerManager();
         for (LoadedFile* file : order_) {
             for (auto& e : file->objects) {
-                if (!kept_.count(e.get())) continue;
+                if (!kept_.contains(e.get())) continue;
                 e->afterLoad();
-                if (auto* part = dynamic_cast<TvxPart*>(e.get())) part->setFileJtVersion(file->jtMajor, file->jtMinor);
+                if (e->isOfSubType(TvxEntity::kTvxPart))
+                    static_cast<TvxPart*>(e.get())->setFileJtVersion(file->jtMajor, file->jtMinor);
             }
             for (const auto& record : file->faces) {
                 int body = file->bodies[record.body];
-                if (!keptBodies.count(body)) continue;
+                if (!keptBodies.contains(body)) continue;
                 std::vector<int> faces = TvxBodyFaces(body);
                 if (record.face >= faces.size()) continue;
                 for (uint32_t a : record.attribs)
@@ -1194,12 +1230,12 @@ private:
             for (const auto& layer : file->layers) {
                 TvxLayer* l = nullptr;
                 for (uint32_t m : layer.members)
-                    if (kept_.count(file->objects[m].get()) && (l || (l = manager->getLayerByNumber(layer.number))))
+                    if (kept_.contains(file->objects[m].get()) && (l || (l = manager->getLayerByNumber(layer.number))))
                         l->addEntity(file->objects[m].get());
             }
             for (const auto& filter : file->filters) {
                 TvxEntity* node = file->objects[filter.node].get();
-                if (!kept_.count(node)) continue;
+                if (!kept_.contains(node)) continue;
                 TvxLayerFilter* f = manager->getLayerFilter(node, filter.name);
                 if (!f) continue;
                 f->setCurrent(filter.current);
@@ -1216,7 +1252,7 @@ private:
     std::map<std::string, std::unique_ptr<LoadedFile>> byPath_;
     std::vector<LoadedFile*> order_;
     std::vector<Pending> pending_;
-    std::unordered_set<TvxEntity*> kept_;
+    absl::flat_hash_set<TvxEntity*> kept_;
     int depth_ = 0;
 };
 

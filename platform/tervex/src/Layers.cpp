@@ -57,10 +57,10 @@ TvxEntity* TvxLayer::getEntity(int index) const
 int TvxLayerFilter::addLayer(TvxLayer* layer)
 {
     if (!layer || layer->getNumber() < 0 || TVX_REFUSED("addLayer")) return 0;
-    auto& numbers = fLayerNumbers.value;
+    auto& numbers = fLayerNumbers.value();
     if (std::find(numbers.begin(), numbers.end(), layer->getNumber()) == numbers.end())
         numbers.push_back(layer->getNumber());
-    fLayerNumbers.set = true;
+    fLayerNumbers.mark(true);
     return 1;
 }
 
@@ -68,7 +68,7 @@ TvxLayer* TvxLayerFilter::getLayer(int index) const
 {
     TvxLayerManager* manager = TvxEntityFactory::getLayerManager();
     if (!manager || index < 0 || index >= numLayers()) return nullptr;
-    return manager->findLayer(fLayerNumbers.value[size_t(index)]);
+    return manager->findLayer(fLayerNumbers.value()[size_t(index)]);
 }
 
 TvxLayer* TvxLayerManager::getLayer(int index) const

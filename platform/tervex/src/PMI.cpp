@@ -26,15 +26,15 @@ T* MakeMember(const TvxEntity* holder, const char* call)
 int TvxPMIGenericEntity::addAttrProperty(const TvxString& key, const TvxString& value, int visibility)
 {
     if (key.isEmpty() || TVX_REFUSED("addAttrProperty")) return 0;
-    fAttrProperties.value.emplace_back(key, value, visibility);
-    fAttrProperties.set = true;
+    fAttrProperties.value().emplace_back(key, value, visibility);
+    fAttrProperties.mark(true);
     return 1;
 }
 
 int TvxPMIGenericEntity::getAttrProperty(const TvxString& key, TvxString& value) const
 {
     if (TVX_REFUSED("getAttrProperty")) return 0;
-    for (const auto& p : fAttrProperties.value)
+    for (const auto& p : fAttrProperties.value())
         if (std::get<0>(p) == key) {
             value = std::get<1>(p);
             return 1;
@@ -45,7 +45,7 @@ int TvxPMIGenericEntity::getAttrProperty(const TvxString& key, TvxString& value)
 int TvxPMIGenericEntity::getAttrProperty(int index, TvxString& key, TvxString& value) const
 {
     if (index < 0 || index >= numProperties() || TVX_REFUSED("getAttrProperty")) return 0;
-    const auto& p = fAttrProperties.value[static_cast<size_t>(index)];
+    const auto& p = fAttrProperties.value()[static_cast<size_t>(index)];
     key = std::get<0>(p);
     value = std::get<1>(p);
     return 1;
@@ -54,16 +54,16 @@ int TvxPMIGenericEntity::getAttrProperty(int index, TvxString& key, TvxString& v
 int TvxPMIGenericEntity::setPMIType(int code, const TvxString& text)
 {
     if (TVX_REFUSED("setPMIType")) return 0;
-    fPMIType.value = {code, text};
-    fPMIType.set = true;
+    fPMIType.value() = {code, text};
+    fPMIType.mark(true);
     return 1;
 }
 
 int TvxPMIGenericEntity::getPMIType(int& code, TvxString& text) const
 {
-    if (!fPMIType.set || TVX_REFUSED("getPMIType")) return 0;
-    code = std::get<0>(fPMIType.value);
-    text = std::get<1>(fPMIType.value);
+    if (!fPMIType.isSet() || TVX_REFUSED("getPMIType")) return 0;
+    code = std::get<0>(fPMIType.value());
+    text = std::get<1>(fPMIType.value());
     return 1;
 }
 
@@ -111,8 +111,8 @@ int TvxPMIVisualEntity::addVisualTextData(int fontId, const TvxString& text, con
     std::copy(box, box + 6, b.begin());
     std::array<double, 4> c{-1.0, 0.0, 0.0, 1.0};
     for (int i = 0; i < colourCount; ++i) c[size_t(i)] = colour[i];
-    fVisualTextData.value.emplace_back(fontId, text, b, colourCount, c, inGroup, groupIndex);
-    fVisualTextData.set = true;
+    fVisualTextData.value().emplace_back(fontId, text, b, colourCount, c, inGroup, groupIndex);
+    fVisualTextData.mark(true);
     return 1;
 }
 
@@ -120,7 +120,7 @@ int TvxPMIVisualEntity::getVisualTextData(int index, int& fontId, TvxString& tex
                                           int& inGroup, unsigned int& groupIndex) const
 {
     if (index < 0 || index >= numVisualTextData() || TVX_REFUSED("getVisualTextData")) return 0;
-    const auto& [font, t, b, count, c, group, at] = fVisualTextData.value[static_cast<size_t>(index)];
+    const auto& [font, t, b, count, c, group, at] = fVisualTextData.value()[static_cast<size_t>(index)];
     fontId = font;
     text = t;
     if (box) std::copy(b.begin(), b.end(), box);
@@ -141,7 +141,7 @@ int TvxPMIVisualEntity::setVisualPolylines(int dimension, int n, int rangeCount,
         if (offsets[i] < offsets[i - 1]) return 0;
     const size_t polylines = size_t(n - 1), points = size_t(std::max(offsets[n - 1], 0));
     if (points && !coordinates) return 0;
-    auto& [dim, off, rng, xyz, w, st, components, rgba, id, given] = fVisualPolylines.value;
+    auto& [dim, off, rng, xyz, w, st, components, rgba, id, given] = fVisualPolylines.value();
     dim = dimension;
     off.assign(offsets, offsets + n);
     rng.assign(ranges, ranges + rangeCount);
@@ -152,7 +152,7 @@ int TvxPMIVisualEntity::setVisualPolylines(int dimension, int n, int rangeCount,
     rgba.assign(colours, colours + (colours ? polylines * size_t(colourComponents) : 0));
     id.assign(ids, ids + (ids ? polylines : 0));
     given = (widths ? 1 : 0) | (styles ? 2 : 0) | (colours ? 4 : 0) | (ids ? 8 : 0);
-    fVisualPolylines.set = true;
+    fVisualPolylines.mark(true);
     return 1;
 }
 
@@ -164,8 +164,8 @@ int TvxPMIVisualEntity::getVisualPolylines(int& dimension, int& n, int*& offsets
     coordinates = colours = nullptr;
     ids = nullptr;
     n = rangeCount = colourComponents = dimension = 0;
-    if (!fVisualPolylines.set || TVX_REFUSED("getVisualPolylines")) return 0;
-    const auto& [dim, off, rng, xyz, w, st, components, rgba, id, given] = fVisualPolylines.value;
+    if (!fVisualPolylines.isSet() || TVX_REFUSED("getVisualPolylines")) return 0;
+    const auto& [dim, off, rng, xyz, w, st, components, rgba, id, given] = fVisualPolylines.value();
     // What a file holds is checked before anyone reads by it.
     if (dim < 2 || dim > 3 || off.empty()) return 0;
     const size_t polylines = off.size() - 1;
@@ -217,15 +217,15 @@ TvxPMIFeatureControlFrame* TvxPMICompositeFeatureControlFrame::addFeatureControl
 int TvxPMIDatumFeatureSymbol::addDatumTargetReference(int id, int cadType, const TvxString& path, int)
 {
     if (TVX_REFUSED("addDatumTargetReference")) return 0;
-    fDatumTargetReferences.value.emplace_back(id, cadType, path);
-    fDatumTargetReferences.set = true;
+    fDatumTargetReferences.value().emplace_back(id, cadType, path);
+    fDatumTargetReferences.mark(true);
     return 1;
 }
 
 int TvxPMIDatumFeatureSymbol::getDatumTargetReference(int index, int& id, int& cadType, TvxString& path) const
 {
     if (index < 0 || index >= numDatumTargetReferences() || TVX_REFUSED("getDatumTargetReference")) return 0;
-    const auto& [i, type, p] = fDatumTargetReferences.value[static_cast<size_t>(index)];
+    const auto& [i, type, p] = fDatumTargetReferences.value()[static_cast<size_t>(index)];
     id = i;
     cadType = type;
     path = p;
@@ -266,18 +266,18 @@ int AddMembership(const TvxPMIEntity& entity, int kind, const TvxPMIReference& f
 int TvxPMIModelView::setEyeDirection(double x, double y, double z, double upAngle)
 {
     if (TVX_REFUSED("setEyeDirection")) return 0;
-    fEyeDirection.value = {x, y, z, upAngle};
-    fEyeDirection.set = true;
+    fEyeDirection.value() = {x, y, z, upAngle};
+    fEyeDirection.mark(true);
     return 1;
 }
 
 int TvxPMIModelView::getEyeDirection(double& x, double& y, double& z, double& upAngle) const
 {
-    if (!fEyeDirection.set || TVX_REFUSED("getEyeDirection")) return 0;
-    x = fEyeDirection.value[0];
-    y = fEyeDirection.value[1];
-    z = fEyeDirection.value[2];
-    upAngle = fEyeDirection.value[3];
+    if (!fEyeDirection.isSet() || TVX_REFUSED("getEyeDirection")) return 0;
+    x = fEyeDirection.value()[0];
+    y = fEyeDirection.value()[1];
+    z = fEyeDirection.value()[2];
+    upAngle = fEyeDirection.value()[3];
     return 1;
 }
 
@@ -285,55 +285,55 @@ int TvxPMIModelView::setBackgroundColour(const TvxString& bottomLeft, const TvxS
                                          const TvxString& topLeft, const TvxString& topRight, int)
 {
     if (TVX_REFUSED("setBackgroundColour")) return 0;
-    fBackgroundColour.value = {bottomLeft, bottomRight, topLeft, topRight};
-    fBackgroundColour.set = true;
+    fBackgroundColour.value() = {bottomLeft, bottomRight, topLeft, topRight};
+    fBackgroundColour.mark(true);
     return 1;
 }
 
 int TvxPMIModelView::getBackgroundColour(TvxString& bottomLeft, TvxString& bottomRight, TvxString& topLeft,
                                          TvxString& topRight) const
 {
-    if (!fBackgroundColour.set || TVX_REFUSED("getBackgroundColour")) return 0;
-    bottomLeft = fBackgroundColour.value[0];
-    bottomRight = fBackgroundColour.value[1];
-    topLeft = fBackgroundColour.value[2];
-    topRight = fBackgroundColour.value[3];
+    if (!fBackgroundColour.isSet() || TVX_REFUSED("getBackgroundColour")) return 0;
+    bottomLeft = fBackgroundColour.value()[0];
+    bottomRight = fBackgroundColour.value()[1];
+    topLeft = fBackgroundColour.value()[2];
+    topRight = fBackgroundColour.value()[3];
     return 1;
 }
 
 int TvxPMIModelView::setEdgeColour(const TvxString& colour, int fromBody, int visibility)
 {
     if (TVX_REFUSED("setEdgeColour")) return 0;
-    fEdgeColour.value = {colour, fromBody, visibility};
-    fEdgeColour.set = true;
+    fEdgeColour.value() = {colour, fromBody, visibility};
+    fEdgeColour.mark(true);
     return 1;
 }
 
 int TvxPMIModelView::getEdgeColour(TvxString& colour, int& fromBody) const
 {
-    if (!fEdgeColour.set || TVX_REFUSED("getEdgeColour")) return 0;
-    colour = std::get<0>(fEdgeColour.value);
-    fromBody = std::get<1>(fEdgeColour.value);
+    if (!fEdgeColour.isSet() || TVX_REFUSED("getEdgeColour")) return 0;
+    colour = std::get<0>(fEdgeColour.value());
+    fromBody = std::get<1>(fEdgeColour.value());
     return 1;
 }
 
 int TvxPMIModelView::setValidationCount(int kind, int count)
 {
     if (TVX_REFUSED("setValidationCount")) return 0;
-    for (auto& entry : fValidationCounts.value)
+    for (auto& entry : fValidationCounts.value())
         if (entry[0] == kind) {
             entry[1] = count;
             return 1;
         }
-    fValidationCounts.value.push_back({kind, count});
-    fValidationCounts.set = true;
+    fValidationCounts.value().push_back({kind, count});
+    fValidationCounts.mark(true);
     return 1;
 }
 
 int TvxPMIModelView::getValidationCount(int kind, int& count) const
 {
     if (TVX_REFUSED("getValidationCount")) return 0;
-    for (const auto& entry : fValidationCounts.value)
+    for (const auto& entry : fValidationCounts.value())
         if (entry[0] == kind) {
             count = entry[1];
             return 1;
@@ -344,21 +344,21 @@ int TvxPMIModelView::getValidationCount(int kind, int& count) const
 int TvxPMIModelView::addValidationOrigin(int type, double x, double y, double z)
 {
     if (TVX_REFUSED("addValidationOrigin")) return 0;
-    fValidationOrigins.value.emplace_back(type, TvxVec3{x, y, z});
-    fValidationOrigins.set = true;
+    fValidationOrigins.value().emplace_back(type, TvxVec3{x, y, z});
+    fValidationOrigins.mark(true);
     return 1;
 }
 
 int TvxPMIModelView::numValidationOrigins(int type) const
 {
-    return static_cast<int>(std::count_if(fValidationOrigins.value.begin(), fValidationOrigins.value.end(),
+    return static_cast<int>(std::count_if(fValidationOrigins.value().begin(), fValidationOrigins.value().end(),
                                           [&](const auto& o) { return std::get<0>(o) == type; }));
 }
 
 int TvxPMIModelView::getValidationOrigin(int type, int index, double& x, double& y, double& z) const
 {
     if (index < 0 || TVX_REFUSED("getValidationOrigin")) return 0;
-    for (const auto& [t, p] : fValidationOrigins.value)
+    for (const auto& [t, p] : fValidationOrigins.value())
         if (t == type && index-- == 0) {
             x = p[0];
             y = p[1];
@@ -371,8 +371,8 @@ int TvxPMIModelView::getValidationOrigin(int type, int index, double& x, double&
 int TvxPMIModelView::addValidationPoint(double fromX, double fromY, double fromZ, double toX, double toY, double toZ)
 {
     if (TVX_REFUSED("addValidationPoint")) return 0;
-    fValidationPoints.value.push_back({fromX, fromY, fromZ, toX, toY, toZ});
-    fValidationPoints.set = true;
+    fValidationPoints.value().push_back({fromX, fromY, fromZ, toX, toY, toZ});
+    fValidationPoints.mark(true);
     return 1;
 }
 
@@ -380,7 +380,7 @@ int TvxPMIModelView::getValidationPoint(int index, double& fromX, double& fromY,
                                         double& toY, double& toZ) const
 {
     if (index < 0 || index >= numValidationPoints() || TVX_REFUSED("getValidationPoint")) return 0;
-    const auto& p = fValidationPoints.value[static_cast<size_t>(index)];
+    const auto& p = fValidationPoints.value()[static_cast<size_t>(index)];
     fromX = p[0];
     fromY = p[1];
     fromZ = p[2];
@@ -399,15 +399,15 @@ int TvxPMIModelView::addMember(int id, int cadType, const TvxString& path, int)
 int TvxPMIFolder::addDGProperty(const TvxString& title, const TvxString& value, const TvxString& text)
 {
     if (TVX_REFUSED("addDGProperty")) return 0;
-    fDGProperties.value.push_back({title, value, text});
-    fDGProperties.set = true;
+    fDGProperties.value().push_back({title, value, text});
+    fDGProperties.mark(true);
     return 1;
 }
 
 int TvxPMIFolder::getDGProperty(int index, TvxString& title, TvxString& value, TvxString& text) const
 {
     if (index < 0 || index >= numDGProperties() || TVX_REFUSED("getDGProperty")) return 0;
-    const auto& p = fDGProperties.value[static_cast<size_t>(index)];
+    const auto& p = fDGProperties.value()[static_cast<size_t>(index)];
     title = p[0];
     value = p[1];
     text = p[2];
@@ -471,15 +471,15 @@ int TvxPMIFeatureControlFrameDatumReference::setReference(int id, int cadType, c
                                                           int visibility)
 {
     if (TVX_REFUSED("setReference")) return 0;
-    fReference.value = {id, cadType, path, subtype, visibility};
-    fReference.set = true;
+    fReference.value() = {id, cadType, path, subtype, visibility};
+    fReference.mark(true);
     return 1;
 }
 
 int TvxPMIFeatureControlFrameDatumReference::getReference(int& id, int& cadType, TvxString& path, int& subtype) const
 {
-    if (!fReference.set || TVX_REFUSED("getReference")) return 0;
-    const auto& [i, type, p, sub, visibility] = fReference.value;
+    if (!fReference.isSet() || TVX_REFUSED("getReference")) return 0;
+    const auto& [i, type, p, sub, visibility] = fReference.value();
     id = i;
     cadType = type;
     path = p;
@@ -769,11 +769,11 @@ int TvxPMIDisplayAreaGeometryGroup::setGeometry(int count, const int* components
                                                 int visibility)
 {
     if (count < 0 || (count > 0 && (!components || !ids)) || TVX_REFUSED("setGeometry")) return 0;
-    auto& [kinds, numbers, shown] = fGeometry.value;
+    auto& [kinds, numbers, shown] = fGeometry.value();
     kinds.assign(components, components + count);
     numbers.assign(ids, ids + count);
     shown = visibility;
-    fGeometry.set = true;
+    fGeometry.mark(true);
     return 1;
 }
 
@@ -782,8 +782,8 @@ int TvxPMIDisplayAreaGeometryGroup::getGeometry(int& count, int*& components, un
     count = 0;
     components = nullptr;
     ids = nullptr;
-    if (!fGeometry.set || TVX_REFUSED("getGeometry")) return 0;
-    const auto& [kinds, numbers, shown] = fGeometry.value;
+    if (!fGeometry.isSet() || TVX_REFUSED("getGeometry")) return 0;
+    const auto& [kinds, numbers, shown] = fGeometry.value();
     // What a file holds is checked before anyone reads by it.
     if (kinds.size() != numbers.size()) return 0;
     count = static_cast<int>(kinds.size());

@@ -24,15 +24,15 @@ int CopyPoints(const std::vector<double>& stored, int& n, double*& points)
 int TvxPMIVisualEntity::addReference(const TvxPMIReference& reference, int kind, int origin)
 {
     if (TVX_REFUSED("addReference")) return 0;
-    fReferences.value.emplace_back(reference, kind, origin);
-    fReferences.set = true;
+    fReferences.value().emplace_back(reference, kind, origin);
+    fReferences.mark(true);
     return 1;
 }
 
 int TvxPMIVisualEntity::getReference(int index, TvxPMIReference& reference, int& kind, int& origin) const
 {
     if (index < 0 || index >= numReferences() || TVX_REFUSED("getReference")) return 0;
-    const auto& [r, k, o] = fReferences.value[static_cast<size_t>(index)];
+    const auto& [r, k, o] = fReferences.value()[static_cast<size_t>(index)];
     reference = r;
     kind = k;
     origin = o;
@@ -43,8 +43,8 @@ int TvxPMIAnnotation::addIntersectionReference(const TvxPMIReference& first, con
                                                int origin)
 {
     if (TVX_REFUSED("addIntersectionReference")) return 0;
-    fIntersectionReferences.value.emplace_back(first, second, kind, origin);
-    fIntersectionReferences.set = true;
+    fIntersectionReferences.value().emplace_back(first, second, kind, origin);
+    fIntersectionReferences.mark(true);
     return 1;
 }
 
@@ -52,7 +52,7 @@ int TvxPMIAnnotation::getIntersectionReference(int index, TvxPMIReference& first
                                                int& origin) const
 {
     if (index < 0 || index >= numIntersectionReferences() || TVX_REFUSED("getIntersectionReference")) return 0;
-    const auto& [a, b, k, o] = fIntersectionReferences.value[static_cast<size_t>(index)];
+    const auto& [a, b, k, o] = fIntersectionReferences.value()[static_cast<size_t>(index)];
     first = a;
     second = b;
     kind = k;
@@ -65,15 +65,15 @@ int TvxPMIAnnotation::getIntersectionReference(int index, TvxPMIReference& first
 int TvxPMISection::addComponentReference(int id, const TvxString& path)
 {
     if (TVX_REFUSED("addComponentReference")) return 0;
-    fComponentReferences.value.emplace_back(id, path);
-    fComponentReferences.set = true;
+    fComponentReferences.value().emplace_back(id, path);
+    fComponentReferences.mark(true);
     return 1;
 }
 
 int TvxPMISection::getComponentReference(int index, int& id, TvxString& path) const
 {
     if (index < 0 || index >= numComponentReferences() || TVX_REFUSED("getComponentReference")) return 0;
-    const auto& [i, p] = fComponentReferences.value[static_cast<size_t>(index)];
+    const auto& [i, p] = fComponentReferences.value()[static_cast<size_t>(index)];
     id = i;
     path = p;
     return 1;
@@ -82,15 +82,15 @@ int TvxPMISection::getComponentReference(int index, int& id, TvxString& path) co
 int TvxPMISection::addCurveReference(int id, int entityType, const TvxString& path, int visibility)
 {
     if (TVX_REFUSED("addCurveReference")) return 0;
-    fCurveReferences.value.emplace_back(id, entityType, path, visibility);
-    fCurveReferences.set = true;
+    fCurveReferences.value().emplace_back(id, entityType, path, visibility);
+    fCurveReferences.mark(true);
     return 1;
 }
 
 int TvxPMISection::getCurveReference(int index, int& id, int& entityType, TvxString& path) const
 {
     if (index < 0 || index >= numCurveReferences() || TVX_REFUSED("getCurveReference")) return 0;
-    const auto& [i, t, p, v] = fCurveReferences.value[static_cast<size_t>(index)];
+    const auto& [i, t, p, v] = fCurveReferences.value()[static_cast<size_t>(index)];
     id = i;
     entityType = t;
     path = p;
@@ -102,25 +102,25 @@ int TvxPMISection::getCurveReference(int index, int& id, int& entityType, TvxStr
 int TvxPMIReferenceGeometry::setWidth(int measurementType, double value)
 {
     if ((measurementType != kWidthMetres && measurementType != kWidthPixels) || TVX_REFUSED("setWidth")) return 0;
-    auto& [given, metres, pixels, name] = fWidth.value;
+    auto& [given, metres, pixels, name] = fWidth.value();
     (measurementType == kWidthMetres ? metres : pixels) = value;
     given |= measurementType == kWidthMetres ? 1 : 2;
-    fWidth.set = true;
+    fWidth.mark(true);
     return 1;
 }
 
 int TvxPMIReferenceGeometry::setWidth(const TvxString& name)
 {
     if (TVX_REFUSED("setWidth")) return 0;
-    std::get<3>(fWidth.value) = name;
-    std::get<0>(fWidth.value) |= 4;
-    fWidth.set = true;
+    std::get<3>(fWidth.value()) = name;
+    std::get<0>(fWidth.value()) |= 4;
+    fWidth.mark(true);
     return 1;
 }
 
 int TvxPMIReferenceGeometry::getWidth(int measurementType, double& value) const
 {
-    const auto& [given, metres, pixels, name] = fWidth.value;
+    const auto& [given, metres, pixels, name] = fWidth.value();
     const int bit = measurementType == kWidthMetres ? 1 : measurementType == kWidthPixels ? 2 : 0;
     if (!(given & bit) || TVX_REFUSED("getWidth")) return 0;
     value = bit == 1 ? metres : pixels;
@@ -129,8 +129,8 @@ int TvxPMIReferenceGeometry::getWidth(int measurementType, double& value) const
 
 int TvxPMIReferenceGeometry::getWidth(TvxString& name) const
 {
-    if (!(std::get<0>(fWidth.value) & 4) || TVX_REFUSED("getWidth")) return 0;
-    name = std::get<3>(fWidth.value);
+    if (!(std::get<0>(fWidth.value()) & 4) || TVX_REFUSED("getWidth")) return 0;
+    name = std::get<3>(fWidth.value());
     return 1;
 }
 
@@ -138,21 +138,21 @@ int TvxPMICoordinateSystem::setCoordinateFrame(const double origin[3], const dou
 {
     if (!origin || !xAxis || !yAxis || TVX_REFUSED("setCoordinateFrame")) return 0;
     for (int i = 0; i < 3; ++i) {
-        fCoordinateFrame.value[size_t(i)] = origin[i];
-        fCoordinateFrame.value[size_t(i + 3)] = xAxis[i];
-        fCoordinateFrame.value[size_t(i + 6)] = yAxis[i];
+        fCoordinateFrame.value()[size_t(i)] = origin[i];
+        fCoordinateFrame.value()[size_t(i + 3)] = xAxis[i];
+        fCoordinateFrame.value()[size_t(i + 6)] = yAxis[i];
     }
-    fCoordinateFrame.set = true;
+    fCoordinateFrame.mark(true);
     return 1;
 }
 
 int TvxPMICoordinateSystem::getCoordinateFrame(double origin[3], double xAxis[3], double yAxis[3]) const
 {
-    if (!fCoordinateFrame.set || TVX_REFUSED("getCoordinateFrame")) return 0;
+    if (!fCoordinateFrame.isSet() || TVX_REFUSED("getCoordinateFrame")) return 0;
     for (int i = 0; i < 3; ++i) {
-        origin[i] = fCoordinateFrame.value[size_t(i)];
-        xAxis[i] = fCoordinateFrame.value[size_t(i + 3)];
-        yAxis[i] = fCoordinateFrame.value[size_t(i + 6)];
+        origin[i] = fCoordinateFrame.value()[size_t(i)];
+        xAxis[i] = fCoordinateFrame.value()[size_t(i + 3)];
+        yAxis[i] = fCoordinateFrame.value()[size_t(i + 6)];
     }
     return 1;
 }
@@ -160,8 +160,8 @@ int TvxPMICoordinateSystem::getCoordinateFrame(double origin[3], double xAxis[3]
 int TvxPMIReferenceCircle::setCirclePoints(int n, const double* points)
 {
     if (n < 0 || (n && !points) || TVX_REFUSED("setCirclePoints")) return 0;
-    fCirclePoints.value.assign(points, points + size_t(n) * 3);
-    fCirclePoints.set = true;
+    fCirclePoints.value().assign(points, points + size_t(n) * 3);
+    fCirclePoints.mark(true);
     return 1;
 }
 
@@ -169,15 +169,15 @@ int TvxPMIReferenceCircle::getCirclePoints(int& n, double*& points) const
 {
     n = 0;
     points = nullptr;
-    if (!fCirclePoints.set || TVX_REFUSED("getCirclePoints")) return 0;
-    return CopyPoints(fCirclePoints.value, n, points);
+    if (!fCirclePoints.isSet() || TVX_REFUSED("getCirclePoints")) return 0;
+    return CopyPoints(fCirclePoints.value(), n, points);
 }
 
 int TvxPMIReferenceCylinder::setCylinderPoints(int n, const double* points)
 {
     if (n < 0 || (n && !points) || TVX_REFUSED("setCylinderPoints")) return 0;
-    fCylinderPoints.value.assign(points, points + size_t(n) * 3);
-    fCylinderPoints.set = true;
+    fCylinderPoints.value().assign(points, points + size_t(n) * 3);
+    fCylinderPoints.mark(true);
     return 1;
 }
 
@@ -185,6 +185,6 @@ int TvxPMIReferenceCylinder::getCylinderPoints(int& n, double*& points) const
 {
     n = 0;
     points = nullptr;
-    if (!fCylinderPoints.set || TVX_REFUSED("getCylinderPoints")) return 0;
-    return CopyPoints(fCylinderPoints.value, n, points);
+    if (!fCylinderPoints.isSet() || TVX_REFUSED("getCylinderPoints")) return 0;
+    return CopyPoints(fCylinderPoints.value(), n, points);
 }

@@ -16,6 +16,8 @@ struct TvxClassInfo {
 
 const std::vector<TvxClassInfo>& TvxClasses();
 const TvxClassInfo* TvxFindClass(int code);
+// True when the class of that code is the type or derives from it.
+bool TvxCodeIsOf(int code, int type);
 TvxEntity* TvxCreateByCode(int code);
 int TvxRefCountOf(const TvxEntity* entity);
 // Takes a deleted entity off the layers of the session.

@@ -15,16 +15,16 @@ namespace {
 template <class T>
 int Store(TvxField<T>& field, const T& value)
 {
-    field.value = value;
-    field.set = true;
+    field.value() = value;
+    field.mark(true);
     return 1;
 }
 
 template <class T>
 int Load(const TvxField<T>& field, T& value)
 {
-    if (!field.set) return 0;
-    value = field.value;
+    if (!field.isSet()) return 0;
+    value = field.value();
     return 1;
 }
 
@@ -56,14 +56,14 @@ long FindProperty(const TvxRefList<TvxProperty>& props, const TvxString& name)
 
 int TvxHierarchy::getId(int& id) const
 {
-    id = fInstanceNumber.set ? fInstanceNumber.value : -1;
+    id = fInstanceNumber.isSet() ? fInstanceNumber.value() : -1;
     return 1;
 }
 
 int TvxHierarchy::getFileName(JtString& name) const
 {
     if (TVX_REFUSED("getFileName")) return 0;
-    name = JtString(fFileName.value.units().c_str(), fFileName.value.length());
+    name = JtString(fFileName.value().units().c_str(), fFileName.value().length());
     return 1;
 }
 
@@ -80,15 +80,15 @@ int TvxHierarchy::setMaterial(TvxMaterial* material)
 
 int TvxHierarchy::getMaterial(TvxMaterial*& material) const
 {
-    material = TVX_REFUSED("getMaterial") ? nullptr : TvxLastMaterial(fAttribs.value);
+    material = TVX_REFUSED("getMaterial") ? nullptr : TvxLastMaterial(fAttribs.value());
     return material != nullptr;
 }
 
 int TvxHierarchy::addProperty(TvxProperty* property)
 {
     if (!property || TVX_REFUSED("addProperty")) return 0;
-    fProps.value.emplace_back(property);
-    fProps.set = true;
+    fProps.value().emplace_back(property);
+    fProps.mark(true);
     return 1;
 }
 
@@ -96,7 +96,7 @@ int TvxHierarchy::getProp(int index, TvxString& key, TvxProperty*& property) con
 {
     property = nullptr;
     if (index < 0 || index >= numProps() || TVX_REFUSED("getProp")) return 0;
-    property = fProps.value[size_t(index)].get();
+    property = fProps.value()[size_t(index)].get();
     key = TvxString();
     property->getKey(key);
     return 1;
@@ -106,38 +106,38 @@ int TvxHierarchy::getProperty(const TvxString& name, TvxProperty*& property) con
 {
     property = nullptr;
     if (TVX_REFUSED("getProperty")) return 0;
-    long at = FindProperty(fProps.value, name);
+    long at = FindProperty(fProps.value(), name);
     if (at < 0) return 0;
-    property = fProps.value[size_t(at)].get();
+    property = fProps.value()[size_t(at)].get();
     return 1;
 }
 
 int TvxHierarchy::removeProperty(const TvxString& name)
 {
     if (TVX_REFUSED("removeProperty")) return 0;
-    long at = FindProperty(fProps.value, name);
+    long at = FindProperty(fProps.value(), name);
     if (at < 0) return 0;
-    fProps.value.erase(fProps.value.begin() + at);
+    fProps.value().erase(fProps.value().begin() + at);
     return 1;
 }
 
 int TvxHierarchy::setReferenceId(int kind, const TvxString& id)
 {
     if (kind < 1 || kind > 8 || TVX_REFUSED("setReferenceId")) return 0;
-    for (auto& [k, text] : fReferenceIds.value)
+    for (auto& [k, text] : fReferenceIds.value())
         if (k == kind) {
             text = id;
             return 1;
         }
-    fReferenceIds.value.emplace_back(kind, id);
-    fReferenceIds.set = true;
+    fReferenceIds.value().emplace_back(kind, id);
+    fReferenceIds.mark(true);
     return 1;
 }
 
 int TvxHierarchy::getReferenceId(int kind, TvxString& id) const
 {
     if (TVX_REFUSED("getReferenceId")) return 0;
-    for (const auto& [k, text] : fReferenceIds.value)
+    for (const auto& [k, text] : fReferenceIds.value())
         if (k == kind) {
             id = text;
             return 1;
@@ -148,38 +148,40 @@ int TvxHierarchy::getReferenceId(int kind, TvxString& id) const
 int TvxHierarchy::addApplicationRef(const TvxString& application)
 {
     if (TVX_REFUSED("addApplicationRef")) return 0;
-    fApplicationRefs.value.push_back(application);
-    fApplicationLabels.value.emplace_back();
-    fApplicationRefs.set = fApplicationLabels.set = true;
+    fApplicationRefs.value().push_back(application);
+    fApplicationLabels.value().emplace_back();
+    fApplicationRefs.mark(true);
+    fApplicationLabels.mark(true);
     return 1;
 }
 
 int TvxHierarchy::addApplicationLabel(const TvxString& label)
 {
     if (TVX_REFUSED("addApplicationLabel")) return 0;
-    if (fApplicationLabels.value.empty()) {
+    if (fApplicationLabels.value().empty()) {
         // A label without an application starts an entry of its own.
-        fApplicationRefs.value.emplace_back();
-        fApplicationLabels.value.emplace_back();
+        fApplicationRefs.value().emplace_back();
+        fApplicationLabels.value().emplace_back();
     }
-    fApplicationLabels.value.back() = label;
-    fApplicationRefs.set = fApplicationLabels.set = true;
+    fApplicationLabels.value().back() = label;
+    fApplicationRefs.mark(true);
+    fApplicationLabels.mark(true);
     return 1;
 }
 
 int TvxHierarchy::getApplicationRef(int index, TvxString& application, TvxString& label) const
 {
-    if (index < 0 || index >= numApplicationRefs() || size_t(index) >= fApplicationLabels.value.size()) return 0;
-    application = fApplicationRefs.value[size_t(index)];
-    label = fApplicationLabels.value[size_t(index)];
+    if (index < 0 || index >= numApplicationRefs() || size_t(index) >= fApplicationLabels.value().size()) return 0;
+    application = fApplicationRefs.value()[size_t(index)];
+    label = fApplicationLabels.value()[size_t(index)];
     return 1;
 }
 
 int TvxHierarchy::addFeature(TvxFeature* feature)
 {
     if (!feature || TVX_REFUSED("addFeature")) return 0;
-    fFeatures.value.emplace_back(feature);
-    fFeatures.set = true;
+    fFeatures.value().emplace_back(feature);
+    fFeatures.mark(true);
     return 1;
 }
 
@@ -187,7 +189,7 @@ int TvxHierarchy::getFeature(int index, TvxFeature*& feature) const
 {
     feature = nullptr;
     if (index < 0 || index >= numFeatures() || TVX_REFUSED("getFeature")) return 0;
-    feature = fFeatures.value[size_t(index)].get();
+    feature = fFeatures.value()[size_t(index)].get();
     return 1;
 }
 
@@ -199,18 +201,18 @@ int TvxHierarchy::setDefaultSortOrder(int kind, int direction)
 
 int TvxHierarchy::getDefaultSortOrder(int& kind, int& direction) const
 {
-    if (!fDefaultSortOrder.set || TVX_REFUSED("getDefaultSortOrder")) return 0;
-    kind = fDefaultSortOrder.value[0];
-    direction = fDefaultSortOrder.value[1];
+    if (!fDefaultSortOrder.isSet() || TVX_REFUSED("getDefaultSortOrder")) return 0;
+    kind = fDefaultSortOrder.value()[0];
+    direction = fDefaultSortOrder.value()[1];
     return 1;
 }
 
 int TvxHierarchy::getValidationVersion(int& major, int& minor) const
 {
     major = minor = 0;
-    if (!fValidationVersion.set || TVX_REFUSED("getValidationVersion")) return 0;
-    major = fValidationVersion.value[0];
-    minor = fValidationVersion.value[1];
+    if (!fValidationVersion.isSet() || TVX_REFUSED("getValidationVersion")) return 0;
+    major = fValidationVersion.value()[0];
+    minor = fValidationVersion.value()[1];
     return 1;
 }
 
@@ -223,20 +225,20 @@ int TvxHierarchy::setValidationVersion(int major, int minor)
 int TvxHierarchy::setValidationCount(int code, int count)
 {
     if (TVX_REFUSED("setValidationCount")) return 0;
-    for (auto& entry : fValidationCounts.value)
+    for (auto& entry : fValidationCounts.value())
         if (entry[0] == code) {
             entry[1] = count;
             return 1;
         }
-    fValidationCounts.value.push_back({code, count});
-    fValidationCounts.set = true;
+    fValidationCounts.value().push_back({code, count});
+    fValidationCounts.mark(true);
     return 1;
 }
 
 int TvxHierarchy::getValidationCount(int code, int& count) const
 {
     if (TVX_REFUSED("getValidationCount")) return 0;
-    for (const auto& entry : fValidationCounts.value)
+    for (const auto& entry : fValidationCounts.value())
         if (entry[0] == code) {
             count = entry[1];
             return 1;
@@ -247,8 +249,8 @@ int TvxHierarchy::getValidationCount(int code, int& count) const
 int TvxHierarchy::getValidationCountAt(int index, int& code, int& count) const
 {
     if (index < 0 || index >= numValidationCounts()) return 0;
-    code = fValidationCounts.value[size_t(index)][0];
-    count = fValidationCounts.value[size_t(index)][1];
+    code = fValidationCounts.value()[size_t(index)][0];
+    count = fValidationCounts.value()[size_t(index)][1];
     return 1;
 }
 
@@ -260,10 +262,10 @@ TvxString TvxHierarchy::pathId() const
     const TvxHierarchy* kind = this;
     if (auto* instance = dynamic_cast<const TvxInstance*>(this); instance && instance->getInstancedNode())
         kind = instance->getInstancedNode();
-    std::string text = fName.value.toUtf8();
+    std::string text = fName.value().toUtf8();
     text += kind->isOfType(kTvxAssembly) ? ".asm;" : ".part;";
-    text += std::to_string(fVersionNumber.set ? fVersionNumber.value : 0) + ";";
-    text += std::to_string(fInstanceNumber.set ? fInstanceNumber.value : 0);
+    text += std::to_string(fVersionNumber.isSet() ? fVersionNumber.value() : 0) + ";";
+    text += std::to_string(fInstanceNumber.isSet() ? fInstanceNumber.value() : 0);
     return TvxString(text.c_str());
 }
 
@@ -278,7 +280,7 @@ int TvxUnitHierarchy::setUnits(TvxUnits units)
 int TvxUnitHierarchy::getUnits(TvxUnits& units) const
 {
     if (TVX_REFUSED("getUnits")) return 0;
-    units = fUnits.set ? fUnits.value : 0;
+    units = fUnits.isSet() ? fUnits.value() : 0;
     return 1;
 }
 
@@ -291,9 +293,9 @@ int SetAsserted(TvxField<TvxAsserted>& field, double value, int asserted)
 
 int GetAsserted(const TvxField<TvxAsserted>& field, double& value, int& asserted)
 {
-    if (!field.set) return 0;
-    value = std::get<0>(field.value);
-    asserted = std::get<1>(field.value);
+    if (!field.isSet()) return 0;
+    value = std::get<0>(field.value());
+    asserted = std::get<1>(field.value());
     return 1;
 }
 
@@ -322,8 +324,8 @@ int TvxUnitHierarchy::setCentreOfMass(double x, double y, double z, int asserted
 
 int TvxUnitHierarchy::getCentreOfMass(double& x, double& y, double& z, int& asserted) const
 {
-    if (!fCentreOfMass.set || TVX_REFUSED("getCentreOfMass")) return 0;
-    const auto& [p, a] = fCentreOfMass.value;
+    if (!fCentreOfMass.isSet() || TVX_REFUSED("getCentreOfMass")) return 0;
+    const auto& [p, a] = fCentreOfMass.value();
     x = p[0];
     y = p[1];
     z = p[2];
@@ -339,8 +341,8 @@ int TvxUnitHierarchy::setInertia(double xx, double yy, double zz, double xy, dou
 
 int TvxUnitHierarchy::getInertia(double& xx, double& yy, double& zz, double& xy, double& xz, double& yz) const
 {
-    if (!fInertia.set || TVX_REFUSED("getInertia")) return 0;
-    const TvxInertia& v = fInertia.value;
+    if (!fInertia.isSet() || TVX_REFUSED("getInertia")) return 0;
+    const TvxInertia& v = fInertia.value();
     xx = v[0];
     yy = v[1];
     zz = v[2];
@@ -358,9 +360,9 @@ int TvxUnitHierarchy::setMassPropertySource(const TvxString& label, const TvxStr
 
 int TvxUnitHierarchy::getMassPropertySource(TvxString& label, TvxString& application) const
 {
-    if (!fMassPropertySource.set || TVX_REFUSED("getMassPropertySource")) return 0;
-    label = fMassPropertySource.value[0];
-    application = fMassPropertySource.value[1];
+    if (!fMassPropertySource.isSet() || TVX_REFUSED("getMassPropertySource")) return 0;
+    label = fMassPropertySource.value()[0];
+    application = fMassPropertySource.value()[1];
     return 1;
 }
 
@@ -372,9 +374,9 @@ int TvxUnitHierarchy::setChildInstanceCount(int kind, int count)
 
 int TvxUnitHierarchy::getChildInstanceCount(int kind, int& count) const
 {
-    if (!fChildInstanceCount.set || fChildInstanceCount.value[0] != kind || TVX_REFUSED("getChildInstanceCount"))
+    if (!fChildInstanceCount.isSet() || fChildInstanceCount.value()[0] != kind || TVX_REFUSED("getChildInstanceCount"))
         return 0;
-    count = fChildInstanceCount.value[1];
+    count = fChildInstanceCount.value()[1];
     return 1;
 }
 
@@ -386,10 +388,10 @@ int TvxUnitHierarchy::setNotionalSolidCentroid(int kind, double x, double y, dou
 
 int TvxUnitHierarchy::getNotionalSolidCentroid(int kind, double& x, double& y, double& z) const
 {
-    if (!fNotionalSolidCentroid.set || std::get<0>(fNotionalSolidCentroid.value) != kind ||
+    if (!fNotionalSolidCentroid.isSet() || std::get<0>(fNotionalSolidCentroid.value()) != kind ||
         TVX_REFUSED("getNotionalSolidCentroid"))
         return 0;
-    const TvxVec3& p = std::get<1>(fNotionalSolidCentroid.value);
+    const TvxVec3& p = std::get<1>(fNotionalSolidCentroid.value());
     x = p[0];
     y = p[1];
     z = p[2];
@@ -405,41 +407,41 @@ void TvxUnitHierarchy::adopt(TvxPMIEntity* entity)
 int TvxUnitHierarchy::addPMIEntity(TvxPMIEntity* entity)
 {
     if (!entity || TVX_REFUSED("addPMIEntity")) return 0;
-    fPMIEntities.value.emplace_back(entity);
-    fPMIEntities.set = true;
+    fPMIEntities.value().emplace_back(entity);
+    fPMIEntities.mark(true);
     adopt(entity);
     return 1;
 }
 
 void TvxUnitHierarchy::afterLoad()
 {
-    for (auto& entity : fPMIEntities.value)
+    for (auto& entity : fPMIEntities.value())
         if (entity) adopt(entity.get());
 }
 
 int TvxUnitHierarchy::numPMIEntities(int type) const
 {
-    return static_cast<int>(std::count_if(fPMIEntities.value.begin(), fPMIEntities.value.end(),
+    return static_cast<int>(std::count_if(fPMIEntities.value().begin(), fPMIEntities.value().end(),
                                           [&](const auto& e) { return e && e->isOfSubType(type); }));
 }
 
 TvxPMIEntity* TvxUnitHierarchy::getPMIEntity(int index) const
 {
     if (index < 0 || index >= numPMIEntities()) return nullptr;
-    return fPMIEntities.value[size_t(index)].get();
+    return fPMIEntities.value()[size_t(index)].get();
 }
 
 TvxPMIEntity* TvxUnitHierarchy::getPMIEntity(int type, int index) const
 {
     if (index < 0 || TVX_REFUSED("getPMIEntity")) return nullptr;
-    for (const auto& e : fPMIEntities.value)
+    for (const auto& e : fPMIEntities.value())
         if (e && e->isOfSubType(type) && index-- == 0) return e.get();
     return nullptr;
 }
 
 int TvxUnitHierarchy::removePMIEntity(TvxPMIEntity* entity)
 {
-    auto& list = fPMIEntities.value;
+    auto& list = fPMIEntities.value();
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.get() == entity; });
     if (it == list.end()) return 0;
     entity->ownerNode_.reset();
@@ -449,7 +451,7 @@ int TvxUnitHierarchy::removePMIEntity(TvxPMIEntity* entity)
 
 int TvxUnitHierarchy::removePMIEntities(int type)
 {
-    auto& list = fPMIEntities.value;
+    auto& list = fPMIEntities.value();
     size_t before = list.size();
     auto removed = [&](const auto& e) {
         if (!e || !e->isOfSubType(type)) return false;
@@ -463,8 +465,8 @@ int TvxUnitHierarchy::removePMIEntities(int type)
 int TvxUnitHierarchy::addPMIAssociation(int kind, const TvxPMIReference& first, const TvxPMIReference& second)
 {
     if (TVX_REFUSED("addPMIAssociation")) return 0;
-    fPMIAssociations.value.emplace_back(kind, first, second);
-    fPMIAssociations.set = true;
+    fPMIAssociations.value().emplace_back(kind, first, second);
+    fPMIAssociations.mark(true);
     return 1;
 }
 
@@ -472,7 +474,7 @@ int TvxUnitHierarchy::getPMIAssociation(int index, int& kind, TvxPMIReference& f
                                         TvxReferenceMap* map) const
 {
     if (index < 0 || index >= numPMIAssociations() || TVX_REFUSED("getPMIAssociation")) return 0;
-    const auto& a = fPMIAssociations.value[size_t(index)];
+    const auto& a = fPMIAssociations.value()[size_t(index)];
     kind = std::get<0>(a);
     first = std::get<1>(a);
     second = std::get<2>(a);
@@ -492,23 +494,23 @@ int TvxUnitHierarchy::setDefaultModelView(const TvxPMIReference& modelView)
 
 int TvxUnitHierarchy::getDefaultModelView(TvxPMIReference& modelView) const
 {
-    if (!fDefaultModelView.set || TVX_REFUSED("getDefaultModelView")) return 0;
-    modelView = fDefaultModelView.value;
+    if (!fDefaultModelView.isSet() || TVX_REFUSED("getDefaultModelView")) return 0;
+    modelView = fDefaultModelView.value();
     return 1;
 }
 
 int TvxUnitHierarchy::addModelViewList(TvxPMIModelViewList* list)
 {
     if (!list || TVX_REFUSED("addModelViewList")) return 0;
-    fModelViewLists.value.emplace_back(list);
-    fModelViewLists.set = true;
+    fModelViewLists.value().emplace_back(list);
+    fModelViewLists.mark(true);
     return 1;
 }
 
 TvxPMIModelViewList* TvxUnitHierarchy::getModelViewList(int index) const
 {
     if (index < 0 || index >= numModelViewLists() || TVX_REFUSED("getModelViewList")) return nullptr;
-    return fModelViewLists.value[size_t(index)].get();
+    return fModelViewLists.value()[size_t(index)].get();
 }
 
 // ---- TvxAssembly ----
@@ -516,8 +518,8 @@ TvxPMIModelViewList* TvxUnitHierarchy::getModelViewList(int index) const
 int TvxAssembly::addChild(TvxHierarchy* child)
 {
     if (!child || child == this || TVX_REFUSED("addChild")) return 0;
-    fChildren.value.emplace_back(child);
-    fChildren.set = true;
+    fChildren.value().emplace_back(child);
+    fChildren.mark(true);
     if (!child->parent_) child->parent_ = this;
     return 1;
 }
@@ -525,7 +527,7 @@ int TvxAssembly::addChild(TvxHierarchy* child)
 TvxHierarchy* TvxAssembly::getChild(int index) const
 {
     if (index < 0 || index >= numChildren() || TVX_REFUSED("getChild")) return nullptr;
-    return fChildren.value[size_t(index)].get();
+    return fChildren.value()[size_t(index)].get();
 }
 
 int TvxAssembly::getChild(int index, TvxHierarchy*& child) const
@@ -536,7 +538,7 @@ int TvxAssembly::getChild(int index, TvxHierarchy*& child) const
 
 int TvxAssembly::removeChild(TvxHierarchy* child)
 {
-    auto& list = fChildren.value;
+    auto& list = fChildren.value();
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.get() == child; });
     if (it == list.end()) return 0;
     if (child->parent_ == this) child->parent_ = nullptr;
@@ -547,7 +549,7 @@ int TvxAssembly::removeChild(TvxHierarchy* child)
 void TvxAssembly::afterLoad()
 {
     TvxUnitHierarchy::afterLoad();
-    for (auto& child : fChildren.value)
+    for (auto& child : fChildren.value())
         if (child && !child->parent_) child->parent_ = this;
 }
 
@@ -559,17 +561,17 @@ template <class T>
 int AddAtLevel(TvxField<TvxRefLists<T>>& field, T* item, int lod)
 {
     if (!item || lod < 0 || lod > 1024) return 0;
-    auto& levels = field.value;
+    auto& levels = field.value();
     if (levels.size() <= size_t(lod)) levels.resize(size_t(lod) + 1);
     levels[size_t(lod)].emplace_back(item);
-    field.set = true;
+    field.mark(true);
     return 1;
 }
 
 template <class T>
 T* AtLevel(const TvxField<TvxRefLists<T>>& field, int lod, int index)
 {
-    const auto& levels = field.value;
+    const auto& levels = field.value();
     if (lod < 0 || size_t(lod) >= levels.size()) return nullptr;
     const auto& level = levels[size_t(lod)];
     if (index < 0 || size_t(index) >= level.size()) return nullptr;
@@ -582,7 +584,7 @@ int TvxPart::addShape(TvxShape* shape, int lod) { return TVX_REFUSED("addShape")
 
 int TvxPart::numShapes(int lod) const
 {
-    return lod >= 0 && lod < numShapeLODs() ? static_cast<int>(fShapeLODs.value[size_t(lod)].size()) : 0;
+    return lod >= 0 && lod < numShapeLODs() ? static_cast<int>(fShapeLODs.value()[size_t(lod)].size()) : 0;
 }
 
 TvxShape* TvxPart::getShape(int lod, int index) const
@@ -603,13 +605,13 @@ int TvxPart::addPrimitiveSet(TvxPrimitiveSet* set, int lod)
 
 int TvxPart::numPrimitiveSets(int lod) const
 {
-    return lod >= 0 && lod < numPrimitiveLODs() ? static_cast<int>(fPrimitiveLODs.value[size_t(lod)].size()) : 0;
+    return lod >= 0 && lod < numPrimitiveLODs() ? static_cast<int>(fPrimitiveLODs.value()[size_t(lod)].size()) : 0;
 }
 
 int TvxPart::numPrimitiveSets() const
 {
     int n = 0;
-    for (const auto& level : fPrimitiveLODs.value) n += static_cast<int>(level.size());
+    for (const auto& level : fPrimitiveLODs.value()) n += static_cast<int>(level.size());
     return n;
 }
 
@@ -629,8 +631,8 @@ int TvxPart::addXTBody(GX_BODY_t body)
     if (body == GX_ENTITY_null || TVX_REFUSED("addXTBody")) return 0;
     TvxXTBody* entity = TvxXTEntityFactory::createXTBody(body);
     if (!entity) return 0;
-    fXTBodies.value.emplace_back(entity);
-    fXTBodies.set = true;
+    fXTBodies.value().emplace_back(entity);
+    fXTBodies.mark(true);
     return 1;
 }
 
@@ -638,8 +640,8 @@ int TvxPart::addXTBody(TvxXTBody* body, int& status)
 {
     status = 1;
     if (!body || TVX_REFUSED("addXTBody")) return 0;
-    fXTBodies.value.emplace_back(body);
-    fXTBodies.set = true;
+    fXTBodies.value().emplace_back(body);
+    fXTBodies.mark(true);
     status = 0;
     return 1;
 }
@@ -648,7 +650,7 @@ int TvxPart::getXTBodyCount(int& count) const
 {
     count = 0;
     if (TVX_REFUSED("getXTBodyCount")) return 0;
-    count = static_cast<int>(fXTBodies.value.size());
+    count = static_cast<int>(fXTBodies.value().size());
     return 1;
 }
 
@@ -671,34 +673,34 @@ GX_BODY_t TvxPart::getXTBody(int index) const
 
 TvxXTBody* TvxPart::getXTBodyEntity(int index) const
 {
-    if (index < 0 || size_t(index) >= fXTBodies.value.size() || TVX_REFUSED("getXTBody")) return nullptr;
-    return fXTBodies.value[size_t(index)].get();
+    if (index < 0 || size_t(index) >= fXTBodies.value().size() || TVX_REFUSED("getXTBody")) return nullptr;
+    return fXTBodies.value()[size_t(index)].get();
 }
 
 int TvxPart::addTessParams(TvxTessParams* params)
 {
     if (!params || TVX_REFUSED("addTessParams")) return 0;
-    fTessParams.value.emplace_back(params);
-    fTessParams.set = true;
+    fTessParams.value().emplace_back(params);
+    fTessParams.mark(true);
     return 1;
 }
 
 TvxTessParams* TvxPart::getTessParams(int index) const
 {
     if (index < 0 || index >= numTessParams()) return nullptr;
-    return fTessParams.value[size_t(index)].get();
+    return fTessParams.value()[size_t(index)].get();
 }
 
 TvxTessAssociation* TvxPart::getTessAssociation(int index) const
 {
     if (index < 0 || index >= numTessAssociations()) return nullptr;
-    return fTessAssociations.value[size_t(index)].get();
+    return fTessAssociations.value()[size_t(index)].get();
 }
 
 int TvxPart::getJtVersion(int& major, int& minor) const
 {
     if (TVX_REFUSED("getJtVersion")) return 0;
-    const TvxIntPair& version = fJtVersion.set ? fJtVersion.value : fileJtVersion_;
+    const TvxIntPair& version = fJtVersion.isSet() ? fJtVersion.value() : fileJtVersion_;
     major = version[0];
     minor = version[1];
     return 1;
@@ -709,7 +711,7 @@ int TvxPart::setJtVersion(int major, int minor) { return Store(fJtVersion, TvxIn
 int TvxPart::canGenerateTopoMeshes() const
 {
     TvxBrep* brep = getBrep();
-    return (brep && brep->numEntities(kTvxFace) > 0) || !fXTBodies.value.empty();
+    return (brep && brep->numEntities(kTvxFace) > 0) || !fXTBodies.value().empty();
 }
 
 namespace {

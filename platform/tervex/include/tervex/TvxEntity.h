@@ -151,9 +151,8 @@ struct TvxCodec<TvxEntityPtr<T>> {
     {
         TvxEntity* e = nullptr;
         if (!in.getEntity(e)) return false;
-        T* t = e ? dynamic_cast<T*>(e) : nullptr;
-        if (e && !t) return in.fail("a reference to an entity of the wrong class");
-        v.reset(t);
+        if (e && !e->isOfSubType(T::classTypeID())) return in.fail("a reference to an entity of the wrong class");
+        v.reset(static_cast<T*>(e));
         return true;
     }
     static void print(TvxPrinter& p, const TvxEntityPtr<T>& v) { p.entity(v.get()); }
@@ -184,40 +183,40 @@ struct TvxCodec<TvxEntityPtr<T>> {
     int set##Name(const T& v)                                                 \
     {                                                                         \
         if (TVX_REFUSED("set" #Name)) return 0;                               \
-        f##Name.value = v;                                                    \
-        f##Name.set = true;                                                   \
+        f##Name.value() = v;                                                  \
+        f##Name.mark(true);                                                   \
         return 1;                                                             \
     }                                                                         \
     int get##Name(T& v) const                                                 \
     {                                                                         \
-        if (!f##Name.set || TVX_REFUSED("get" #Name)) return 0;               \
-        v = f##Name.value;                                                    \
+        if (!f##Name.isSet() || TVX_REFUSED("get" #Name)) return 0;           \
+        v = f##Name.value();                                                  \
         return 1;                                                             \
     }                                                                         \
-    bool has##Name() const { return f##Name.set; }
+    bool has##Name() const { return f##Name.isSet(); }
 
 // PMI setters take a property visibility (0 or 1) after their value.
 #define TVX_ACC_PVAL(T, Name)                                                 \
     int set##Name(const T& v, int visibility)                                 \
     {                                                                         \
         if (TVX_REFUSED("set" #Name)) return 0;                               \
-        f##Name.value = {v, visibility};                                      \
-        f##Name.set = true;                                                   \
+        f##Name.value() = {v, visibility};                                    \
+        f##Name.mark(true);                                                   \
         return 1;                                                             \
     }                                                                         \
     int get##Name(T& v) const                                                 \
     {                                                                         \
-        if (!f##Name.set || TVX_REFUSED("get" #Name)) return 0;               \
-        v = std::get<0>(f##Name.value);                                       \
+        if (!f##Name.isSet() || TVX_REFUSED("get" #Name)) return 0;           \
+        v = std::get<0>(f##Name.value());                                     \
         return 1;                                                             \
     }                                                                         \
     int get##Name(T& v, int& visibility) const                                \
     {                                                                         \
         if (!get##Name(v)) return 0;                                          \
-        visibility = std::get<1>(f##Name.value);                              \
+        visibility = std::get<1>(f##Name.value());                            \
         return 1;                                                             \
     }                                                                         \
-    bool has##Name() const { return f##Name.set; }
+    bool has##Name() const { return f##Name.isSet(); }
 
 // PMI values added one after another, each with its property visibility: addX,
 // numX (the count) and getX(index).
@@ -225,21 +224,21 @@ struct TvxCodec<TvxEntityPtr<T>> {
     int add##Name(const T& v, int visibility)                                 \
     {                                                                         \
         if (TVX_REFUSED("add" #Name)) return 0;                               \
-        f##Name.value.emplace_back(v, visibility);                            \
-        f##Name.set = true;                                                   \
+        f##Name.value().emplace_back(v, visibility);                          \
+        f##Name.mark(true);                                                   \
         return 1;                                                             \
     }                                                                         \
-    int num##Name() const { return static_cast<int>(f##Name.value.size()); }  \
+    int num##Name() const { return static_cast<int>(f##Name.value().size()); }  \
     int get##Name(int i, T& v) const                                          \
     {                                                                         \
         if (i < 0 || i >= num##Name() || TVX_REFUSED("get" #Name)) return 0;  \
-        v = std::get<0>(f##Name.value[static_cast<size_t>(i)]);               \
+        v = std::get<0>(f##Name.value()[static_cast<size_t>(i)]);             \
         return 1;                                                             \
     }                                                                         \
     int get##Name(int i, T& v, int& visibility) const                         \
     {                                                                         \
         if (!get##Name(i, v)) return 0;                                       \
-        visibility = std::get<1>(f##Name.value[static_cast<size_t>(i)]);      \
+        visibility = std::get<1>(f##Name.value()[static_cast<size_t>(i)]);    \
         return 1;                                                             \
     }
 
@@ -248,47 +247,47 @@ struct TvxCodec<TvxEntityPtr<T>> {
     int set##Name(double x, double y, double z, int visibility)               \
     {                                                                         \
         if (TVX_REFUSED("set" #Name)) return 0;                               \
-        f##Name.value = {TvxVec3{x, y, z}, visibility};                       \
-        f##Name.set = true;                                                   \
+        f##Name.value() = {TvxVec3{x, y, z}, visibility};                     \
+        f##Name.mark(true);                                                   \
         return 1;                                                             \
     }                                                                         \
     int get##Name(double& x, double& y, double& z) const                      \
     {                                                                         \
-        if (!f##Name.set || TVX_REFUSED("get" #Name)) return 0;               \
-        const TvxVec3& v = std::get<0>(f##Name.value);                        \
+        if (!f##Name.isSet() || TVX_REFUSED("get" #Name)) return 0;           \
+        const TvxVec3& v = std::get<0>(f##Name.value());                      \
         x = v[0];                                                             \
         y = v[1];                                                             \
         z = v[2];                                                             \
         return 1;                                                             \
     }                                                                         \
-    bool has##Name() const { return f##Name.set; }
+    bool has##Name() const { return f##Name.isSet(); }
 
 #define TVX_ACC_XYZ(T, Name)                                                  \
     int set##Name(double x, double y, double z)                               \
     {                                                                         \
         if (TVX_REFUSED("set" #Name)) return 0;                               \
-        f##Name.value = {x, y, z};                                            \
-        f##Name.set = true;                                                   \
+        f##Name.value() = {x, y, z};                                          \
+        f##Name.mark(true);                                                   \
         return 1;                                                             \
     }                                                                         \
     int set##Name(const double v[3]) { return set##Name(v[0], v[1], v[2]); }  \
     int get##Name(double& x, double& y, double& z) const                      \
     {                                                                         \
-        if (!f##Name.set || TVX_REFUSED("get" #Name)) return 0;               \
-        x = f##Name.value[0];                                                 \
-        y = f##Name.value[1];                                                 \
-        z = f##Name.value[2];                                                 \
+        if (!f##Name.isSet() || TVX_REFUSED("get" #Name)) return 0;           \
+        x = f##Name.value()[0];                                               \
+        y = f##Name.value()[1];                                               \
+        z = f##Name.value()[2];                                               \
         return 1;                                                             \
     }                                                                         \
     int get##Name(double v[3]) const { return get##Name(v[0], v[1], v[2]); } \
-    bool has##Name() const { return f##Name.set; }
+    bool has##Name() const { return f##Name.isSet(); }
 
 #define TVX_ACC_LIST(T, Name)                                                 \
     int set##Name(int count, const T* values)                                 \
     {                                                                         \
         if (count < 0 || (count && !values) || TVX_REFUSED("set" #Name)) return 0; \
-        f##Name.value.assign(values, values + count);                         \
-        f##Name.set = true;                                                   \
+        f##Name.value().assign(values, values + count);                            \
+        f##Name.mark(true);                                                        \
         return 1;                                                             \
     }                                                                         \
     /* A copy released with TvxEntityFactory::deleteMemory (null when empty). */ \
@@ -296,43 +295,43 @@ struct TvxCodec<TvxEntityPtr<T>> {
     {                                                                         \
         count = 0;                                                            \
         values = nullptr;                                                     \
-        if (!f##Name.set || TVX_REFUSED("get" #Name)) return 0;               \
-        values = tvx_detail::CopyOut(f##Name.value);                          \
-        count = static_cast<int>(f##Name.value.size());                       \
+        if (!f##Name.isSet() || TVX_REFUSED("get" #Name)) return 0;           \
+        values = tvx_detail::CopyOut(f##Name.value());                        \
+        count = static_cast<int>(f##Name.value().size());                     \
         return 1;                                                             \
     }                                                                         \
-    bool has##Name() const { return f##Name.set; }
+    bool has##Name() const { return f##Name.isSet(); }
 
 #define TVX_ACC_REF(C, Name)                                                  \
     int set##Name(C* e)                                                       \
     {                                                                         \
         if (TVX_REFUSED("set" #Name)) return 0;                               \
-        f##Name.value.reset(e);                                               \
-        f##Name.set = e != nullptr;                                           \
+        f##Name.value().reset(e);                                             \
+        f##Name.mark(e != nullptr);                                           \
         return 1;                                                             \
     }                                                                         \
     int get##Name(C*& e) const                                                \
     {                                                                         \
         e = nullptr;                                                          \
-        if (!f##Name.set || TVX_REFUSED("get" #Name)) return 0;               \
-        e = f##Name.value.get();                                              \
+        if (!f##Name.isSet() || TVX_REFUSED("get" #Name)) return 0;           \
+        e = f##Name.value().get();                                            \
         return e != nullptr;                                                  \
     }                                                                         \
-    C* get##Name() const { return f##Name.value.get(); }
+    C* get##Name() const { return f##Name.value().get(); }
 
 #define TVX_ACC_REFS(C, Name)                                                 \
     int add##Name(C* e)                                                       \
     {                                                                         \
         if (!e || TVX_REFUSED("add" #Name)) return 0;                         \
-        f##Name.value.emplace_back(e);                                        \
-        f##Name.set = true;                                                   \
+        f##Name.value().emplace_back(e);                                      \
+        f##Name.mark(true);                                                   \
         return 1;                                                             \
     }                                                                         \
-    int num##Name##s() const { return static_cast<int>(f##Name.value.size()); } \
+    int num##Name##s() const { return static_cast<int>(f##Name.value().size()); } \
     C* get##Name(int i) const                                                 \
     {                                                                         \
         if (i < 0 || i >= num##Name##s() || TVX_REFUSED("get" #Name)) return nullptr; \
-        return f##Name.value[static_cast<size_t>(i)].get();                   \
+        return f##Name.value()[static_cast<size_t>(i)].get();                         \
     }                                                                         \
     int get##Name(int i, C*& e) const                                         \
     {                                                                         \

@@ -28,11 +28,88 @@ using TvxVec3 = std::array<double, 3>;
 using TvxMatrix = std::array<double, 16>;
 using TvxRGBA = std::array<float, 4>;
 
-// A field of an entity: its value and whether it was ever set.
+// A field of an entity: its value and whether it was ever set. Entities declare many
+// fields and set few, so a value bigger than a word lives in a box of its own, made
+// when the field is first written; the set flag rides in the box pointer's low bit.
 template <class T>
-struct TvxField {
-    T value{};
-    bool set = false;
+class TvxField {
+public:
+    TvxField() = default;
+    TvxField(const TvxField&) = delete;
+    TvxField& operator=(const TvxField&) = delete;
+    TvxField(TvxField&& other) noexcept : store_(std::exchange(other.store_, Store{})) {}
+    TvxField& operator=(TvxField&& other) noexcept
+    {
+        if (this != &other) {
+            drop();
+            store_ = std::exchange(other.store_, Store{});
+        }
+        return *this;
+    }
+    ~TvxField() { drop(); }
+
+    // The value to change (made, unset, on first use).
+    T& value()
+    {
+        if constexpr (kInline) {
+            return store_.value;
+        } else {
+            if (!box()) store_.bits = reinterpret_cast<uintptr_t>(new T{}) | (store_.bits & 1);
+            return *box();
+        }
+    }
+    // The value as it is; a field never written reads as the type's default.
+    const T& value() const
+    {
+        if constexpr (kInline) {
+            return store_.value;
+        } else {
+            static const T empty{};
+            return box() ? *box() : empty;
+        }
+    }
+    bool isSet() const
+    {
+        if constexpr (kInline)
+            return store_.set;
+        else
+            return (store_.bits & 1) != 0;
+    }
+    void mark(bool set)
+    {
+        if constexpr (kInline) {
+            store_.set = set;
+        } else {
+            if (set) value();
+            store_.bits = (store_.bits & ~uintptr_t(1)) | uintptr_t(set);
+        }
+    }
+
+private:
+    static constexpr bool kInline = sizeof(T) <= sizeof(void*) && std::is_nothrow_move_constructible_v<T>;
+    struct InlineStore {
+        T value{};
+        bool set = false;
+    };
+    struct BoxStore {
+        uintptr_t bits = 0;  // the box's address, and whether the field is set
+    };
+    using Store = std::conditional_t<kInline, InlineStore, BoxStore>;
+    static_assert(kInline || alignof(T) >= 2, "the set flag needs a free low bit of the box address");
+
+    T* box() const
+    {
+        if constexpr (kInline)
+            return nullptr;
+        else
+            return reinterpret_cast<T*>(store_.bits & ~uintptr_t(1));
+    }
+    void drop()
+    {
+        if constexpr (!kInline) delete box();
+    }
+
+    Store store_;
 };
 
 // Bytes of one field or object being written.
@@ -381,6 +458,21 @@ struct TvxCodec<std::tuple<Ts...>> {
     }
 };
 
+// Whether values of a type can hold entities or kernel bodies (what a file must carry
+// along with them): only numbers and texts, and collections of them, never do.
+template <class T, class Enable = void>
+struct TvxMayHold : std::true_type {};
+template <class T>
+struct TvxMayHold<T, std::enable_if_t<std::is_arithmetic_v<T> || std::is_enum_v<T>>> : std::false_type {};
+template <>
+struct TvxMayHold<TvxString> : std::false_type {};
+template <class T, size_t N>
+struct TvxMayHold<std::array<T, N>> : TvxMayHold<T> {};
+template <class T>
+struct TvxMayHold<std::vector<T>> : TvxMayHold<T> {};
+template <class... Ts>
+struct TvxMayHold<std::tuple<Ts...>> : std::bool_constant<(TvxMayHold<Ts>::value || ...)> {};
+
 // What the visitors know of one field, independent of its type.
 struct TvxFieldOps {
     void (*put)(TvxOut&, const void* field);
@@ -389,22 +481,25 @@ struct TvxFieldOps {
     bool (*isSet)(const void* field);
     // Back to unset, dropping what the field holds.
     void (*reset)(void* field);
+    // False when the field's values never hold entities or kernel bodies.
+    bool mayHold;
 };
 
 template <class T>
 const TvxFieldOps& TvxFieldOpsOf()
 {
     static constexpr TvxFieldOps ops{
-        [](TvxOut& out, const void* f) { TvxCodec<T>::put(out, static_cast<const TvxField<T>*>(f)->value); },
+        [](TvxOut& out, const void* f) { TvxCodec<T>::put(out, static_cast<const TvxField<T>*>(f)->value()); },
         [](TvxIn& in, void* f) {
             auto* field = static_cast<TvxField<T>*>(f);
-            if (!TvxCodec<T>::get(in, field->value)) return false;
-            field->set = true;
+            if (!TvxCodec<T>::get(in, field->value())) return false;
+            field->mark(true);
             return true;
         },
-        [](TvxPrinter& p, const void* f) { TvxCodec<T>::print(p, static_cast<const TvxField<T>*>(f)->value); },
-        [](const void* f) { return static_cast<const TvxField<T>*>(f)->set; },
+        [](TvxPrinter& p, const void* f) { TvxCodec<T>::print(p, static_cast<const TvxField<T>*>(f)->value()); },
+        [](const void* f) { return static_cast<const TvxField<T>*>(f)->isSet(); },
         [](void* f) { *static_cast<TvxField<T>*>(f) = TvxField<T>{}; },
+        TvxMayHold<T>::value,
     };
     return ops;
 }

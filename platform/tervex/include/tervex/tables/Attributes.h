@@ -113,7 +113,7 @@
 
 #define TVX_EXTRAS_TvxCrosshatchPattern()                                                 \
     TvxCrosshatchGroup* addGroup();                                                       \
-    int numGroups() const { return static_cast<int>(fGroups.value.size()); }             \
+    int numGroups() const { return static_cast<int>(fGroups.value().size()); }            \
     TvxCrosshatchGroup* getGroup(int index) const;
 
 // Scale, angle in degrees, and lines of dash-gap segments with an offset each.
@@ -126,6 +126,6 @@
     int addLine(int count, const TvxCrosshatchLineSegment* segments, float offset);       \
     /* The same with the segments as dash, gap, dash, gap... */                           \
     int addLine(int count, const float* pairs, float offset);                             \
-    int numLines() const { return static_cast<int>(fLines.value.size()); }               \
+    int numLines() const { return static_cast<int>(fLines.value().size()); }              \
     /* The segments are a copy released with TvxEntityFactory::deleteMemory. */          \
     int getLine(int index, int& count, TvxCrosshatchLineSegment*& segments, float& offset) const;

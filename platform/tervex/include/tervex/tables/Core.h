@@ -21,10 +21,10 @@
 
 #define TVX_EXTRAS_TvxEntityList()                                                       \
     int add(TvxEntity* entity);                                                          \
-    int count() const { return static_cast<int>(fEntities.value.size()); }             \
+    int count() const { return static_cast<int>(fEntities.value().size()); }             \
     TvxEntity* operator[](int index) const;                                              \
     int remove(int index);                                                               \
-    void clear() { fEntities.value.clear(); }
+    void clear() { fEntities.value().clear(); }
 
 #define TVX_FIELDS_TvxEntityStack(F) F(DATA, TvxRefList<TvxRefCounted>, Entities)
 
@@ -34,7 +34,7 @@
     int pop();                                                                           \
     /* The top entity, null when empty. */                                              \
     TvxEntity* top() const;                                                              \
-    int size() const { return static_cast<int>(fEntities.value.size()); }
+    int size() const { return static_cast<int>(fEntities.value().size()); }
 
 // A named value: subtype 0 text, 1 integer, 2 real (single precision), 3 date.
 // The state holds placement flags: bit 0 instance level, bit 1 hidden.
@@ -103,12 +103,12 @@ private:                                                                        
 #define TVX_FIELDS_TvxXTBody(F) F(VAL, TvxKernelBody, Body)
 
 #define TVX_EXTRAS_TvxXTBody() \
-    GX_BODY_t getBodyTag() const { return fBody.value.tag; }
+    GX_BODY_t getBodyTag() const { return fBody.value().tag; }
 
 #define TVX_FIELDS_TvxXTSharingGroup(F) F(DATA, TvxRefList<TvxEntityList>, Lists)
 
 #define TVX_EXTRAS_TvxXTSharingGroup()                                                   \
     int addEntityList(TvxEntityList* list);                                              \
-    int numEntityLists() const { return static_cast<int>(fLists.value.size()); }
+    int numEntityLists() const { return static_cast<int>(fLists.value().size()); }
 
 #define TVX_FIELDS_TvxXTSharingManager(F) F(REF, TvxXTSharingGroup, CurrentGroup)

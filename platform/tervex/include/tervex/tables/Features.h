@@ -52,7 +52,7 @@
         kResistanceWeld = 19, kJointMark = 20, kAdhesiveFill = 21, kSurfaceWeld = 22, kGroup = 23 \
     };                                                                                           \
     int addProperty(const TvxString& key, const TvxString& value, int hidden);                   \
-    int numProperty() const { return static_cast<int>(fProperties.value.size()); }              \
+    int numProperty() const { return static_cast<int>(fProperties.value().size()); }             \
     int getProperty(int index, TvxString& key, TvxString& value, int& hidden) const;             \
     /* General attributes with their list values (by the attribute's index). */               \
     int addGeneralAttribute(const TvxString& name, const TvxString& value, const TvxString& unit, \
@@ -65,7 +65,7 @@
     int getGeneralAttributeListValue(int index, int j, TvxString& value) const;                  \
     /* Geometry the feature refers to: entity id, entity type, path. */                       \
     int addAssociatedGeometry(int entityId, int entityType, const TvxString& path);              \
-    int numAssociatedGeometry() const { return static_cast<int>(fAssociatedGeometry.value.size()); } \
+    int numAssociatedGeometry() const { return static_cast<int>(fAssociatedGeometry.value().size()); } \
     int getAssociatedGeometry(int index, int& entityId, int& entityType, TvxString& path) const; \
     int setLabelParameters(const TvxString& text, const double origin[3], const double xAxis[3], \
                            const double yAxis[3], int parallelToScreen, double textHeight);     \
@@ -116,11 +116,11 @@
 
 #define TVX_EXTRAS_TvxHoleElement()                                                              \
     int addFace(int entityId, const TvxString& path);                                            \
-    int numFaces() const { return static_cast<int>(fFaces.value.size()); }                      \
+    int numFaces() const { return static_cast<int>(fFaces.value().size()); }                     \
     int getFace(int index, int& entityId, TvxString& path) const;                                \
     /* A new thread of the element. */                                                         \
     TvxThread* addThread();                                                                      \
-    int numThreads() const { return static_cast<int>(fThreads.value.size()); }                  \
+    int numThreads() const { return static_cast<int>(fThreads.value().size()); }                 \
     TvxThread* getThread(int index) const;
 
 #define TVX_FIELDS_TvxHoleComponent(F)    \
@@ -155,9 +155,9 @@
     TvxHoleComponent* addHoleComponent();                                                        \
     TvxCounterBore* addCounterBore();                                                            \
     TvxCounterSink* addCounterSink();                                                            \
-    int numHolePositions() const { return static_cast<int>(fHolePositions.value.size()); }      \
+    int numHolePositions() const { return static_cast<int>(fHolePositions.value().size()); }     \
     TvxHolePosition* getHolePosition(int index) const;                                           \
-    int numHoleElements() const { return static_cast<int>(fHoleElements.value.size()); }        \
+    int numHoleElements() const { return static_cast<int>(fHoleElements.value().size()); }       \
     TvxHoleElement* getHoleElement(int index) const;
 
 #define TVX_FIELDS_TvxThreadedFeature(F)             \
@@ -171,10 +171,10 @@
 
 #define TVX_EXTRAS_TvxThreadedFeature()                                                          \
     TvxThread* addThread();                                                                      \
-    int numThreads() const { return static_cast<int>(fThreads.value.size()); }                  \
+    int numThreads() const { return static_cast<int>(fThreads.value().size()); }                 \
     TvxThread* getThread(int index) const;                                                       \
     int addFace(int entityId, const TvxString& path);                                            \
-    int numFaces() const { return static_cast<int>(fFaces.value.size()); }                      \
+    int numFaces() const { return static_cast<int>(fFaces.value().size()); }                     \
     int getFace(int index, int& entityId, TvxString& path) const;                                \
     /* The start face: entity id, entity type, path. */                                       \
     int setStart(int entityId, int entityType, const TvxString& path);                           \

@@ -137,7 +137,7 @@
     int numPrimitives() const;                                                             \
     /* Drops every strip and its vertex data (the bindings and attributes stay). */       \
     int clearPrimitives();                                                                 \
-    int numVertices() const { return static_cast<int>(fVertices.value.size() / 3); }      \
+    int numVertices() const { return static_cast<int>(fVertices.value().size() / 3); }     \
     /* The data of strip k, copies released with TvxEntityFactory::deleteMemory. */      \
     int getPrimitive(int index, float*& vertices, int& numVertices, float*& normals, int& numNormals, \
                      float*& colours, int& numColours, float*& texCoords, int& numTexCoords) const; \
@@ -176,7 +176,7 @@ private:                                                                        
     F(DATA, std::vector<int32_t>, Strips)
 
 #define TVX_EXTRAS_TvxTessGroup()                                                          \
-    int numPrimitives() const { return static_cast<int>(fStrips.value.size()); }         \
+    int numPrimitives() const { return static_cast<int>(fStrips.value().size()); }         \
     int addPrimitiveIndex(int setIndex);                                                   \
     int clearPrimitiveIndices();                                                           \
     /* The index in the owning set of the group's strip k. */                            \
@@ -201,7 +201,7 @@ private:                                                                        
 #define TVX_EXTRAS_TvxPrimitiveSet()                                                       \
     /* One primitive: its parameters (placement and size). */                             \
     int addPrimitive(int count, const float* parameters);                                  \
-    int numPrimitives() const { return static_cast<int>(fPrimitives.value.size()); }      \
+    int numPrimitives() const { return static_cast<int>(fPrimitives.value().size()); }     \
     /* A copy released with TvxEntityFactory::deleteMemory. */                           \
     int getPrimitive(int index, int& count, float*& parameters) const;                     \
     TVX_ATTRIB_OWNER_EXTRAS

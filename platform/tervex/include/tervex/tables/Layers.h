@@ -15,7 +15,7 @@
 #define TVX_FIELDS_TvxLayer(F) F(VAL, int, Number)
 
 #define TVX_EXTRAS_TvxLayer()                                                                \
-    int getNumber() const { return fNumber.set ? fNumber.value : -1; }                      \
+    int getNumber() const { return fNumber.isSet() ? fNumber.value() : -1; }                 \
     int addEntity(TvxEntity* entity);                                                        \
     int removeEntity(TvxEntity* entity);                                                     \
     /* 1 when the entity is on the layer (the further arguments are not used). */          \
@@ -44,9 +44,9 @@ private:                                                                        
     /* The owning entity, and the same as a node (null when it is none). */                \
     TvxEntity* getOwner() const { return owner_; }                                           \
     TvxHierarchy* getNode() const;                                                           \
-    int isCurrent() const { return fCurrent.set && fCurrent.value; }                         \
+    int isCurrent() const { return fCurrent.isSet() && fCurrent.value(); }                   \
     int addLayer(TvxLayer* layer);                                                           \
-    int numLayers() const { return static_cast<int>(fLayerNumbers.value.size()); }         \
+    int numLayers() const { return static_cast<int>(fLayerNumbers.value().size()); }         \
     /* The layer of the manager with the filter's i-th number. */                          \
     TvxLayer* getLayer(int index) const;                                                     \
                                                                                              \

@@ -91,14 +91,14 @@ public:
     int getAttrProperty(const TvxString& key, TvxString& value) const;                                 \
     /* The property at a position. */                                                                \
     int getAttrProperty(int index, TvxString& key, TvxString& value) const;                            \
-    int numProperties() const override { return static_cast<int>(fAttrProperties.value.size()); }     \
+    int numProperties() const override { return static_cast<int>(fAttrProperties.value().size()); }    \
     int setPMIType(int code, const TvxString& text);                                                   \
     int getPMIType(int& code, TvxString& text) const;                                                  \
     int addGeneralAttribute(const TvxString& name, const TvxString& value, const TvxString& unit,      \
                             const TvxString& category, int measure, int dataType, int editable,       \
                             int visibility);                                                           \
     int addGeneralAttributeListValue(int index, const TvxString& value, int visibility);               \
-    int numGeneralAttributes() const { return static_cast<int>(fGeneralAttributes.value.size()); }    \
+    int numGeneralAttributes() const { return static_cast<int>(fGeneralAttributes.value().size()); }   \
     /* The number of list values comes back with the attribute. */                                   \
     int getGeneralAttribute(int index, TvxString& name, TvxString& value, TvxString& unit,             \
                             TvxString& category, int& measure, int& dataType, int& editable,           \

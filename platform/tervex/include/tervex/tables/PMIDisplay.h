@@ -28,26 +28,26 @@
     int set##Name(int measurement, double value, int visibility)                           \
     {                                                                                      \
         if ((measurement != 0 && measurement != 1) || TVX_REFUSED("set" #Name)) return 0;   \
-        auto& [pixels, metres, name, given, shown] = f##Name.value;                        \
+        auto& [pixels, metres, name, given, shown] = f##Name.value();                       \
         (measurement == 1 ? pixels : metres) = value;                                      \
         given |= measurement == 1 ? 1 : 2;                                                 \
         shown = visibility;                                                                \
-        f##Name.set = true;                                                                \
+        f##Name.mark(true);                                                                \
         return 1;                                                                          \
     }                                                                                      \
     int set##Name(const TvxString& text, int visibility)                                   \
     {                                                                                      \
         if (TVX_REFUSED("set" #Name)) return 0;                                            \
-        auto& [pixels, metres, name, given, shown] = f##Name.value;                        \
+        auto& [pixels, metres, name, given, shown] = f##Name.value();                      \
         name = text;                                                                       \
         given |= 4;                                                                        \
         shown = visibility;                                                                \
-        f##Name.set = true;                                                                \
+        f##Name.mark(true);                                                                \
         return 1;                                                                          \
     }                                                                                      \
     int get##Name(int measurement, double& value) const                                    \
     {                                                                                      \
-        const auto& [pixels, metres, name, given, shown] = f##Name.value;                  \
+        const auto& [pixels, metres, name, given, shown] = f##Name.value();                \
         const int bit = measurement == 1 ? 1 : measurement == 0 ? 2 : 0;                   \
         if (!(given & bit) || TVX_REFUSED("get" #Name)) return 0;                          \
         value = measurement == 1 ? pixels : metres;                                        \
@@ -55,7 +55,7 @@
     }                                                                                      \
     int get##Name(TvxString& text) const                                                   \
     {                                                                                      \
-        const auto& [pixels, metres, name, given, shown] = f##Name.value;                  \
+        const auto& [pixels, metres, name, given, shown] = f##Name.value();                \
         if (!(given & 4) || TVX_REFUSED("get" #Name)) return 0;                            \
         text = name;                                                                       \
         return 1;                                                                          \

@@ -202,7 +202,7 @@
 
 #define TVX_EXTRAS_TvxPMIDatumFeatureSymbol()                                                        \
     int addDatumTargetReference(int id, int cadType, const TvxString& path, int visibility);         \
-    int numDatumTargetReferences() const { return static_cast<int>(fDatumTargetReferences.value.size()); } \
+    int numDatumTargetReferences() const { return static_cast<int>(fDatumTargetReferences.value().size()); } \
     int getDatumTargetReference(int index, int& id, int& cadType, TvxString& path) const;
 
 // ---- a datum target: lengths and points in the part's units, the stub lengths and the

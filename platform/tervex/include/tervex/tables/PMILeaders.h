@@ -147,7 +147,7 @@
     TVX_EXTRAS_PMIVisualDisplay()                                                                \
     int addVisualTextData(int fontId, const TvxString& text, const double box[6], int colourCount, \
                           const double* colour, int inGroup, unsigned int groupIndex);           \
-    int numVisualTextData() const { return static_cast<int>(fVisualTextData.value.size()); }    \
+    int numVisualTextData() const { return static_cast<int>(fVisualTextData.value().size()); }   \
     /* colour receives four components (red below 0 when the entry has none). */              \
     int getVisualTextData(int index, int& fontId, TvxString& text, double box[6], double colour[4], \
                           int& inGroup, unsigned int& groupIndex) const;                     \

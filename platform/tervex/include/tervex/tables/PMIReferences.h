@@ -10,7 +10,7 @@
 // ...) and its origin flag.
 #define TVX_EXTRAS_PMIVisualReferences()                                                      \
     int addReference(const TvxPMIReference& reference, int kind, int origin);                  \
-    int numReferences() const { return static_cast<int>(fReferences.value.size()); }          \
+    int numReferences() const { return static_cast<int>(fReferences.value().size()); }          \
     int getReference(int index, TvxPMIReference& reference, int& kind, int& origin) const;
 
 #define TVX_FIELDS_PMIAnnotationReferences(F) F(DATA, TvxPMIIntersectionReferences, IntersectionReferences)
@@ -18,6 +18,6 @@
 #define TVX_EXTRAS_PMIAnnotationReferences()                                                            \
     int addIntersectionReference(const TvxPMIReference& first, const TvxPMIReference& second, int kind,   \
                                  int origin);                                                            \
-    int numIntersectionReferences() const { return static_cast<int>(fIntersectionReferences.value.size()); } \
+    int numIntersectionReferences() const { return static_cast<int>(fIntersectionReferences.value().size()); } \
     int getIntersectionReference(int index, TvxPMIReference& first, TvxPMIReference& second, int& kind,  \
                                  int& origin) const;

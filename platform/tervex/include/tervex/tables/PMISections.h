@@ -61,8 +61,8 @@
 
 #define TVX_EXTRAS_TvxPMISection()                                                                         \
     int addComponentReference(int id, const TvxString& path);                                              \
-    int numComponentReferences() const { return static_cast<int>(fComponentReferences.value.size()); }     \
+    int numComponentReferences() const { return static_cast<int>(fComponentReferences.value().size()); }     \
     int getComponentReference(int index, int& id, TvxString& path) const;                                  \
     int addCurveReference(int id, int entityType, const TvxString& path, int visibility);                  \
-    int numCurveReferences() const { return static_cast<int>(fCurveReferences.value.size()); }             \
+    int numCurveReferences() const { return static_cast<int>(fCurveReferences.value().size()); }             \
     int getCurveReference(int index, int& id, int& entityType, TvxString& path) const;

@@ -58,7 +58,7 @@
     int getValidationOrigin(int type, int index, double& x, double& y, double& z) const;              \
     /* Points from a model position to their place in the view. */                                  \
     int addValidationPoint(double fromX, double fromY, double fromZ, double toX, double toY, double toZ); \
-    int numValidationPoints() const { return static_cast<int>(fValidationPoints.value.size()); }     \
+    int numValidationPoints() const { return static_cast<int>(fValidationPoints.value().size()); }     \
     int getValidationPoint(int index, double& fromX, double& fromY, double& fromZ, double& toX,       \
                            double& toY, double& toZ) const;                                           \
     /* A member: an association (10, the member, the model view) on the view's node. */             \
@@ -69,7 +69,7 @@
 
 #define TVX_EXTRAS_TvxPMIFolder()                                                                     \
     int addDGProperty(const TvxString& title, const TvxString& value, const TvxString& text);          \
-    int numDGProperties() const { return static_cast<int>(fDGProperties.value.size()); }             \
+    int numDGProperties() const { return static_cast<int>(fDGProperties.value().size()); }             \
     int getDGProperty(int index, TvxString& title, TvxString& value, TvxString& text) const;
 
 // An entity of a design group, with the kind of its membership as the association's

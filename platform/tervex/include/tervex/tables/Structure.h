@@ -49,7 +49,7 @@
     int getMaterial(TvxMaterial*& material) const;                                     \
     /* Properties: by index, and by key ("Key", "Key::" and "::Key" name the same). */ \
     int addProperty(TvxProperty* property);                                            \
-    int numProps() const { return static_cast<int>(fProps.value.size()); }            \
+    int numProps() const { return static_cast<int>(fProps.value().size()); }           \
     int getProp(int index, TvxString& key, TvxProperty*& property) const;             \
     int getProperty(const TvxString& name, TvxProperty*& property) const;             \
     int removeProperty(const TvxString& name);                                         \
@@ -60,11 +60,11 @@
        label text completes the last one. */                                          \
     int addApplicationRef(const TvxString& application);                               \
     int addApplicationLabel(const TvxString& label);                                   \
-    int numApplicationRefs() const { return static_cast<int>(fApplicationRefs.value.size()); } \
+    int numApplicationRefs() const { return static_cast<int>(fApplicationRefs.value().size()); } \
     int getApplicationRef(int index, TvxString& application, TvxString& label) const;  \
     /* Features of the node. */                                                        \
     int addFeature(TvxFeature* feature);                                               \
-    int numFeatures() const { return static_cast<int>(fFeatures.value.size()); }      \
+    int numFeatures() const { return static_cast<int>(fFeatures.value().size()); }     \
     int getFeature(int index, TvxFeature*& feature) const;                             \
     /* Default sort order: kind (2 alphanumeric, 1 otherwise), direction (1 up, 2 down). */ \
     int setDefaultSortOrder(int kind, int direction);                                  \
@@ -74,7 +74,7 @@
     /* Validation counts by node-kind code. */                                         \
     int setValidationCount(int code, int count);                                       \
     int getValidationCount(int code, int& count) const;                                \
-    int numValidationCounts() const { return static_cast<int>(fValidationCounts.value.size()); } \
+    int numValidationCounts() const { return static_cast<int>(fValidationCounts.value().size()); } \
     int getValidationCountAt(int index, int& code, int& count) const;                  \
     /* The identifier of the node inside reference paths. */                          \
     TvxString pathId() const;                                                          \
@@ -109,7 +109,7 @@ private:                                                                        
     /* Units are 0 (unknown) until set; the query answers unless it is refused. */     \
     int setUnits(TvxUnits units);                                                       \
     int getUnits(TvxUnits& units) const;                                                \
-    bool hasUnits() const { return fUnits.set; }                                        \
+    bool hasUnits() const { return fUnits.isSet(); }                                    \
     /* Physical properties; asserted is 1 for a value the user asserted. */            \
     int setSurfaceArea(double value, int asserted);                                     \
     int getSurfaceArea(double& value, int& asserted) const;                             \
@@ -133,7 +133,7 @@ private:                                                                        
     int getNotionalSolidCentroid(int kind, double& x, double& y, double& z) const;      \
     /* PMI entities of the node. */                                                    \
     int addPMIEntity(TvxPMIEntity* entity);                                             \
-    int numPMIEntities() const { return static_cast<int>(fPMIEntities.value.size()); } \
+    int numPMIEntities() const { return static_cast<int>(fPMIEntities.value().size()); } \
     /* Entities of that type code or a type derived from it. */                        \
     int numPMIEntities(int type) const;                                                 \
     TvxPMIEntity* getPMIEntity(int index) const;                                        \
@@ -144,7 +144,7 @@ private:                                                                        
     int removePMIEntities(int type);                                                    \
     /* PMI associations: a kind and two end references. */                            \
     int addPMIAssociation(int kind, const TvxPMIReference& first, const TvxPMIReference& second); \
-    int numPMIAssociations() const { return static_cast<int>(fPMIAssociations.value.size()); } \
+    int numPMIAssociations() const { return static_cast<int>(fPMIAssociations.value().size()); }  \
     /* With a reference map, the ends' links are resolved from this node first. */    \
     int getPMIAssociation(int index, int& kind, TvxPMIReference& first, TvxPMIReference& second, \
                           TvxReferenceMap* map = nullptr) const;                     \
@@ -153,7 +153,7 @@ private:                                                                        
     int getDefaultModelView(TvxPMIReference& modelView) const;                          \
     /* Model-view lists, made by TvxEntityFactory::createModelViewList. */             \
     int addModelViewList(TvxPMIModelViewList* list);                                    \
-    int numModelViewLists() const { return static_cast<int>(fModelViewLists.value.size()); } \
+    int numModelViewLists() const { return static_cast<int>(fModelViewLists.value().size()); } \
     TvxPMIModelViewList* getModelViewList(int index) const;                             \
     void afterLoad() override;                                                          \
                                                                                         \
@@ -169,7 +169,7 @@ public:
 
 #define TVX_EXTRAS_TvxAssembly()                                                        \
     int addChild(TvxHierarchy* child);                                                  \
-    int numChildren() const { return static_cast<int>(fChildren.value.size()); }       \
+    int numChildren() const { return static_cast<int>(fChildren.value().size()); }      \
     TvxHierarchy* getChild(int index) const;                                            \
     int getChild(int index, TvxHierarchy*& child) const;                                \
     int removeChild(TvxHierarchy* child);                                               \
@@ -188,13 +188,13 @@ public:
 #define TVX_EXTRAS_TvxPart()                                                             \
     /* Shapes by level of detail. */                                                     \
     int addShape(TvxShape* shape, int lod);                                              \
-    int numShapeLODs() const { return static_cast<int>(fShapeLODs.value.size()); }     \
+    int numShapeLODs() const { return static_cast<int>(fShapeLODs.value().size()); }     \
     int numShapes(int lod) const;                                                        \
     TvxShape* getShape(int lod, int index) const;                                        \
     int getShape(int lod, int index, TvxShape*& shape) const;                            \
     /* Primitive sets by level. */                                                      \
     int addPrimitiveSet(TvxPrimitiveSet* set, int lod);                                  \
-    int numPrimitiveLODs() const { return static_cast<int>(fPrimitiveLODs.value.size()); } \
+    int numPrimitiveLODs() const { return static_cast<int>(fPrimitiveLODs.value().size()); } \
     int numPrimitiveSets(int lod) const;                                                 \
     /* All primitive sets over every level. */                                          \
     int numPrimitiveSets() const;                                                        \
@@ -210,9 +210,9 @@ public:
     TvxXTBody* getXTBodyEntity(int index) const;                                         \
     /* Tessellation parameters stored with the part. */                                 \
     int addTessParams(TvxTessParams* params);                                            \
-    int numTessParams() const { return static_cast<int>(fTessParams.value.size()); }   \
+    int numTessParams() const { return static_cast<int>(fTessParams.value().size()); }   \
     TvxTessParams* getTessParams(int index) const;                                       \
-    int numTessAssociations() const { return static_cast<int>(fTessAssociations.value.size()); } \
+    int numTessAssociations() const { return static_cast<int>(fTessAssociations.value().size()); } \
     TvxTessAssociation* getTessAssociation(int index) const;                             \
     /* The JT version the part was written for: the one set, else that of the file it  \
        was read from, else the toolkit's own (10.0). */                                 \
