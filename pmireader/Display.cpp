@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "frame/Casts.h"
+#include "frame/DrawStyles.h"
 #include "frame/SharedFunctions.h"
 #include "frame/TextConversions.h"
 #include "pmireader/DisplayConversions.h"
@@ -58,19 +59,7 @@ norix60::eAnn3DLineType JTReader::GetLineType(int code)
 
 norix60::eAnn3DOutlineEnum JTReader::GetOutlineType(int code)
 {
-    using namespace norix60;
-    static constexpr eAnn3DOutlineEnumValue kShapes[] = {
-        eAnn3DOutlineEnumBox,          eAnn3DOutlineEnumTriangle,        eAnn3DOutlineEnumCircle,
-        eAnn3DOutlineEnumEllipse,      eAnn3DOutlineEnumUnderline,       eAnn3DOutlineEnumSquare,
-        eAnn3DOutlineEnumScoredCircle, eAnn3DOutlineEnumDiamond,         eAnn3DOutlineEnumFlagRight,
-        eAnn3DOutlineEnumFlagLeft,     eAnn3DOutlineEnumFlagBoth,        eAnn3DOutlineEnumOblong,
-        eAnn3DOutlineEnumOblongRight,  eAnn3DOutlineEnumOblongLeft,      eAnn3DOutlineEnumSticking,
-        eAnn3DOutlineEnumSet,          eAnn3DOutlineEnumFixedSupport,    eAnn3DOutlineEnumNota,
-        eAnn3DOutlineEnumSymmetricalPart, eAnn3DOutlineEnumSymmetricalSet, eAnn3DOutlineEnumScoredRectangle,
-        eAnn3DOutlineEnumParallelogram, eAnn3DOutlineEnumTriangleLeft,   eAnn3DOutlineEnumTriangleRight,
-        eAnn3DOutlineEnumSquaredCircle,
-    };
-    return code >= 0 && code < int(std::size(kShapes)) ? kShapes[code] : eAnn3DOutlineEnumUnset;
+    return code >= 0 && code < int(std::size(kOutlineShapes)) ? kOutlineShapes[code] : norix60::eAnn3DOutlineEnumUnset;
 }
 
 namespace {

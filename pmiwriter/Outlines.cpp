@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "frame/Casts.h"
+#include "frame/DrawStyles.h"
 #include "frame/SharedFunctions.h"
 #include "pmiwriter/JTPMIWriter.h"
 #include "writer/JTWriter.h"
@@ -32,20 +33,8 @@ TvxString OutlineColour(Read read)
 
 int JTPMIWriterNew::MapOutlineType(norix60::eAnn3DOutlineEnum value)
 {
-    using namespace norix60;
-    static const eAnn3DOutlineEnumValue kTypes[] = {
-        eAnn3DOutlineEnumBox,         eAnn3DOutlineEnumTriangle,       eAnn3DOutlineEnumCircle,
-        eAnn3DOutlineEnumEllipse,     eAnn3DOutlineEnumUnderline,      eAnn3DOutlineEnumSquare,
-        eAnn3DOutlineEnumScoredCircle, eAnn3DOutlineEnumDiamond,       eAnn3DOutlineEnumFlagRight,
-        eAnn3DOutlineEnumFlagLeft,    eAnn3DOutlineEnumFlagBoth,       eAnn3DOutlineEnumOblong,
-        eAnn3DOutlineEnumOblongRight, eAnn3DOutlineEnumOblongLeft,     eAnn3DOutlineEnumSticking,
-        eAnn3DOutlineEnumSet,         eAnn3DOutlineEnumFixedSupport,   eAnn3DOutlineEnumNota,
-        eAnn3DOutlineEnumSymmetricalPart, eAnn3DOutlineEnumSymmetricalSet, eAnn3DOutlineEnumScoredRectangle,
-        eAnn3DOutlineEnumParallelogram, eAnn3DOutlineEnumTriangleLeft, eAnn3DOutlineEnumTriangleRight,
-        eAnn3DOutlineEnumSquaredCircle,
-    };
-    for (int i = 0; i < static_cast<int>(std::size(kTypes)); ++i)
-        if (value == kTypes[i]) return i;
+    for (int i = 0; i < static_cast<int>(std::size(kOutlineShapes)); ++i)
+        if (value == kOutlineShapes[i]) return i;
     return -1;
 }
 
