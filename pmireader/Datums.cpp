@@ -9,6 +9,7 @@
 #include "frame/Casts.h"
 #include "frame/TextConversions.h"
 #include "pmireader/AttributeNumbers.h"
+#include "pmireader/DisplayConversions.h"
 #include "pmireader/PartPMI.h"
 #include "pmireader/ReferenceServices.h"
 #include "reader/JTReader.h"
@@ -52,16 +53,6 @@ std::string ShortNumber(double value)
 }
 
 }  // namespace
-
-eAnn3DDimensionStubDirection JTReader::GetStubDirection(unsigned code)
-{
-    switch (code) {
-        case 0: return eAnn3DDimensionStubDirectionLeft;
-        case 1: return eAnn3DDimensionStubDirectionRight;
-        case 2: return eAnn3DDimensionStubDirectionInferred;
-        default: return eAnn3DDimensionStubDirectionUnset;
-    }
-}
 
 Result& JTReader::ConvertDatumFeatureSymbol(Result& out, TvxPMIAnnotation* annotation,
                                             norix60::Annotation3D* definition, norix60::Ann3DDisplay* display,

@@ -205,9 +205,6 @@ public:
     void ConvertFCFIndicator(TvxPMIFeatureControlFrameIndicator* jt, norix60::Ann3DFCFIndicator* target);
     void SetDatumTarget(norix60::Ann3DFCFDatumReference* target, int id, int type, const TvxString& path);
     TvxHierarchy* ResolveDatumNode(const TvxString& path);
-    // pmireader/Datums.cpp: a toolkit stub direction (Left 0, Right 1, Inferred 2), as
-    // datum targets and leaders give it; Unset for other codes.
-    static norix60::eAnn3DDimensionStubDirection GetStubDirection(unsigned code);
     static norix60::eAnn3DDimensionStandardType GetDimensionStandard(int code);
 
     // The display of an annotation (pmireader/Display.cpp): its attributes, frame,
