@@ -501,19 +501,23 @@ int TvxPMIFeatureControlFrameIndicator::addDatumGroup(TvxPMIFeatureControlFrameD
 
 TvxPMIFeatureControlFrameDatumGroup* TvxPMIToleranceCompartment::datumGroup(int group, bool make)
 {
-    using Get = TvxPMIFeatureControlFrameDatumGroup* (TvxPMIToleranceCompartment::*)() const;
-    using Set = int (TvxPMIToleranceCompartment::*)(TvxPMIFeatureControlFrameDatumGroup*);
-    static constexpr struct {
-        Get get;
-        Set set;
-    } kGroups[] = {{&TvxPMIToleranceCompartment::getPrimary, &TvxPMIToleranceCompartment::setPrimary},
-                   {&TvxPMIToleranceCompartment::getSecondary, &TvxPMIToleranceCompartment::setSecondary},
-                   {&TvxPMIToleranceCompartment::getTertiary, &TvxPMIToleranceCompartment::setTertiary}};
-    if (group < 0 || group > 2) return nullptr;
-    TvxPMIFeatureControlFrameDatumGroup* found = (this->*kGroups[group].get)();
+    // A switch rather than a table of member pointers: GCC's Release build reads such a
+    // table as maybe uninitialised.
+    TvxPMIFeatureControlFrameDatumGroup* found = nullptr;
+    switch (group) {
+        case 0: found = getPrimary(); break;
+        case 1: found = getSecondary(); break;
+        case 2: found = getTertiary(); break;
+        default: return nullptr;
+    }
     if (found || !make) return found;
     found = MakeMember<TvxPMIFeatureControlFrameDatumGroup>(this, "addDatumGroup");
-    if (found) (this->*kGroups[group].set)(found);
+    if (!found) return nullptr;
+    switch (group) {
+        case 0: setPrimary(found); break;
+        case 1: setSecondary(found); break;
+        default: setTertiary(found); break;
+    }
     return found;
 }
 
