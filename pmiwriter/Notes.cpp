@@ -180,7 +180,7 @@ Result JTPMIWriterNew::ConvertUserDefinedSymbol(Definition* definition, TvxPMIEn
 
 namespace {
 
-// Material and process specifications: identifier, revision, nomenclature and open
+// MaterialSpec and ProcessSpec: identifier, revision, nomenclature and open
 // field (what their text conversions report is not added to the annotation's result).
 template <class Spec, class Target>
 Result ConvertSpecTexts(JTPMIWriterNew& w, Spec* spec, Target* target)

@@ -464,8 +464,8 @@ private:
         norix60::MaterialSpecification* materialSpec = nullptr;
     };
     const ViewAppearance& AppearanceOf(norix60::ProductRevisionView* view);
-    // False when the object's document holds no colour, material or material
-    // specification and refers to no other file: its objects carry no appearance.
+    // False when the object's document holds no colour, material or MaterialSpec
+    // and refers to no other file: its objects carry no appearance.
     bool MayCarryAppearance(Object* object);
     absl::flat_hash_map<const Object*, bool> appearanceByRoot;
     struct {
