@@ -91,6 +91,20 @@ TEST_F(FramesRead, CountsReadFromPropertiesAreBoundedByWhatTheEntityHolds)
         Property(none, "NumToleranceCompartments", "-3");
         none->addToleranceCompartment();
         Property(none, "TolComp1_NumSecondaryDatums", "0");
+        // The items of a frame's text, its content or else its symbol, one item per
+        // number up to what the frame holds.
+        auto* text = Add<TvxPMIFeatureControlFrame>(part, 4, "Text");
+        Property(text, "NumTextItems", "1000000");
+        Property(text, "TextItem_1_Content", "SEE NOTE");
+        Property(text, "TextItem_2_Symbol", "(slope)");
+        Property(text, "TextItem_2_Content", "4");
+        Property(text, "TextItem_3_Symbol", "(between)");
+        // A text of the toolkit that holds no item gives way to the attributes.
+        auto* empty = Add<TvxPMIFeatureControlFrame>(part, 5, "Empty text");
+        TvxPMIText* nothing = nullptr;
+        empty->addText(nothing);
+        Property(empty, "NumTextItems", "1");
+        Property(empty, "TextItem_1_Content", "X");
         return part;
     });
     ASSERT_NE(document, nullptr) << Codes();
@@ -106,6 +120,12 @@ TEST_F(FramesRead, CountsReadFromPropertiesAreBoundedByWhatTheEntityHolds)
     EXPECT_EQ(Count(Warnings(), "NumToleranceCompartments"), 1);
     EXPECT_EQ(Count(Warnings(), "TolComp1_NumPrimaryDatums"), 1);
     EXPECT_EQ(Count(Warnings(), "TolComp1_NumSecondaryDatums"), 0);
+    EXPECT_EQ(Read(document, "FeatureControlFrame", "Text"),
+              "FeatureControlFrame name=Text\n  Ann3DText\n    Ann3DTextItem \"SEE NOTE\"\n    Ann3DTextItem \"4\"\n"
+              "    Ann3DTextItem symbol=between\n    Ann3DTextItem\n    Ann3DTextItem\n");
+    EXPECT_EQ(Count(Warnings(), "NumTextItems"), 1);
+    EXPECT_EQ(Read(document, "FeatureControlFrame", "Empty text"),
+              "FeatureControlFrame name=Empty text\n  Ann3DText\n    Ann3DTextItem \"X\"\n");
 }
 
 TEST_F(FramesRead, TheDatumsAFrameNamesAreSymbolsOfTheDocumentRead)
