@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -416,5 +417,82 @@ TEST_F(FeatureControlFrames, CompositeFramesAreReadAsTheirMembersAndStroked)
         }
         EXPECT_EQ(groupInstances, 1u);
         EXPECT_EQ(read->GetElementsByClass("FeatureControlFrameDisplay").Count(), 1u);
+    }
+}
+
+TEST_F(FeatureControlFrames, FramesReadAreStrokedOnceWithTheirTexts)
+{
+    // The same frame alone, with texts below and after it, and as the members of a
+    // composite whose first member has the texts.
+    const std::string compartment = "<Ann3DFCFToleranceCompartment value=\"0.1\" zoneShape=\"diameter\"/>";
+    const std::string texts =
+        "<Ann3DDimensionText position=\"below\"><Ann3DText><Ann3DTextItem>2 HOLES</Ann3DTextItem></Ann3DText>"
+        "</Ann3DDimensionText><Ann3DDimensionText position=\"after\"><Ann3DText><Ann3DTextItem>CZ</Ann3DTextItem>"
+        "</Ann3DText></Ann3DDimensionText>";
+    auto frame = [&](const char* id, const char* name, bool withTexts) {
+        return std::string("<FeatureControlFrame id=\"") + id + "\" name=\"" + name + "\" characteristic=\"position\">" +
+               compartment + (withTexts ? texts : "") + "</FeatureControlFrame>";
+    };
+    const std::string annotations =
+        frame("plain", "Plain", false) + frame("noted", "Noted", true) + frame("m1", "", true) + frame("m2", "", false) +
+        "<FeatureControlFrameDisplay id=\"dp\" textHeight=\"0.005\"/><FeatureControlFrameDisplay id=\"dn\" "
+        "textHeight=\"0.005\"/><FeatureControlFrameDisplay id=\"dc\" textHeight=\"0.005\"/>"
+        "<Ann3DInstance id=\"i1\" instancedRef=\"#m1\"/><Ann3DInstance id=\"i2\" instancedRef=\"#m2\"/>"
+        "<Ann3DGroup id=\"c\" name=\"Pattern\" subType=\"compositeFCF\" gdeInstanceRefs=\"i1 i2\"/>"
+        "<Ann3DInstanceGroup id=\"g\"><Ann3DInstance id=\"ip\" instancedRef=\"#plain\" displayRef=\"#dp\"/>"
+        "<Ann3DInstance id=\"in\" instancedRef=\"#noted\" displayRef=\"#dn\"/>"
+        "<Ann3DInstance id=\"ic\" instancedRef=\"#c\" displayRef=\"#dc\"/></Ann3DInstanceGroup>";
+    // The strokes of a display: how many, and how far they reach down and to the right.
+    struct Strokes {
+        size_t geometries = 0, lines = 0;
+        double bottom = 1e9, right = -1e9;
+        norix_api::Vector origin;  // the display's text origin
+    };
+    auto strokesOf = [](const ReadAnnotation& a) {
+        Strokes s;
+        auto* display = dynamic_cast<norix60::Ann3DDisplay*>(a.instance->ResolveDisplayURI());
+        if (!display) return s;
+        s.origin = display->GetTextOrigin();
+        for (norix60::ConstructionGeometry* g : display->GetGeometries()) {
+            if (g->GetName() != "Text_Stroking") continue;
+            ++s.geometries;
+            for (norix_api::Object* child : g->GetElements()) {
+                auto* line = dynamic_cast<norix60::PolyLine*>(child);
+                if (!line) continue;
+                ++s.lines;
+                const norix_api::Array<double> points = line->GetPoints();
+                const size_t step = line->GetDimension() == 3 ? 3 : 2;
+                for (size_t p = 0; p + 1 < points.Count(); p += step) {
+                    s.right = std::max(s.right, points[p]);
+                    s.bottom = std::min(s.bottom, points[p + 1]);
+                }
+            }
+        }
+        return s;
+    };
+    for (PartUnits units : {PartUnits::Millimetres, PartUnits::Metres}) {
+        SCOPED_TRACE(units == PartUnits::Millimetres ? "millimetres" : "metres");
+        ASSERT_TRUE(Write(AnnotatedPart(annotations, "g", units)).Ok()) << testsupport::Codes(writeResult_);
+        norix60::Document* read = ReadBack();
+        ASSERT_NE(read, nullptr);
+        std::map<std::string, Strokes> single;
+        std::vector<Strokes> members;
+        for (const ReadAnnotation& a : Annotations(read, "FeatureControlFrame")) {
+            const Strokes s = strokesOf(a);
+            EXPECT_EQ(s.geometries, 1u) << a.name;
+            if (a.name == "Pattern") members.push_back(s);
+            else single[a.name] = s;
+        }
+        ASSERT_EQ(single.size(), 2u);
+        ASSERT_EQ(members.size(), 2u);
+        // The texts are drawn below the frame and after it.
+        EXPECT_GT(single["Noted"].lines, single["Plain"].lines);
+        EXPECT_LT(single["Noted"].bottom, single["Plain"].bottom);
+        EXPECT_GT(single["Noted"].right, single["Plain"].right);
+        EXPECT_GT(members[0].lines, members[1].lines);
+        EXPECT_GT(members[0].right, members[1].right);
+        // The two members stack one text height above and below the composite's place.
+        EXPECT_NEAR(members[0].origin.y - members[1].origin.y, 2 * 0.005, 1e-9);
+        EXPECT_NEAR(members[0].origin.y + members[1].origin.y, 0, 1e-9);
     }
 }
