@@ -325,3 +325,39 @@ TEST_F(FramesRead, ValuesComeFromTheToolkitOrFromTheAttributesThatStandInForIt)
         EXPECT_EQ(text, c.read);
     }
 }
+
+TEST_F(FramesRead, AFrameTheFileDrawsInVisualTextIsNotStrokedAgain)
+{
+    norix60::Document* document = SaveAndRead([] {
+        TvxPart* part = Part("Part");
+        for (int k = 0; k < 2; ++k) {
+            auto* frame = Add<TvxPMIFeatureControlFrame>(part, k + 1, k ? "Drawn" : "Bare");
+            frame->setCharacteristic(3, 0);
+            frame->addToleranceCompartment();
+            frame->setToleranceCompartmentValue(0, TvxString("0.1"), 0);
+            frame->setTextHeight(0.005, 1);
+            const double o[3] = {0, 0, 0}, x[3] = {1, 0, 0}, n[3] = {0, 0, 1};
+            frame->setDisplayPlane(o, x, n, 1);
+            if (k) {
+                const double box[6] = {0, 0, 0.005, 0, 0, 0.005};
+                frame->addVisualTextData(0, TvxString("0.1"), box, 0, nullptr, 0, 0);
+            }
+        }
+        return part;
+    });
+    ASSERT_NE(document, nullptr) << Codes();
+    const std::vector<ReadAnnotation> frames = Annotations(document, "FeatureControlFrame");
+    ASSERT_EQ(frames.size(), 2u);
+    for (const ReadAnnotation& a : frames) {
+        auto* display = dynamic_cast<norix60::Ann3DDisplay*>(a.instance->ResolveDisplayURI());
+        ASSERT_NE(display, nullptr) << a.name;
+        size_t stroked = 0, text = 0;
+        for (norix60::ConstructionGeometry* g : display->GetGeometries()) {
+            if (g->GetName() == "Text_Stroking") ++stroked;
+            if (g->GetPurpose() == norix60::eGeometryPurposeEnumText) ++text;
+        }
+        // The frame the file draws keeps the file's text; the other is stroked.
+        EXPECT_EQ(stroked, a.name == "Bare" ? 1u : 0u) << a.name;
+        EXPECT_EQ(text, a.name == "Bare" ? 0u : 1u) << a.name;
+    }
+}
