@@ -13,29 +13,19 @@ namespace morvane::coordinate_note_fields {
 using Note = norix60::CoordinateNote;
 using Entity = TvxPMICoordinateNote;
 
-struct Flag {
+// A document value (read as Value, set from Argument) and the toolkit's (Stored).
+template <class Value, class Argument, class Stored>
+struct Field {
     bool (Note::*has)() const;
-    bool (Note::*get)() const;
-    norix_api::Result (Note::*set)(bool);
-    int (Entity::*write)(const int&, int);
-    int (Entity::*read)(int&) const;
+    Value (Note::*get)() const;
+    norix_api::Result (Note::*set)(Argument);
+    int (Entity::*write)(const Stored&, int);
+    int (Entity::*read)(Stored&) const;
 };
 
-struct Affix {
-    bool (Note::*has)() const;
-    norix_api::String (Note::*get)() const;
-    norix_api::Result (Note::*set)(const norix_api::String&);
-    int (Entity::*write)(const TvxString&, int);
-    int (Entity::*read)(TvxString&) const;
-};
-
-struct Length {
-    bool (Note::*has)() const;
-    double (Note::*get)() const;
-    norix_api::Result (Note::*set)(double);
-    int (Entity::*write)(const double&, int);
-    int (Entity::*read)(double&) const;
-};
+using Flag = Field<bool, bool, int>;
+using Affix = Field<norix_api::String, const norix_api::String&, TvxString>;
+using Length = Field<double, double, double>;
 
 struct Component {
     Flag include;
