@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -508,6 +509,11 @@ std::string ReadMembers(norix60::ProductView* view)
             auto* instance = dynamic_cast<norix60::Instance*>(o);
             out += " " + (instance ? "in " + Called(instance->ResolvePartURI()) : Called(o));
         }
+        if (norix60::Transform* transform = occurrence->GetTransform()) {
+            norix_api::Array<double> content;
+            transform->GetContent(content);
+            out += " moved=" + RoundedNumbers(Numbers(content));
+        }
         if (norix60::PropertyGroup* group = occurrence->GetPropertyGroup())
             for (norix60::Property* p : group->GetProperties()) {
                 if (auto* v = dynamic_cast<norix60::Visibility*>(p)) out += v->GetValue() ? " visible" : " invisible";
@@ -538,6 +544,46 @@ TEST_F(PmiModelViews, ModelViewMembersResolveToTheConvertedAnnotationsPartsAndGr
                   "Overview:\noccurrence part=Frame Checks\nannotation On the frame\nannotation in Bolt Head suppressed\n"
                   "annotation in Bolt Thread invisible\noccurrence in Bolt invisible\n");
         EXPECT_EQ(ReadGroups(document), "Checks: On the frame\n");
+    }
+}
+
+TEST_F(PmiModelViews, PartMembersKeepTheirPlacementAndVisibilityBothWays)
+{
+    for (const char* format : {"MONOLITHIC", "PER_PART"})
+    for (PartUnits units : {PartUnits::Millimetres, PartUnits::Metres}) {
+        SCOPED_TRACE(std::string(format) + (units == PartUnits::Millimetres ? " millimetres" : " metres"));
+        configuration_.Set("adapters/JT/export/FileFormat", format);
+        ASSERT_TRUE(Write(PmiFixture("views/placed.plmxml", units)).Ok()) << testsupport::Codes(writeResult_);
+        auto* frame = dynamic_cast<TvxUnitHierarchy*>(Written());
+        // The "Part Transform" symbols of the frame: id and matrix each.
+        std::string transforms;
+        for (const WrittenEntity& e : WrittenEntities(frame)) {
+            TvxString matrix;
+            if (auto* s = dynamic_cast<TvxPMIUserDefinedSymbol*>(e.entity);
+                s && e.name == "Part Transform" && s->getAttrProperty("TRANSFORMATION_MATRIX", matrix))
+                transforms += std::to_string(e.id) + " " + RoundedNumbers(matrix.toUtf8()) + "\n";
+        }
+        // Each moved bolt: its symbol tied to the bolt's node (through the holder for the
+        // inner one) and shown by the view; the inner bolt, hidden unlike the root, and the
+        // holder hidden as they are.
+        EXPECT_EQ(Associations(frame), "11 99:2>55:1\n10 99:2>98:0\n11 99:3>55:2\n10 99:3>98:0\n100 55:2/2>98:0\n"
+                                       "100 55:1/1>98:0\n10 40:1/1>98:0\n");
+        // Rows in order, the translation in the part's units.
+        const bool mm = units == PartUnits::Millimetres;
+        EXPECT_EQ(transforms, std::string("2 0,-1,0,") + (mm ? "50" : "0.05") + ",1,0,0," + (mm ? "20" : "0.02") +
+                                  ",0,0,1,0,0,0,0,1\n3 1,0,0,0,0,1,0,0,0,0,1," + (mm ? "30" : "0.03") + ",0,0,0,1\n");
+        if (std::string(format) == "PER_PART") EXPECT_TRUE(std::filesystem::exists(dir_ / "pmi" / "Bolt.jt"));
+
+        norix60::Document* document = ReadBack();
+        ASSERT_NE(document, nullptr);
+        std::string read;
+        for (norix60::ProductView* v : ReadModelViews(document)) read += v->GetName().ToUtf8() + ":\n" + ReadMembers(v);
+        // In metres, whatever the part's units; the root is shown since a moved part is.
+        EXPECT_EQ(read,
+                  "Exploded:\noccurrence part=Frame visible\n"
+                  "occurrence in Bolt moved=(0 1 0 0 -1 0 0 0 0 0 1 0 0.05 0.02 0 1) visible\n"
+                  "occurrence in Holder in Bolt moved=(1 0 0 0 0 1 0 0 0 0 1 0 0 0 0.03 1) invisible\n"
+                  "occurrence in Holder invisible\nannotation in Bolt Head\n");
     }
 }
 
