@@ -478,7 +478,11 @@ Result& JTReader::ConvertModelViewMembers(Result& out, TvxHierarchy* node, TvxPM
             if (!FindReferencedObject(member, instances, representation) && memberUri.IsEmpty()) continue;
             norix60::Occurrence* occurrence = nullptr;
             if (!memberUri.IsEmpty()) {
-                if ((occurrence = productView->AddOccurrence())) occurrence->AddInstanceURI(memberUri);
+                // A part in another file named twice (moved, and hidden) is one occurrence.
+                if (!partOccurrences.Get(memberUri, occurrence) && (occurrence = productView->AddOccurrence())) {
+                    occurrence->AddInstanceURI(memberUri);
+                    partOccurrences.Insert(memberUri, occurrence);
+                }
             } else if (member.numLinks() == 0) {
                 occurrence = root;
             } else {

@@ -50,7 +50,17 @@ bool ReadExternalMember(norix60::Occurrence* occurrence, ExternalMember& member)
 {
     const String uri = occurrence->GetInstanceURI(0);
     if (!uri.StartsWith("#PLMXML") || uri.Find("NGID-doc") < 0) return false;
-    const norix_api::Array<String> pieces = uri.Split("(/)");
+    // The steps between the text's parentheses and slashes, none empty.
+    norix_api::Array<String> pieces;
+    String piece;
+    for (size_t i = 0; i <= uri.Length(); ++i) {
+        if (i < uri.Length() && uri[i] != u'(' && uri[i] != u'/' && uri[i] != u')') {
+            piece += uri[i];
+        } else if (!piece.IsEmpty()) {
+            pieces.Append(piece);
+            piece = String();
+        }
+    }
     if (pieces.IsEmpty()) return false;
     String id;
     for (const String& piece : pieces)

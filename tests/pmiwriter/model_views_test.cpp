@@ -507,7 +507,9 @@ std::string ReadMembers(norix60::ProductView* view)
         for (size_t i = 0; i < occurrence->NumberOfInstanceURIs(); ++i) {
             norix_api::Object* o = occurrence->ResolveInstanceURI(i);
             auto* instance = dynamic_cast<norix60::Instance*>(o);
-            out += " " + (instance ? "in " + Called(instance->ResolvePartURI()) : Called(o));
+            // A member in another file is named by its text.
+            out += " " + (instance ? "in " + Called(instance->ResolvePartURI())
+                                   : o ? Called(o) : occurrence->GetInstanceURI(i).ToUtf8());
         }
         if (norix60::Transform* transform = occurrence->GetTransform()) {
             norix_api::Array<double> content;
@@ -584,6 +586,40 @@ TEST_F(PmiModelViews, PartMembersKeepTheirPlacementAndVisibilityBothWays)
                   "occurrence in Bolt moved=(0 1 0 0 -1 0 0 0 0 0 1 0 0.05 0.02 0 1) visible\n"
                   "occurrence in Holder in Bolt moved=(1 0 0 0 0 1 0 0 0 0 1 0 0 0 0.03 1) invisible\n"
                   "occurrence in Holder invisible\nannotation in Bolt Head\n");
+    }
+}
+
+TEST_F(PmiModelViews, MembersInOtherFilesKeepTheirFileIdAndPlacementBothWays)
+{
+    for (PartUnits units : {PartUnits::Millimetres, PartUnits::Metres}) {
+        SCOPED_TRACE(units == PartUnits::Millimetres ? "millimetres" : "metres");
+        ASSERT_TRUE(Write(PmiFixture("views/elsewhere.plmxml", units)).Ok()) << testsupport::Codes(writeResult_);
+        TvxUnitHierarchy* part = WrittenPart();
+        // The note shown, the part moved and hidden, each by its id in the other file.
+        EXPECT_EQ(Associations(part), "10 40:7/1>98:0\n11 99:1>55:4\n10 99:1>98:0\n100 55:4/1>98:0\n");
+        std::string paths;
+        for (int i = 0; i < part->numPMIAssociations(); ++i) {
+            int kind = 0;
+            TvxPMIReference first, second;
+            TvxString path;
+            if (part->getPMIAssociation(i, kind, first, second) && (first.getPath(path), !path.isEmpty()))
+                paths += path.toUtf8() + " ";
+            if (second.getPath(path), !path.isEmpty()) paths += path.toUtf8() + " ";
+        }
+        EXPECT_EQ(paths, "Bolt.jt: Bolt.jt: Bolt.jt: ");
+
+        norix60::Document* read = ReadBack();
+        ASSERT_NE(read, nullptr);
+        norix_api::Array<norix_api::Object*> externals = read->GetElementsByClass("ExternalReference");
+        ASSERT_EQ(externals.Count(), 1u);
+        EXPECT_EQ(static_cast<norix60::ExternalReference*>(externals[0])->GetNGID().ToUtf8(), "Bolt.jt:");
+        std::string members;
+        for (norix60::ProductView* v : ReadModelViews(read)) members += ReadMembers(v);
+        const std::string other = "#PLMXML(PLMXML-doc/id=" + externals[0]->GetId().ToUtf8() + "/NGID-doc/JT-doc/";
+        for (size_t at = 0; (at = members.find(other, at)) != std::string::npos;) members.replace(at, other.size(), "other:");
+        // The part in the other file is one occurrence, moved and hidden.
+        EXPECT_EQ(members, "occurrence part=Part visible\nannotation other:Note[@ID='7'])\n"
+                           "occurrence other:Part[@ID='4']) moved=(1 0 0 0 0 1 0 0 0 0 1 0 0.1 0 0 1) invisible\n");
     }
 }
 
