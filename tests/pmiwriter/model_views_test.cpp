@@ -623,6 +623,36 @@ TEST_F(PmiModelViews, MembersInOtherFilesKeepTheirFileIdAndPlacementBothWays)
     }
 }
 
+TEST_F(PmiModelViews, ACompositeFrameReadAsItsFramesIsShownAsEachOfThem)
+{
+    const std::string annotations =
+        "<FeatureControlFrame id=\"f1\" characteristic=\"position\"><Ann3DFCFToleranceCompartment value=\"0.5\"/>"
+        "</FeatureControlFrame><FeatureControlFrame id=\"f2\" characteristic=\"position\">"
+        "<Ann3DFCFToleranceCompartment value=\"0.1\"/></FeatureControlFrame>"
+        "<Ann3DInstance id=\"m1\" instancedRef=\"#f1\"/><Ann3DInstance id=\"m2\" instancedRef=\"#f2\"/>"
+        "<Ann3DGroup id=\"c\" name=\"Pattern\" subType=\"compositeFCF\" gdeInstanceRefs=\"m1 m2\"/>"
+        "<FeatureControlFrameDisplay id=\"d\"/><Ann3DInstanceGroup id=\"g\">"
+        "<Ann3DInstance id=\"ci\" instancedRef=\"#c\" displayRef=\"#d\"/></Ann3DInstanceGroup>";
+    const std::string view = "<ProductView id=\"v\" name=\"Frames\" usage=\"modelView\" rootRefs=\"r\">"
+                             "<Occurrence id=\"r\" partRef=\"#part\"/><Ann3DOccurrence id=\"o\" instanceRefs=\"#ci\"/>"
+                             "</ProductView></ProductDef>";
+    std::string document = AnnotatedPart(annotations, "g", PartUnits::Millimetres);
+    document.replace(document.find("</ProductDef>"), 13, view);
+    ASSERT_TRUE(Write(document).Ok()) << testsupport::Codes(writeResult_);
+    EXPECT_EQ(Associations(WrittenPart()), "10 99:1>98:0\n");
+    for (const char* separate : {"TRUE", "FALSE"}) {
+        SCOPED_TRACE(separate);
+        configuration_.Set("adapters/JT/import/SeparateCompositeFeatureControlFrames", separate);
+        norix60::Document* read = ReadBack();
+        ASSERT_NE(read, nullptr);
+        std::string members;
+        for (norix60::ProductView* v : ReadModelViews(read)) members += ReadMembers(v);
+        // Separate frames: one occurrence each; grouped, the group's.
+        EXPECT_EQ(members, std::string("occurrence part=Part\n") +
+                               (separate[0] == 'T' ? "annotation Pattern\nannotation Pattern\n" : "annotation Pattern\n"));
+    }
+}
+
 TEST_F(PmiModelViews, AGroupPlacedThroughARepresentationWithoutCompoundRepNamesNoLocation)
 {
     const std::string document =
