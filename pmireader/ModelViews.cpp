@@ -425,8 +425,9 @@ Result& JTReader::ConvertModelViewMembers(Result& out, TvxHierarchy* node, TvxPM
             if (!external) continue;
             const char* typeName = MemberTypeName(entityType);
             const String type = typeName ? String(typeName) : String::Format("UnknownType(%d)", entityType);
+            // The text names the reference by its id: it takes one now.
             memberUri = String::Format("#PLMXML(PLMXML-doc/id=%s/NGID-doc/JT-doc/%s[@ID='%d'])",
-                                       external->GetId().ToUtf8().c_str(), type.ToUtf8().c_str(), entityId);
+                                       external->EnsureId().ToUtf8().c_str(), type.ToUtf8().c_str(), entityId);
         }
         int lastNodeId = -1;
         if (lastNode) lastNode->getId(lastNodeId);

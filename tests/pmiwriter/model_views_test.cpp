@@ -620,6 +620,12 @@ TEST_F(PmiModelViews, MembersInOtherFilesKeepTheirFileIdAndPlacementBothWays)
         // The part in the other file is one occurrence, moved and hidden.
         EXPECT_EQ(members, "occurrence part=Part visible\nannotation other:Note[@ID='7'])\n"
                            "occurrence other:Part[@ID='4']) moved=(1 0 0 0 0 1 0 0 0 0 1 0 0.1 0 0 1) invisible\n");
+        // The texts name the external reference read: written again, the members are the same.
+        ASSERT_FALSE(externals[0]->GetId().IsEmpty());
+        std::string again;
+        ASSERT_TRUE(read->SaveToString(again).Ok());
+        ASSERT_TRUE(Write(again, "again").Ok()) << testsupport::Codes(writeResult_);
+        EXPECT_EQ(Associations(WrittenPart()), "10 40:7/1>98:0\n11 99:1>55:4\n10 99:1>98:0\n100 55:4/1>98:0\n");
     }
 }
 
@@ -650,6 +656,35 @@ TEST_F(PmiModelViews, ACompositeFrameReadAsItsFramesIsShownAsEachOfThem)
         // Separate frames: one occurrence each; grouped, the group's.
         EXPECT_EQ(members, std::string("occurrence part=Part\n") +
                                (separate[0] == 'T' ? "annotation Pattern\nannotation Pattern\n" : "annotation Pattern\n"));
+    }
+}
+
+TEST_F(PmiModelViews, AuthoredRepresentationsAreMembersThroughTheirPartTransforms)
+{
+    configuration_.Set("adapters/JT/export/PartAuthoringMode", "PART_PER_REP");
+    for (PartUnits units : {PartUnits::Millimetres, PartUnits::Metres}) {
+        SCOPED_TRACE(units == PartUnits::Millimetres ? "millimetres" : "metres");
+        Write(PmiFixture("views/authored.plmxml", units));
+        auto* wheel = dynamic_cast<TvxUnitHierarchy*>(Written());
+        ASSERT_NE(wheel, nullptr) << testsupport::Codes(writeResult_);
+        // The rim's representation (its JT id, type 55) placed by the symbol, which the view shows.
+        EXPECT_EQ(Associations(wheel), "11 99:1>55:21\n10 99:1>98:0\n");
+        std::string matrix;
+        for (const WrittenEntity& e : WrittenEntities(wheel))
+            if (auto* symbol = dynamic_cast<TvxPMIUserDefinedSymbol*>(e.entity)) {
+                TvxString text;
+                symbol->getAttrProperty("TRANSFORMATION_MATRIX", text);
+                matrix = RoundedNumbers(text.toUtf8());
+            }
+        EXPECT_EQ(matrix, units == PartUnits::Millimetres ? "1,0,0,0,0,1,0,200,0,0,1,0,0,0,0,1"
+                                                          : "1,0,0,0,0,1,0,0.2,0,0,1,0,0,0,0,1");
+        norix60::Document* read = ReadBack();
+        ASSERT_NE(read, nullptr);
+        std::string members;
+        for (norix60::ProductView* v : ReadModelViews(read)) members += ReadMembers(v);
+        // The representation's part is named by its path alone: read as a part elsewhere, in place.
+        EXPECT_NE(members.find("Part[@ID='21']) moved=(1 0 0 0 0 1 0 0 0 0 1 0 0 0.2 0 1) visible\n"), std::string::npos)
+            << members;
     }
 }
 
