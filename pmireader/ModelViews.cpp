@@ -490,7 +490,8 @@ Result& JTReader::ConvertModelViewMembers(Result& out, TvxHierarchy* node, TvxPM
                 // Objects the read made have no id until something refers to them: the
                 // path is known by the objects themselves.
                 String key;
-                for (norix_api::Object* instance : instances) key += String::Format("%p/", static_cast<void*>(instance));
+                for (norix_api::Object* instance : instances)
+                    key += String::Format("%p/", static_cast<void*>(instance));
                 if (representation) key += String::Format("%p", static_cast<void*>(representation));
                 if (!partOccurrences.Get(key, occurrence) && (occurrence = productView->AddOccurrence())) {
                     for (norix_api::Object* instance : instances) occurrence->AddInstanceURI(instance);

@@ -41,7 +41,8 @@ void Aim(TvxPMIReference& reference, TvxPMIEntity* entity)
 }
 
 // What the text of a member in another file names: the NGID of its external
-// reference, its class name and its id text.
+// reference, its class name and its id text in that file; the text reads
+// "#PLMXML(PLMXML-doc/id=<reference>/NGID-doc/JT-doc/<Class>[@ID='<n>'])".
 struct ExternalMember {
     String ngid, type, id;
 };
@@ -68,7 +69,7 @@ bool ReadExternalMember(norix60::Occurrence* occurrence, ExternalMember& member)
     const String& last = pieces[pieces.Count() - 1];
     Object* root = occurrence->GetRoot();
     auto* reference = id.IsEmpty() || !root ? nullptr : NxCast<norix60::ExternalReference>(root->ResolveId(id));
-    if (!reference || last.IsEmpty()) return false;
+    if (!reference) return false;
     member.ngid = reference->GetNGID();
     const long bracket = last.Find("[");
     member.type = bracket < 0 ? last : last.SubString(0, static_cast<size_t>(bracket));
@@ -426,8 +427,7 @@ void JTPMIWriterNew::ConvertModelViewAssociations(norix60::ProductView* view, Tv
                 break;
             }
             case External: {
-                // A member in another file: its file's NGID, its class and its id in
-                // that file, from the text "#PLMXML(PLMXML-doc/id=<ref>/NGID-doc/JT-doc/<Class>[@ID='<n>'])".
+                // A member in another file: the file's NGID is the path.
                 ExternalMember member;
                 if (!ReadExternalMember(occurrence, member)) break;
                 TvxString path;
