@@ -189,6 +189,19 @@ protected:
         PmiRoundTrip::SetUp();
         configuration_.Set("adapters/JT/import/PMI/Validation", "TRUE");
     }
+
+    // The "Part Transform" symbols of the node: id and matrix (rows in order) each.
+    std::string PartTransforms(TvxUnitHierarchy* node)
+    {
+        std::string out;
+        for (const WrittenEntity& e : WrittenEntities(node)) {
+            TvxString matrix;
+            if (auto* s = dynamic_cast<TvxPMIUserDefinedSymbol*>(e.entity);
+                s && e.name == "Part Transform" && s->getAttrProperty("TRANSFORMATION_MATRIX", matrix))
+                out += std::to_string(e.id) + " " + RoundedNumbers(matrix.toUtf8()) + "\n";
+        }
+        return out;
+    }
 };
 
 TEST_F(PmiModelViews, ModelViewsKeepTheirCameraDisplayAndValidationBothWays)
@@ -551,41 +564,39 @@ TEST_F(PmiModelViews, ModelViewMembersResolveToTheConvertedAnnotationsPartsAndGr
 
 TEST_F(PmiModelViews, PartMembersKeepTheirPlacementAndVisibilityBothWays)
 {
-    for (const char* format : {"MONOLITHIC", "PER_PART"})
-    for (PartUnits units : {PartUnits::Millimetres, PartUnits::Metres}) {
-        SCOPED_TRACE(std::string(format) + (units == PartUnits::Millimetres ? " millimetres" : " metres"));
-        configuration_.Set("adapters/JT/export/FileFormat", format);
-        ASSERT_TRUE(Write(PmiFixture("views/placed.plmxml", units)).Ok()) << testsupport::Codes(writeResult_);
-        auto* frame = dynamic_cast<TvxUnitHierarchy*>(Written());
-        // The "Part Transform" symbols of the frame: id and matrix each.
-        std::string transforms;
-        for (const WrittenEntity& e : WrittenEntities(frame)) {
-            TvxString matrix;
-            if (auto* s = dynamic_cast<TvxPMIUserDefinedSymbol*>(e.entity);
-                s && e.name == "Part Transform" && s->getAttrProperty("TRANSFORMATION_MATRIX", matrix))
-                transforms += std::to_string(e.id) + " " + RoundedNumbers(matrix.toUtf8()) + "\n";
-        }
-        // Each moved bolt: its symbol tied to the bolt's node (through the holder for the
-        // inner one) and shown by the view; the inner bolt, hidden unlike the root, and the
-        // holder hidden as they are.
-        EXPECT_EQ(Associations(frame), "11 99:2>55:1\n10 99:2>98:0\n11 99:3>55:2\n10 99:3>98:0\n100 55:2/2>98:0\n"
-                                       "100 55:1/1>98:0\n10 40:1/1>98:0\n");
-        // Rows in order, the translation in the part's units.
-        const bool mm = units == PartUnits::Millimetres;
-        EXPECT_EQ(transforms, std::string("2 0,-1,0,") + (mm ? "50" : "0.05") + ",1,0,0," + (mm ? "20" : "0.02") +
-                                  ",0,0,1,0,0,0,0,1\n3 1,0,0,0,0,1,0,0,0,0,1," + (mm ? "30" : "0.03") + ",0,0,0,1\n");
-        if (std::string(format) == "PER_PART") EXPECT_TRUE(std::filesystem::exists(dir_ / "pmi" / "Bolt.jt"));
+    for (const char* format : {"MONOLITHIC", "PER_PART"}) {
+        for (PartUnits units : {PartUnits::Millimetres, PartUnits::Metres}) {
+            SCOPED_TRACE(std::string(format) + (units == PartUnits::Millimetres ? " millimetres" : " metres"));
+            configuration_.Set("adapters/JT/export/FileFormat", format);
+            ASSERT_TRUE(Write(PmiFixture("views/placed.plmxml", units)).Ok()) << testsupport::Codes(writeResult_);
+            auto* frame = dynamic_cast<TvxUnitHierarchy*>(Written());
+            // Each moved bolt: its symbol tied to the bolt's node (through the holder for the
+            // inner one) and shown by the view; the inner bolt, hidden unlike the root, and the
+            // holder hidden as they are.
+            EXPECT_EQ(Associations(frame),
+                      "11 99:2>55:1\n10 99:2>98:0\n11 99:3>55:2\n10 99:3>98:0\n100 55:2/2>98:0\n100 55:1/1>98:0\n"
+                      "10 40:1/1>98:0\n");
+            // The translation in the part's units.
+            EXPECT_EQ(PartTransforms(frame), units == PartUnits::Millimetres
+                                                 ? "2 0,-1,0,50,1,0,0,20,0,0,1,0,0,0,0,1\n"
+                                                   "3 1,0,0,0,0,1,0,0,0,0,1,30,0,0,0,1\n"
+                                                 : "2 0,-1,0,0.05,1,0,0,0.02,0,0,1,0,0,0,0,1\n"
+                                                   "3 1,0,0,0,0,1,0,0,0,0,1,0.03,0,0,0,1\n");
+            // In a file of its own, with its note.
+            EXPECT_EQ(std::filesystem::exists(dir_ / "pmi" / "Bolt.jt"), std::string(format) == "PER_PART");
 
-        norix60::Document* document = ReadBack();
-        ASSERT_NE(document, nullptr);
-        std::string read;
-        for (norix60::ProductView* v : ReadModelViews(document)) read += v->GetName().ToUtf8() + ":\n" + ReadMembers(v);
-        // In metres, whatever the part's units; the root is shown since a moved part is.
-        EXPECT_EQ(read,
-                  "Exploded:\noccurrence part=Frame visible\n"
-                  "occurrence in Bolt moved=(0 1 0 0 -1 0 0 0 0 0 1 0 0.05 0.02 0 1) visible\n"
-                  "occurrence in Holder in Bolt moved=(1 0 0 0 0 1 0 0 0 0 1 0 0 0 0.03 1) invisible\n"
-                  "occurrence in Holder invisible\nannotation in Bolt Head\n");
+            norix60::Document* document = ReadBack();
+            ASSERT_NE(document, nullptr);
+            std::string read;
+            for (norix60::ProductView* v : ReadModelViews(document))
+                read += v->GetName().ToUtf8() + ":\n" + ReadMembers(v);
+            // In metres, whatever the part's units; the root is shown since a moved part is.
+            EXPECT_EQ(read,
+                      "Exploded:\noccurrence part=Frame visible\n"
+                      "occurrence in Bolt moved=(0 1 0 0 -1 0 0 0 0 0 1 0 0.05 0.02 0 1) visible\n"
+                      "occurrence in Holder in Bolt moved=(1 0 0 0 0 1 0 0 0 0 1 0 0 0 0.03 1) invisible\n"
+                      "occurrence in Holder invisible\nannotation in Bolt Head\n");
+        }
     }
 }
 
@@ -669,15 +680,8 @@ TEST_F(PmiModelViews, AuthoredRepresentationsAreMembersThroughTheirPartTransform
         ASSERT_NE(wheel, nullptr) << testsupport::Codes(writeResult_);
         // The rim's representation (its JT id, type 55) placed by the symbol, which the view shows.
         EXPECT_EQ(Associations(wheel), "11 99:1>55:21\n10 99:1>98:0\n");
-        std::string matrix;
-        for (const WrittenEntity& e : WrittenEntities(wheel))
-            if (auto* symbol = dynamic_cast<TvxPMIUserDefinedSymbol*>(e.entity)) {
-                TvxString text;
-                symbol->getAttrProperty("TRANSFORMATION_MATRIX", text);
-                matrix = RoundedNumbers(text.toUtf8());
-            }
-        EXPECT_EQ(matrix, units == PartUnits::Millimetres ? "1,0,0,0,0,1,0,200,0,0,1,0,0,0,0,1"
-                                                          : "1,0,0,0,0,1,0,0.2,0,0,1,0,0,0,0,1");
+        EXPECT_EQ(PartTransforms(wheel), units == PartUnits::Millimetres ? "1 1,0,0,0,0,1,0,200,0,0,1,0,0,0,0,1\n"
+                                                                         : "1 1,0,0,0,0,1,0,0.2,0,0,1,0,0,0,0,1\n");
         norix60::Document* read = ReadBack();
         ASSERT_NE(read, nullptr);
         std::string members;
