@@ -588,3 +588,31 @@ TEST_F(PmiDimensions, TextsOfDimensionsFitsAndChamfersAndCentrelinesInThePartsUn
                   "  Plane origin=0 0 0 xAxis=1 0 0 zAxis=0 0 1\n");
     }
 }
+
+TEST_F(PmiDimensions, WhatAValueTextReportsIsTheDimensionsAndWhatItsStyleTextReportsIsNot)
+{
+    // Every item string is refused: the value text's error reaches the write's result,
+    // the style text's stays with the text.
+    const std::string annotations =
+        "<Dimension id=\"valued\" type=\"linear\" value=\"0.01\"><Ann3DValueText><Ann3DTextItem>10</Ann3DTextItem>"
+        "</Ann3DValueText></Dimension>"
+        "<Dimension id=\"styled\" type=\"linear\" value=\"0.01\"/>"
+        "<DimensionDisplay id=\"sd\"><Ann3DStyleText><Ann3DTextItem>S</Ann3DTextItem></Ann3DStyleText></DimensionDisplay>"
+        "<Ann3DInstance id=\"i1\" instancedRef=\"#valued\"/><Ann3DInstance id=\"i2\" instancedRef=\"#styled\" "
+        "displayRef=\"#sd\"/>";
+    tervex::testing::Refuse("TvxPMITextItem::setString");
+    Write(AnnotatedPart(annotations, "i1 i2", PartUnits::Metres));
+    tervex::testing::ClearRefusals();
+    const std::string messages = Messages(writeResult_);
+    size_t count = 0;
+    for (size_t at = messages.find("Failed to convert item string content"); at != std::string::npos;
+         at = messages.find("Failed to convert item string content", at + 1))
+        ++count;
+    EXPECT_EQ(count, 1u) << messages;
+    // Both texts are written all the same.
+    std::vector<WrittenEntity> w = WrittenEntities(WrittenPart());
+    ASSERT_EQ(w.size(), 2u);
+    TvxPMIText* text = nullptr;
+    EXPECT_TRUE(dynamic_cast<TvxPMIDimension*>(w[0].entity)->getValueText(text));
+    EXPECT_TRUE(dynamic_cast<TvxPMIDimension*>(w[1].entity)->getStyleText(text));
+}
