@@ -1,7 +1,7 @@
 // The leaders of an annotation display: one document leader per leader of the entity,
 // in the toolkit's order, with its terminator, stub, line, arrow and extension-line
-// styles, jogs and attachment; lengths and points in metres. A leader's reference to
-// its geometry is not read yet.
+// styles, jogs and attachment; lengths and points in metres. A leader that points at
+// geometry is recorded for the annotation's references, which give it its reference.
 
 #include <iterator>
 
@@ -86,6 +86,12 @@ Result& JTReader::ConvertLeaders(Result& out, TvxPMIAnnotation* entity, norix60:
         };
 
         if (entity->getLeaderTerminator(i, x, y, z)) leader->SetTerminator(Vector(x, y, z) * scale);
+        // A leader that points at something waits for the annotation's references, which
+        // give it its reference.
+        if (LeaderTracker record{i, leader, {}, {}}; entity->getLeaderReference(i, record.first, record.second)) {
+            if (!pmi.leaderTrackersByAnnotation.Contains(entity)) pmi.leaderTrackersByAnnotation.Insert(entity, {});
+            pmi.leaderTrackersByAnnotation.Find(entity)->Append(record);
+        }
         if (entity->getLeadertParm(i, value)) leader->SetTParm(value);
         if (double u = 0, v = 0; entity->getLeaderuvParm(i, u, v)) leader->SetUvParms(Array<double>{u, v});
         if (entity->getLeaderStubDirection(i, code))

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -222,5 +223,58 @@ TEST_F(References, LocationPathsGoodAndBad)
         SCOPED_TRACE(rows[i].path);
         EXPECT_EQ(written.count(row) ? written[row] : "none", rows[i].written);
         EXPECT_EQ(read[row], rows[i].read);
+    }
+}
+
+TEST_F(References, LeadersPointAtWhatTheirReferencesBecame)
+{
+    std::filesystem::copy_file(std::string(PLMXMLJT_EXAMPLES_DIR) + "/parts/saddle.xt", dir_ / "bracket.xt");
+    for (PartUnits units : {PartUnits::Millimetres, PartUnits::Metres}) {
+        SCOPED_TRACE(units == PartUnits::Millimetres ? "mm" : "m");
+        ASSERT_TRUE(Write(PmiFixture("references/leaders.plmxml", units)).Ok()) << testsupport::Codes(writeResult_);
+        TvxPMIAnnotation* pointing = nullptr;
+        for (const WrittenEntity& e : WrittenEntities(WrittenPart(), TvxPMIAnnotation::classTypeID()))
+            if (e.name == "Pointing note") pointing = dynamic_cast<TvxPMIAnnotation*>(e.entity);
+        ASSERT_NE(pointing, nullptr);
+        // The face, where the face meets the edge, the other note (its entity 40/1), nothing.
+        std::vector<std::string> written;
+        for (int i = 0; i < pointing->numLeaders(); ++i) {
+            TvxPMIReference first, second;
+            if (!pointing->getLeaderReference(i, first, second)) written.push_back("none");
+            else written.push_back(Target(first) + (second.isEmpty() ? "" : " & " + Target(second)));
+        }
+        EXPECT_EQ(written, (std::vector<std::string>{"49/12", "49/12 & 48/7", "40/1", "none"}));
+
+        norix60::Document* document = ReadBack();
+        ASSERT_NE(document, nullptr);
+        std::vector<std::string> read;
+        for (const ReadAnnotation& a : Annotations(document)) {
+            if (a.name != "Pointing note") continue;
+            auto* display = dynamic_cast<norix60::Ann3DDisplay*>(a.instance->ResolveDisplayURI());
+            ASSERT_NE(display, nullptr);
+            const auto references = a.instance->GetReferences();
+            const auto meetings = a.instance->GetAnn3DIntersectionReferences();
+            for (norix60::Ann3DLeader* leader : display->GetLeaders()) {
+                // Each leader points at one of its own instance's references.
+                norix_api::Object* target = leader->ResolveReferenceRef();
+                std::string text = "none";
+                if (auto* g = dynamic_cast<norix60::GDEReference*>(target)) {
+                    EXPECT_NE(std::find(references.begin(), references.end(), g), references.end());
+                    text = ReadReference(g);
+                } else if (auto* m = dynamic_cast<norix60::Ann3DIntersectionReference*>(target)) {
+                    EXPECT_NE(std::find(meetings.begin(), meetings.end(), m), meetings.end());
+                    text = "meeting";
+                    for (norix60::GDEReference* g : m->GetReferences()) text += " {" + ReadReference(g) + "}";
+                }
+                read.push_back(text);
+            }
+        }
+        EXPECT_EQ(read, (std::vector<std::string>{
+                            "attached origin representation #PLMXML(XT-doc/face[@XT_ENTITY_ID='12'])",
+                            "meeting {attached representation #PLMXML(XT-doc/face[@XT_ENTITY_ID='12'])} "
+                            "{attached representation #PLMXML(XT-doc/edge[@XT_ENTITY_ID='7'])}",
+                            "associated -> Target note",
+                            "none",
+                        }));
     }
 }
