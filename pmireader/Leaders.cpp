@@ -2,12 +2,14 @@
 // in the toolkit's order, with its terminator, stub, line, arrow and extension-line
 // styles, jogs and attachment; lengths and points in metres. A leader that points at
 // geometry is recorded for the annotation's references, which give it its reference.
+// Once the display's curves are read, each leader's arrowhead is drawn at its tip.
 
 #include <iterator>
 
 #include "pmireader/DisplayConversions.h"
 #include "pmireader/PartPMI.h"
 #include "reader/JTReader.h"
+#include "stroking/PMITessFrame.h"
 
 namespace morvane {
 
@@ -23,6 +25,13 @@ norix60::eAnn3DDimensionStubDirection GetStubDirection(unsigned code)
         case 2: return eAnn3DDimensionStubDirectionInferred;
         default: return eAnn3DDimensionStubDirectionUnset;
     }
+}
+
+void StrokeReadLeaders(norix60::Ann3DDisplay* display)
+{
+    if (!display || display->Is(norix60::norixClassFeatureControlFrameDisplay)) return;
+    PMITessTextFrame frame(nullptr, display);
+    frame.StrokeLeaders();
 }
 
 namespace {
