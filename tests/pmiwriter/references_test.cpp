@@ -269,8 +269,9 @@ TEST_F(References, LeadersPointAtWhatTheirReferencesBecame)
                 read.push_back(text);
             }
         }
+        // The meeting keeps its face, though the note refers to that face on its own too.
         EXPECT_EQ(read, (std::vector<std::string>{
-                            "attached origin representation #PLMXML(XT-doc/face[@XT_ENTITY_ID='12'])",
+                            "attached representation #PLMXML(XT-doc/face[@XT_ENTITY_ID='12'])",
                             "meeting {attached representation #PLMXML(XT-doc/face[@XT_ENTITY_ID='12'])} "
                             "{attached representation #PLMXML(XT-doc/edge[@XT_ENTITY_ID='7'])}",
                             "associated -> Target note",
