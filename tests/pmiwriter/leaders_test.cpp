@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../stroking/ArrowheadShapes.h"
 #include "support/Elements.h"
 #include "support/Outcome.h"
 #include "support/PmiRoundTrip.h"
@@ -316,49 +317,13 @@ TEST_F(PmiLeaders, ACentrelinesLinesAreAllLeaderLines)
 
 TEST_F(PmiLeaders, LeadersReadBackHaveTheirArrowheadsDrawnAtTheirTips)
 {
-    // Each arrow type on a leader from the origin along x, arrows of 2 mm and dots of 4:
+    // Each arrow type on a leader from the origin along x, arrows of 2 mm, dots of 4 across:
     // the arrowhead's point count, first and last point, in metres whatever the part's
     // unit; the leader goes on from there to its second point.
     using norix_api::Vector;
-    const Vector tip(0, 0, 0);
-    const Vector wing(0.0020706, 0.0005359, 0);
-    struct Case {
-        const char* type;
-        size_t count;
-        Vector first;
-        Vector last;
-    };
-    const Case cases[] = {
-        {"box", 7, {0.001, 0, 0}, tip},
-        {"solidBox", 6, {0.001, 0, 0}, {0.001, 0, 0}},
-        {"filledBox", 45, {-0.001, -0.001, 0}, {0.001, 0, 0}},
-        {"origin", 26, {0.001, 0, 0}, tip},
-        {"dot", 26, {0.001, 0, 0}, {0.001, 0, 0}},
-        {"solidOrigin", 26, {0.001, 0, 0}, {0.001, 0, 0}},
-        {"xOrigin", 30, {0.001, 0, 0}, {0.001, 0, 0}},
-        {"filledOrigin", 50, {-0.000965925826, 0.000258819045, 0}, {0.001, 0, 0}},
-        {"filledDot", 50, {-0.000965925826, 0.000258819045, 0}, {0.001, 0, 0}},
-        {"plus", 4, {0, 0.001, 0}, {-0.001, 0, 0}},
-        {"cross", 3, {-0.000707106781, -0.000707106781, 0}, tip},
-        {"x", 6, {-0.000707106781, -0.000707106781, 0}, tip},
-        {"integral", 34, {0.000707106781, 0.002707106781, 0}, tip},
-        {"datum", 4, {0.002, 0, 0}, {0.002, 0, 0}},
-        {"filledDatum", 42, {0.0019, 0.0000268, 0}, {0.002, 0, 0}},
-        {"open", 4, wing, tip},
-        {"closed", 4, tip, tip},
-        {"closedSolid", 5, {0.002, 0, 0}, {0.002, 0, 0}},
-        {"filled", 43, {0.000103528, 0.0000267949, 0}, {0.002, 0, 0}},
-        {"openDouble", 9, wing, {0.002, 0, 0}},
-        {"closedDouble", 9, tip, {0.002, 0, 0}},
-        {"closedDoubleSolid", 11, {0.002, 0, 0}, {0.004, 0, 0}},
-        {"filledDouble", 87, {0.000103528, 0.0000267949, 0}, {0.004, 0, 0}},
-        {"wedge", 4, wing, tip},
-        {"roundBackDart", 4, wing, tip},
-        {"solidRoundBackDart", 4, wing, tip},
-        {"filledRoundBackDart", 4, wing, tip},
-    };
+    const auto& cases = strokingtest::kArrowheadShapes;
     std::string leaders;
-    for (const Case& c : cases)
+    for (const strokingtest::ArrowheadShape& c : cases)
         leaders += std::string("<Ann3DLeader arrowType=\"") + c.type +
                    "\" arrowLength=\"0.002\" dotDiameter=\"0.004\">"
                    "<PolyLine dimension=\"3\" points=\"0 0 0 0.01 0 0\"/></Ann3DLeader>";
@@ -377,7 +342,7 @@ TEST_F(PmiLeaders, LeadersReadBackHaveTheirArrowheadsDrawnAtTheirTips)
         ASSERT_EQ(displays.size(), 1u);
         ASSERT_EQ(displays[0]->NumberOfLeaders(), std::size(cases) + 2);
         for (size_t i = 0; i < std::size(cases); ++i) {
-            const Case& c = cases[i];
+            const strokingtest::ArrowheadShape& c = cases[i];
             SCOPED_TRACE(c.type);
             norix60::Ann3DLeader* leader = displays[0]->GetLeader(i);
             ASSERT_EQ(leader->GetArrowType().ToString().ToUtf8(), c.type);
