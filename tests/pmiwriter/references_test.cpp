@@ -229,33 +229,30 @@ TEST_F(References, LocationPathsGoodAndBad)
 TEST_F(References, LeadersPointAtWhatTheirReferencesBecame)
 {
     std::filesystem::copy_file(std::string(PLMXMLJT_EXAMPLES_DIR) + "/parts/saddle.xt", dir_ / "bracket.xt");
-    for (PartUnits units : {PartUnits::Millimetres, PartUnits::Metres}) {
-        SCOPED_TRACE(units == PartUnits::Millimetres ? "mm" : "m");
-        ASSERT_TRUE(Write(PmiFixture("references/leaders.plmxml", units)).Ok()) << testsupport::Codes(writeResult_);
-        TvxPMIAnnotation* pointing = nullptr;
-        for (const WrittenEntity& e : WrittenEntities(WrittenPart(), TvxPMIAnnotation::classTypeID()))
-            if (e.name == "Pointing note") pointing = dynamic_cast<TvxPMIAnnotation*>(e.entity);
-        ASSERT_NE(pointing, nullptr);
-        // The face, where the face meets the edge, the other note (its entity 40/1), nothing.
-        std::vector<std::string> written;
-        for (int i = 0; i < pointing->numLeaders(); ++i) {
-            TvxPMIReference first, second;
-            if (!pointing->getLeaderReference(i, first, second)) written.push_back("none");
-            else written.push_back(Target(first) + (second.isEmpty() ? "" : " & " + Target(second)));
+    // What each leader of a written note points at.
+    auto writtenLeaders = [](TvxUnitHierarchy* node, const std::string& name) {
+        std::vector<std::string> out;
+        for (int i = 0; node && i < node->numPMIEntities(TvxPMIAnnotation::classTypeID()); ++i) {
+            auto* a = static_cast<TvxPMIAnnotation*>(node->getPMIEntity(TvxPMIAnnotation::classTypeID(), i));
+            TvxString text;
+            if (!a->getName(text) || text.toUtf8() != name) continue;
+            for (int j = 0; j < a->numLeaders(); ++j) {
+                TvxPMIReference first, second;
+                if (!a->getLeaderReference(j, first, second)) out.push_back("none");
+                else out.push_back(Target(first) + (second.isEmpty() ? "" : " & " + Target(second)));
+            }
         }
-        EXPECT_EQ(written, (std::vector<std::string>{"49/12", "49/12 & 48/7", "40/1", "none"}));
-
-        norix60::Document* document = ReadBack();
-        ASSERT_NE(document, nullptr);
-        std::vector<std::string> read;
+        return out;
+    };
+    // What each leader of a read note points at: always a reference of its own instance.
+    auto readLeaders = [](norix60::Document* document) {
+        std::map<std::string, std::vector<std::string>> out;
         for (const ReadAnnotation& a : Annotations(document)) {
-            if (a.name != "Pointing note") continue;
             auto* display = dynamic_cast<norix60::Ann3DDisplay*>(a.instance->ResolveDisplayURI());
-            ASSERT_NE(display, nullptr);
+            if (!display) continue;
             const auto references = a.instance->GetReferences();
             const auto meetings = a.instance->GetAnn3DIntersectionReferences();
             for (norix60::Ann3DLeader* leader : display->GetLeaders()) {
-                // Each leader points at one of its own instance's references.
                 norix_api::Object* target = leader->ResolveReferenceRef();
                 std::string text = "none";
                 if (auto* g = dynamic_cast<norix60::GDEReference*>(target)) {
@@ -265,17 +262,31 @@ TEST_F(References, LeadersPointAtWhatTheirReferencesBecame)
                     EXPECT_NE(std::find(meetings.begin(), meetings.end(), m), meetings.end());
                     text = "meeting";
                     for (norix60::GDEReference* g : m->GetReferences()) text += " {" + ReadReference(g) + "}";
+                } else if (target) {
+                    text = "elsewhere";
                 }
-                read.push_back(text);
+                out[a.name].push_back(text);
             }
         }
-        // The meeting keeps its face, though the note refers to that face on its own too.
-        EXPECT_EQ(read, (std::vector<std::string>{
-                            "attached representation #PLMXML(XT-doc/face[@XT_ENTITY_ID='12'])",
-                            "meeting {attached representation #PLMXML(XT-doc/face[@XT_ENTITY_ID='12'])} "
-                            "{attached representation #PLMXML(XT-doc/edge[@XT_ENTITY_ID='7'])}",
-                            "associated -> Target note",
-                            "none",
-                        }));
+        return out;
+    };
+    // The face, where the face meets the edge (the meeting keeps its face, though the
+    // note refers to that face on its own too), the other note (entity 40/1), nothing;
+    // from the plate, the bracket's face.
+    const std::string face = "attached representation #PLMXML(XT-doc/face[@XT_ENTITY_ID='12'])";
+    const std::map<std::string, std::vector<std::string>> read = {
+        {"Pointing note",
+         {face, "meeting {" + face + "} {attached representation #PLMXML(XT-doc/edge[@XT_ENTITY_ID='7'])}",
+          "associated -> Target note", "none"}},
+        {"Across note", {face}},
+    };
+    for (PartUnits units : {PartUnits::Millimetres, PartUnits::Metres}) {
+        SCOPED_TRACE(units == PartUnits::Millimetres ? "mm" : "m");
+        ASSERT_TRUE(Write(PmiFixture("references/leaders.plmxml", units)).Ok()) << testsupport::Codes(writeResult_);
+        EXPECT_EQ(writtenLeaders(WrittenChild("Bracket"), "Pointing note"),
+                  (std::vector<std::string>{"49/12", "49/12 & 48/7", "40/1", "none"}));
+        EXPECT_EQ(writtenLeaders(WrittenChild("Plate"), "Across note"),
+                  (std::vector<std::string>{"49/12 via Frame,Bracket"}));
+        EXPECT_EQ(readLeaders(ReadBack()), read);
     }
 }
