@@ -371,6 +371,7 @@ Result& JTReader::ConvertAnn3DDisplay(Result& out, TvxPMIAnnotation* entity, nor
     if (leaders == 0 && AttributePoint(entity, "Terminator", point, present))
         if (Ann3DLeader* first = display->GetLeader(0); first && !first->HasTerminator())
             first->SetTerminator(point * scale);
+    StrokeReadLeaders(display);
 
     if (entity->getAttachmentType(code)) {
         display->SetAttachmentType(AttachmentOfCode(code));

@@ -19,6 +19,9 @@ norix60::eTextLineThicknessType GetLineThickness(int code);
 void GetTextJustification(int code, norix60::eTextJustificationType& target);
 // Stub direction codes: 0 Left, 1 Right, 2 Inferred, any other Unset.
 norix60::eAnn3DDimensionStubDirection GetStubDirection(unsigned code);
+// Draws the arrowhead of each leader of a display read from JT at its tip, once its
+// curves are in place; a feature control frame's display is left to its own stroking.
+void StrokeReadLeaders(norix60::Ann3DDisplay* display);
 // Text symbol codes 0 (Centreline) to 63 (DatumTranslation); any other Unset.
 norix60::eAnn3DTextSymbol GetTextSymbol(int code);
 

@@ -1,13 +1,15 @@
 // The leaders of an annotation display: one document leader per leader of the entity,
 // in the toolkit's order, with its terminator, stub, line, arrow and extension-line
-// styles, jogs and attachment; lengths and points in metres. A leader's reference to
-// its geometry is not read yet.
+// styles, jogs and attachment; lengths and points in metres. A leader that points at
+// geometry is recorded for the annotation's references, which give it its reference.
+// Once the display's curves are read, each leader's arrowhead is drawn at its tip.
 
 #include <iterator>
 
 #include "pmireader/DisplayConversions.h"
 #include "pmireader/PartPMI.h"
 #include "reader/JTReader.h"
+#include "stroking/PMITessFrame.h"
 
 namespace morvane {
 
@@ -23,6 +25,13 @@ norix60::eAnn3DDimensionStubDirection GetStubDirection(unsigned code)
         case 2: return eAnn3DDimensionStubDirectionInferred;
         default: return eAnn3DDimensionStubDirectionUnset;
     }
+}
+
+void StrokeReadLeaders(norix60::Ann3DDisplay* display)
+{
+    if (!display || display->Is(norix60::norixClassFeatureControlFrameDisplay)) return;
+    PMITessTextFrame frame(nullptr, display);
+    frame.StrokeLeaders();
 }
 
 namespace {
@@ -86,6 +95,12 @@ Result& JTReader::ConvertLeaders(Result& out, TvxPMIAnnotation* entity, norix60:
         };
 
         if (entity->getLeaderTerminator(i, x, y, z)) leader->SetTerminator(Vector(x, y, z) * scale);
+        // A leader that points at something waits for the annotation's references, which
+        // give it its reference.
+        if (LeaderTracker record{i, leader, {}, {}}; entity->getLeaderReference(i, record.first, record.second)) {
+            if (!pmi.leaderTrackersByAnnotation.Contains(entity)) pmi.leaderTrackersByAnnotation.Insert(entity, {});
+            pmi.leaderTrackersByAnnotation.Find(entity)->Append(record);
+        }
         if (entity->getLeadertParm(i, value)) leader->SetTParm(value);
         if (double u = 0, v = 0; entity->getLeaderuvParm(i, u, v)) leader->SetUvParms(Array<double>{u, v});
         if (entity->getLeaderStubDirection(i, code))

@@ -38,10 +38,13 @@ Result& JTReader::ConvertAnnotationReferences(Result& out, TvxHierarchy* node, T
             if (!annotation->getIntersectionReference(i, first, second, reason, origin)) continue;
             norix60::Ann3DIntersectionReference* meeting = instance->AddAnn3DIntersectionReference();
             if (!meeting) continue;
+            // A meeting keeps both its targets, even one the annotation also refers to
+            // on its own.
+            norix_api::Array<ReferenceTargets> meetingTargets;
             for (TvxPMIReference* reference : {&first, &second}) {
                 TvxHierarchy* target = nullptr;
                 ResolveReference(*reference, node, target, referenceMapEntity);
-                ConvertReference(entity, targets, meeting, node, *reference, reason, origin);
+                ConvertReference(entity, meetingTargets, meeting, node, *reference, reason, origin);
             }
         }
     }

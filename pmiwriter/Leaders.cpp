@@ -1,11 +1,12 @@
 // Leaders of an annotation display: every attribute of the document's leader onto a
-// leader of the entity; and the map of line types that leaders, outlines and symbols
-// share. A leader's reference to its geometry is not written yet: the leader keeps its
-// lines and terminator without it.
+// leader of the entity, with what its reference became; and the map of line types that
+// leaders, outlines and symbols share.
 
 #include <cmath>
 
+#include "frame/Casts.h"
 #include "frame/SharedFunctions.h"
+#include "pmiwriter/ConvertedPMITargets.h"
 #include "pmiwriter/JTPMIWriter.h"
 #include "writer/JTWriter.h"
 
@@ -88,6 +89,19 @@ Result JTPMIWriterNew::ConvertLeader(const norix60::Ann3DLeader* leader, TvxPMIA
     constexpr int v = 1;
     auto lineType = [](eAnn3DLineType type, int& code) { return type != eAnn3DLineTypeUnset && MapLineType(type, code); };
 
+    // The leader points at what one of the annotation's references became; the
+    // references were converted before the display. One the writer never met, or could
+    // not resolve, is left out.
+    if (leader->HasReferenceRef()) {
+        Handle handle;
+        leader->ResolveReferenceRef(handle);
+        ConvertedPMITargets* targets = nullptr;
+        if (auto* reference = NxCast<IdObject>(handle.GetObject());
+            reference && convertedIntersectionTargets.Get(reference, targets) && targets && !targets->first.isEmpty()) {
+            if (targets->second.isEmpty()) annotation->setLeaderReference(i, targets->first, v);
+            else annotation->setLeaderReference(i, targets->first, targets->second, v);
+        }
+    }
     if (leader->HasTParm()) annotation->setLeadertParm(i, leader->GetTParm(), v);
     if (leader->HasUvParms())
         if (const norix_api::Array<double> uv = leader->GetUvParms(); uv.Count() >= 2)

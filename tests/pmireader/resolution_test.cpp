@@ -228,3 +228,33 @@ TEST_F(Resolution, LeaderRecordsNoReferenceTookEndWithTheirNode)
     // A later annotation at the same address must not find them.
     EXPECT_TRUE(reader->pmi.leaderTrackersByAnnotation.IsEmpty());
 }
+
+TEST_F(Resolution, LeadersThatPointAtSomethingAreRecordedInLeaderOrder)
+{
+    JTReaderInternal* reader = Reader();
+    TvxEntityPtr<TvxPart> part(TvxEntityFactory::createPart("Part"));
+    auto* note = static_cast<TvxPMIAnnotation*>(TvxEntityFactory::createPMI(TvxPMINote::classTypeID(), part.get()));
+    auto* bare = static_cast<TvxPMIAnnotation*>(TvxEntityFactory::createPMI(TvxPMINote::classTypeID(), part.get()));
+    for (TvxPMIAnnotation* a : {note, bare})
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(a->addLeader());
+    TvxPMIReference face, edge;
+    face.setEntityType(49);
+    face.setEntityId(12);
+    edge.setEntityType(48);
+    edge.setEntityId(7);
+    ASSERT_TRUE(note->setLeaderReference(1, face, edge, 1));
+    auto* display = new norix60::NoteDisplay(document_);
+    auto* bareDisplay = new norix60::NoteDisplay(document_);
+    norix_api::Result result;
+    reader->ConvertLeaders(result, note, display, 1.0);
+    reader->ConvertLeaders(result, bare, bareDisplay, 1.0);
+    ASSERT_EQ(display->NumberOfLeaders(), 3u);
+    const norix_api::Array<morvane::LeaderTracker>* records = reader->pmi.leaderTrackersByAnnotation.Find(note);
+    ASSERT_NE(records, nullptr);
+    ASSERT_EQ(records->Count(), 1u);
+    EXPECT_EQ((*records)[0].leaderIndex, 1);
+    EXPECT_EQ((*records)[0].leader, display->GetLeader(1));
+    EXPECT_EQ((*records)[0].first.getEntityId(), 12);
+    EXPECT_EQ((*records)[0].second.getEntityId(), 7);
+    EXPECT_FALSE(reader->pmi.leaderTrackersByAnnotation.Contains(bare));
+}

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../stroking/ArrowheadShapes.h"
 #include "support/Elements.h"
 #include "support/Outcome.h"
 #include "support/PmiRoundTrip.h"
@@ -149,9 +150,15 @@ TEST_F(PmiLeaders, LeaderLinesAreVisualPolylinesAndComeBackAsTheLeadersCurves)
         EXPECT_EQ(RoundedNumbers(DescribeElement(displays[0]->GetLeader(1)->GetCurve())),
                   "PolyLine dimension=3 points=0 -0.1 0 0 0 0\n  PropertyGroup\n"
                   "    LineDisplay style=solid widthRef=->LineWidth\n");
-        EXPECT_EQ(RoundedNumbers(DescribeElement(displays[0]->GetLeader(0)->GetCurve())),
-                  "PolyLine dimension=3 points=0.1 0.2 0 0.05 0.1 0 0 0 0\n  PropertyGroup\n"
-                  "    LineDisplay style=dashed widthRef=->LineWidth\n");
+        // The first leader's filled arrow is drawn at its tip (43 points), then its line
+        // goes on.
+        const std::string first = RoundedNumbers(DescribeElement(displays[0]->GetLeader(0)->GetCurve()));
+        const std::string tail = " 0.05 0.1 0 0 0 0\n  PropertyGroup\n    LineDisplay style=dashed widthRef=->LineWidth\n";
+        ASSERT_GE(first.size(), tail.size());
+        EXPECT_EQ(first.substr(first.size() - tail.size()), tail);
+        auto* line = dynamic_cast<norix60::PolyLine*>(displays[0]->GetLeader(0)->GetCurve());
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->GetPoints().Count(), 3u * (43 + 2));
     }
 }
 
@@ -306,4 +313,58 @@ TEST_F(PmiLeaders, ACentrelinesLinesAreAllLeaderLines)
     EXPECT_EQ(displays[0]->NumberOfLeaders(), 0u);
     ASSERT_TRUE(displays[0]->GetGeometry(0));
     EXPECT_EQ(displays[0]->GetGeometry(0)->NumberOfCurves(), 1u);
+}
+
+TEST_F(PmiLeaders, LeadersReadBackHaveTheirArrowheadsDrawnAtTheirTips)
+{
+    // Each arrow type on a leader from the origin along x, arrows of 2 mm, dots of 4 across:
+    // the arrowhead's point count, first and last point, in metres whatever the part's
+    // unit; the leader goes on from there to its second point.
+    using norix_api::Vector;
+    const auto& cases = strokingtest::kArrowheadShapes;
+    std::string leaders;
+    for (const strokingtest::ArrowheadShape& c : cases)
+        leaders += std::string("<Ann3DLeader arrowType=\"") + c.type +
+                   "\" arrowLength=\"0.002\" dotDiameter=\"0.004\">"
+                   "<PolyLine dimension=\"3\" points=\"0 0 0 0.01 0 0\"/></Ann3DLeader>";
+    // Leaders with nothing to draw keep their lines.
+    leaders += "<Ann3DLeader arrowType=\"none\"><PolyLine dimension=\"3\" points=\"0 0 0 0.01 0 0\"/></Ann3DLeader>"
+               "<Ann3DLeader><PolyLine dimension=\"3\" points=\"0 0 0 0.01 0 0\"/></Ann3DLeader>";
+    for (PartUnits units : {PartUnits::Millimetres, PartUnits::Metres}) {
+        SCOPED_TRACE(units == PartUnits::Millimetres ? "mm" : "m");
+        ASSERT_TRUE(Write(NoteDisplay(leaders, units)).Ok()) << testsupport::Codes(writeResult_);
+        // What JT holds is the leader lines alone.
+        const std::string line = units == PartUnits::Millimetres ? "0 0 0 10 0 0" : "0 0 0 0.01 0 0";
+        const std::string fields = WrittenFields(Entity(0), {"VisualPolylines"});
+        EXPECT_NE(fields.find("[174] " + line + " " + line), std::string::npos) << fields;
+
+        const std::vector<norix60::Ann3DDisplay*> displays = ReadDisplays();
+        ASSERT_EQ(displays.size(), 1u);
+        ASSERT_EQ(displays[0]->NumberOfLeaders(), std::size(cases) + 2);
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const strokingtest::ArrowheadShape& c = cases[i];
+            SCOPED_TRACE(c.type);
+            norix60::Ann3DLeader* leader = displays[0]->GetLeader(i);
+            ASSERT_EQ(leader->GetArrowType().ToString().ToUtf8(), c.type);
+            auto* curve = dynamic_cast<norix60::PolyLine*>(leader->GetCurve());
+            ASSERT_NE(curve, nullptr);
+            ASSERT_EQ(curve->GetDimension(), 3);
+            const norix_api::Array<double> p = curve->GetPoints();
+            ASSERT_EQ(p.Count(), 3 * (c.count + 1));
+            auto near = [&](size_t k, const Vector& v) {
+                EXPECT_NEAR(p[3 * k], v.x, 1e-7) << "point " << k;
+                EXPECT_NEAR(p[3 * k + 1], v.y, 1e-7) << "point " << k;
+                EXPECT_NEAR(p[3 * k + 2], v.z, 1e-7) << "point " << k;
+            };
+            near(0, c.first);
+            near(c.count - 1, c.last);
+            near(c.count, Vector(0.01, 0, 0));
+        }
+        for (size_t i = std::size(cases); i < std::size(cases) + 2; ++i) {
+            auto* curve = dynamic_cast<norix60::PolyLine*>(displays[0]->GetLeader(i)->GetCurve());
+            ASSERT_NE(curve, nullptr);
+            EXPECT_EQ(RoundedNumbers(DescribeElement(curve).substr(0, DescribeElement(curve).find('\n'))),
+                      "PolyLine dimension=3 points=0 0 0 0.01 0 0");
+        }
+    }
 }

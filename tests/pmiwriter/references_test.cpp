@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -222,5 +223,70 @@ TEST_F(References, LocationPathsGoodAndBad)
         SCOPED_TRACE(rows[i].path);
         EXPECT_EQ(written.count(row) ? written[row] : "none", rows[i].written);
         EXPECT_EQ(read[row], rows[i].read);
+    }
+}
+
+TEST_F(References, LeadersPointAtWhatTheirReferencesBecame)
+{
+    std::filesystem::copy_file(std::string(PLMXMLJT_EXAMPLES_DIR) + "/parts/saddle.xt", dir_ / "bracket.xt");
+    // What each leader of a written note points at.
+    auto writtenLeaders = [](TvxUnitHierarchy* node, const std::string& name) {
+        std::vector<std::string> out;
+        for (int i = 0; node && i < node->numPMIEntities(TvxPMIAnnotation::classTypeID()); ++i) {
+            auto* a = static_cast<TvxPMIAnnotation*>(node->getPMIEntity(TvxPMIAnnotation::classTypeID(), i));
+            TvxString text;
+            if (!a->getName(text) || text.toUtf8() != name) continue;
+            for (int j = 0; j < a->numLeaders(); ++j) {
+                TvxPMIReference first, second;
+                if (!a->getLeaderReference(j, first, second)) out.push_back("none");
+                else out.push_back(Target(first) + (second.isEmpty() ? "" : " & " + Target(second)));
+            }
+        }
+        return out;
+    };
+    // What each leader of a read note points at: always a reference of its own instance.
+    auto readLeaders = [](norix60::Document* document) {
+        std::map<std::string, std::vector<std::string>> out;
+        for (const ReadAnnotation& a : Annotations(document)) {
+            auto* display = dynamic_cast<norix60::Ann3DDisplay*>(a.instance->ResolveDisplayURI());
+            if (!display) continue;
+            const auto references = a.instance->GetReferences();
+            const auto meetings = a.instance->GetAnn3DIntersectionReferences();
+            for (norix60::Ann3DLeader* leader : display->GetLeaders()) {
+                norix_api::Object* target = leader->ResolveReferenceRef();
+                std::string text = "none";
+                if (auto* g = dynamic_cast<norix60::GDEReference*>(target)) {
+                    EXPECT_NE(std::find(references.begin(), references.end(), g), references.end());
+                    text = ReadReference(g);
+                } else if (auto* m = dynamic_cast<norix60::Ann3DIntersectionReference*>(target)) {
+                    EXPECT_NE(std::find(meetings.begin(), meetings.end(), m), meetings.end());
+                    text = "meeting";
+                    for (norix60::GDEReference* g : m->GetReferences()) text += " {" + ReadReference(g) + "}";
+                } else if (target) {
+                    text = "elsewhere";
+                }
+                out[a.name].push_back(text);
+            }
+        }
+        return out;
+    };
+    // The face, where the face meets the edge (the meeting keeps its face, though the
+    // note refers to that face on its own too), the other note (entity 40/1), nothing;
+    // from the plate, the bracket's face.
+    const std::string face = "attached representation #PLMXML(XT-doc/face[@XT_ENTITY_ID='12'])";
+    const std::map<std::string, std::vector<std::string>> read = {
+        {"Pointing note",
+         {face, "meeting {" + face + "} {attached representation #PLMXML(XT-doc/edge[@XT_ENTITY_ID='7'])}",
+          "associated -> Target note", "none"}},
+        {"Across note", {face}},
+    };
+    for (PartUnits units : {PartUnits::Millimetres, PartUnits::Metres}) {
+        SCOPED_TRACE(units == PartUnits::Millimetres ? "mm" : "m");
+        ASSERT_TRUE(Write(PmiFixture("references/leaders.plmxml", units)).Ok()) << testsupport::Codes(writeResult_);
+        EXPECT_EQ(writtenLeaders(WrittenChild("Bracket"), "Pointing note"),
+                  (std::vector<std::string>{"49/12", "49/12 & 48/7", "40/1", "none"}));
+        EXPECT_EQ(writtenLeaders(WrittenChild("Plate"), "Across note"),
+                  (std::vector<std::string>{"49/12 via Frame,Bracket"}));
+        EXPECT_EQ(readLeaders(ReadBack()), read);
     }
 }

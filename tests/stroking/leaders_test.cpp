@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "ArrowheadShapes.h"
 #include "Strokes.h"
 #include "norix60/Model.h"
 #include "stroking/PMITessFrame.h"
@@ -48,46 +49,7 @@ void ExpectNear(const Vector& actual, const Vector& expected, double tolerance =
 
 TEST(Arrowheads, EachShapeWithItsPoints)
 {
-    // L = 0.002 along x, half-angle 15 degrees.
-    const Vector tip(0, 0, 0);
-    const Vector wing(0.0020706, 0.0005359, 0);
-    struct Case {
-        const char* type;
-        size_t count;
-        Vector first;
-        Vector last;
-    };
-    const Case cases[] = {
-        {"box", 7, {0.001, 0, 0}, tip},
-        {"solidBox", 6, {0.001, 0, 0}, {0.001, 0, 0}},
-        {"filledBox", 45, {-0.001, -0.001, 0}, {0.001, 0, 0}},
-        {"origin", 26, {0.001, 0, 0}, tip},
-        {"dot", 26, {0.001, 0, 0}, {0.001, 0, 0}},
-        {"solidOrigin", 26, {0.001, 0, 0}, {0.001, 0, 0}},
-        {"xOrigin", 30, {0.001, 0, 0}, {0.001, 0, 0}},
-        {"filledOrigin", 50, {-0.000965925826, 0.000258819045, 0}, {0.001, 0, 0}},
-        {"filledDot", 50, {-0.000965925826, 0.000258819045, 0}, {0.001, 0, 0}},
-        {"plus", 4, {0, 0.001, 0}, {-0.001, 0, 0}},
-        {"cross", 3, {-0.000707106781, -0.000707106781, 0}, tip},
-        {"x", 6, {-0.000707106781, -0.000707106781, 0}, tip},
-        {"integral", 34, {0.000707106781, 0.002707106781, 0}, tip},
-        {"datum", 4, {0.002, 0, 0}, {0.002, 0, 0}},
-        {"filledDatum", 42, {0.0019, 0.0000268, 0}, {0.002, 0, 0}},
-        {"open", 4, wing, tip},
-        {"closed", 4, tip, tip},
-        {"closedSolid", 5, {0.002, 0, 0}, {0.002, 0, 0}},
-        {"filled", 43, {0.000103528, 0.0000267949, 0}, {0.002, 0, 0}},
-        {"openDouble", 9, wing, {0.002, 0, 0}},
-        {"closedDouble", 9, tip, {0.002, 0, 0}},
-        {"closedDoubleSolid", 11, {0.002, 0, 0}, {0.004, 0, 0}},
-        {"filledDouble", 87, {0.000103528, 0.0000267949, 0}, {0.004, 0, 0}},
-        // The other arrow types draw open arrows.
-        {"wedge", 4, wing, tip},
-        {"roundBackDart", 4, wing, tip},
-        {"solidRoundBackDart", 4, wing, tip},
-        {"filledRoundBackDart", 4, wing, tip},
-    };
-    for (const Case& c : cases) {
+    for (const strokingtest::ArrowheadShape& c : strokingtest::kArrowheadShapes) {
         SCOPED_TRACE(c.type);
         ASSERT_EQ(Arrow(c.type).ToString(), String(c.type));
         std::vector<Vector> head = Head(c.type);

@@ -85,6 +85,9 @@ using TvxPMIAssociations = std::vector<std::tuple<int32_t, TvxPMIReference, TvxP
 // an annotation to where two targets meet: both references, kind and origin flag.
 using TvxPMIReferences = std::vector<std::tuple<TvxPMIReference, int32_t, int32_t>>;
 using TvxPMIIntersectionReferences = std::vector<std::tuple<TvxPMIReference, TvxPMIReference, int32_t, int32_t>>;
+// A leader's reference: the target (or the first of two that meet), the second, the
+// property visibility.
+using TvxLeaderReference = std::tuple<TvxPMIReference, TvxPMIReference, int32_t>;
 // Curve references of a section: id, entity type, path and property visibility.
 using TvxPMICurveReferences = std::vector<std::tuple<int32_t, int32_t, TvxString, int32_t>>;
 using TvxDouble2 = std::array<double, 2>;

@@ -58,12 +58,33 @@
     F(PXYZ, double, Direction)                      \
     F(PVAL, double, TextOverStubFactor)             \
     F(PVAL, double, TextOverLeaderFactor)           \
-    F(PVAL, int, StubAttachment)
+    F(PVAL, int, StubAttachment)                    \
+    F(DATA, TvxLeaderReference, Reference)
 
-#define TVX_EXTRAS_TvxPMILeader()         \
-    TVX_LINE_WIDTH_ACCESSORS(Width)       \
-    TVX_LINE_WIDTH_ACCESSORS(ArrowWidth)  \
-    TVX_LINE_WIDTH_ACCESSORS(ExtensionWidth)
+// The reference of a leader: what it points at, or the two targets where it points
+// at their meeting (the second then not empty).
+#define TVX_EXTRAS_TvxPMILeader()                                                                      \
+    TVX_LINE_WIDTH_ACCESSORS(Width)                                                                    \
+    TVX_LINE_WIDTH_ACCESSORS(ArrowWidth)                                                               \
+    TVX_LINE_WIDTH_ACCESSORS(ExtensionWidth)                                                           \
+    int setReference(const TvxPMIReference& first, int visibility)                                     \
+    {                                                                                                  \
+        return setReference(first, TvxPMIReference(), visibility);                                     \
+    }                                                                                                  \
+    int setReference(const TvxPMIReference& first, const TvxPMIReference& second, int visibility)      \
+    {                                                                                                  \
+        if (TVX_REFUSED("setLeaderReference")) return 0;                                               \
+        fReference.value() = TvxLeaderReference(first, second, visibility);                            \
+        fReference.mark(true);                                                                         \
+        return 1;                                                                                      \
+    }                                                                                                  \
+    int getReference(TvxPMIReference& first, TvxPMIReference& second) const                            \
+    {                                                                                                  \
+        if (!fReference.isSet() || TVX_REFUSED("getLeaderReference")) return 0;                        \
+        first = std::get<0>(fReference.value());                                                       \
+        second = std::get<1>(fReference.value());                                                      \
+        return 1;                                                                                      \
+    }
 
 // The annotation addresses its leaders by index: setLeaderX(index, value...,
 // visibility) and getLeaderX(index, value...) forward to the leader's own field.
@@ -112,27 +133,20 @@
         z = v[2];                                                                         \
         return 1;                                                                         \
     }
-// Line widths.
+// Values of more than one part (line widths, the reference): whatever the leader's own
+// accessors take.
 #define TVX_LEADER_FORWARD_DATA(T, Name)                                                  \
-    int setLeader##Name(int index, int measurement, double value, int visibility)         \
+    template <class... A>                                                                 \
+    int setLeader##Name(int index, A&&... a)                                              \
     {                                                                                     \
         TvxPMILeader* leader = getLeader(index);                                          \
-        return leader ? leader->set##Name(measurement, value, visibility) : 0;            \
+        return leader ? leader->set##Name(std::forward<A>(a)...) : 0;                     \
     }                                                                                     \
-    int setLeader##Name(int index, const TvxString& name, int visibility)                 \
-    {                                                                                     \
-        TvxPMILeader* leader = getLeader(index);                                          \
-        return leader ? leader->set##Name(name, visibility) : 0;                          \
-    }                                                                                     \
-    int getLeader##Name(int index, int measurement, double& value) const                  \
+    template <class... A>                                                                 \
+    int getLeader##Name(int index, A&&... a) const                                        \
     {                                                                                     \
         const TvxPMILeader* leader = getLeader(index);                                    \
-        return leader ? leader->get##Name(measurement, value) : 0;                        \
-    }                                                                                     \
-    int getLeader##Name(int index, TvxString& name) const                                 \
-    {                                                                                     \
-        const TvxPMILeader* leader = getLeader(index);                                    \
-        return leader ? leader->get##Name(name) : 0;                                      \
+        return leader ? leader->get##Name(std::forward<A>(a)...) : 0;                     \
     }
 
 // Visual text: one entry per text placed in the display (font or glyph-set id, text,
