@@ -321,16 +321,21 @@ Result& JTReader::ConvertCoordinateNote(Result& out, TvxPMIAnnotation* entity, n
     int id = -1;
     TvxDouble9 frame{};
     if (source->getCoordinateSystemRef(id)) {
-        // A coordinate system of the node, converted already or waiting for it.
-        auto* unit = TvxCast<TvxUnitHierarchy>(currentPmiNode);
-        const int type = TvxPMICoordinateSystem::classTypeID();
-        TvxPMIEntity* system = nullptr;
-        for (int i = 0; unit && !system && i < unit->numPMIEntities(type); ++i) {
-            TvxPMIEntity* candidate = unit->getPMIEntity(type, i);
-            int candidateId = -1;
-            if (candidate && candidate->getId(candidateId) && candidateId == id) system = candidate;
+        // A coordinate system of the node, converted already or waiting for it. The
+        // node's are indexed once, so that many notes cost no more than one pass.
+        if (!pmi.coordinateSystemsIndexed) {
+            pmi.coordinateSystemsIndexed = true;
+            if (auto* unit = TvxCast<TvxUnitHierarchy>(currentPmiNode))
+                for (int i = 0; i < unit->numPMIEntities(); ++i) {
+                    TvxPMIEntity* candidate = unit->getPMIEntity(i);
+                    int candidateId = -1;
+                    if (candidate && candidate->isOfType(TvxPMICoordinateSystem::classTypeID()) &&
+                        candidate->getId(candidateId))
+                        pmi.coordinateSystemById.Insert(candidateId, candidate);
+                }
         }
-        if (system) {
+        TvxPMIEntity* system = nullptr;
+        if (pmi.coordinateSystemById.Get(id, system)) {
             const PMITracker tracker = TrackerOf(currentPmiNode, system);
             norix_api::Object* converted = nullptr;
             if (pmi.geometryByTracker.Get(tracker, converted) && converted) {

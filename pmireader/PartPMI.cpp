@@ -80,6 +80,8 @@ Result& JTReader::ConvertPartPMI(Result& out, TvxHierarchy* node, norix60::Produ
                                  PmiReadSelection selection)
 {
     pmiEntityTypes.Clear();
+    pmi.coordinateSystemById.Clear();
+    pmi.coordinateSystemsIndexed = false;
     auto* unit = TvxCast<TvxUnitHierarchy>(node);
     if (!unit || !view) return out;
     ConvertAssociativeUpdateTypes(node, view, pmiEntityTypes);

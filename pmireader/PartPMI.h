@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <tuple>
 
+#include "frame/FlatMap.h"
 #include "norix60/Model.h"
 #include "norix_api/Array.h"
 #include "norix_api/Map.h"
@@ -113,6 +114,10 @@ struct PMIReadState {
 
     // Per node.
     norix_api::Map<int, TvxPMIEntity*> pmiEntityById;
+    // The node's coordinate systems by JT id (the first of an id), indexed for the first
+    // coordinate note that refers to one.
+    FlatMap<int, TvxPMIEntity*> coordinateSystemById;
+    bool coordinateSystemsIndexed = false;
     norix_api::Map<int, TvxPMIModelView*> modelViewById;
     // Kinds reported once per node: unknown JT types, and annotation classes whose
     // values are not converted yet.

@@ -138,12 +138,13 @@ Result JTPMIWriterNew::ConvertCoordinateNote(Definition* definition, Display* di
     }
     if (note->HasCoordinateSystemURI()) {
         // The toolkit refers to the coordinate system by its JT id: one that was not
-        // written with the part (it has none) leaves the note without it.
+        // written with the part (it has none), or other geometry, leaves the note
+        // without it.
         norix_api::Handle handle;
         note->ResolveCoordinateSystemURI(handle);
         int id = -1;
-        if (handle.GetObject()) {
-            writer->GetApplicationRefId(handle.GetObject(), id);
+        if (norix_api::Object* object = handle.GetObject()) {
+            if (NxCast<norix60::CoordinateSystem>(object)) writer->GetApplicationRefId(object, id);
             target->setCoordinateSystemRef(id, 1);
         }
         if (id == -1)

@@ -251,6 +251,8 @@ const Case kKinds[] = {
      "CoordinateNote coordinateSystemRef=->CoordinateSystem(Datum frame) includeZ=true name=Hole 2\n"},
     // A coordinate system that is not written with the part has no JT id.
     {"Stray", "AttachmentType={8, 1} CoordinateSystemRef={-1, 1}", "CoordinateNote name=Stray\n"},
+    // Nor does other geometry count.
+    {"Astray", "AttachmentType={8, 1} CoordinateSystemRef={-1, 1}", "CoordinateNote name=Astray\n"},
     // A balloon is a note: its texts (two lines, a symbol) and identifier; its leader.
     {"Item 7",
      "AttachmentType={3, 1} Leader=[1] # Texts=[2] # # Identifier={\"B-7\", 0} BalloonId={\"7\", 0} "
@@ -287,6 +289,8 @@ TEST_F(PmiNotes, CoordinateNotesBalloonsEMarkingsAndBundleNotesBothWays)
         ASSERT_TRUE(written.Ok()) << ErrorLines(written);
         EXPECT_EQ(ErrorLines(written),
                   "6/1 The coordinate system of coordinate note stray is not written with the part; the note refers "
+                  "to none\n"
+                  "6/1 The coordinate system of coordinate note astray is not written with the part; the note refers "
                   "to none\n");
         const std::vector<WrittenEntity> systems = WrittenEntities(WrittenPart(), TvxPMICoordinateSystem::classTypeID());
         ASSERT_EQ(systems.size(), 1u);
@@ -325,6 +329,7 @@ TEST_F(PmiNotes, CoordinateNotesBalloonsEMarkingsAndBundleNotesBothWays)
                       "Ann3DeMarkingDisplay attachmentType=noLeader textDirection=0 0 0 textOrigin=0 0 0\n" + plane +
                       "BundleDressingNoteDisplay attachmentType=noLeader includeLabels=true precision=3 "
                       "textDirection=1 0 0 textOrigin=0 0 0\n" +
+                      plane + "CoordinateNoteDisplay attachmentType=noLeader textDirection=1 0 0 textOrigin=0 0 0\n" +
                       plane);
     }
 }
