@@ -48,6 +48,8 @@ void ConvertPlacedTexts(JTPMIWriterNew& w, const norix_api::Array<norix60::Ann3D
     }
 }
 
+}  // namespace
+
 // The display steps of a converter that needs its display: without one, the caller's
 // document lacks what the kind draws with; that is said once per part and class.
 void ReportMissingDisplay(norix_api::Object* definition, norix_api::Map<norix_api::ClassId, int>& reported)
@@ -61,8 +63,6 @@ void ReportMissingDisplay(norix_api::Object* definition, norix_api::Map<norix_ap
                              .ToUtf8()
                              .c_str());
 }
-
-}  // namespace
 
 Result JTPMIWriterNew::ConvertNote(Definition* definition, Display* display, TvxPMIEntity* entity)
 {
