@@ -503,6 +503,11 @@ Result& JTReader::ConvertLineWeld(Result& out, TvxPMIAnnotation* annotation, nor
         eAnn3DGrooveGapTextStyleEnumValue style;
         if (entity->getGrooveGapTextStyle(code) && ByIndex(kGrooveGapTextStyles, code, style))
             shown->SetGrooveGapTextStyle(style);
+        // The format is made even when the entity holds none, and then stays empty.
+        TvxPMITextFormat* format = nullptr;
+        if (entity->getGrooveGapTextFormat(format))
+            if (Ann3DGrooveGapTextFormat* made = shown->AddGrooveGapTextFormat())
+                if (Ann3DTextFormat* target = made->AddFormat(); target && format) ConvertTextFormat(format, target);
     }
     ConvertWeldSurfaceFinish(entity, weld);
     if (entity->getArrowSideSupplementalSymbol2(code))

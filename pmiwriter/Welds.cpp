@@ -320,6 +320,10 @@ Result JTPMIWriterNew::ConvertLineWeld(Definition* definition, Display* display,
     if (shown) {
         if (shown->GetFieldWeldDirection() == eAnn3DFieldWeldDirectionEnumDown) target->setFieldWeldDirection(1, 1);
         if (CodeOf(kGrooveGapTextStyles, shown->GetGrooveGapTextStyle(), code)) target->setGrooveGapTextStyle(code, 1);
+        if (Ann3DGrooveGapTextFormat* format = shown->GetGrooveGapTextFormat(); format && format->GetFormat()) {
+            TvxPMITextFormat* made = nullptr;
+            if (target->addGrooveGapTextFormat(made) && made) ConvertTextFormat(format->GetFormat(), made);
+        }
     } else {
         ReportMissingDisplay(definition, missingDisplayKinds);
     }

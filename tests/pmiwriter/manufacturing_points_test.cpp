@@ -112,3 +112,23 @@ TEST_F(PmiManufacturingPoints, EveryValueIsWrittenAndReadBackWithLengthsInMetres
                 << i;
     }
 }
+
+TEST_F(PmiManufacturingPoints, VectorsThatDoNotReadAreNeverWritten)
+{
+    // The locator leaves out what does not read and goes on; the measurement point, the
+    // fastener and the spot weld stop there, with the document's error, keeping what
+    // came before.
+    EXPECT_FALSE(Write(PmiFixture("welds/bad_vectors.plmxml", PartUnits::Millimetres)).Ok());
+    EXPECT_EQ(testsupport::Codes(writeResult_), "3008/2 3008/2 3008/2 ");
+    const std::set<std::string> fields = {"Symbol", "PunchDirection", "PinDirection", "HotSpotPosition", "Precision",
+                                          "Level", "MeasurementDirection", "Position", "DisplayType", "SymbolType",
+                                          "Diameter", "Type", "ApproachDirection", "JointId"};
+    std::string written;
+    for (const WrittenEntity& e : WrittenEntities(WrittenPart()))
+        written += e.className + ": " + WrittenFields(e.entity, fields) + "\n";
+    EXPECT_EQ(written,
+              "TvxPMILocator: Symbol={4, 0} PinDirection={(0 0 1), 0} Precision={1, 0}\n"
+              "TvxPMIMeasurementPoint: Level={\"1\", 0}\n"
+              "TvxPMIFastener: SymbolType={\"hex\", 0}\n"
+              "TvxPMISpotWeld: Diameter={5, 0}\n");
+}

@@ -28,7 +28,7 @@ const std::set<std::string> kLineWeldFields = {
     "JisArrowSidePartialPenetrationGrooveWeld", "JisOtherSidePartialPenetrationGrooveWeld", "StaggeredWeld",
     "ArrowSideCompoundWeld", "OtherSideCompoundWeld", "Precision", "ReferenceSignType", "FieldWeldType",
     "ArrowSideAboveLine", "IdentificationLine", "IdentificationBelowReference", "FieldSpaceFactor",
-    "SymbolSizeFactor", "LineGap", "FieldWeldDirection", "GrooveGapTextStyle", "ProcessText", "CoordinatedEntitys",
+    "SymbolSizeFactor", "LineGap", "FieldWeldDirection", "GrooveGapTextStyle", "GrooveGapTextFormat", "ProcessText", "CoordinatedEntitys",
     "LeaderTexts", "SurfaceFinish", "AttrProperties"};
 const std::set<std::string> kSpotWeldFields = {
     "Type",     "Diameter", "Thickness", "Thicknesses", "Position",    "ApproachDirection", "ClampingDirection",
@@ -58,7 +58,7 @@ TEST_F(PmiWelds, EveryValueIsWrittenAndReadBackWithLengthsInMetres)
         "ld={1, 1} OtherSideCompoundWeld={1, 1} Precision={2, 0} ReferenceSignType={1, 1} FieldWeldType={1, 1} ArrowSid"
         "eAboveLine={1, 1} IdentificationLine={1, 1} IdentificationBelowReference={1, 1} FieldSpaceFactor={1.5, 1} Symb"
         "olSizeFactor={1.5, 0} LineGap={0.25, 1} FieldWeldDirection={1, 1} GrooveGapTextStyle={2, 1} ProcessText=# Coor"
-        "dinatedEntitys=[2] # # LeaderTexts=[1] # SurfaceFinish=#";
+        "dinatedEntitys=[2] # # LeaderTexts=[1] # GrooveGapTextFormat=# SurfaceFinish=#";
     struct Case {
         PartUnits units;
         const char* spotWeld;
@@ -96,7 +96,8 @@ TEST_F(PmiWelds, EveryValueIsWrittenAndReadBackWithLengthsInMetres)
         "LineWeldDisplay arrowSideAboveLine=true attachmentType=noLeader fieldSpaceFactor=1.5 "
         "fieldWeldDirection=down fieldWeldType=eskd grooveGapTextStyle=arrow identificationBelowReference=true "
         "identificationLine=true lineGap=0.25 precision=2 referenceSignType=box symbolSizeFactor=1.5 "
-        "textDirection=1 0 0 textOrigin=0 0 0\n  Plane origin=0 0 0 xAxis=1 0 0 zAxis=0 0 1\n",
+        "textDirection=1 0 0 textOrigin=0 0 0\n  Plane origin=0 0 0 xAxis=1 0 0 zAxis=0 0 1\n"
+        "  Ann3DGrooveGapTextFormat\n    Ann3DTextFormat bold=true font=Courier\n",
         "LineWeld name=Bare\n"
         "LineWeldDisplay attachmentType=noLeader textDirection=1 0 0 textOrigin=0 0 0\n"
         "  Plane origin=0 0 0 xAxis=1 0 0 zAxis=0 0 1\n"};
