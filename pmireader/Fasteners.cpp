@@ -8,9 +8,7 @@
 #include "reader/ReaderServices.h"
 
 #include "frame/Casts.h"
-#include "frame/SharedFunctions.h"
 
-#include <cstdlib>
 #include <string>
 
 namespace morvane {
@@ -126,9 +124,12 @@ norix_api::Array<double> ReadLengths(const TvxPMIFastener* typed, int (TvxPMIFas
     found = true;
     size_t start = 0;
     for (;;) {
+        // Each piece as the C library's atof reads it, whatever the locale: 0 when it
+        // does not begin with a number.
         const size_t comma = text.find(',', start);
+        const std::string piece = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         double value = 0;
-        ParseDoubleStrict(String(text.substr(start, comma - start)), value);
+        if (!attribute_numbers::Scan(piece.data(), piece.data() + piece.size(), value)) value = 0;
         values.Append(value * scale);
         if (comma == std::string::npos) break;
         start = comma + 1;

@@ -192,7 +192,7 @@ TEST_F(PmiWeldsRead, LocatorsMeasurementPointsAndFastenersFromAttributes)
     using F = TvxPMIFastener;
     const Case<F> fasteners[] = {
         {"diameters between commas", [](F* f) {
-             f->addAttrProperty("diameter", "5,6,7", 1);
+             f->addAttrProperty("diameter", "5, 6,7mm", 1);
              f->addAttrProperty("depth", "", 1);
          }, "Fastener depth=0 diameter=0.005 0.006 0.007\nFastenerDisplay\n"},
         {"typed diameter", [](F* f) { f->addDiameter(5, 0); }, "Fastener diameter=0.005\nFastenerDisplay\n"},
