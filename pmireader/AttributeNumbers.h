@@ -71,6 +71,30 @@ inline bool ScanPointProperty(const TvxPMIGenericEntity* entity, const char* key
     return entity && entity->getAttrProperty(TvxString(key), text) && ScanPointText(text, xyz);
 }
 
+// A point "x y z" (blanks between the numbers).
+inline bool ScanBlankPointText(const TvxString& text, double xyz[3])
+{
+    const std::string bytes = text.toUtf8();
+    const char *p = bytes.data(), *end = p + bytes.size();
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0 && (p == end || (*p != ' ' && *p != '\t'))) return false;
+        if (!(p = attribute_numbers::Scan(p, end, xyz[i]))) return false;
+    }
+    return true;
+}
+
+// A vector from the property "x,y,z" of the first key or, only when the entity has no
+// such property, from "x y z" of the second; a present property that does not read
+// gives nothing.
+inline bool ScanVectorProperties(const TvxPMIGenericEntity* entity, const char* commas, const char* blanks,
+                                 double xyz[3])
+{
+    TvxString text;
+    if (!entity) return false;
+    if (entity->getAttrProperty(TvxString(commas), text)) return ScanPointText(text, xyz);
+    return blanks && entity->getAttrProperty(TvxString(blanks), text) && ScanBlankPointText(text, xyz);
+}
+
 // The standard of an entity with a typed standard code (frames, datum symbols and
 // targets): the code's standard, or, when the entity has no code, the text of its
 // "Standard" attribute unless that is "unset".

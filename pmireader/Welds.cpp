@@ -1,12 +1,13 @@
 // Surface finishes, line welds and spot welds, and the weld-symbol vocabulary that line
-// welds and annotation texts share (by toolkit code and by name). The values of the
-// kinds are not read yet: each kind reports that once per part.
+// welds and annotation texts share (by toolkit code and by name).
 
+#include "pmireader/AttributeNumbers.h"
 #include "pmireader/PartPMI.h"
 #include "reader/JTReader.h"
 #include "reader/ReaderServices.h"
 
 #include "frame/Casts.h"
+#include "frame/MessageHandler.h"
 #include "frame/SharedFunctions.h"
 
 #include <algorithm>
@@ -223,6 +224,10 @@ Result& JTReader::ConvertSurfaceFinish(Result& out, TvxPMIAnnotation* annotation
         else if (decimals)
             shown->SetPrecision(decimals);
         if (entity->getBottomExtensionLine(code)) out.Merge(shown->SetBottomExtensionLine(code != 0));
+        if (entity->getToleranceDisplay(code))
+            if (const eAnn3DDimensionTolerance tolerance = GetDimensionTolerance(code);
+                tolerance != eAnn3DDimensionToleranceUnset)
+                shown->SetToleranceDisplay(tolerance);
         if (entity->getToleranceLeadingZero(code)) out.Merge(shown->SetToleranceLeadingZero(code != 0));
         if (entity->getToleranceTrailingZero(code)) out.Merge(shown->SetToleranceTrailingZero(code != 0));
         eAnn3DDimensionZeroToleranceDisplayValue zero;
@@ -243,17 +248,369 @@ Result& JTReader::ConvertSurfaceFinish(Result& out, TvxPMIAnnotation* annotation
     return out;
 }
 
-Result& JTReader::ConvertLineWeld(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition,
-                                  norix60::Ann3DDisplay*, norix60::Ann3DInstance*)
+namespace {
+
+constexpr eAnn3DLineWeldStandardTypeValue kWeldStandards[] = {
+    eAnn3DLineWeldStandardTypeANSI, eAnn3DLineWeldStandardTypeISO,  eAnn3DLineWeldStandardTypeJIS,
+    eAnn3DLineWeldStandardTypeDIN,  eAnn3DLineWeldStandardTypeESKD, eAnn3DLineWeldStandardTypeGB};
+constexpr eAnn3DLineWeldContourEnumValue kWeldContours[] = {
+    eAnn3DLineWeldContourEnumUnset, eAnn3DLineWeldContourEnumClosed, eAnn3DLineWeldContourEnumOpen,
+    eAnn3DLineWeldContourEnumTrilateral, eAnn3DLineWeldContourEnumAllAround};
+constexpr eAnn3DFieldWeldDirectionEnumValue kFieldWeldDirections[] = {eAnn3DFieldWeldDirectionEnumUp,
+                                                                      eAnn3DFieldWeldDirectionEnumDown};
+constexpr eAnn3DGrooveGapTextStyleEnumValue kGrooveGapTextStyles[] = {
+    eAnn3DGrooveGapTextStyleEnumInside, eAnn3DGrooveGapTextStyleEnumOutside, eAnn3DGrooveGapTextStyleEnumArrow};
+
+bool IsTrue(const std::string& text) { return text == "true" || text == "1"; }
+
+// A line weld's texts: the typed text, else (where named) the attribute of that name.
+struct WeldText {
+    int (TvxPMILineWeld::*get)(TvxString&) const;
+    const char* attribute;
+    Result (LineWeld::*set)(const String&);
+    bool keepEmpty;  // a typed text is set even when empty
+};
+#define WELD_TEXT(Name, attribute, keepEmpty) {&TvxPMILineWeld::get##Name, attribute, &LineWeld::Set##Name, keepEmpty}
+constexpr WeldText kWeldSizes[] = {
+    WELD_TEXT(ArrowSideMainSize, "ArrowSideMainSize", true),
+    WELD_TEXT(OtherSideMainSize, "OtherSideMainSize", true),
+    WELD_TEXT(ArrowSideLongitudinalSize, "ArrowSideLongitudinalSize", true),
+    WELD_TEXT(OtherSideLongitudinalSize, "OtherSideLongitudinalSize", true),
+    WELD_TEXT(ArrowSideStaggeredSize, "ArrowSideStaggeredSize", true),
+    WELD_TEXT(OtherSideStaggeredSize, "OtherSideStaggeredSize", true),
+};
+constexpr WeldText kWeldGrooves[] = {
+    WELD_TEXT(ArrowSideGrooveGap, nullptr, false),   WELD_TEXT(OtherSideGrooveGap, nullptr, false),
+    WELD_TEXT(ArrowSideGrooveAngle, nullptr, false), WELD_TEXT(OtherSideGrooveAngle, nullptr, false),
+};
+constexpr WeldText kWeldCompoundSizes[] = {
+    WELD_TEXT(ArrowSideCompoundMainSize, nullptr, true),
+    WELD_TEXT(OtherSideCompoundMainSize, nullptr, true),
+};
+constexpr WeldText kWeldCompoundLengths[] = {
+    WELD_TEXT(ArrowSideCompoundLongitudinalSize, nullptr, true),
+    WELD_TEXT(OtherSideCompoundLongitudinalSize, nullptr, true),
+    WELD_TEXT(ArrowSideCompoundStaggeredSize, nullptr, true),
+    WELD_TEXT(OtherSideCompoundStaggeredSize, nullptr, true),
+};
+#undef WELD_TEXT
+
+template <size_t N>
+void ReadWeldTexts(const WeldText (&texts)[N], const TvxPMILineWeld* entity, LineWeld* target, Result* out)
 {
-    ReportNotConverted(definition);
+    for (const WeldText& text : texts) {
+        Result set;
+        std::string attribute;
+        if (TvxString value; (entity->*text.get)(value)) {
+            if (text.keepEmpty || !value.isEmpty()) set = (target->*text.set)(PlainText(value));
+        } else if (text.attribute && Attribute(entity, text.attribute, attribute)) {
+            set = (target->*text.set)(String(attribute));
+        }
+        if (out) out->Merge(set);
+    }
+}
+
+// The flags a line weld sets to 1 from the typed value or, when that is absent or 0,
+// from a true attribute; never to 0.
+struct WeldFlag {
+    int (TvxPMILineWeld::*get)(int&) const;
+    const char* attribute;
+    Result (LineWeld::*set)(int);
+};
+constexpr WeldFlag kWeldFlags[] = {
+    {&TvxPMILineWeld::getAllAround, "AllAround", &LineWeld::SetAllAround},
+    {&TvxPMILineWeld::getDelta, "Delta", &LineWeld::SetDelta},
+    {&TvxPMILineWeld::getFieldWeld, "FieldWeld", &LineWeld::SetFieldWeld},
+    {&TvxPMILineWeld::getReferenceSign, "ReferenceSign", &LineWeld::SetReferenceSign},
+};
+
+// Attributes the document has no value for, kept as user data of the weld.
+constexpr const char* kWeldUserDataAttributes[][2] = {
+    {"ArrowSideAngle", "arrowSideAngle"},         {"OtherSideAngle", "otherSideAngle"},
+    {"ArrowSideRootDepth", "arrowSideRootDepth"}, {"OtherSideRootDepth", "otherSideRootDepth"},
+    {"ArrowSideSize", "arrowSideSize"},           {"OtherSideSize", "otherSideSize"},
+    {"ArrowSidePitch", "arrowSidePitch"},         {"OtherSidePitch", "otherSidePitch"},
+};
+
+void AddUserData(Annotation3D* owner, const char* type, const std::string& value)
+{
+    if (auto* data = new UserData(owner)) {
+        data->SetType(String(type));
+        if (UserValue* v = data->AddUserValue()) v->SetValue(String(value));
+    }
+}
+
+// A count of objects read from an attribute: each needs at least one attribute of its
+// own, so a larger count is not believed and makes as many as the entity has attributes.
+int BoundedWeldCount(const TvxPMIGenericEntity* entity, const char* key, int count)
+{
+    const int bound = entity->numProperties();
+    if (count <= bound) return count;
+    if (MessageHandler* handler = GetMessageHandler()) handler->Warning("MRV_UNEXPECTED_CASE", key, count);
+    return bound;
+}
+
+}  // namespace
+
+// A weld's process text: the entity's own, else the one kept as attributes.
+template <class Entity, class Target>
+void JTReader::ConvertWeldProcessText(const Entity* entity, Target* target)
+{
+    TvxPMIText* text = nullptr;
+    if (entity->getProcessText(text) && text) {
+        if (text->numItem() >= 1) ConvertText(text, target->AddProcessText(), false);
+    } else if (const int count = ProcessTextItemCount(entity)) {
+        ConvertProcessTextProperties(entity, count, target->AddProcessText());
+    }
+}
+
+// A weld's coordinated entities: the entity's own texts, else those kept as attributes.
+template <class Entity, class Target>
+void JTReader::ConvertWeldCoordinatedEntities(const Entity* entity, Target* target)
+{
+    if (const int n = entity->numCoordinatedEntity(); n >= 1) {
+        for (int i = 0; i < n; ++i) {
+            TvxPMIText* text = nullptr;
+            if (entity->getCoordinatedEntity(i, text) && text && text->numItem() >= 1)
+                ConvertText(text, target->AddCoordinatedEntity(), false);
+        }
+        return;
+    }
+    std::string text;
+    int count = 0;
+    if (!Attribute(entity, "NumCoordinateEntities", text) || !ScanInt(text, count)) return;
+    count = BoundedWeldCount(entity, "NumCoordinateEntities", count);
+    for (int i = 1; i <= count; ++i) {
+        Ann3DCoordinatedEntity* made = target->AddCoordinatedEntity();
+        if (!made) continue;
+        const std::string prefix = "CoordinatedEntityText_" + std::to_string(i) + "_";
+        int items = 0;
+        if (!Attribute(entity, (prefix + "NumTextItems").c_str(), text) || !ScanInt(text, items)) continue;
+        items = BoundedWeldCount(entity, (prefix + "NumTextItems").c_str(), items);
+        for (int j = 1; j <= items; ++j) {
+            Ann3DTextItem* item = made->AddItem();
+            if (!item) continue;
+            const std::string key = prefix + "Item_" + std::to_string(j) + "_";
+            TvxString value;
+            if (entity->getAttrProperty(TvxString((key + "Content").c_str()), value))
+                item->SetContent(PlainText(value));
+            else if (entity->getAttrProperty(TvxString((key + "Symbol").c_str()), value))
+                item->SetSymbol(GetTextSymbolByToken(value));
+        }
+    }
+}
+
+Result& JTReader::ConvertLineWeld(Result& out, TvxPMIAnnotation* annotation, norix60::Annotation3D* definition,
+                                  norix60::Ann3DDisplay* display, norix60::Ann3DInstance*)
+{
+    auto* weld = NxCast<LineWeld>(definition);
+    auto* entity = TvxCast<TvxPMILineWeld>(annotation);
+    if (!weld || !entity) return out;
+    auto* shown = NxCast<LineWeldDisplay>(display);
+    int code = 0;
+    std::string text;
+    TvxString value;
+
+    if (entity->getStandard(code)) {
+        eAnn3DLineWeldStandardTypeValue standard;
+        if (ByIndex(kWeldStandards, code, standard)) out.Merge(weld->SetStandard(standard));
+    } else if (Attribute(entity, "Standard", text) && text != "unset") {
+        out.Merge(weld->SetStandard(eAnn3DLineWeldStandardType(String(text))));
+    }
+    const auto symbol = [&](int (TvxPMILineWeld::*get)(int&) const, const char* name,
+                            Result (LineWeld::*set)(eAnn3DLineWeldSymbol)) {
+        eAnn3DLineWeldSymbol found = eAnn3DLineWeldSymbolUnset;
+        if ((entity->*get)(code))
+            found = GetWeldSymbol(code);
+        else if (entity->getAttrProperty(TvxString(name), value))
+            found = GetWeldSymbolByName(value);
+        if (found != eAnn3DLineWeldSymbolUnset) out.Merge((weld->*set)(found));
+    };
+    symbol(&TvxPMILineWeld::getArrowSideSymbol, "ArrowSideSymbol", &LineWeld::SetArrowSideSymbol);
+    symbol(&TvxPMILineWeld::getOtherSideSymbol, "OtherSideSymbol", &LineWeld::SetOtherSideSymbol);
+    ReadWeldTexts(kWeldSizes, entity, weld, &out);
+    const auto supplemental = [&](int (TvxPMILineWeld::*get)(int&) const, const char* name,
+                                  Result (LineWeld::*set)(eAnn3DLineWeldSupplementalSymbol)) {
+        eAnn3DLineWeldSupplementalSymbol found = eAnn3DLineWeldSupplementalSymbolUnset;
+        if ((entity->*get)(code))
+            found = GetWeldSupplementalSymbol(code);
+        else if (entity->getAttrProperty(TvxString(name), value))
+            found = GetWeldSupplementalSymbolByName(value);
+        if (found != eAnn3DLineWeldSupplementalSymbolUnset) out.Merge((weld->*set)(found));
+    };
+    supplemental(&TvxPMILineWeld::getArrowSideSupplementalSymbol, "ArrowSideSupplementalSymbol",
+                 &LineWeld::SetArrowSideSupplementalSymbol);
+    supplemental(&TvxPMILineWeld::getOtherSideSupplementalSymbol, "OtherSideSupplementalSymbol",
+                 &LineWeld::SetOtherSideSupplementalSymbol);
+    for (const WeldFlag& flag : kWeldFlags)
+        if (((entity->*flag.get)(code) && code) || (Attribute(entity, flag.attribute, text) && IsTrue(text)))
+            out.Merge((weld->*flag.set)(1));
+    if (entity->getContour(code) && code) {
+        eAnn3DLineWeldContourEnumValue contour = eAnn3DLineWeldContourEnumUnset;
+        ByIndex(kWeldContours, code, contour);
+        weld->SetContour(contour);
+    }
+    if (entity->getSymmetric(code) && code) weld->SetSymmetric(1);
+    if (shown) {
+        if (entity->getPrecision(code) || (Attribute(entity, "Precision", text) && ScanInt(text, code)))
+            shown->SetPrecision(code);
+    }
+    ConvertWeldProcessText(entity, weld);
+    ConvertWeldCoordinatedEntities(entity, weld);
+    const auto finishSymbol = [&](int (TvxPMILineWeld::*get)(int&) const, const char* name, const char* type,
+                                  Result (LineWeld::*set)(eAnn3DLineWeldFinishSymbol)) {
+        if ((entity->*get)(code)) {
+            if (const eAnn3DLineWeldFinishSymbol found = GetWeldFinishSymbol(code);
+                found != eAnn3DLineWeldFinishSymbolUnset)
+                (weld->*set)(found);
+        } else if (Attribute(entity, name, text)) {
+            AddUserData(weld, type, text);
+        }
+    };
+    finishSymbol(&TvxPMILineWeld::getArrowSideFinishSymbol, "ArrowSideFinishSymbol", "arrowSideFinishSymbol",
+                 &LineWeld::SetArrowSideFinishSymbol);
+    finishSymbol(&TvxPMILineWeld::getOtherSideFinishSymbol, "OtherSideFinishSymbol", "otherSideFinishSymbol",
+                 &LineWeld::SetOtherSideFinishSymbol);
+    for (const auto& [name, type] : kWeldUserDataAttributes)
+        if (Attribute(entity, name, text)) AddUserData(weld, type, text);
+    if (entity->getJisStaggeredFilletWeld(code)) weld->SetJisStaggeredFilletWeld(code);
+    if (entity->getJisArrowSidePartialPenetrationGrooveWeld(code))
+        weld->SetJisArrowSidePartialPenetrationGrooveWeld(code);
+    if (entity->getJisOtherSidePartialPenetrationGrooveWeld(code))
+        weld->SetJisOtherSidePartialPenetrationGrooveWeld(code);
+    ReadWeldTexts(kWeldGrooves, entity, weld, nullptr);
+    if (entity->getStaggeredWeld(code) && code) weld->SetStaggeredWeld(true);
+    if (entity->getArrowSideCompoundWeld(code) && code) weld->SetArrowSideCompoundWeld(true);
+    if (entity->getOtherSideCompoundWeld(code) && code) weld->SetOtherSideCompoundWeld(true);
+    ReadWeldTexts(kWeldCompoundSizes, entity, weld, nullptr);
+    double number = 0;
+    if (shown) {
+        if (entity->getReferenceSignType(code) && code == 1)
+            shown->SetReferenceSignType(eAnn3DLineWeldReferenceSignEnumBox);
+        if (entity->getFieldWeldType(code) && code == 1) shown->SetFieldWeldType(eAnn3DLineWeldFieldWeldEnumEskd);
+        if (entity->getArrowSideAboveLine(code) && code) shown->SetArrowSideAboveLine(true);
+        if (entity->getIdentificationLine(code) && code) shown->SetIdentificationLine(true);
+        if (entity->getIdentificationBelowReference(code) && code) shown->SetIdentificationBelowReference(true);
+        if (entity->getFieldSpaceFactor(number)) shown->SetFieldSpaceFactor(number);
+        if (entity->getLineGap(number)) shown->SetLineGap(number);
+    }
+    if (entity->getSolder(code) && code) weld->SetSolder(1);
+    if (entity->getGlue(code) && code) weld->SetGlue(1);
+    if (shown) {
+        eAnn3DFieldWeldDirectionEnumValue direction;
+        if (entity->getFieldWeldDirection(code) && ByIndex(kFieldWeldDirections, code, direction))
+            shown->SetFieldWeldDirection(direction);
+        eAnn3DGrooveGapTextStyleEnumValue style;
+        if (entity->getGrooveGapTextStyle(code) && ByIndex(kGrooveGapTextStyles, code, style))
+            shown->SetGrooveGapTextStyle(style);
+        // The format is made even when the entity holds none, and then stays empty.
+        TvxPMITextFormat* format = nullptr;
+        if (entity->getGrooveGapTextFormat(format))
+            if (Ann3DGrooveGapTextFormat* made = shown->AddGrooveGapTextFormat())
+                if (Ann3DTextFormat* target = made->AddFormat(); target && format) ConvertTextFormat(format, target);
+    }
+    ConvertWeldSurfaceFinish(entity, weld);
+    if (entity->getArrowSideSupplementalSymbol2(code))
+        weld->SetArrowSideSupplementalSymbol2(GetWeldSupplementalSymbol(code));
+    if (entity->getOtherSideSupplementalSymbol2(code))
+        weld->SetOtherSideSupplementalSymbol2(GetWeldSupplementalSymbol(code));
+    ReadWeldTexts(kWeldCompoundLengths, entity, weld, &out);
+    for (int i = 0; i < entity->numLeaderText(); ++i) {
+        TvxPMIDimensionText* leaderText = nullptr;
+        if (entity->getLeaderText(i, leaderText) && leaderText)
+            ConvertDimensionText(leaderText, weld->AddLeaderText());
+    }
+    if (shown && entity->getSymbolSizeFactor(number)) shown->SetSymbolSizeFactor(number);
     return out;
 }
 
-Result& JTReader::ConvertSpotWeld(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition,
-                                  norix60::Ann3DDisplay*, norix60::Ann3DInstance*)
+// A surface finish a line weld carries: a finish and its display in the document,
+// placed by a virtual instance the weld refers to.
+void JTReader::ConvertWeldSurfaceFinish(const TvxPMILineWeld* entity, LineWeld* weld)
 {
-    ReportNotConverted(definition);
+    TvxPMISurfaceFinish* finish = nullptr;
+    if (!entity->getSurfaceFinish(finish) || !finish) return;
+    Annotation3D* definition = nullptr;
+    Ann3DDisplay* finishDisplay = nullptr;
+    CreateAnnotationObjects(finish, definition, finishDisplay);
+    if (!definition) return;
+    auto* instance = new Ann3DVirtualInstance(document);
+    if (!instance) return;
+    weld->SetSurfaceFinishInstanceURI(instance);
+    instance->SetInstancedURI(definition);
+    if (finishDisplay) instance->SetDisplayURI(finishDisplay);
+    ConvertAnnotationValidation(instance, finish);
+    // What the finish reports stays with the finish.
+    Result dropped;
+    ConvertAnnotation(dropped, finish, definition, finishDisplay, instance);
+}
+
+Result& JTReader::ConvertSpotWeld(Result& out, TvxPMIAnnotation* annotation, norix60::Annotation3D* definition,
+                                  norix60::Ann3DDisplay* display, norix60::Ann3DInstance*)
+{
+    auto* weld = NxCast<SpotWeld>(definition);
+    auto* entity = TvxCast<TvxPMISpotWeld>(annotation);
+    if (!weld || !entity) return out;
+    auto* shown = NxCast<SpotWeldDisplay>(display);
+    const double scale = CurrentUnitScale();
+    int code = 0;
+    double number = 0;
+    std::string text;
+    TvxString value;
+
+    if (entity->getType(code)) {
+        if (code == 1 || code == 2) weld->SetType(code == 1 ? eAnn3DSpotWeldResistance : eAnn3DSpotWeldProjection);
+    } else if (Attribute(entity, "Type", text) && (text == "resistance" || text == "projection")) {
+        weld->SetType(text == "resistance" ? eAnn3DSpotWeldResistance : eAnn3DSpotWeldProjection);
+    }
+    // Lengths in metres, from the typed value or the attribute's number.
+    const auto length = [&](int (TvxPMISpotWeld::*get)(double&) const, const char* name,
+                            Result (SpotWeld::*set)(double)) {
+        if ((entity->*get)(number) || (Attribute(entity, name, text) && ParseDoubleStrict(String(text), number)))
+            (weld->*set)(number * scale);
+    };
+    length(&TvxPMISpotWeld::getDiameter, "Diameter", &SpotWeld::SetDiameter);
+    length(&TvxPMISpotWeld::getThickness, "Thickness", &SpotWeld::SetThickness);
+    if (entity->getThicknesses(code) || (Attribute(entity, "Thicknesses", text) && ScanInt(text, code)))
+        weld->SetThicknesses(code);
+    if (shown && (entity->getPrecision(code) || (Attribute(entity, "Precision", text) && ScanInt(text, code))))
+        shown->SetPrecision(code);
+    if (entity->getJointId(value))
+        weld->SetJointId(PlainText(value));
+    else if (Attribute(entity, "JointId", text))
+        weld->SetJointId(String(text));
+    if (entity->getGroupId(value))
+        weld->SetGroupId(PlainText(value));
+    else if (Attribute(entity, "GroupId", text))
+        weld->SetGroupId(String(text));
+    if ((entity->getDelta(code) && code) || (Attribute(entity, "Delta", text) && IsTrue(text)))
+        out.Merge(weld->SetDelta(1));
+    double xyz[3] = {0, 0, 0};
+    if (entity->getPosition(xyz[0], xyz[1], xyz[2]) ||
+        ScanVectorProperties(entity, "Position", "PMI_PROP_ANCHOR_POINT", xyz))
+        weld->SetPosition(norix_api::Vector(xyz[0] * scale, xyz[1] * scale, xyz[2] * scale));
+    const struct {
+        int (TvxPMISpotWeld::*get)(double&, double&, double&) const;
+        const char* commas;
+        const char* blanks;
+        Result (SpotWeld::*set)(const norix_api::Vector&);
+    } directions[] = {
+        {&TvxPMISpotWeld::getApproachDirection, "ApproachDirection", "PMI_PROP_APPROACH_DIR",
+         &SpotWeld::SetApproachDirection},
+        {&TvxPMISpotWeld::getNormalDirection, "NormalDirection", "PMI_PROP_NORMAL_DIR", &SpotWeld::SetNormalDirection},
+        {&TvxPMISpotWeld::getClampingDirection, "ClampingDirection", "PMI_PROP_CLAMPING_DIR",
+         &SpotWeld::SetClampingDirection},
+    };
+    for (const auto& direction : directions) {
+        xyz[0] = xyz[1] = xyz[2] = 0;
+        if ((entity->*direction.get)(xyz[0], xyz[1], xyz[2]) ||
+            ScanVectorProperties(entity, direction.commas, direction.blanks, xyz))
+            (weld->*direction.set)(norix_api::Vector(xyz[0], xyz[1], xyz[2]));
+    }
+    ConvertWeldProcessText(entity, weld);
+    ConvertWeldCoordinatedEntities(entity, weld);
+    if (shown && entity->getDisplayType(code))
+        shown->SetDisplayType(code == 0 ? eAnn3DSpotWeldDisplayFlatToSurface : eAnn3DSpotWeldDisplayFlatToScreen);
     return out;
 }
 

@@ -105,6 +105,10 @@ public:
     JTWriter* writer;
 };
 
+// Said once per part and class when an annotation that needs its display has none
+// (pmiwriter/Notes.cpp).
+void ReportMissingDisplay(norix_api::Object* definition, norix_api::Map<norix_api::ClassId, int>& reported);
+
 class JTPMIWriterNew : public JTPMIWriter {
 public:
     using Result = norix_api::Result;
@@ -325,6 +329,19 @@ public:
     Result ConvertSurfaceFinish(Definition* definition, Display* display, TvxPMIEntity* entity);
     Result ConvertLineWeld(Definition* definition, Display* display, TvxPMIEntity* entity);
     Result ConvertSpotWeld(Definition* definition, Display* display, TvxPMIEntity* entity);
+    Result ConvertWeldSurfaceFinish(const norix60::LineWeld* weld, TvxPMILineWeld* target);
+    // The user values of an annotation's user data as the entity's generic attributes.
+    void ConvertUserDataAttributes(const norix60::Annotation3D* source, TvxPMIGenericEntity* target);
+    // Coordinated entities, each into a text the toolkit makes.
+    template <class Target>
+    void ConvertCoordinatedEntities(const norix_api::Array<norix60::Ann3DCoordinatedEntity*>& texts, Target* target,
+                                    Result& r)
+    {
+        for (norix60::Ann3DCoordinatedEntity* text : texts) {
+            TvxPMIText* made = nullptr;
+            if (text && target->addCoordinatedEntity(made) && made) r.Merge(ConvertText(text, made));
+        }
+    }
     Result ConvertFastener(Definition* definition, Display* display, TvxPMIEntity* entity);
     Result ConvertLocator(Definition* definition, Display* display, TvxPMIEntity* entity);
     Result ConvertMeasurementPoint(Definition* definition, Display* display, TvxPMIEntity* entity);

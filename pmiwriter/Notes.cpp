@@ -49,6 +49,8 @@ void ConvertPlacedTexts(JTPMIWriterNew& w, const norix_api::Array<norix60::Ann3D
     }
 }
 
+}  // namespace
+
 // The display steps of a converter that needs its display: without one, the caller's
 // document lacks what the kind draws with; that is said once per part and class.
 void ReportMissingDisplay(norix_api::Object* definition, norix_api::Map<norix_api::ClassId, int>& reported)
@@ -62,6 +64,8 @@ void ReportMissingDisplay(norix_api::Object* definition, norix_api::Map<norix_ap
                              .ToUtf8()
                              .c_str());
 }
+
+namespace {
 
 // A note's standard, identifier, category and revision.
 void ConvertNoteLabels(const norix60::Note* note, TvxPMINote* target)

@@ -1,11 +1,12 @@
 // Surface finishes, line welds and spot welds, and the maps of weld symbols that line
-// welds and annotation texts share. The values of the kinds are not converted yet:
-// each reports that once per part.
+// welds and annotation texts share.
 
 #include "frame/Casts.h"
 #include "pmiwriter/JTPMIWriter.h"
 #include "frame/SharedFunctions.h"
 #include "writer/JTWriter.h"
+
+#include <cmath>
 
 namespace morvane {
 
@@ -128,6 +129,8 @@ Result JTPMIWriterNew::ConvertSurfaceFinish(Definition* definition, Display* dis
     if (auto* shown = NxCast<SurfaceFinishDisplay>(display)) {
         if (shown->HasBottomExtensionLine() && shown->GetBottomExtensionLine()) target->setBottomExtensionLine(1, 1);
         if (shown->HasPrecision()) target->setPrecision(shown->GetPrecision(), 0);
+        if (MapToleranceType(shown->GetToleranceDisplay(), code) && !target->setToleranceDisplay(code, 1))
+            r.AddError(518, 2, String("Failed to convert tolerance display attribute"));
         if (shown->HasSingleLine() && shown->GetSingleLine()) target->setSingleLine(1, 1);
         if (shown->HasInvertSymbol() && shown->GetInvertSymbol()) target->setInvertSymbol(1, 1);
         if (CodeOf(kParentheses, shown->GetParenthesis(), code)) target->setParenthesis(code, 1);
@@ -147,15 +150,271 @@ Result JTPMIWriterNew::ConvertSurfaceFinish(Definition* definition, Display* dis
         target->setJisSurfaceTexture(static_cast<unsigned>(texture), 1);
     return r;
 }
-Result JTPMIWriterNew::ConvertLineWeld(Definition* definition, Display*, TvxPMIEntity*)
+namespace {
+
+constexpr Code<eAnn3DLineWeldStandardTypeValue> kWeldStandards[] = {
+    {eAnn3DLineWeldStandardTypeANSI, 0}, {eAnn3DLineWeldStandardTypeISO, 1}, {eAnn3DLineWeldStandardTypeJIS, 2},
+    {eAnn3DLineWeldStandardTypeDIN, 3},  {eAnn3DLineWeldStandardTypeESKD, 4}, {eAnn3DLineWeldStandardTypeGB, 5},
+};
+constexpr Code<eAnn3DLineWeldContourEnumValue> kWeldContours[] = {
+    {eAnn3DLineWeldContourEnumClosed, 1}, {eAnn3DLineWeldContourEnumOpen, 2},
+    {eAnn3DLineWeldContourEnumTrilateral, 3}, {eAnn3DLineWeldContourEnumAllAround, 4}};
+constexpr Code<eAnn3DGrooveGapTextStyleEnumValue> kGrooveGapTextStyles[] = {
+    {eAnn3DGrooveGapTextStyleEnumArrow, 2}, {eAnn3DGrooveGapTextStyleEnumInside, 0}};
+
+// A line weld's texts (sizes, gaps, angles): written as they are, unscaled.
+struct WeldText {
+    bool (LineWeld::*has)() const;
+    String (LineWeld::*get)() const;
+    int (TvxPMILineWeld::*set)(const TvxString&, int);
+    int visibility;
+    const char* failure;  // the message when the toolkit refuses it, or none
+};
+#define WELD_TEXT(Name, visibility, failure) \
+    {&LineWeld::Has##Name, &LineWeld::Get##Name, &TvxPMILineWeld::set##Name, visibility, failure}
+constexpr WeldText kWeldSizes[] = {
+    WELD_TEXT(ArrowSideMainSize, 0, "Failed to convert arrow side main size"),
+    WELD_TEXT(OtherSideMainSize, 0, "Failed to convert other side main size"),
+    WELD_TEXT(ArrowSideLongitudinalSize, 0, "Failed to convert arrow side longitudinal size"),
+    WELD_TEXT(OtherSideLongitudinalSize, 0, "Failed to convert other side longitudinal size"),
+    WELD_TEXT(ArrowSideStaggeredSize, 0, "Failed to convert arrow side staggered size"),
+    WELD_TEXT(OtherSideStaggeredSize, 0, "Failed to convert other side staggered size"),
+};
+constexpr WeldText kWeldGrooves[] = {
+    WELD_TEXT(ArrowSideGrooveGap, 0, nullptr),   WELD_TEXT(OtherSideGrooveGap, 0, nullptr),
+    WELD_TEXT(ArrowSideGrooveAngle, 0, nullptr), WELD_TEXT(OtherSideGrooveAngle, 0, nullptr),
+};
+constexpr WeldText kWeldCompoundSizes[] = {
+    WELD_TEXT(ArrowSideCompoundMainSize, 1, nullptr),
+    WELD_TEXT(OtherSideCompoundMainSize, 1, nullptr),
+};
+constexpr WeldText kWeldCompoundLengths[] = {
+    WELD_TEXT(ArrowSideCompoundLongitudinalSize, 0, nullptr),
+    WELD_TEXT(OtherSideCompoundLongitudinalSize, 0, nullptr),
+    WELD_TEXT(ArrowSideCompoundStaggeredSize, 0, nullptr),
+    WELD_TEXT(OtherSideCompoundStaggeredSize, 0, nullptr),
+};
+#undef WELD_TEXT
+
+template <size_t N>
+void WriteWeldTexts(const WeldText (&texts)[N], const LineWeld* source, TvxPMILineWeld* target, Result& r)
 {
-    ReportNotConverted(definition);
-    return Result();
+    for (const WeldText& text : texts)
+        if ((source->*text.has)() && !(target->*text.set)(TvxText((source->*text.get)()), text.visibility) &&
+            text.failure)
+            r.AddError(518, 2, String(text.failure));
 }
-Result JTPMIWriterNew::ConvertSpotWeld(Definition* definition, Display*, TvxPMIEntity*)
+
+// A line weld's integer flags, written with the value read when it is not 0.
+struct WeldFlag {
+    bool (LineWeld::*has)() const;
+    int (LineWeld::*get)() const;
+    int (TvxPMILineWeld::*set)(const int&, int);
+    const char* failure;
+};
+constexpr WeldFlag kWeldFlags[] = {
+    {&LineWeld::HasAllAround, &LineWeld::GetAllAround, &TvxPMILineWeld::setAllAround, "Failed to convert all around"},
+    {&LineWeld::HasDelta, &LineWeld::GetDelta, &TvxPMILineWeld::setDelta, "Failed to convert delta"},
+    {&LineWeld::HasFieldWeld, &LineWeld::GetFieldWeld, &TvxPMILineWeld::setFieldWeld, "Failed to convert field weld"},
+    {&LineWeld::HasReferenceSign, &LineWeld::GetReferenceSign, &TvxPMILineWeld::setReferenceSign,
+     "Failed to convert reference sign"},
+};
+
+// A symbol through its map, with the message when the toolkit refuses the code.
+template <class Enum, class Set>
+void WriteSymbol(int (*map)(Enum, int&), const Enum& value, TvxPMILineWeld* target, Set set, Result& r,
+                 const char* failure)
 {
-    ReportNotConverted(definition);
-    return Result();
+    int code = 0;
+    if (map(value, code) && !(target->*set)(code, 0) && failure) r.AddError(518, 2, String(failure));
+}
+
+// The first supplemental symbol of a side: a value without a toolkit code is said.
+void WriteSupplementalSymbol(eAnn3DLineWeldSupplementalSymbol value,
+                             int (TvxPMILineWeld::*set)(const int&, int), TvxPMILineWeld* target, Result& r,
+                             const char* side)
+{
+    if (value == eAnn3DLineWeldSupplementalSymbolUnset) return;
+    int code = 0;
+    const String failure = String("Failed to convert ") + side + " supplemental symbol";
+    if (!JTPMIWriterNew::MapWeldSupplementalSymbol(value, code))
+        r.AddError(6, 2, failure + ", value not supported");
+    else if (!(target->*set)(code, 0))
+        r.AddError(518, 2, failure);
+}
+
+bool Differs(double factor) { return std::fabs(factor - 1.0) > 1e-10; }
+
+}  // namespace
+
+// The user values of the annotation's user data, as the entity's generic attributes.
+void JTPMIWriterNew::ConvertUserDataAttributes(const Annotation3D* source, TvxPMIGenericEntity* target)
+{
+    for (size_t i = 0; i < source->NumberOfAttributes(); ++i) {
+        auto* data = NxCast<UserData>(source->GetAttribute(i));
+        if (!data || data->NumberOfUserValues() == 0) continue;
+        if (const UserValue* value = data->GetUserValue(0))
+            target->addAttrProperty(TvxText(data->GetType()), TvxText(value->GetValue()), 0);
+    }
+}
+
+Result JTPMIWriterNew::ConvertLineWeld(Definition* definition, Display* display, TvxPMIEntity* entity)
+{
+    Result r;
+    auto* weld = NxCast<LineWeld>(definition);
+    auto* target = TvxCast<TvxPMILineWeld>(entity);
+    if (!weld || !target) return r;
+    auto* shown = NxCast<LineWeldDisplay>(display);
+    int code = 0;
+    WriteSymbol(&MapWeldSymbol, weld->GetArrowSideSymbol(), target, &TvxPMILineWeld::setArrowSideSymbol, r,
+                "Failed to convert arrow side symbol");
+    WriteSymbol(&MapWeldSymbol, weld->GetOtherSideSymbol(), target, &TvxPMILineWeld::setOtherSideSymbol, r,
+                "Failed to convert other side symbol");
+    WriteWeldTexts(kWeldSizes, weld, target, r);
+    WriteSupplementalSymbol(weld->GetArrowSideSupplementalSymbol(), &TvxPMILineWeld::setArrowSideSupplementalSymbol,
+                            target, r, "arrow side");
+    WriteSupplementalSymbol(weld->GetOtherSideSupplementalSymbol(), &TvxPMILineWeld::setOtherSideSupplementalSymbol,
+                            target, r, "other side");
+    for (const WeldFlag& flag : kWeldFlags)
+        if ((weld->*flag.has)())
+            if (const int value = (weld->*flag.get)(); value && !(target->*flag.set)(value, 0))
+                r.AddError(518, 2, String(flag.failure));
+    WriteSymbol(&MapWeldFinishSymbol, weld->GetArrowSideFinishSymbol(), target,
+                &TvxPMILineWeld::setArrowSideFinishSymbol, r, "Failed to convert arrow side finish symbol");
+    WriteSymbol(&MapWeldFinishSymbol, weld->GetOtherSideFinishSymbol(), target,
+                &TvxPMILineWeld::setOtherSideFinishSymbol, r, "Failed to convert other side finish symbol");
+    if (weld->GetJisStaggeredFilletWeld()) target->setJisStaggeredFilletWeld(1, 0);
+    if (weld->GetJisArrowSidePartialPenetrationGrooveWeld()) target->setJisArrowSidePartialPenetrationGrooveWeld(1, 0);
+    if (weld->GetJisOtherSidePartialPenetrationGrooveWeld()) target->setJisOtherSidePartialPenetrationGrooveWeld(1, 0);
+    WriteWeldTexts(kWeldGrooves, weld, target, r);
+    if (CodeOf(kWeldStandards, weld->GetStandard(), code) && !target->setStandard(code, 0))
+        r.AddError(518, 2, String("Failed to convert standard"));
+    if (CodeOf(kWeldContours, weld->GetContour(), code)) target->setContour(code, 0);
+    if (weld->GetSymmetric() == 1) target->setSymmetric(1, 0);
+    if (shown && shown->HasPrecision() && !target->setPrecision(shown->GetPrecision(), 0))
+        r.AddError(518, 2, String("Failed to convert precision"));
+    if (Ann3DProcessText* text = weld->GetProcessText()) {
+        TvxPMIText* made = nullptr;
+        if (target->addProcessText(made) && made) r.Merge(ConvertText(text, made));
+    }
+    ConvertCoordinatedEntities(weld->GetCoordinatedEntities(), target, r);
+    ConvertUserDataAttributes(weld, target);
+    if (weld->GetStaggeredWeld()) target->setStaggeredWeld(1, 1);
+    if (weld->GetArrowSideCompoundWeld()) target->setArrowSideCompoundWeld(1, 1);
+    if (weld->GetOtherSideCompoundWeld()) target->setOtherSideCompoundWeld(1, 1);
+    WriteWeldTexts(kWeldCompoundSizes, weld, target, r);
+    if (shown) {
+        if (shown->GetReferenceSignType() == eAnn3DLineWeldReferenceSignEnumBox) target->setReferenceSignType(1, 1);
+        if (shown->GetFieldWeldType() == eAnn3DLineWeldFieldWeldEnumEskd) target->setFieldWeldType(1, 1);
+        if (shown->GetArrowSideAboveLine()) target->setArrowSideAboveLine(1, 1);
+        if (shown->GetIdentificationLine()) target->setIdentificationLine(1, 1);
+        if (shown->GetIdentificationBelowReference()) target->setIdentificationBelowReference(1, 1);
+        if (shown->HasFieldSpaceFactor() && Differs(shown->GetFieldSpaceFactor()))
+            target->setFieldSpaceFactor(shown->GetFieldSpaceFactor(), 1);
+        if (shown->HasSymbolSizeFactor() && Differs(shown->GetSymbolSizeFactor()))
+            target->setSymbolSizeFactor(shown->GetSymbolSizeFactor(), 0);
+        if (shown->HasLineGap()) target->setLineGap(shown->GetLineGap(), 1);
+    }
+    if (weld->GetSolder() == 1) target->setSolder(1, 0);
+    if (weld->GetGlue() == 1) target->setGlue(1, 0);
+    if (shown) {
+        if (shown->GetFieldWeldDirection() == eAnn3DFieldWeldDirectionEnumDown) target->setFieldWeldDirection(1, 1);
+        if (CodeOf(kGrooveGapTextStyles, shown->GetGrooveGapTextStyle(), code)) target->setGrooveGapTextStyle(code, 1);
+        if (Ann3DGrooveGapTextFormat* format = shown->GetGrooveGapTextFormat(); format && format->GetFormat()) {
+            TvxPMITextFormat* made = nullptr;
+            if (target->addGrooveGapTextFormat(made) && made) ConvertTextFormat(format->GetFormat(), made);
+        }
+    } else {
+        ReportMissingDisplay(definition, missingDisplayKinds);
+    }
+    r.Merge(ConvertWeldSurfaceFinish(weld, target));
+    // A second supplemental symbol without a toolkit code is dropped without a word.
+    if (MapWeldSupplementalSymbol(weld->GetArrowSideSupplementalSymbol2(), code))
+        target->setArrowSideSupplementalSymbol2(code, 0);
+    if (MapWeldSupplementalSymbol(weld->GetOtherSideSupplementalSymbol2(), code))
+        target->setOtherSideSupplementalSymbol2(code, 0);
+    WriteWeldTexts(kWeldCompoundLengths, weld, target, r);
+    for (Ann3DDimensionText* text : weld->GetLeaderTexts()) {
+        TvxPMIDimensionText* made = nullptr;
+        if (text && target->addLeaderText(made) && made) ConvertDimensionText(text, made);
+    }
+    return r;
+}
+
+// The surface finish a line weld carries: a virtual instance of a finish and its display.
+Result JTPMIWriterNew::ConvertWeldSurfaceFinish(const LineWeld* weld, TvxPMILineWeld* target)
+{
+    Result r;
+    if (!weld->HasSurfaceFinishInstanceURI()) return r;
+    auto* instance = NxCast<Ann3DVirtualInstance>(weld->ResolveSurfaceFinishInstanceURI());
+    if (!instance) return r;
+    auto* finish = NxCast<SurfaceFinish>(instance->ResolveInstancedURI());
+    auto* finishDisplay = NxCast<SurfaceFinishDisplay>(instance->ResolveDisplayURI());
+    if (!finish || !finishDisplay) return r;
+    TvxPMISurfaceFinish* made = nullptr;
+    if (!target->addSurfaceFinish(made) || !made) return r;
+    r.Merge(ConvertDisplayAttributes(finishDisplay, made, 0));
+    r.Merge(ConvertSemantics(finish, finishDisplay, made, nullptr));
+    return r;
+}
+
+Result JTPMIWriterNew::ConvertSpotWeld(Definition* definition, Display* display, TvxPMIEntity* entity)
+{
+    Result r;
+    auto* weld = NxCast<SpotWeld>(definition);
+    auto* target = TvxCast<TvxPMISpotWeld>(entity);
+    if (!weld || !target) return r;
+    double scale = 1.0;
+    UnitScale(writer->GetCurrentUnits(), scale);
+    switch (weld->GetType()) {
+        case eAnn3DSpotWeldResistance: target->setType(1, 0); break;
+        case eAnn3DSpotWeldProjection: target->setType(2, 0); break;
+        default: break;
+    }
+    if (weld->HasDiameter()) target->setDiameter(weld->GetDiameter() * scale, 0);
+    if (weld->HasThickness()) target->setThickness(weld->GetThickness() * scale, 0);
+    if (weld->HasThicknesses()) target->setThicknesses(weld->GetThicknesses(), 0);
+    norix_api::Vector v;
+    if (weld->HasPosition()) {
+        r.Merge(weld->GetPosition(v));
+        if (!r.Ok()) return r;
+        target->setPosition(v.x * scale, v.y * scale, v.z * scale, 0);
+    }
+    const struct {
+        bool (SpotWeld::*has)() const;
+        Result (SpotWeld::*get)(norix_api::Vector&) const;
+        int (TvxPMISpotWeld::*set)(double, double, double, int);
+    } directions[] = {
+        {&SpotWeld::HasApproachDirection, &SpotWeld::GetApproachDirection, &TvxPMISpotWeld::setApproachDirection},
+        {&SpotWeld::HasClampingDirection, &SpotWeld::GetClampingDirection, &TvxPMISpotWeld::setClampingDirection},
+        {&SpotWeld::HasNormalDirection, &SpotWeld::GetNormalDirection, &TvxPMISpotWeld::setNormalDirection},
+    };
+    for (const auto& direction : directions)
+        if ((weld->*direction.has)()) {
+            r.Merge((weld->*direction.get)(v));
+            if (!r.Ok()) return r;
+            (target->*direction.set)(v.x, v.y, v.z, 0);
+        }
+    if (weld->HasJointId()) target->setJointId(TvxText(weld->GetJointId()), 0);
+    if (weld->HasGroupId()) target->setGroupId(TvxText(weld->GetGroupId()), 0);
+    if (weld->HasDelta()) target->setDelta(weld->GetDelta(), 0);
+    if (Ann3DProcessText* text = weld->GetProcessText()) {
+        TvxPMIText* made = nullptr;
+        if (target->addProcessText(made) && made) r.Merge(ConvertText(text, made));
+    }
+    ConvertCoordinatedEntities(weld->GetCoordinatedEntities(), target, r);
+    if (auto* shown = NxCast<SpotWeldDisplay>(display)) {
+        if (shown->HasPrecision()) target->setPrecision(shown->GetPrecision(), 0);
+        switch (shown->GetDisplayType()) {
+            case eAnn3DSpotWeldDisplayFlatToSurface: target->setDisplayType(0, 1); break;
+            case eAnn3DSpotWeldDisplayFlatToScreen: target->setDisplayType(1, 1); break;
+            default: break;
+        }
+    } else {
+        ReportMissingDisplay(definition, missingDisplayKinds);
+    }
+    ConvertUserDataAttributes(weld, target);
+    return r;
 }
 
 namespace {

@@ -182,6 +182,11 @@ public:
     MORVANE_PMI_CONVERTER(ConvertSurfaceFinish);
     MORVANE_PMI_CONVERTER(ConvertLineWeld);
     MORVANE_PMI_CONVERTER(ConvertSpotWeld);
+    void ConvertWeldSurfaceFinish(const TvxPMILineWeld* entity, norix60::LineWeld* weld);
+    template <class Entity, class Target>
+    void ConvertWeldProcessText(const Entity* entity, Target* target);
+    template <class Entity, class Target>
+    void ConvertWeldCoordinatedEntities(const Entity* entity, Target* target);
     MORVANE_PMI_CONVERTER(ConvertFastener);
     MORVANE_PMI_CONVERTER(ConvertLocator);
     MORVANE_PMI_CONVERTER(ConvertMeasurementPoint);

@@ -837,6 +837,19 @@ TVX_DEFINE_MAKE_MEMBER(TvxPMIAnnotationOutline, TvxPMIAnnotationOutlineStyle, Le
 
 TVX_DEFINE_MAKE_MEMBER(TvxPMISurfaceFinish, TvxPMIText, ProcessText)
 TVX_DEFINE_MAKE_MEMBER(TvxPMISurfaceFinish, TvxPMIText, LayText)
+TVX_DEFINE_MAKE_MEMBER(TvxPMILineWeld, TvxPMIText, ProcessText)
+TVX_DEFINE_MAKE_MEMBER(TvxPMILineWeld, TvxPMITextFormat, GrooveGapTextFormat)
+TVX_DEFINE_MAKE_MEMBER(TvxPMILineWeld, TvxPMISurfaceFinish, SurfaceFinish)
+TVX_DEFINE_MAKE_MEMBER(TvxPMISpotWeld, TvxPMIText, ProcessText)
+TVX_DEFINE_MAKE_MEMBER(TvxPMIFastener, TvxPMIText, GeneralText)
+TVX_DEFINE_MAKE_MEMBER(TvxPMILocator, TvxPMIText, PartNumber)
+TVX_DEFINE_MAKE_MEMBER(TvxPMILocator, TvxPMIText, Note)
+
+int TvxPMILineWeld::addLeaderText(TvxPMIDimensionText*& text)
+{
+    text = MakeMember<TvxPMIDimensionText>(this, "addLeaderText");
+    return text ? addLeaderTexts(text) : 0;
+}
 
 int TvxPMIText::addItem(TvxPMITextItem*& item, const TvxString& text, int visibility)
 {
@@ -925,6 +938,11 @@ TVX_DEFINE_MAKE_MEMBER(TvxSite, TvxAddress, Address)
 TVX_DEFINE_TEXT_LIST(TvxPMINote, Text)
 TVX_DEFINE_TEXT_LIST(TvxPMINote, AltText)
 TVX_DEFINE_TEXT_LIST(TvxPMICircleCentre, CoordinatedEntity)
+TVX_DEFINE_TEXT_LIST(TvxPMILineWeld, CoordinatedEntity)
+TVX_DEFINE_TEXT_LIST(TvxPMISpotWeld, CoordinatedEntity)
+TVX_DEFINE_TEXT_LIST(TvxPMIFastener, CoordinatedEntity)
+TVX_DEFINE_TEXT_LIST(TvxPMILocator, CoordinatedEntity)
+TVX_DEFINE_TEXT_LIST(TvxPMIMeasurementPoint, CoordinatedEntity)
 
 #undef TVX_DEFINE_TEXT_LIST
 
