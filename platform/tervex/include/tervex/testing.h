@@ -26,6 +26,9 @@ TVX_API void ClearRefusals();
 // written; -1 (or ClearRefusals) ends it.
 TVX_API void FailFileWritesAfter(long long bytes);
 
+// Empties the glyph-set table, as the session's end does.
+TVX_API void ClearGlyphSets();
+
 // Every class of the family tables with its type code.
 struct ClassEntry {
     std::string name;
