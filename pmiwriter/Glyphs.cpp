@@ -5,6 +5,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 #include "frame/Casts.h"
@@ -79,6 +80,37 @@ void EachPoint(const Array<double>& values, size_t d, Place place)
 const int kOneSegment[1] = {1};
 const int kSegmentStart[1] = {0};
 
+// A glyph of the triangle sets (flat) or of the closed polylines, each point (x, y)
+// appended to the glyph's coordinates by place; null when the toolkit makes none.
+template <class Place>
+TvxPMIGlyph* PolygonGlyph(const std::vector<norix60::PolyTriangle*>& sets, Place place)
+{
+    auto* glyph = static_cast<TvxPMIPolygonGlyph*>(
+        TvxEntityFactory::createGlyph(TvxPMIPolygonGlyph::classTypeID(), 2));
+    if (!glyph) return nullptr;
+    for (norix60::PolyTriangle* t : sets) {
+        std::vector<float> xy;
+        EachPoint(t->GetPoints(), 2, [&](double x, double y) { place(x, y, xy); });
+        glyph->addPrimitive(KindCode(t->GetType()), static_cast<int>(xy.size() / 2), xy.data());
+    }
+    return glyph;
+}
+
+template <class Place>
+TvxPMIGlyph* OutlineGlyph(const std::vector<norix60::PolyLine*>& loops, Place place)
+{
+    auto* glyph = static_cast<TvxPMIOutlineGlyph*>(
+        TvxEntityFactory::createGlyph(TvxPMIOutlineGlyph::classTypeID(), 2));
+    if (!glyph) return nullptr;
+    for (norix60::PolyLine* p : loops) {
+        std::vector<double> xy;
+        EachPoint(p->GetPoints(), size_t(p->GetDimension()), [&](double x, double y) { place(x, y, xy); });
+        glyph->addOutlineLoop(p->GetFilled() ? 1 : 0, 1, kOneSegment, kSegmentStart, static_cast<int>(xy.size() / 2),
+                              xy.data());
+    }
+    return glyph;
+}
+
 }  // namespace
 
 int JTPMIWriterNew::GetOrAddGlyphSet(const String& name, int& id)
@@ -147,39 +179,37 @@ void JTPMIWriterNew::ConvertGlyphs(Compositions* compositions, TvxPMIAnnotation*
         Vector m(DBL_MAX, DBL_MAX, 0);
         const bool known = HasGlyph(setId, code) != 0;
 
+        // The points of the composition's own geometry in the turned text's frame, from
+        // its lowest corner m, in character heights.
+        auto lowest = [&](double x, double y) {
+            const Vector p = textTransform->TransformPoint(Vector(x, y, 0));
+            m.x = std::min(m.x, p.x);
+            m.y = std::min(m.y, p.y);
+        };
+        auto inHeights = [&](double x, double y, auto& into) {
+            const Vector p = textTransform->TransformPoint(Vector(x, y, 0));
+            into.push_back(static_cast<float>((p.x - m.x) * scale / height));
+            into.push_back(static_cast<float>((p.y - m.y) * scale / height));
+        };
+        auto asTheyStand = [](double x, double y, auto& into) {
+            using T = typename std::decay_t<decltype(into)>::value_type;
+            into.push_back(static_cast<T>(x));
+            into.push_back(static_cast<T>(y));
+        };
         if (s) {
             // The glyph in its own units, its points as they stand.
             if (!known && s->NumberOfSurfaces() > 0) {
                 const std::vector<PolyTriangle*> triangles = FlatTriangles(s->GetSurfaces());
                 if (triangles.empty()) continue;
-                TvxEntityRef glyph(TvxEntityFactory::createGlyph(TvxPMIPolygonGlyph::classTypeID(), 2));
-                if (auto* polygon = glyph.As<TvxPMIPolygonGlyph>()) {
-                    for (PolyTriangle* t : triangles) {
-                        std::vector<float> xy;
-                        EachPoint(t->GetPoints(), 2, [&](double x, double y) {
-                            xy.push_back(static_cast<float>(x));
-                            xy.push_back(static_cast<float>(y));
-                        });
-                        polygon->addPrimitive(KindCode(t->GetType()), static_cast<int>(xy.size() / 2), xy.data());
-                    }
-                    AddGlyph(setId, code, polygon);
-                }
+                TvxEntityRef glyph(PolygonGlyph(triangles, asTheyStand));
+                if (auto* made = glyph.As<TvxPMIGlyph>()) AddGlyph(setId, code, made);
             } else if (!known && s->NumberOfCurves() > 0) {
                 const std::vector<PolyLine*> loops = ClosedPolylines(s->GetCurves());
                 if (loops.empty()) continue;
-                TvxEntityRef glyph(TvxEntityFactory::createGlyph(TvxPMIOutlineGlyph::classTypeID(), 2));
-                if (auto* outline = glyph.As<TvxPMIOutlineGlyph>()) {
-                    for (PolyLine* p : loops) {
-                        std::vector<double> xy;
-                        EachPoint(p->GetPoints(), size_t(p->GetDimension()), [&](double x, double y) {
-                            xy.push_back(x);
-                            xy.push_back(y);
-                        });
-                        outline->addOutlineLoop(p->GetFilled() ? 1 : 0, 1, kOneSegment, kSegmentStart,
-                                                static_cast<int>(xy.size() / 2), xy.data());
-                        takeColour(p == loops.front() ? p : nullptr, false);
-                    }
-                    AddGlyph(setId, code, outline);
+                TvxEntityRef glyph(OutlineGlyph(loops, asTheyStand));
+                if (auto* made = glyph.As<TvxPMIGlyph>()) {
+                    takeColour(loops.front(), false);
+                    AddGlyph(setId, code, made);
                 }
             }
             // Placed at the origin of its own transform, in the turned text's frame.
@@ -190,62 +220,26 @@ void JTPMIWriterNew::ConvertGlyphs(Compositions* compositions, TvxPMIAnnotation*
                 m = content.TransformPoint(m);
             }
             m = textTransform->TransformPoint(m);
-        } else if (c->NumberOfSurfaces() > 0) {
-            // In character heights, as outlines are: a glyph of the set serves parts of
-            // any unit.
-            const std::vector<PolyTriangle*> triangles = FlatTriangles(c->GetSurfaces());
-            if (triangles.empty() || !(height > 0) || !std::isfinite(height)) continue;
-            for (PolyTriangle* t : triangles)
-                EachPoint(t->GetPoints(), 2, [&](double x, double y) {
-                    const Vector p = textTransform->TransformPoint(Vector(x, y, 0));
-                    m.x = std::min(m.x, p.x);
-                    m.y = std::min(m.y, p.y);
-                });
+        } else if (c->NumberOfSurfaces() > 0 || c->NumberOfCurves() > 0) {
+            // In character heights, triangles as outlines: a glyph of the set serves parts
+            // of any unit. Without a height there is no glyph.
+            const bool filled = c->NumberOfSurfaces() > 0;
+            const std::vector<PolyTriangle*> triangles =
+                filled ? FlatTriangles(c->GetSurfaces()) : std::vector<PolyTriangle*>();
+            const std::vector<PolyLine*> loops = filled ? std::vector<PolyLine*>() : ClosedPolylines(c->GetCurves());
+            if ((filled ? triangles.empty() : loops.empty()) || !(height > 0) || !std::isfinite(height)) continue;
+            for (PolyTriangle* t : triangles) EachPoint(t->GetPoints(), 2, lowest);
+            for (PolyLine* p : loops) EachPoint(p->GetPoints(), size_t(p->GetDimension()), lowest);
+            Geometry* first = filled ? static_cast<Geometry*>(triangles.front()) : loops.front();
             if (!known) {
-                TvxEntityRef glyph(TvxEntityFactory::createGlyph(TvxPMIPolygonGlyph::classTypeID(), 2));
-                if (auto* polygon = glyph.As<TvxPMIPolygonGlyph>()) {
-                    for (PolyTriangle* t : triangles) {
-                        std::vector<float> xy;
-                        EachPoint(t->GetPoints(), 2, [&](double x, double y) {
-                            const Vector p = textTransform->TransformPoint(Vector(x, y, 0));
-                            xy.push_back(static_cast<float>((p.x - m.x) * scale / height));
-                            xy.push_back(static_cast<float>((p.y - m.y) * scale / height));
-                        });
-                        polygon->addPrimitive(KindCode(t->GetType()), static_cast<int>(xy.size() / 2), xy.data());
-                    }
-                    takeColour(triangles.front(), false);
-                    AddGlyph(setId, code, polygon);
+                TvxEntityRef glyph(filled ? PolygonGlyph(triangles, inHeights) : OutlineGlyph(loops, inHeights));
+                if (auto* made = glyph.As<TvxPMIGlyph>()) {
+                    takeColour(first, !filled);
+                    AddGlyph(setId, code, made);
                 }
             } else {
-                takeColour(triangles.front(), true);
+                takeColour(first, true);
             }
-        } else if (c->NumberOfCurves() > 0) {
-            const std::vector<PolyLine*> loops = ClosedPolylines(c->GetCurves());
-            // Outline points are in character heights: without a height there is no glyph.
-            if (loops.empty() || !(height > 0) || !std::isfinite(height)) continue;
-            for (PolyLine* p : loops)
-                EachPoint(p->GetPoints(), size_t(p->GetDimension()), [&](double x, double y) {
-                    const Vector q = textTransform->TransformPoint(Vector(x, y, 0));
-                    m.x = std::min(m.x, q.x);
-                    m.y = std::min(m.y, q.y);
-                });
-            if (!known) {
-                TvxEntityRef glyph(TvxEntityFactory::createGlyph(TvxPMIOutlineGlyph::classTypeID(), 2));
-                if (auto* outline = glyph.As<TvxPMIOutlineGlyph>()) {
-                    for (PolyLine* p : loops) {
-                        std::vector<double> xy;
-                        EachPoint(p->GetPoints(), size_t(p->GetDimension()), [&](double x, double y) {
-                            const Vector q = textTransform->TransformPoint(Vector(x, y, 0));
-                            xy.push_back(static_cast<float>((q.x - m.x) * scale / height));
-                            xy.push_back(static_cast<float>((q.y - m.y) * scale / height));
-                        });
-                        outline->addOutlineLoop(p->GetFilled() ? 1 : 0, 1, kOneSegment, kSegmentStart,
-                                                static_cast<int>(xy.size() / 2), xy.data());
-                    }
-                    AddGlyph(setId, code, outline);
-                }
-            }
-            takeColour(loops.front(), true);
         } else {
             continue;
         }
