@@ -255,3 +255,43 @@ TEST_F(PmiGlyphs, GlyphTextComesBackInEachTessellationMode)
               "  GeometryComposition font=Shared name=C textHeight=0.005\n"
               "    PolyTriangle dimension=2 points=0 0 0.6 0 0.6 0.7 0 0.7 type=fan\n");
 }
+
+TEST_F(PmiGlyphs, GlyphsAndTriangleSetsAreNumberedForTheDisplaysGroups)
+{
+    // With a reading-direction group, the records and the polygons take one numbering
+    // from 1, the characters first; the group names its members by those numbers.
+    const std::string display =
+        "<NoteDisplay id=\"d\" textHeight=\"0.005\"><Plane origin=\"0 0 0\" xAxis=\"1 0 0\" zAxis=\"0 0 1\"/>"
+        "<Ann3DDisplayAreaGeometryGroup purpose=\"readingDirection\" geometryRefs=\"#y #t\"/>"
+        "<ConstructionGeometry purpose=\"text\" font=\"Mono\">"
+        "<GeometryComposition id=\"x\" name=\"X\"><PolyTriangle dimension=\"2\" points=\"0 0 0.001 0 0 0.001\"/>"
+        "</GeometryComposition>"
+        "<GeometryComposition id=\"y\" name=\"Y\"><PolyTriangle dimension=\"2\" points=\"0.01 0 0.011 0 0.01 0.001\"/>"
+        "</GeometryComposition></ConstructionGeometry>"
+        "<ConstructionGeometry><PolyTriangle id=\"t\" dimension=\"2\" type=\"fan\" points=\"0 0 0.01 0 0 0.01\"/>"
+        "</ConstructionGeometry></NoteDisplay>";
+    ASSERT_TRUE(Write(AnnotatedPart("<Note id=\"n\" name=\"N\"/>" + display +
+                                        "<Ann3DInstance id=\"i\" instancedRef=\"#n\" displayRef=\"#d\"/>",
+                                    "i", PartUnits::Millimetres))
+                    .Ok())
+        << testsupport::Codes(writeResult_);
+    EXPECT_EQ(WrittenFields(Entity(0), {"VisualTextData"}),
+              "VisualTextData=[2] {-1, \"X\", (0 0 0 0 0 5), 0, (-1 0 0 1), 1, 1} "
+              "{-1, \"Y\", (10 0 0 0 0 5), 0, (-1 0 0 1), 1, 2}");
+    TvxPMIDisplayAreaGeometryGroup* group = nullptr;
+    ASSERT_TRUE(Entity(0)->getDisplayAreaGeometryGroup(0, group));
+    EXPECT_EQ(WrittenFields(group, {"Geometry"}), "Geometry={[2] 2 1, [2] 2 3, 1}");
+    EXPECT_EQ(WrittenFields(Entity(0), {"VisualPolygonData"}).substr(0, 30), "VisualPolygonData={3, 3, [2] 1");
+
+    // Read back with tessellation, the group holds Y's composition and the fan.
+    configuration_.Set("adapters/JT/import/PMI/IncludeTessellation", "TRUE");
+    std::vector<norix60::Ann3DDisplay*> displays = ReadDisplays();
+    ASSERT_EQ(displays.size(), 1u);
+    norix60::Ann3DDisplayAreaGeometryGroup* read = displays[0]->GetDisplayAreaGeometryGroup(0);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->NumberOfGeometryURIs(), 2u);
+    auto* y = dynamic_cast<norix60::GeometryComposition*>(read->ResolveGeometryURI(0));
+    ASSERT_TRUE(y);
+    EXPECT_EQ(y->GetName(), norix_api::String("Y"));
+    EXPECT_TRUE(dynamic_cast<norix60::PolyTriangle*>(read->ResolveGeometryURI(1)));
+}
