@@ -295,3 +295,24 @@ TEST_F(PmiGlyphs, GlyphsAndTriangleSetsAreNumberedForTheDisplaysGroups)
     EXPECT_EQ(y->GetName(), norix_api::String("Y"));
     EXPECT_TRUE(dynamic_cast<norix60::PolyTriangle*>(read->ResolveGeometryURI(1)));
 }
+
+TEST_F(PmiGlyphs, TextInAFontOfTheToolkitsOwnWritesNoGlyphs)
+{
+    // The first composition's font is one of the toolkit's: none of the display's
+    // compositions is written, whatever font the others name.
+    tervex::testing::AddToolkitFontSet("Builtin", 0);
+    const std::string display =
+        "<NoteDisplay id=\"d\" textHeight=\"0.005\"><Plane origin=\"0 0 0\" xAxis=\"1 0 0\" zAxis=\"0 0 1\"/>"
+        "<ConstructionGeometry purpose=\"text\" font=\"Builtin\">"
+        "<GeometryComposition name=\"X\"><PolyTriangle dimension=\"2\" points=\"0 0 0.001 0 0 0.001\"/>"
+        "</GeometryComposition>"
+        "<GeometryComposition name=\"Y\" font=\"Mono\"><PolyTriangle dimension=\"2\" points=\"0 0 0.001 0 0 0.001\"/>"
+        "</GeometryComposition></ConstructionGeometry></NoteDisplay>";
+    ASSERT_TRUE(Write(AnnotatedPart("<Note id=\"n\" name=\"N\"/>" + display +
+                                        "<Ann3DInstance id=\"i\" instancedRef=\"#n\" displayRef=\"#d\"/>",
+                                    "i", PartUnits::Millimetres))
+                    .Ok())
+        << testsupport::Codes(writeResult_);
+    EXPECT_EQ(WrittenFields(Entity(0), {"VisualTextData"}), "");
+    EXPECT_EQ(GlyphSets(), "Builtin 0:\n");
+}

@@ -60,6 +60,11 @@ int MergeGlyphSet(int id, const TvxString& name, const std::vector<std::pair<int
 
 void tervex::testing::ClearGlyphSets() { tvx_detail::ClearGlyphSets(); }
 
+void tervex::testing::AddToolkitFontSet(const std::string& name, int id)
+{
+    if (id >= 0 && !Find(id)) Sets().push_back(GlyphSet{id, TvxString(name.c_str()), {}});
+}
+
 int TvxPMIGlyphSetTable::numGlyphSets(int*& ids)
 {
     std::vector<int> all;
