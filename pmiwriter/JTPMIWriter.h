@@ -251,6 +251,10 @@ public:
                                  TvxPMIReference& reference);
     // Adds the glyph to the toolkit's set and records its code; always 0.
     int AddGlyph(int glyphSetId, int code, TvxPMIGlyph* glyph);
+    // The writer's glyph set of the name (id 0 first), added to the toolkit's table when
+    // new; always 1. HasGlyph: 1 when the code was recorded for the set.
+    int GetOrAddGlyphSet(const String& name, int& id);
+    int HasGlyph(int glyphSetId, int code);
 
     // ---- model views, sections, design groups and folders (ModelViews.cpp, Sections.cpp, Folders.cpp)
     Result ConvertModelView(norix60::ProductView* view, TvxPMIModelView** modelView);

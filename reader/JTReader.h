@@ -283,6 +283,37 @@ public:
                                   norix60::ConstructionGeometry** leaderGeometry,
                                   norix60::ConstructionGeometry** constructionGeometry,
                                   GeometryGroupMap* polygonGroups);
+    // Where the entries of a glyph-set text go: the display frame and scale, the text's
+    // position (ox, oy) and turn (c, s) in it, and the entry's height and place.
+    struct GlyphTextPlace {
+        norix_api::Vector origin, xAxis, yAxis, zAxis;
+        double scale, ox, oy, c, s;
+        bool rotated;
+        double height, x0, y0;
+    };
+    // The characters of one entry drawn from the glyphs of its set, in the mode of the
+    // tessellation option (outlines, compositions of the display, shared compositions).
+    void ConvertGlyphText(Result& out, norix60::Ann3DDisplay* display, const GlyphTextPlace& place,
+                          const norix_api::String& font, int fontId, const norix_api::String& text,
+                          const double colour[4], norix60::ConstructionGeometry** constructionGeometry,
+                          norix_api::Map<norix_api::String, norix60::ConstructionGeometry*>& geometryByFont,
+                          norix60::Ann3DDisplayAreaGeometryGroup* group);
+    // One glyph's curves and surfaces in a new composition of target, named by the
+    // character ("U20" for the codes 1 to 32), with its font and height; null when
+    // there is no target or nothing to hold.
+    norix60::GeometryComposition* AddGlyphComposition(const norix_api::Array<norix60::Geometry*>& curves,
+                                                      norix60::ConstructionGeometry* target,
+                                                      const norix_api::String& font, unsigned short character,
+                                                      double height);
+    // The filled polylines (run type 3) and triangle sets of polygon data, appended to
+    // pieces, with the polygon each came from in sources; polygons that name vertices
+    // outside the coordinates are skipped (a warning).
+    Result& CreatePolyGeometry(Result& out, norix_api::Array<norix60::Geometry*>& pieces, int dimension,
+                               int boundaryCount, int runCount, const norix_api::Array<double>& coordinates,
+                               const int* runs, const int* boundaries, const int* indices, int hasNormals,
+                               int hasColours, int hasTextureCoordinates, const float* normals, const float* colours,
+                               const float* textureCoordinates, int useGivenColour, const double* givenColour,
+                               norix_api::Array<int>* sources = nullptr);
     // References of an annotation and reference geometry (pmireader/References.cpp,
     // pmireader/ReferenceGeometry.cpp).
     Result& ConvertAnnotationReferences(Result& out, TvxHierarchy* node, TvxPMIEntity* entity,

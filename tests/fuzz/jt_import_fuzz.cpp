@@ -96,13 +96,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::string path =
             fuzzsupport::WriteInput("top.jt", reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()).string();
         long live = tervex::testing::LiveEntities();
+        // The glyph sets a file brings join the session's table, with their glyphs.
         std::string first = Import(path);
+        tervex::testing::ClearGlyphSets();
         if (tervex::testing::LiveEntities() != live) fuzzsupport::Fail("the import left entities behind");
         if (first.empty()) return 0;
         if (Import(path) != first) fuzzsupport::Fail("the same file gave another tree");
+        tervex::testing::ClearGlyphSets();
     }
     long live = tervex::testing::LiveEntities();
     ReadThroughTheAdapter(fuzzsupport::Scratch() / "top.jt");
+    tervex::testing::ClearGlyphSets();
     if (tervex::testing::LiveEntities() != live) fuzzsupport::Fail("the read left toolkit entities behind");
     return 0;
 }

@@ -192,6 +192,26 @@ bool Jt(const fs::path& work)
         const unsigned polylineIds[] = {1, 2};
         note->setVisualPolylines(3, 3, 4, offsets, ranges, xyz, widths, styles, 4, colours, polylineIds);
     }
+    // A coloured strip of visual polygons, and text drawn from a glyph set the file keeps.
+    {
+        const int runs[] = {1, 1};
+        const int boundaries[] = {0, 4};
+        const int indices[] = {0, 1, 2, 3};
+        const float xyz[] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0};
+        const float rgb[] = {1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0};
+        const unsigned polygonIds[] = {1};
+        note->setVisualPolygonData(3, 2, 2, 4, runs, boundaries, indices, 0, 1, 0, xyz, nullptr, rgb, nullptr,
+                                   polygonIds);
+        int set = 0;
+        if (TvxPMIGlyphSetTable::addGlyphSet("Seed", set)) {
+            TvxEntityPtr<TvxPMIGlyph> glyph(TvxEntityFactory::createGlyph(TvxPMIPolygonGlyph::classTypeID(), 2));
+            const float xy[] = {0, 0, 1, 0, 0, 1};
+            static_cast<TvxPMIPolygonGlyph*>(glyph.get())->addPrimitive(0, 3, xy);
+            TvxPMIGlyphSetTable::addGlyphSetCharacter(set, 'A', glyph.get(), 0);
+            const double box[6] = {0, 0, 0, 0, 0, 1};
+            note->addVisualTextData(set, "A", box, 0, nullptr, 0, 0);
+        }
+    }
     TvxEntityFactory::createPMI(TvxPMIDimension::classTypeID(), annotated.get())->setId(2);
     auto* symbol = static_cast<TvxPMIUserDefinedSymbol*>(
         TvxEntityFactory::createPMI(TvxPMIUserDefinedSymbol::classTypeID(), annotated.get()));

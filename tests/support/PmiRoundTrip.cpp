@@ -1,5 +1,7 @@
 #include "support/PmiRoundTrip.h"
 
+#include "tervex/testing.h"
+
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -157,6 +159,7 @@ std::vector<std::string>& PmiRoundTrip::Warnings()
 void PmiRoundTrip::SetUp()
 {
     JtFixture::SetUp();
+    tervex::testing::ClearGlyphSets();  // the session's glyph sets outlive a test and hold glyphs
     Infos().clear();
     Warnings().clear();
     configuration_.Set("adapters/JT/general/PMIOption", "PART_AND_ASM");
@@ -168,6 +171,7 @@ void PmiRoundTrip::TearDown()
     for (norix60::Document* document : read_) DropDocument(adapter_.get(), document);
     read_.clear();
     imported_.reset();
+    tervex::testing::ClearGlyphSets();
     JtFixture::TearDown();
 }
 

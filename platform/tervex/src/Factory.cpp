@@ -264,6 +264,17 @@ TvxCrosshatchPattern* TvxEntityFactory::createCrosshatchPattern(const TvxString&
     return pattern;
 }
 
+TvxPMIGlyph* TvxEntityFactory::createGlyph(TvxEntity::TypeID type, int dimension)
+{
+    const bool outline = type == TvxPMIOutlineGlyph::classTypeID() && dimension == 2;
+    const bool polygon = type == TvxPMIPolygonGlyph::classTypeID() && (dimension == 2 || dimension == 3);
+    if (!outline && !polygon) return nullptr;
+    auto* glyph = outline ? static_cast<TvxPMIGlyph*>(Make<TvxPMIOutlineGlyph>("createGlyph"))
+                          : static_cast<TvxPMIGlyph*>(Make<TvxPMIPolygonGlyph>("createGlyph"));
+    if (glyph) glyph->setDimension(dimension);
+    return glyph;
+}
+
 TvxFeature* TvxEntityFactory::createFeature(TvxEntity::TypeID type) { return MakeFeature(type, DefaultSubType(type)); }
 
 TvxFeature* TvxEntityFactory::createFeature(TvxFeature::SubType subType)

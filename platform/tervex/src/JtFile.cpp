@@ -61,7 +61,7 @@ constexpr uint32_t Tag(const char (&s)[5])
 
 constexpr uint32_t kNames = Tag("NAME"), kFiles = Tag("FILE"), kObjects = Tag("OBJS"), kRoots = Tag("ROOT"),
                    kBodies = Tag("BODY"), kData = Tag("DATA"), kLayers = Tag("LAYR"), kFilters = Tag("FILT"),
-                   kFaces = Tag("FACE"), kChecksum = Tag("CSUM");
+                   kFaces = Tag("FACE"), kGlyphs = Tag("GLYF"), kChecksum = Tag("CSUM");
 
 enum : uint8_t { kRefNull = 0, kRefLocal = 1, kRefExternal = 2 };
 
@@ -176,6 +176,7 @@ struct PlannedFile {
         std::vector<TvxEntity*> attribs;
     };
     std::vector<FaceAttribs> faces;  // attributes on the faces of the file's kernel bodies
+    std::vector<int> glyphSets;      // the glyph sets its visual text is drawn from
 };
 
 class Writer {
@@ -196,7 +197,7 @@ private:
     {
         auto it = fileByName_.find(rel);
         if (it != fileByName_.end()) return it->second;
-        files_.push_back(PlannedFile{rel, {}, {}, {}, {}});
+        files_.push_back(PlannedFile{rel, {}, {}, {}, {}, {}});
         fileByName_[rel] = files_.size() - 1;
         return files_.size() - 1;
     }
@@ -264,6 +265,7 @@ private:
             for (; next < file.objects.size(); ++next) {
                 held.clear();
                 StrongRefs::of(file.objects[next], held, &bodies);
+                glyphsOf(file, file.objects[next], held);
                 for (TvxEntity* e : held) {
                     if (file.index.contains(e)) continue;
                     if (e->isOfSubType(TvxEntity::kTvxHierarchy)) {
@@ -289,6 +291,54 @@ private:
                     file.faces.push_back(std::move(record));
                 }
             }
+        }
+    }
+
+    // The glyphs of the glyph sets a visual entity's text is drawn from, each set listed
+    // once for the file.
+    static void glyphsOf(PlannedFile& file, TvxEntity* e, std::vector<TvxEntity*>& held)
+    {
+        if (!e->isOfSubType(TvxPMIVisualEntity::classTypeID())) return;
+        const auto* visual = static_cast<const TvxPMIVisualEntity*>(e);
+        for (int i = 0; i < visual->numVisualTextData(); ++i) {
+            int font = 0, inGroup = 0;
+            unsigned int group = 0;
+            TvxString text;
+            if (!visual->getVisualTextData(i, font, text, nullptr, nullptr, inGroup, group) ||
+                std::find(file.glyphSets.begin(), file.glyphSets.end(), font) != file.glyphSets.end())
+                continue;
+            TvxString name;
+            int count = 0;
+            int* codes = nullptr;
+            TvxPMIGlyph** glyphs = nullptr;
+            if (!TvxPMIGlyphSetTable::getGlyphSet(font, name, count, codes, glyphs)) continue;
+            file.glyphSets.push_back(font);
+            for (int k = 0; k < count; ++k) held.push_back(glyphs[k]);
+            TvxEntityFactory::deleteMemory(codes);
+            TvxEntityFactory::deleteMemory(glyphs);
+        }
+    }
+
+    // The glyph sets of the file: id, name, and each glyph's code and object.
+    static void writeGlyphSets(const PlannedFile& file, TvxOut& out)
+    {
+        if (file.glyphSets.empty()) return;
+        out.putU32(static_cast<uint32_t>(file.glyphSets.size()));
+        for (int id : file.glyphSets) {
+            TvxString name;
+            int count = 0;
+            int* codes = nullptr;
+            TvxPMIGlyph** glyphs = nullptr;
+            TvxPMIGlyphSetTable::getGlyphSet(id, name, count, codes, glyphs);
+            out.putPod(static_cast<int32_t>(id));
+            TvxCodec<TvxString>::put(out, name);
+            out.putU32(static_cast<uint32_t>(count));
+            for (int k = 0; k < count; ++k) {
+                out.putPod(static_cast<int32_t>(codes[k]));
+                out.putU32(file.index.at(glyphs[k]));
+            }
+            TvxEntityFactory::deleteMemory(codes);
+            TvxEntityFactory::deleteMemory(glyphs);
         }
     }
 
@@ -482,6 +532,9 @@ private:
             }
         }
 
+        TvxOut glyphSets;
+        writeGlyphSets(file, glyphSets);
+
         TvxOut nameTable;
         nameTable.putU32(static_cast<uint32_t>(names.size()));
         for (const std::string& n : names) PutString(nameTable, n);
@@ -510,6 +563,7 @@ private:
         section(kFaces, faces, false);
         section(kLayers, layers, false);
         section(kFilters, filters, false);
+        section(kGlyphs, glyphSets, false);
 
         // Last the checksum of every byte before it.
         out.putU32(kChecksum);
@@ -662,6 +716,12 @@ struct LoadedFile {
         std::vector<uint32_t> attribs;
     };
     std::vector<FaceRecord> faces;
+    struct GlyphSetRecord {
+        int32_t id;
+        TvxString name;
+        std::vector<std::pair<int, uint32_t>> glyphs;  // code, object
+    };
+    std::vector<GlyphSetRecord> glyphSets;
 };
 
 class Reader {
@@ -971,6 +1031,8 @@ private:
             return damaged(name, "its layer filter table is damaged"), nullptr;
         if (sections.count(kFaces) && !readFaces(in(kFaces), *raw))
             return damaged(name, "its table of face attributes is damaged"), nullptr;
+        if (sections.count(kGlyphs) && !readGlyphSets(in(kGlyphs), *raw))
+            return damaged(name, "its table of glyph sets is damaged"), nullptr;
         return raw;
     }
 
@@ -1134,6 +1196,30 @@ private:
         return in.remaining() == 0;
     }
 
+    static bool readGlyphSets(TvxIn in, LoadedFile& file)
+    {
+        uint32_t count = 0;
+        if (!in.getU32(count) || uint64_t(count) * 12 > in.remaining()) return false;
+        for (uint32_t i = 0; i < count; ++i) {
+            LoadedFile::GlyphSetRecord set;
+            uint32_t n = 0;
+            if (!in.getPod(set.id) || !TvxCodec<TvxString>::get(in, set.name) || !in.getU32(n) ||
+                uint64_t(n) * 8 > in.remaining())
+                return false;
+            for (uint32_t k = 0; k < n; ++k) {
+                int32_t code = 0;
+                uint32_t glyph = 0;
+                in.getPod(code);
+                in.getU32(glyph);
+                if (glyph >= file.objects.size() || !file.objects[glyph]->isOfSubType(TvxPMIGlyph::classTypeID()))
+                    return false;
+                set.glyphs.emplace_back(code, glyph);
+            }
+            file.glyphSets.push_back(std::move(set));
+        }
+        return in.remaining() == 0;
+    }
+
     // Marks what the entity holds as kept; false when entities hold each other in a
     // circle (a damaged file could make the tree endless) or too deep.
     bool keep(TvxEntity* start)
@@ -1196,6 +1282,10 @@ private:
             for (const auto& record : file->faces)
                 if (keptBodies.contains(file->bodies[record.body]))
                     for (uint32_t a : record.attribs) ok = ok && keep(file->objects[a].get());
+        // So are the glyphs of the glyph sets: the session's table takes them.
+        for (LoadedFile* file : order_)
+            for (const auto& set : file->glyphSets)
+                for (const auto& [code, glyph] : set.glyphs) ok = ok && keep(file->objects[glyph].get());
         if (!ok) {
             damaged(entry->name, "its entities hold each other in a circle or more than " +
                                      std::to_string(kMaxHoldDepth) + " levels deep");
@@ -1218,6 +1308,7 @@ private:
                 if (e->isOfSubType(TvxEntity::kTvxPart))
                     static_cast<TvxPart*>(e.get())->setFileJtVersion(file->jtMajor, file->jtMinor);
             }
+            mergeGlyphSets(*file);
             for (const auto& record : file->faces) {
                 int body = file->bodies[record.body];
                 if (!keptBodies.contains(body)) continue;
@@ -1244,6 +1335,24 @@ private:
             }
         }
         return root;
+    }
+
+    // The file's glyph sets join the session's table; where a set takes another id here,
+    // the file's visual text follows it.
+    void mergeGlyphSets(LoadedFile& file)
+    {
+        std::vector<std::pair<int, int>> renumbered;
+        for (const auto& set : file.glyphSets) {
+            std::vector<std::pair<int, TvxPMIGlyph*>> glyphs;
+            for (const auto& [code, glyph] : set.glyphs)
+                glyphs.emplace_back(code, static_cast<TvxPMIGlyph*>(file.objects[glyph].get()));
+            const int id = tvx_detail::MergeGlyphSet(set.id, set.name, glyphs);
+            if (id != set.id) renumbered.emplace_back(set.id, id);
+        }
+        if (renumbered.empty()) return;
+        for (auto& e : file.objects)
+            if (kept_.contains(e.get()) && e->isOfSubType(TvxPMIVisualEntity::classTypeID()))
+                static_cast<TvxPMIVisualEntity*>(e.get())->renumberVisualTextFonts(renumbered);
     }
 
     friend struct Source;

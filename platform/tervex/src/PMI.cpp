@@ -191,6 +191,129 @@ int TvxPMIVisualEntity::getVisualPolylines(int& dimension, int& n, int*& offsets
     return 1;
 }
 
+// ---- visual polygons ----
+
+int TvxPMIVisualEntity::setVisualPolygonData(int dimension, int boundaryCount, int runCount, int vertexCount,
+                                             const int* runs, const int* boundaries, const int* indices,
+                                             int hasNormals, int hasColours, int hasTextureCoordinates,
+                                             const float* positions, const float* normals, const float* colours,
+                                             const float* textureCoordinates, const unsigned int* ids)
+{
+    if (dimension < 2 || dimension > 3 || boundaryCount < 1 || runCount < 0 || vertexCount < 0 || !boundaries ||
+        (runCount && !runs) || (vertexCount && !positions) || (hasNormals && vertexCount && !normals) ||
+        (hasColours && vertexCount && !colours) || (hasTextureCoordinates && vertexCount && !textureCoordinates) ||
+        TVX_REFUSED("setVisualPolygonData"))
+        return 0;
+    int used = 0;  // index positions the boundaries reach
+    for (int i = 0; i < boundaryCount; ++i) used = std::max(used, boundaries[i]);
+    if (used && !indices) return 0;
+    const size_t v = size_t(vertexCount);
+    auto& [dim, count, r, b, idx, given, xyz, n, c, uv, id] = fVisualPolygonData.value();
+    dim = dimension;
+    count = vertexCount;
+    r.assign(runs, runs + runCount);
+    b.assign(boundaries, boundaries + boundaryCount);
+    idx.assign(indices, indices + used);
+    xyz.assign(positions, positions + v * size_t(dimension));
+    n.assign(normals, normals + (hasNormals && normals ? 3 * v : 0));
+    c.assign(colours, colours + (hasColours && colours ? 3 * v : 0));
+    uv.assign(textureCoordinates, textureCoordinates + (hasTextureCoordinates && textureCoordinates ? 2 * v : 0));
+    id.assign(ids, ids + (ids ? size_t(boundaryCount - 1) : 0));
+    given = (hasNormals ? 1 : 0) | (hasColours ? 2 : 0) | (hasTextureCoordinates ? 4 : 0) | (ids ? 8 : 0);
+    fVisualPolygonData.mark(true);
+    return 1;
+}
+
+namespace {
+
+// Polygon data whose arrays hold what its counts say.
+bool PolygonsFit(const TvxVisualPolygons& data)
+{
+    const auto& [dim, count, r, b, idx, given, xyz, n, c, uv, id] = data;
+    if (dim < 2 || dim > 3 || count < 0 || b.empty()) return false;
+    for (int32_t boundary : b)
+        if (boundary > 0 && size_t(boundary) > idx.size()) return false;
+    const size_t v = size_t(count);
+    return xyz.size() == v * size_t(dim) && (!(given & 1) || n.size() == 3 * v) &&
+           (!(given & 2) || c.size() == 3 * v) && (!(given & 4) || uv.size() == 2 * v) &&
+           (!(given & 8) || id.size() == b.size() - 1);
+}
+
+}  // namespace
+
+int TvxPMIVisualEntity::getVisualPolygonData(int& dimension, int& boundaryCount, int& runCount, int& vertexCount,
+                                             int*& runs, int*& boundaries, int*& indices, int& hasNormals,
+                                             int& hasColours, int& hasTextureCoordinates, float*& positions,
+                                             float*& normals, float*& colours, float*& textureCoordinates,
+                                             unsigned int*& ids) const
+{
+    runs = boundaries = indices = nullptr;
+    positions = normals = colours = textureCoordinates = nullptr;
+    ids = nullptr;
+    dimension = boundaryCount = runCount = vertexCount = hasNormals = hasColours = hasTextureCoordinates = 0;
+    if (!fVisualPolygonData.isSet() || TVX_REFUSED("getVisualPolygonData")) return 0;
+    const TvxVisualPolygons& data = fVisualPolygonData.value();
+    if (!PolygonsFit(data)) return 0;
+    const auto& [dim, count, r, b, idx, given, xyz, n, c, uv, id] = data;
+    dimension = dim;
+    boundaryCount = static_cast<int>(b.size());
+    runCount = static_cast<int>(r.size());
+    vertexCount = count;
+    runs = tvx_detail::CopyOut(r);
+    boundaries = tvx_detail::CopyOut(b);
+    indices = tvx_detail::CopyOut(idx);
+    positions = tvx_detail::CopyOut(xyz);
+    hasNormals = given & 1 ? 1 : 0;
+    hasColours = given & 2 ? 1 : 0;
+    hasTextureCoordinates = given & 4 ? 1 : 0;
+    normals = tvx_detail::CopyOut(n);
+    colours = tvx_detail::CopyOut(c);
+    textureCoordinates = tvx_detail::CopyOut(uv);
+    if (given & 8) ids = tvx_detail::CopyOut(id);
+    return 1;
+}
+
+int TvxPMIVisualEntity::getVisualPolygonDataOutline(int& dimension, int& count, int*& boundaries,
+                                                    float*& positions) const
+{
+    boundaries = nullptr;
+    positions = nullptr;
+    dimension = count = 0;
+    if (!fVisualPolygonData.isSet() || TVX_REFUSED("getVisualPolygonDataOutline")) return 0;
+    const TvxVisualPolygons& data = fVisualPolygonData.value();
+    if (!PolygonsFit(data)) return 0;
+    const auto& [dim, vertices, r, b, idx, given, xyz, n, c, uv, id] = data;
+    std::vector<int32_t> starts{0};
+    std::vector<float> points;
+    for (size_t k = 0; k + 1 < b.size(); ++k) {
+        if (b[k] < 0 || b[k + 1] <= b[k]) continue;
+        bool inside = true;
+        for (int32_t i = b[k]; i < b[k + 1]; ++i) inside = inside && idx[size_t(i)] >= 0 && idx[size_t(i)] < vertices;
+        if (!inside) continue;
+        for (int32_t i = b[k]; i < b[k + 1]; ++i) {
+            const auto at = xyz.begin() + std::ptrdiff_t(idx[size_t(i)]) * dim;
+            points.insert(points.end(), at, at + dim);
+        }
+        starts.push_back(static_cast<int32_t>(points.size() / size_t(dim)));
+    }
+    dimension = dim;
+    count = static_cast<int>(starts.size() - 1);
+    boundaries = tvx_detail::CopyOut(starts);
+    positions = tvx_detail::CopyOut(points);
+    return 1;
+}
+
+void TvxPMIVisualEntity::renumberVisualTextFonts(const std::vector<std::pair<int, int>>& fromTo)
+{
+    if (!fVisualTextData.isSet()) return;
+    for (auto& entry : fVisualTextData.value())
+        for (const auto& [from, to] : fromTo)
+            if (std::get<0>(entry) == from) {
+                std::get<0>(entry) = to;
+                break;
+            }
+}
+
 // ---- members that entities make ----
 
 TvxPMIParameterDimension* TvxPMICalloutDimension::addParameterDimension()

@@ -28,4 +28,7 @@ bool TvxSessionActive();
 namespace tvx_detail {
 // Empties the glyph-set table (the session's end).
 void ClearGlyphSets();
+// A file's glyph set into the table: into the set of its name, else a new set (of the
+// file's id when that is free); the codes the set lacks take the glyphs. The id it has here.
+int MergeGlyphSet(int id, const TvxString& name, const std::vector<std::pair<int, TvxPMIGlyph*>>& glyphs);
 }  // namespace tvx_detail

@@ -468,3 +468,93 @@ TEST_F(Files, TheDumpShowsTheTreeWithCounts)
     EXPECT_NE(text.find("    #"), std::string::npos);  // nested entities are indented
     EXPECT_NE(text.find("Vertices: [36] 0 0 0 1 0 0 ..."), std::string::npos) << text;
 }
+
+TEST_F(Files, GlyphSetsTravelWithTheVisualTextDrawnFromThem)
+{
+    // A part whose note draws its text from a set of one glyph; a second set nobody uses.
+    auto glyphOf = [](float x) {
+        TvxPMIGlyph* glyph = TvxEntityFactory::createGlyph(TvxPMIPolygonGlyph::classTypeID(), 2);
+        const float xy[6] = {0, 0, x, 0, 0, 1};
+        static_cast<TvxPMIPolygonGlyph*>(glyph)->addPrimitive(1, 3, xy);
+        return glyph;
+    };
+    int used = 0, unused = 0;
+    ASSERT_TRUE(TvxPMIGlyphSetTable::addGlyphSet("Mono", used));
+    ASSERT_TRUE(TvxPMIGlyphSetTable::addGlyphSet("Unused", unused));
+    EXPECT_LT(used, 0);  // ids of 0 and up are the toolkit's own fonts
+    TvxEntityPtr<TvxPMIGlyph> a(glyphOf(1));
+    ASSERT_TRUE(TvxPMIGlyphSetTable::addGlyphSetCharacter(used, 'A', a.get(), 0));
+    TvxEntityPtr<TvxPart> part(TvxEntityFactory::createPart("Part"));
+    part->setFileName("part.jt");
+    auto* note = static_cast<TvxPMIAnnotation*>(TvxEntityFactory::createPMI(TvxPMINote::classTypeID(), part.get()));
+    const double box[6] = {0, 0, 0, 0, 0, 1};
+    ASSERT_TRUE(note->addVisualTextData(used, "A", box, 0, nullptr, 0, 0));
+    std::string faults;
+    ASSERT_TRUE(Export(part.get(), &faults)) << faults;
+    const std::string glyph = Describe(a.get());
+    a.reset();
+
+    auto setOf = [](int id) {
+        TvxString name;
+        int count = 0;
+        int* codes = nullptr;
+        TvxPMIGlyph** glyphs = nullptr;
+        std::string out;
+        if (TvxPMIGlyphSetTable::getGlyphSet(id, name, count, codes, glyphs)) {
+            out = name.toUtf8();
+            for (int k = 0; k < count; ++k) out += " " + std::to_string(codes[k]) + " " + Describe(glyphs[k]);
+        }
+        TvxEntityFactory::deleteMemory(codes);
+        TvxEntityFactory::deleteMemory(glyphs);
+        return out;
+    };
+    auto fontOf = [](TvxHierarchy* root) {
+        auto* read = static_cast<TvxPart*>(root);
+        auto* entity = static_cast<TvxPMIAnnotation*>(read->getPMIEntity(TvxPMINote::classTypeID(), 0));
+        int font = 0, inGroup = 0;
+        unsigned int group = 0;
+        TvxString text;
+        entity->getVisualTextData(0, font, text, nullptr, nullptr, inGroup, group);
+        return font;
+    };
+
+    // A session without the set gets it, under the file's id; the unused one stays out.
+    tervex::testing::ClearGlyphSets();
+    {
+        TvxEntityPtr<TvxHierarchy> back = Import(dir_ / "part.jt", &faults);
+        ASSERT_TRUE(back) << faults;
+        EXPECT_EQ(fontOf(back.get()), used);
+        EXPECT_EQ(setOf(used), "Mono 65 " + glyph);
+        int* ids = nullptr;
+        EXPECT_EQ(TvxPMIGlyphSetTable::numGlyphSets(ids), 1);
+        TvxEntityFactory::deleteMemory(ids);
+    }
+    // A session whose id is another set's gives the file's set a new id, which the
+    // text follows; a set of its name already there keeps its own glyphs and takes the
+    // codes it lacks.
+    tervex::testing::ClearGlyphSets();
+    int other = 0, mono = 0;
+    ASSERT_TRUE(TvxPMIGlyphSetTable::addGlyphSet("Other", other));
+    ASSERT_EQ(other, used);
+    {
+        TvxEntityPtr<TvxHierarchy> back = Import(dir_ / "part.jt", &faults);
+        ASSERT_TRUE(back) << faults;
+        mono = fontOf(back.get());
+        EXPECT_NE(mono, used);
+        EXPECT_EQ(setOf(mono), "Mono 65 " + glyph);
+        EXPECT_EQ(setOf(other), "Other");
+    }
+    tervex::testing::ClearGlyphSets();
+    ASSERT_TRUE(TvxPMIGlyphSetTable::addGlyphSet("Spare", other));
+    ASSERT_TRUE(TvxPMIGlyphSetTable::addGlyphSet("Mono", mono));
+    TvxEntityPtr<TvxPMIGlyph> b(glyphOf(2));
+    ASSERT_TRUE(TvxPMIGlyphSetTable::addGlyphSetCharacter(mono, 'B', b.get(), 0));
+    {
+        TvxEntityPtr<TvxHierarchy> back = Import(dir_ / "part.jt", &faults);
+        ASSERT_TRUE(back) << faults;
+        EXPECT_EQ(fontOf(back.get()), mono);
+        EXPECT_EQ(setOf(mono), "Mono 65 " + glyph + " 66 " + Describe(b.get()));
+    }
+    b.reset();
+    tervex::testing::ClearGlyphSets();
+}

@@ -49,6 +49,9 @@ public:
     static TvxTexImage* createTexImage(int textureType);
     static TvxTexImageDescription* createTexImageDescription(const TvxString& location = TvxString());
     static TvxCrosshatchPattern* createCrosshatchPattern(const TvxString& name);
+    // A glyph of a glyph class (outline glyphs of dimension 2, polygon glyphs of 2 or 3);
+    // null for another class or dimension.
+    static TvxPMIGlyph* createGlyph(TvxEntity::TypeID type, int dimension);
 
     // By class (TypeID of a feature class) or by subtype, which picks the class.
     static TvxFeature* createFeature(TvxEntity::TypeID type);

@@ -71,6 +71,18 @@ using TvxVisualTexts =
 using TvxVisualPolylines = std::tuple<int32_t, std::vector<int32_t>, std::vector<int32_t>, std::vector<double>,
                                       std::vector<int32_t>, std::vector<int32_t>, int32_t, std::vector<double>,
                                       std::vector<uint32_t>, int32_t>;
+// Outline glyph loops: fill flag, segment kinds, segment starts, points (x, y).
+using TvxGlyphLoops = std::vector<std::tuple<int32_t, std::vector<int32_t>, std::vector<int32_t>, std::vector<double>>>;
+// Polygon glyph primitives: kinds, vertex starts (primitives + 1), positions, normals,
+// colours, texture coordinates.
+using TvxGlyphPrimitives = std::tuple<std::vector<int32_t>, std::vector<int32_t>, std::vector<float>,
+                                      std::vector<float>, std::vector<float>, std::vector<float>>;
+// Visual polygons: dimension, vertex count, runs, boundaries, indices, which of normals
+// (1), colours (2), texture coordinates (4) and ids (8) were given, positions, normals,
+// colours, texture coordinates, ids.
+using TvxVisualPolygons =
+    std::tuple<int32_t, int32_t, std::vector<int32_t>, std::vector<int32_t>, std::vector<int32_t>, int32_t,
+               std::vector<float>, std::vector<float>, std::vector<float>, std::vector<float>, std::vector<uint32_t>>;
 // Display of PMI: a line width (pixels, metres, name, which of them were set 1, 2, 4,
 // and the property visibility); the members of a display-area geometry group
 // (components, ids, visibility); a display plane (origin, x direction, normal); a

@@ -26,6 +26,12 @@ TVX_API void ClearRefusals();
 // written; -1 (or ClearRefusals) ends it.
 TVX_API void FailFileWritesAfter(long long bytes);
 
+// Empties the glyph-set table, as the session's end does.
+TVX_API void ClearGlyphSets();
+// A glyph set of the toolkit's own fonts (an id of 0 or more), as a toolkit with fonts
+// of its own would hold.
+TVX_API void AddToolkitFontSet(const std::string& name, int id);
+
 // Every class of the family tables with its type code.
 struct ClassEntry {
     std::string name;

@@ -4,8 +4,55 @@
 // polylines, polygons). Its fields on every visual entity go into
 // TVX_FIELDS_PMIVisual, those on every annotation into TVX_FIELDS_PMIAnnotationLeaders.
 
-#define TVX_CLASSES_PMI_LEADERS(CLASS) \
-    CLASS(TvxPMIGlyph, TvxRefCounted, 302, TVX_NONE, TVX_NONE)
+#define TVX_CLASSES_PMI_LEADERS(CLASS)                                                                 \
+    CLASS(TvxPMIGlyph, TvxRefCounted, 302, TVX_FIELDS_TvxPMIGlyph, TVX_EXTRAS_TvxPMIGlyph)                \
+    CLASS(TvxPMIOutlineGlyph, TvxPMIGlyph, 318, TVX_FIELDS_TvxPMIOutlineGlyph, TVX_EXTRAS_TvxPMIOutlineGlyph) \
+    CLASS(TvxPMIPolygonGlyph, TvxPMIGlyph, 123, TVX_FIELDS_TvxPMIPolygonGlyph, TVX_EXTRAS_TvxPMIPolygonGlyph)
+
+// Glyphs of the glyph sets (TvxPMIGlyphSetTable), made by TvxEntityFactory::createGlyph
+// with their dimension (2, or 3 for polygon glyphs).
+#define TVX_FIELDS_TvxPMIGlyph(F) F(VAL, int, Dimension)
+#define TVX_EXTRAS_TvxPMIGlyph() \
+    int getDimension() const     \
+    {                            \
+        int d = 0;               \
+        getDimension(d);         \
+        return d;                \
+    }
+
+// An outline glyph: closed loops, each with its fill flag, its segment counts as given,
+// and its points (x, y).
+#define TVX_FIELDS_TvxPMIOutlineGlyph(F) F(DATA, TvxGlyphLoops, OutlineLoops)
+#define TVX_EXTRAS_TvxPMIOutlineGlyph()                                                                    \
+    int addOutlineLoop(int filled, int segmentCount, const int* segmentKinds, const int* segmentStarts,    \
+                       int pointCount, const double* xy);                                                 \
+    int numOutlineLoops() const { return static_cast<int>(fOutlineLoops.value().size()); }                \
+    /* The loop's points (2 per point) for TvxEntityFactory::deleteMemory. */                             \
+    int getOutlineLoop(int index, int& filled, int& pointCount, double*& xy) const;
+
+// A polygon glyph: primitives (0 triangles, 1 strip, 2 fan, 3 a filled outline), each a
+// run of vertices of the glyph's dimension, with normals (3), colours (3) and texture
+// coordinates (2) per vertex as its bindings say (normal, colour, texture; 1 per vertex).
+#define TVX_FIELDS_TvxPMIPolygonGlyph(F)  \
+    F(VAL, TvxInt3, Bindings)              \
+    F(DATA, TvxGlyphPrimitives, Primitives)
+#define TVX_EXTRAS_TvxPMIPolygonGlyph()                                                                     \
+    int setBindings(int normal, int colour, int texture) { return setBindings(TvxInt3{normal, colour, texture}); } \
+    int addPrimitive(int kind, int count, const float* positions, const float* normals, const float* colours, \
+                     const float* textureCoordinates);                                                     \
+    int addPrimitive(int kind, int count, const float* positions)                                          \
+    {                                                                                                     \
+        return addPrimitive(kind, count, positions, nullptr, nullptr, nullptr);                            \
+    }                                                                                                     \
+    /* The primitives as polygon data: dimension, boundary count, run count, vertex      \
+       count; runs (end, kind pairs), boundaries and vertex indices; positions (dimension \
+       per vertex), normals, colours and texture coordinates (null when not bound). Every \
+       array is the caller's (TvxEntityFactory::deleteMemory). */                         \
+    int getInternals(int& dimension, int& boundaryCount, int& runCount, int& vertexCount, int*& runs,        \
+                     int*& boundaries, int*& indices, float*& positions, float*& normals, float*& colours,   \
+                     float*& textureCoordinates) const;                                                    \
+    /* The primitives as loops: loopStarts holds loopCount + 1 vertex numbers. */         \
+    int getOutline(int& dimension, int& loopCount, int*& loopStarts, float*& points) const;
 
 // Leaders are held by annotations, so their class comes before them.
 #define TVX_CLASSES_PMI_LEADERS_HELD(CLASS) \
@@ -155,6 +202,7 @@
 #define TVX_FIELDS_PMIVisual(F)                   \
     F(DATA, TvxVisualTexts, VisualTextData)       \
     F(DATA, TvxVisualPolylines, VisualPolylines)  \
+    F(DATA, TvxVisualPolygons, VisualPolygonData) \
     TVX_FIELDS_PMIVisualDisplay(F)
 
 #define TVX_EXTRAS_PMIVisual()                                                                   \
@@ -175,7 +223,26 @@
        back null. Data that does not fit (offsets past the points) gives failure. */    \
     int getVisualPolylines(int& dimension, int& n, int*& offsets, int& rangeCount, int*& ranges,      \
                            double*& coordinates, int*& widths, int*& styles, int& colourComponents,   \
-                           double*& colours, unsigned int*& ids) const;
+                           double*& colours, unsigned int*& ids) const;                               \
+    /* Visual polygons: runs (end, kind pairs over the polygons), boundaryCount         \
+       boundaries into the vertex indices, the vertices (dimension floats each) and      \
+       normals, colours (3 per vertex) and texture coordinates (2) as the flags say; ids  \
+       one per polygon, or null. The indices are kept as given; the reader checks them. */ \
+    int setVisualPolygonData(int dimension, int boundaryCount, int runCount, int vertexCount, const int* runs,  \
+                             const int* boundaries, const int* indices, int hasNormals, int hasColours,        \
+                             int hasTextureCoordinates, const float* positions, const float* normals,          \
+                             const float* colours, const float* textureCoordinates, const unsigned int* ids);  \
+    /* The same back, as arrays of the caller's; data whose arrays do not hold what its  \
+       counts say (a boundary past the indices) gives failure. */                        \
+    int getVisualPolygonData(int& dimension, int& boundaryCount, int& runCount, int& vertexCount, int*& runs,    \
+                             int*& boundaries, int*& indices, int& hasNormals, int& hasColours,                \
+                             int& hasTextureCoordinates, float*& positions, float*& normals, float*& colours,  \
+                             float*& textureCoordinates, unsigned int*& ids) const;                            \
+    /* Each polygon as a loop of its vertices: boundaries holds count + 1 vertex numbers; \
+       polygons that name vertices outside the data are left out. */                     \
+    int getVisualPolygonDataOutline(int& dimension, int& count, int*& boundaries, float*& positions) const;     \
+    /* Glyph sets of a file that take other ids in this session (the file reader). */  \
+    void renumberVisualTextFonts(const std::vector<std::pair<int, int>>& fromTo);
 
 #define TVX_FIELDS_PMIAnnotationLeaders(F) F(REFS, TvxPMILeader, Leader)
 
