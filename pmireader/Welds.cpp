@@ -414,8 +414,10 @@ Result& JTReader::ConvertLineWeld(Result& out, TvxPMIAnnotation* annotation, nor
     if (entity->getStandard(code)) {
         eAnn3DLineWeldStandardTypeValue standard;
         if (ByIndex(kWeldStandards, code, standard)) out.Merge(weld->SetStandard(standard));
-    } else if (Attribute(entity, "Standard", text) && text != "unset") {
-        out.Merge(weld->SetStandard(eAnn3DLineWeldStandardType(String(text))));
+    } else if (Attribute(entity, "Standard", text)) {
+        // A text the enumeration does not know is no standard.
+        if (const eAnn3DLineWeldStandardType standard{String(text)}; standard != eAnn3DLineWeldStandardTypeUnset)
+            out.Merge(weld->SetStandard(standard));
     }
     const auto symbol = [&](int (TvxPMILineWeld::*get)(int&) const, const char* name,
                             Result (LineWeld::*set)(eAnn3DLineWeldSymbol)) {
@@ -534,6 +536,9 @@ void JTReader::ConvertWeldSurfaceFinish(const TvxPMILineWeld* entity, LineWeld* 
     Ann3DDisplay* finishDisplay = nullptr;
     CreateAnnotationObjects(finish, definition, finishDisplay);
     if (!definition) return;
+    // The factory makes a finish without owner: the document holds it from here.
+    if (definition->GetOwner() != document) document->AddAttribOwner(definition);
+    if (finishDisplay && finishDisplay->GetOwner() != document) document->AddAttribOwner(finishDisplay);
     auto* instance = new Ann3DVirtualInstance(document);
     if (!instance) return;
     weld->SetSurfaceFinishInstanceURI(instance);

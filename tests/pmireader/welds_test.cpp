@@ -94,7 +94,8 @@ TEST_F(PmiWeldsRead, LineWeldAttributesStandInForMissingValues)
              w->addAttrProperty("OtherSidePitch", "50", 1);
          }, "LineWeld\n  UserData type=arrowSideFinishSymbol\n    UserValue value=G\n  UserData type=otherSidePitch\n    UserValue value=50\nLineWeldDisplay\n"},
         {"standards", [](W* w) { w->addAttrProperty("Standard", "JIS", 1); }, "LineWeld standard=JIS\nLineWeldDisplay\n"},
-        {"standard unset", [](W* w) { w->addAttrProperty("Standard", "unset", 1); }, "LineWeld\nLineWeldDisplay\n"},
+        {"standard unset", [](W* w) { w->addAttrProperty("Standard", "unset", 1); }, "LineWeld\n" "LineWeldDisplay\n"},
+        {"a standard the document does not know", [](W* w) { w->addAttrProperty("Standard", "BS", 1); }, "LineWeld\nLineWeldDisplay\n"},
         {"codes outside the tables", [](W* w) {
              w->setStandard(6, 0);
              w->setArrowSideSymbol(58, 0);
