@@ -512,11 +512,4 @@ Result& JTReader::ConvertBundleDressingNote(Result& out, TvxPMIAnnotation* entit
     return out;
 }
 
-Result& JTReader::ConvertCenterline(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition,
-                                    norix60::Ann3DDisplay*, norix60::Ann3DInstance*)
-{
-    ReportNotConverted(definition);
-    return out;
-}
-
 }  // namespace morvane
