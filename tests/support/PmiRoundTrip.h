@@ -59,6 +59,10 @@ struct ReadAnnotation {
 // units and the single precision the toolkit keeps some values in compare.
 std::string RoundedNumbers(const std::string& text);
 
+// A text whose lengths are marked "~0.01" (metres) as it stands in the part's units
+// (the marks gone, the numbers as RoundedNumbers gives them).
+std::string InUnits(const std::string& text, PartUnits units);
+
 // The fields of a written toolkit object as the toolkit's listing gives them, one line
 // per object ("Class: Field=value ..."), the objects it holds on lines of their own,
 // numbers as RoundedNumbers gives them, a reference to an object as "#"; a PMI
