@@ -17,13 +17,6 @@ namespace {
 
 using namespace testsupport;
 
-// The values an entity's kind adds (not the display, name or common attributes).
-const std::set<std::string> kCommon = {
-    "NameComponents", "Keyword",   "DisplayPlane",   "TextOrigin", "TextDirection", "VisualFrame",
-    "Blanked",        "AttrProperties", "PMIType",   "Units",      "Unit",          "VisualTextHeight",
-    "VisualPolylines", "AttachmentType",
-};
-
 class PmiSections : public PmiRoundTrip {
 protected:
     // Each written entity of the type as "name: fields".
@@ -31,7 +24,7 @@ protected:
     {
         std::string out;
         for (const WrittenEntity& e : WrittenEntities(WrittenPart(), type))
-            out += e.name + ": " + RoundedNumbers(WrittenFields(e.entity, {}, kCommon)) + "\n";
+            out += e.name + ": " + RoundedNumbers(WrittenFields(e.entity, {}, SharedAnnotationFields())) + "\n";
         return out;
     }
 };

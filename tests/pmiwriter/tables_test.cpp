@@ -16,12 +16,6 @@ namespace {
 
 using namespace testsupport;
 
-const std::set<std::string> kCommon = {
-    "NameComponents", "Keyword",   "DisplayPlane",   "TextOrigin", "TextDirection", "VisualFrame",
-    "Blanked",        "AttrProperties", "PMIType",   "Units",      "Unit",          "VisualTextHeight",
-    "VisualPolylines", "AttachmentType",
-};
-
 class PmiTables : public PmiRoundTrip {};
 
 }  // namespace
@@ -91,7 +85,7 @@ TEST_F(PmiTables, TablesWithMergedCellsTextSettingsAndValuesBothWays)
         ASSERT_TRUE(Write(PmiFixture("tables/tables.plmxml", units)).Ok()) << testsupport::Codes(writeResult_);
         std::string written;
         for (const WrittenEntity& e : WrittenEntities(WrittenPart()))
-            written += e.name + ": " + RoundedNumbers(WrittenFields(e.entity, {}, kCommon)) + "\n";
+            written += e.name + ": " + RoundedNumbers(WrittenFields(e.entity, {}, SharedAnnotationFields())) + "\n";
         EXPECT_EQ(written, InUnits(kWritten, units));
         norix60::Document* document = ReadBack();
         ASSERT_NE(document, nullptr);

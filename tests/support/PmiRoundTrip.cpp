@@ -298,6 +298,16 @@ std::vector<ReadAnnotation> PmiRoundTrip::Annotations(norix60::Document* documen
     return out;
 }
 
+const std::set<std::string>& SharedAnnotationFields()
+{
+    static const std::set<std::string> fields = {
+        "NameComponents", "Keyword",     "DisplayPlane", "TextOrigin",       "TextDirection",   "VisualFrame",
+        "Blanked",        "AttrProperties", "PMIType",   "Units",            "Unit",            "VisualTextHeight",
+        "VisualPolylines", "AttachmentType",
+    };
+    return fields;
+}
+
 std::string InUnits(const std::string& text, PartUnits units)
 {
     std::string out;

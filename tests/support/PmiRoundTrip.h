@@ -71,6 +71,11 @@ std::string InUnits(const std::string& text, PartUnits units);
 std::string WrittenFields(const TvxEntity* entity, const std::set<std::string>& keep = {},
                           const std::set<std::string>& skip = {});
 
+// The fields every written annotation may hold whatever its kind (display, name
+// components, attribute properties and the like), to leave out of WrittenFields when a
+// test looks at a kind's own values.
+const std::set<std::string>& SharedAnnotationFields();
+
 // The display of a read annotation as DescribeElement gives it, then the unit and the
 // outline it refers to, numbers as RoundedNumbers gives them; "-" without a display.
 std::string DescribeDisplay(const ReadAnnotation& annotation);

@@ -4,14 +4,9 @@
 #include "Registry.h"
 #include "tervex/Tvx.h"
 
-namespace {
+using tvx_detail::MakeHeld;
 
-template <class T>
-T* MakeHeld(const TvxEntity* holder, const char* call)
-{
-    if (!TvxSessionActive() || (tvx_detail::refusals != 0 && tvx_detail::Refused(holder, call))) return nullptr;
-    return static_cast<T*>(TvxCreateByCode(T::classTypeID()));
-}
+namespace {
 
 template <class Getter>
 int Triple(double out[3], Getter get)

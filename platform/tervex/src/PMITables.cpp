@@ -3,16 +3,7 @@
 #include "Registry.h"
 #include "tervex/Tvx.h"
 
-namespace {
-
-template <class T>
-T* MakeHeld(const TvxEntity* holder, const char* call)
-{
-    if (!TvxSessionActive() || (tvx_detail::refusals != 0 && tvx_detail::Refused(holder, call))) return nullptr;
-    return static_cast<T*>(TvxCreateByCode(T::classTypeID()));
-}
-
-}  // namespace
+using tvx_detail::MakeHeld;
 
 #define TVX_DEFINE_MADE_LIST(Holder, Class, Name)            \
     int Holder::add##Name(Class*& made)                      \

@@ -28,4 +28,12 @@ bool TvxSessionActive();
 namespace tvx_detail {
 // Empties the glyph-set table (the session's end).
 void ClearGlyphSets();
+// A new entity of the class for a holder to keep; null while the toolkit is not started
+// or when a test refuses the holder's call.
+template <class T>
+T* MakeHeld(const TvxEntity* holder, const char* call)
+{
+    if (!TvxSessionActive() || (refusals != 0 && Refused(holder, call))) return nullptr;
+    return static_cast<T*>(TvxCreateByCode(T::classTypeID()));
+}
 }  // namespace tvx_detail
