@@ -29,27 +29,6 @@ TvxString ColourTvxText(const double rgba[4]) { return TvxText(ColourText(rgba))
 
 namespace {
 
-// A colour read by read(values) as a text, its components starting at preset; the
-// read's result goes to r.
-template <class Read>
-TvxString ReadColour(Read read, double preset, Result& r)
-{
-    norix_api::Array<double> values;
-    r.Merge(read(values));
-    double rgba[4];
-    ColourComponents(values, preset, rgba);
-    return ColourTvxText(rgba);
-}
-
-// The object a reference resolves to (resolve(handle), with no configuration), or null.
-template <class Resolve>
-norix_api::Object* Resolved(Resolve resolve)
-{
-    Handle handle;
-    resolve(handle);
-    return handle.GetObject();
-}
-
 // x, y, z of a point times scale through a setter (x, y, z, visibility).
 template <class Set>
 void SetPoint(const Vector& p, double scale, int visibility, Set set)

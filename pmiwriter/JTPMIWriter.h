@@ -353,8 +353,17 @@ public:
     Result ConvertCuttingPlaneSymbol(Definition* definition, Display* display, TvxPMIEntity* entity);
     Result ConvertCrosshatch(Definition* definition, Display* display, TvxPMIEntity* entity);
     Result ConvertTable(Definition* definition, Display* display, TvxPMIEntity* entity);
+    Result ConvertTableColumn(norix60::Ann3DTableColumn* column, TvxPMITableColumn* target);
+    Result ConvertTableRow(norix60::Ann3DTableRow* row, TvxPMITableRow* target);
+    Result ConvertTableCell(norix60::Ann3DTableCell* cell, TvxPMITableCell* target);
+    Result ConvertTableMemberDisplay(norix60::Ann3DDisplay* display, TvxPMITableMember* target);
+    // One value of a table's column, row or cell.
+    Result ConvertTableValue(norix60::UserValue* value, TvxPMITableValue* target);
     // Regions.cpp
     Result ConvertRegion(norix60::Ann3DRegion* region, TvxPMIRegion* entity);
+    // A crosshatch's pattern, rotation, angle and spacing (times scale) onto a toolkit pattern.
+    static void ConvertCrosshatchValues(const norix60::Crosshatch* crosshatch, TvxPMICrosshatchPattern* pattern,
+                                        double scale);
 
     // ---- the object tables of one write request
     norix_api::Map<norix60::Annotation3D*, TvxPMIEntity*> annotationEntities;
@@ -377,6 +386,8 @@ public:
     int applyTextDirection = 1;
     int orthographicReverse = 0;
     norix_api::Map<norix_api::String, int> glyphSetIdByName;
+    // The cutting-plane symbols each node made, for the sections that derive from them.
+    norix_api::Map<std::pair<TvxUnitHierarchy*, norix60::Annotation3D*>, TvxPMIEntity*> cuttingPlaneSymbolEntities;
     norix_api::Map<int, norix_api::Array<int>*> glyphCodesBySet;  // owns the arrays
 
 private:
@@ -411,6 +422,25 @@ int RelationshipKind(const norix60::GDEReference* reference);
 void ColourComponents(const norix_api::Array<double>& values, double preset, double rgba[4]);
 // The toolkit's colour text of the components ("0x00BBGGRR").
 TvxString ColourTvxText(const double rgba[4]);
+// A colour read by read(values) as a text, its components starting at preset; the
+// read's result goes to r.
+template <class Read>
+TvxString ReadColour(Read read, double preset, norix_api::Result& r)
+{
+    norix_api::Array<double> values;
+    r.Merge(read(values));
+    double rgba[4];
+    ColourComponents(values, preset, rgba);
+    return ColourTvxText(rgba);
+}
+// The object a reference resolves to (resolve(handle), with no configuration), or null.
+template <class Resolve>
+norix_api::Object* Resolved(Resolve resolve)
+{
+    norix_api::Handle handle;
+    resolve(handle);
+    return handle.GetObject();
+}
 // The marks of a text as texts, items, formats and displays write them (Text.cpp):
 // bold, italic and its angle, strikethrough, subscript, underline (a refusal is an error
 // in r when reportUnderline), space and line factors, justification; visibility 1.

@@ -65,14 +65,6 @@ TvxString LeaderColour(Read read, Result* out)
     return ColourTvxText(rgba);
 }
 
-template <class Resolve>
-const norix_api::Object* Resolved(Resolve resolve)
-{
-    Handle handle;
-    resolve(handle);
-    return handle.GetObject();
-}
-
 }  // namespace
 
 Result JTPMIWriterNew::ConvertLeader(const norix60::Ann3DLeader* leader, TvxPMIAnnotation* annotation)

@@ -41,15 +41,16 @@ int AreaTypeCode(norix60::eAnn3DAreaType type)
     }
 }
 
-void ConvertPattern(const norix60::Crosshatch* crosshatch, TvxPMICrosshatchPattern* pattern, double scale)
+}  // namespace
+
+void JTPMIWriterNew::ConvertCrosshatchValues(const norix60::Crosshatch* crosshatch, TvxPMICrosshatchPattern* pattern,
+                                             double scale)
 {
     if (crosshatch->HasRotate()) pattern->setRotate(crosshatch->GetRotate() ? 1 : 0, 1);
     if (int code = PatternCode(crosshatch->GetPattern()); code >= 0) pattern->setPattern(code, 0);
     if (crosshatch->HasAngle()) pattern->setAngle(crosshatch->GetAngle(), 1);
     if (crosshatch->HasSpacing()) pattern->setSpacing(crosshatch->GetSpacing() * scale, 1);
 }
-
-}  // namespace
 
 Result JTPMIWriterNew::ConvertRegion(norix60::Ann3DRegion* region, TvxPMIRegion* entity)
 {
@@ -62,7 +63,7 @@ Result JTPMIWriterNew::ConvertRegion(norix60::Ann3DRegion* region, TvxPMIRegion*
         norix_api::Handle handle;
         region->ResolvePatternURI(handle);
         if (auto* crosshatch = NxCast<norix60::Crosshatch>(handle.GetObject()))
-            if (TvxPMICrosshatchPattern* pattern = entity->addPattern()) ConvertPattern(crosshatch, pattern, scale);
+            if (TvxPMICrosshatchPattern* pattern = entity->addPattern()) ConvertCrosshatchValues(crosshatch, pattern, scale);
     }
     for (size_t i = 0; i < region->NumberOfAreas(); ++i) {
         norix60::Ann3DArea* area = region->GetArea(i);

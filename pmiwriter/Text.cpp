@@ -145,6 +145,7 @@ void ConvertTextMarks(const Source* source, Target* target, Result& r, bool repo
 }
 template void ConvertTextMarks(const norix60::Ann3DTextStyle*, TvxPMITextStyle*, Result&, bool);
 template void ConvertTextMarks(const norix60::Ann3DDisplay*, TvxPMIAnnotation*, Result&, bool);
+template void ConvertTextMarks(const norix60::Ann3DDisplay*, TvxPMITextStyle*, Result&, bool);
 
 Result JTPMIWriterNew::ConvertText(const norix60::Ann3DText* text, TvxPMIText* target)
 {

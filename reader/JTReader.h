@@ -197,6 +197,13 @@ public:
     MORVANE_PMI_CONVERTER(ConvertEdgeCondition);
     MORVANE_PMI_CONVERTER(ConvertTable);
 #undef MORVANE_PMI_CONVERTER
+    // pmireader/Tables.cpp: a table's columns, rows and cells, the display a member's
+    // text settings give (none when it has none), and one value.
+    Result ConvertTableColumn(TvxPMITableColumn* column, norix60::Ann3DTableColumn* target);
+    Result ConvertTableRow(TvxPMITableRow* row, norix60::Ann3DTableRow* target);
+    Result ConvertTableCell(TvxPMITableCell* cell, norix60::Ann3DTableCell* target);
+    Result ConvertTableMemberDisplay(TvxPMITableMember* member, norix60::Ann3DTableDisplay*& display);
+    Result ConvertTableValue(TvxPMITableValue* value, norix60::UserValue* target);
     // pmireader/Dimensions.cpp: a toolkit parameter code as a dimension parameter, a
     // standard code as a dimension standard (Unset outside its table).
     static void GetDimensionParameter(int code, norix60::eAnn3DDimensionParameterEnum& parameter);
@@ -343,6 +350,8 @@ public:
     // Sections and composite feature control frames (pmireader/Sections.cpp,
     // pmireader/FeatureControlFrames.cpp).
     Result& ConvertSection(Result& out, TvxHierarchy* node, TvxPMIEntity* entity, norix60::Section*& section);
+    // A crosshatch pattern's pattern, spacing (in metres), angle and rotation.
+    Result& ConvertCrosshatchPattern(Result& out, TvxPMICrosshatchPattern* pattern, norix60::Crosshatch* target);
     Result& ConvertCompositeFeatureControlFrame(Result& out, TvxHierarchy* node, TvxPMIEntity* entity,
                                                 norix60::Ann3DInstanceGroup*& group, norix60::ProductRevisionView* view,
                                                 const AssociationMap& map);

@@ -102,7 +102,11 @@ TEST_F(PartPmi, UserDefinedSymbolsAreReadByTheirPmiType)
     });
     ASSERT_NE(document, nullptr) << Codes();
     EXPECT_EQ(Classes(document), "UserDefinedSymbol(Arrow) CuttingPlaneSymbol(Cut) Crosshatch(Hatch) ");
-    EXPECT_EQ(Count(Warnings(), "sections"), 1);
+    // The symbol of type "section" is a section of the document with its geometry only.
+    const auto sections = document->GetElementsByClass("Section");
+    ASSERT_EQ(sections.Count(), 1u);
+    EXPECT_EQ(testsupport::DescribeElement(sections[0]),
+              "Section geometryRef=->ConstructionGeometry geometryType=singlePlane\n");
     EXPECT_TRUE(Infos().empty());
 }
 

@@ -328,7 +328,7 @@ TEST_F(PmiDimensions, FitDesignationsEdgeConditionsCalloutsAndChamfersRoundTrip)
         std::string read;
         for (const ReadAnnotation& a : Annotations(ReadBack())) read += ReadBackValues(a) + "\n";
         // What the written fit could not keep (ASME 2003, the radial type and style) does
-        // not come back; the edge condition's values are read elsewhere.
+        // not come back; the edge condition's limits are compared elsewhere.
         EXPECT_EQ(read,
                   "FitDesignation Fit: value=0.012 holeUpperDelta=1.8e-05 holeLowerDelta=0 shaftUpperDelta=-6e-06 "
                   "holeDeviation=H holeGrade=7 shaftDeviation=g shaftGrade=6 allOver=1 direction=0 0 1 reference=true "
@@ -337,7 +337,8 @@ TEST_F(PmiDimensions, FitDesignationsEdgeConditionsCalloutsAndChamfersRoundTrip)
                   "limitFitAlignment=middle dimensionLineSplit=valueLimitFit singleSideLength=0.002 "
                   "foldLocation=0.001 0 0 \n"
                   "CalloutFitDesignation Callout fit: value=0.008 | parameterSpaceFactor=0.5 parameterLineFactor=2 \n"
-                  "EdgeCondition Edge: | \n"
+                  "EdgeCondition Edge: allAround=1 terminator=arrowInternal Ann3DEdgeConditionVertical[] "
+                  "Ann3DEdgeConditionHorizontal[] | extendedReferenceLine=0 \n"
                   "CalloutDimension Hole: type=linear value=0.006 | parameterSpaceFactor=0.25 parameterLineFactor=1.5 \n"
                   "Chamfer Chamfer: type=linear value=0.001 | chamferDisplayType=sizeAngle chamferLeaderType=parallel "
                   "chamferSymbolType=suffix chamferSeparatorCapital=false chamferSpacing=0.5 "

@@ -46,24 +46,6 @@ protected:
 
 namespace {
 
-// A text whose lengths are marked "~0.01" (metres) as it stands in the part's units.
-std::string InUnits(const std::string& text, PartUnits units)
-{
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '~') {
-            out += text[i];
-            continue;
-        }
-        size_t end = i + 1;
-        while (end < text.size() && (std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == '.')) ++end;
-        const double metres = std::stod(text.substr(i + 1, end - i - 1));
-        out += RoundedNumbers(std::to_string(units == PartUnits::Millimetres ? metres * 1000 : metres));
-        i = end - 1;
-    }
-    return out;
-}
-
 struct Case {
     const char* name;
     const char* written;  // the entity's own values, lengths marked "~"

@@ -1,7 +1,6 @@
 #include "support/PmiRoundTrip.h"
 
-#include "tervex/testing.h"
-
+#include <cctype>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -11,6 +10,7 @@
 #include "support/Elements.h"
 #include "support/Numbers.h"
 #include "tervex/TvxDump.h"
+#include "tervex/testing.h"
 
 namespace testsupport {
 
@@ -297,6 +297,33 @@ std::vector<ReadAnnotation> PmiRoundTrip::Annotations(norix60::Document* documen
         for (norix60::ApplicationRef* ref : instance->GetApplicationRefs())
             if (ref->GetApplication() == "Morvane") a.idLabel = ref->GetLabel().ToUtf8();
         if (!className || a.className == className) out.push_back(a);
+    }
+    return out;
+}
+
+const std::set<std::string>& SharedAnnotationFields()
+{
+    static const std::set<std::string> fields = {
+        "NameComponents", "Keyword",     "DisplayPlane", "TextOrigin",       "TextDirection",   "VisualFrame",
+        "Blanked",        "AttrProperties", "PMIType",   "Units",            "Unit",            "VisualTextHeight",
+        "VisualPolylines", "AttachmentType",
+    };
+    return fields;
+}
+
+std::string InUnits(const std::string& text, PartUnits units)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '~') {
+            out += text[i];
+            continue;
+        }
+        size_t end = i + 1;
+        while (end < text.size() && (std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == '.')) ++end;
+        const double metres = std::stod(text.substr(i + 1, end - i - 1));
+        out += RoundedNumbers(std::to_string(units == PartUnits::Millimetres ? metres * 1000 : metres));
+        i = end - 1;
     }
     return out;
 }

@@ -59,6 +59,10 @@ struct ReadAnnotation {
 // units and the single precision the toolkit keeps some values in compare.
 std::string RoundedNumbers(const std::string& text);
 
+// A text whose lengths are marked "~0.01" (metres) as it stands in the part's units
+// (the marks gone, the numbers as RoundedNumbers gives them).
+std::string InUnits(const std::string& text, PartUnits units);
+
 // The fields of a written toolkit object as the toolkit's listing gives them, one line
 // per object ("Class: Field=value ..."), the objects it holds on lines of their own,
 // numbers as RoundedNumbers gives them, a reference to an object as "#"; a PMI
@@ -66,6 +70,11 @@ std::string RoundedNumbers(const std::string& text);
 // objects it holds); with skip, all but those.
 std::string WrittenFields(const TvxEntity* entity, const std::set<std::string>& keep = {},
                           const std::set<std::string>& skip = {});
+
+// The fields every written annotation may hold whatever its kind (display, name
+// components, attribute properties and the like), to leave out of WrittenFields when a
+// test looks at a kind's own values.
+const std::set<std::string>& SharedAnnotationFields();
 
 // The display of a read annotation as DescribeElement gives it, then the unit and the
 // outline it refers to, numbers as RoundedNumbers gives them; "-" without a display.

@@ -4,17 +4,7 @@
 #include "Registry.h"
 #include "tervex/Tvx.h"
 
-namespace {
-
-// A new entity of the class for a holder; null while the toolkit is not started.
-template <class T>
-T* MakeHeld(const TvxEntity* holder, const char* call)
-{
-    if (!TvxSessionActive() || (tvx_detail::refusals != 0 && tvx_detail::Refused(holder, call))) return nullptr;
-    return static_cast<T*>(TvxCreateByCode(T::classTypeID()));
-}
-
-}  // namespace
+using tvx_detail::MakeHeld;
 
 #define TVX_DEFINE_PLACED_TEXTS(Holder, Name)                                          \
     int Holder::add##Name()                                                           \

@@ -31,4 +31,13 @@ void ClearGlyphSets();
 // A file's glyph set into the table: into the set of its name, else a new set (of the
 // file's id when that is free); the codes the set lacks take the glyphs. The id it has here.
 int MergeGlyphSet(int id, const TvxString& name, const std::vector<std::pair<int, TvxPMIGlyph*>>& glyphs);
+
+// A new entity of the class for a holder to keep; null while the toolkit is not started
+// or when a test refuses the holder's call.
+template <class T>
+T* MakeHeld(const TvxEntity* holder, const char* call)
+{
+    if (!TvxSessionActive() || (refusals != 0 && Refused(holder, call))) return nullptr;
+    return static_cast<T*>(TvxCreateByCode(T::classTypeID()));
+}
 }  // namespace tvx_detail

@@ -26,6 +26,7 @@
 #include "tervex/tables/PMIReferenceGeometry.h"
 #include "tervex/tables/PMIReferences.h"
 #include "tervex/tables/PMISections.h"
+#include "tervex/tables/PMITables.h"
 #include "tervex/tables/PMIViews.h"
 #include "tervex/tables/PMIWelds.h"
 
@@ -42,6 +43,7 @@
     TVX_CLASSES_PMI_FRAMES(CLASS)         \
     TVX_CLASSES_PMI_WELDS(CLASS)          \
     TVX_CLASSES_PMI_SECTIONS(CLASS)       \
+    TVX_CLASSES_PMI_TABLES(CLASS)         \
     TVX_CLASSES_PMI_VIEWS(CLASS)
 
 #define TVX_CLASSES_PMI_CORE(CLASS)                                                                    \

@@ -2,7 +2,7 @@
 
 // PMI family: notes and the annotations written like them (coordinate, attribute and
 // bundle notes, balloons, e-markings, user-defined symbols, circle centres,
-// specifications, organisations, tables).
+// specifications, organisations).
 
 #define TVX_CLASSES_PMI_NOTES(CLASS)                                                                  \
     CLASS(TvxAddress, TvxRefCounted, 304, TVX_FIELDS_TvxAddress, TVX_NONE)                            \
@@ -23,8 +23,7 @@
     CLASS(TvxPMIProcessSpec, TvxPMIAnnotation, 133, TVX_FIELDS_PMISpecTexts, TVX_EXTRAS_PMISpecTexts)  \
     CLASS(TvxPMIPartSpec, TvxPMIAnnotation, 134, TVX_FIELDS_TvxPMIPartSpec, TVX_NONE)                 \
     CLASS(TvxPMIOrganisation, TvxPMIAnnotation, 135, TVX_FIELDS_TvxPMIOrganisation,                    \
-          TVX_EXTRAS_TvxPMIOrganisation)                                                              \
-    CLASS(TvxPMITable, TvxPMIAnnotation, 265, TVX_NONE, TVX_NONE)
+          TVX_EXTRAS_TvxPMIOrganisation)
 
 // The accessors of texts an entity makes and holds in a list Name##s: add##Name(out)
 // appends a new one, num##Name, get##Name(index, out).
