@@ -175,16 +175,4 @@ Result& JTReader::ConvertEMarking(Result& out, TvxPMIAnnotation* entity, norix60
     return out;
 }
 
-void JTReader::ReportNotConverted(Object* definition)
-{
-    if (definition) ReportNotConverted(definition->GetClassId(), String("values of ") + definition->GetClassName());
-}
-
-void JTReader::ReportNotConverted(norix_api::ClassId kind, const String& what)
-{
-    if (pmi.notConvertedReported.Contains(kind)) return;
-    pmi.notConvertedReported.Insert(kind, 1);
-    if (MessageHandler* handler = GetMessageHandler()) handler->Warning("MRV_NOT_IMPLEMENTED", what.ToUtf8().c_str());
-}
-
 }  // namespace morvane

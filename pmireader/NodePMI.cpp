@@ -102,7 +102,6 @@ Result& JTReader::ConvertNodePMI(Result& out, TvxHierarchy* node, norix60::Produ
     pmi.modelViewById.Clear();
     pmi.pmiEntityById.Clear();
     pmi.unknownTypesReported.Clear();
-    pmi.notConvertedReported.Clear();
     if (partTransformById) {
         for (auto e : *partTransformById) delete e.value;
         partTransformById->Clear();

@@ -123,10 +123,8 @@ struct PMIReadState {
     FlatMap<int, TvxPMIEntity*> coordinateSystemById;
     bool coordinateSystemsIndexed = false;
     norix_api::Map<int, TvxPMIModelView*> modelViewById;
-    // Kinds reported once per node: unknown JT types, and annotation classes whose
-    // values are not converted yet.
+    // Unknown JT types, reported once per node.
     norix_api::Map<int, int> unknownTypesReported;
-    norix_api::Map<norix_api::ClassId, int> notConvertedReported;
 };
 
 }  // namespace morvane

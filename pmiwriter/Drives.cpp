@@ -33,7 +33,6 @@ void JTPMIWriterNew::SetCurrentPart(norix60::ProductRevisionView* view, TvxUnitH
         datumEntityByLabel.Clear();  // a frame refers to the datum entities of its own node
         instanceReferencesDone.Clear();
         semanticsDone.Clear();
-        notConvertedKinds.Clear();
         missingDisplayKinds.Clear();
     }
     currentView = view;

@@ -153,8 +153,6 @@ public:
     Result ConvertEMarkingValues(norix60::Annotation3D* definition, TvxPMIEntity* entity);
     Result ConvertAttributeNoteValues(norix60::Annotation3D* definition, norix60::Ann3DDisplay* display,
                                       TvxPMIEntity* entity);
-    // Reports once per part that an annotation kind's values are not converted yet.
-    void ReportNotConverted(norix_api::Object* definition);
 
     // ---- shared conversions (SharedConversions.cpp)
     static int SplitTextSegments(const String& text, norix_api::Array<TextSegment>& out);
@@ -408,8 +406,6 @@ private:
     // entities whose semantic values were written, for the current node.
     norix_api::Map<std::pair<TvxPMIEntity*, norix60::Ann3DInstance*>, int> instanceReferencesDone;
     norix_api::Map<TvxPMIEntity*, int> semanticsDone;
-    // The annotation kinds reported as not converted for the current node.
-    norix_api::Map<norix_api::ClassId, int> notConvertedKinds;
     // The classes whose annotations came without the display they need, said once per part.
     norix_api::Map<norix_api::ClassId, int> missingDisplayKinds;
 };

@@ -220,12 +220,4 @@ Result JTPMIWriterNew::ConvertAttributeNoteValues(Definition* definition, Displa
     return r;
 }
 
-void JTPMIWriterNew::ReportNotConverted(Object* definition)
-{
-    if (!definition || notConvertedKinds.Contains(definition->GetClassId())) return;
-    notConvertedKinds.Insert(definition->GetClassId(), 1);
-    if (MessageHandler* handler = GetMessageHandler())
-        handler->Warning("MRV_NOT_IMPLEMENTED", (String("values of ") + definition->GetClassName()).ToUtf8().c_str());
-}
-
 }  // namespace morvane

@@ -126,9 +126,6 @@ public:
                               norix60::Ann3DDisplay* display, norix60::Ann3DInstance* instance);
     Result& ConvertAnnotation3DData(Result& out, TvxPMIAnnotation* entity, norix60::Annotation3D* definition,
                                     norix60::Ann3DDisplay* display, norix60::Ann3DInstance* instance);
-    // Reports once per node that what a kind of annotation holds is not converted yet.
-    void ReportNotConverted(norix_api::Object* definition);
-    void ReportNotConverted(norix_api::ClassId kind, const norix_api::String& what);
 
     // The converter of each annotation kind: (out, entity, definition, display, instance).
     using PMIConverter = Result& (JTReader::*)(Result&, TvxPMIAnnotation*, norix60::Annotation3D*,
