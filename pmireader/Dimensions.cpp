@@ -179,6 +179,9 @@ void JTReader::ConvertDimensionText(TvxPMIDimensionText* text, Ann3DDimensionTex
         const auto position = Placement<eAnn3DDimensionTextPosition>(code);
         if (position != eAnn3DDimensionTextPositionUnset) target->SetPosition(position);
     }
+    TvxPMIText* content = nullptr;
+    if (text->getText(content) && content)
+        if (Ann3DText* made = target->AddText()) ConvertText(content, made, true);
 }
 
 void JTReader::ConvertDimensionTextProperties(TvxPMIDimension* entity, Dimension* definition)

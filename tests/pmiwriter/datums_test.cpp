@@ -75,6 +75,12 @@ std::string SymbolText(TvxPMIDatumFeatureSymbol* d, const std::map<int, std::str
         if (!d->getDatumFeatureSymbolText(i, text)) continue;
         out += "text";
         if (text->getPosition(n, visibility)) out += "@" + std::to_string(n);
+        TvxPMIText* content = nullptr;
+        if (text->getText(content)) {
+            TvxString item;
+            for (int k = 0; k < content->numItems(); ++k)
+                if (content->getItem(k)->getString(item)) out += "=" + Text(item);
+        }
         out += " ";
     }
     return out;
@@ -101,7 +107,7 @@ TEST_F(Datums, SymbolsAndTargetsOfEachKindAreWrittenAndReadBack)
         const std::map<std::string, std::string> expected = {
             // An all-around value other than 1 is not written.
             // Its texts by position (above 1, after 3); unset gives none.
-            {"Datum A", "label=A individually=1/0 onLeader=2/1 allAround=1/0 text@1 text text@3 "},
+            {"Datum A", "label=A individually=1/0 onLeader=2/1 allAround=1/0 text@1=3X text text@3=ALL AROUND "},
             {"Datum B", "label=B individually=0/0 target=Point target=Line target=Circle "},
             {"Datum D", "label=D target=Circle "},
             {"Cylinder", "label=A1 index=1/0 type=0/0 diameter=0.004/0 length=0.02/0 point1=0.01,0,0 point2=0.01,0,0.02 "
