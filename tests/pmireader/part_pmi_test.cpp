@@ -69,8 +69,8 @@ TEST_F(PartPmi, WhatIsNotConvertedIsReportedOncePerPart)
             // The abstract annotation class is no kind the reader knows.
             Add(part, TvxPMIAnnotation::classTypeID(), 1);
             Add(part, TvxPMIAnnotation::classTypeID(), 2);
-            Add(part, TvxPMIBundleDressingNote::classTypeID(), 3);
-            Add(part, TvxPMIBundleDressingNote::classTypeID(), 4);
+            Add(part, TvxPMICrosshatch::classTypeID(), 3);
+            Add(part, TvxPMICrosshatch::classTypeID(), 4);
             Add(part, TvxPMICompositeFeatureControlFrame::classTypeID(), 5);
             Add(part, TvxPMICompositeFeatureControlFrame::classTypeID(), 6);
             // Reference geometry passes without a word; model views belong to the node.
@@ -81,9 +81,9 @@ TEST_F(PartPmi, WhatIsNotConvertedIsReportedOncePerPart)
         return assembly;
     });
     ASSERT_NE(document, nullptr) << Codes();
-    EXPECT_EQ(Classes(document), "BundleDressingNote() BundleDressingNote() BundleDressingNote() BundleDressingNote() ");
+    EXPECT_EQ(Classes(document), "Crosshatch() Crosshatch() Crosshatch() Crosshatch() ");
     EXPECT_EQ(Count(Infos(), "Unknown annotation type encountered."), 2);
-    EXPECT_EQ(Count(Warnings(), "values of BundleDressingNote"), 2);
+    EXPECT_EQ(Count(Warnings(), "values of Crosshatch"), 2);
     // A composite frame without members makes nothing and is no kind left out.
     EXPECT_EQ(Count(Warnings(), "composite feature control frames"), 0);
 }
