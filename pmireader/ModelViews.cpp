@@ -572,8 +572,11 @@ void JTReader::AddOccurrenceTransform(TvxHierarchy* node, const PartTransformInf
     norix60::Transform* converted = nullptr;
     Result ignored;
     ConvertNodeTransform(ignored, node, partTransform->transform.As<TvxTransform>(), &converted);
+    // Only the converted content is kept: the transform made for it goes.
     norix_api::Transf content;
-    if (!converted || !converted->GetContent(content).Ok()) return;
+    const bool converts = converted && converted->GetContent(content).Ok();
+    if (converted && !converted->GetOwner()) delete converted;
+    if (!converts) return;
     if (norix60::Transform* transform = occurrence->AddTransform()) transform->SetContent(start * content);
 }
 
