@@ -17,9 +17,9 @@ namespace {
 
 using namespace testsupport;
 
-// Kinds whose values the reader does not read yet: they come back as their kind and
-// name only.
-const std::set<std::string> kKindOnly = {"Balloon", "BundleDressingNote", "Centerline"};
+// Kinds whose values the reader does not read yet come back as their kind and name
+// only (none today).
+const std::set<std::string> kKindOnly = {};
 
 // A definition as DescribeElement gives it, without the lines the round trip adds
 // (application references) and with its numbers rounded.
@@ -47,7 +47,7 @@ TEST_F(PmiLongRoundTrip, EveryKindOfTheAnnotatedBenchComesBack)
     ASSERT_TRUE(norix60::Document::Load(path, &source).Ok());
     std::map<std::string, norix60::Annotation3D*> byName;
     for (const ReadAnnotation& a : Annotations(source)) byName[a.name] = a.definition;
-    ASSERT_GE(byName.size(), 26u);
+    ASSERT_GE(byName.size(), 27u);
 
     ASSERT_TRUE(WriteFile(path).Ok()) << testsupport::Codes(writeResult_);
     std::set<std::string> written;
