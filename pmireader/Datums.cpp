@@ -92,6 +92,11 @@ Result& JTReader::ConvertDatumFeatureSymbol(Result& out, TvxPMIAnnotation* annot
         else if (code == 2) out.Merge(symbolDisplay->SetDatumOnLeader(eAnn3DDatumOnLeaderEnumFilled));
     }
     if (jt->getAllAround(flag) && flag) symbol->SetAllAround(1);
+    for (int i = 0; i < jt->numDatumFeatureSymbolText(); ++i) {
+        TvxPMIDimensionText* text = nullptr;
+        if (jt->getDatumFeatureSymbolText(i, text) && text)
+            if (Ann3DDimensionText* made = symbol->AddDatumFeatureSymbolText()) ConvertDimensionText(text, made);
+    }
     return out;
 }
 
@@ -140,11 +145,11 @@ Result& JTReader::ConvertDatumTarget(Result& out, TvxPMIAnnotation* annotation, 
         target->SetInnerDiameter(number * s);
 
     // The first point: the typed one, else the attribute (a text that is no point ends
-    // the search), else the attribute of the leader's terminator.
+    // the search), else the first leader's terminator, else its attribute.
     double p[3];
     bool point = jt->getPoint1(p[0], p[1], p[2]);
     if (!point && Property(jt, "Point1", text)) point = ScanPointText(text, p);
-    else if (!point) point = ScanPointProperty(jt, "Terminator", p);
+    else if (!point) point = jt->getLeaderTerminator(0, p[0], p[1], p[2]) || ScanPointProperty(jt, "Terminator", p);
     if (point) target->SetPoint1(p[0] * s, p[1] * s, p[2] * s);
     if (jt->getPoint2(p[0], p[1], p[2]) || ScanPointProperty(jt, "Point2", p)) target->SetPoint2(p[0] * s, p[1] * s, p[2] * s);
     if (jt->getLength(number) || ScanDoubleProperty(jt, "Length", number)) target->SetLength(number * s);

@@ -76,6 +76,44 @@ int BoundedCount(TvxPMIGenericEntity* entity, const char* what, int count)
     return entity->numProperties();
 }
 
+// The texts placed beside a value, from the toolkit's list: each with its position and
+// the text it shows, when that has items.
+template <class T, class Add>
+void ReadPlacedTexts(JTReader& reader, T* jt, int count, int (T::*position)(int, int&) const,
+                     int (T::*textOf)(int, TvxPMIText*&) const, Add add)
+{
+    for (int i = 0; i < count; ++i) {
+        Ann3DDimensionText* target = add();
+        if (!target) continue;
+        int code = -1;
+        if ((jt->*position)(i, code))
+            if (const auto placed = Placement<eAnn3DDimensionTextPosition>(code); placed != eAnn3DDimensionTextPositionUnset)
+                target->SetPosition(placed);
+        TvxPMIText* text = nullptr;
+        if ((jt->*textOf)(i, text) && text && text->numItem() > 0)
+            if (Ann3DText* shown = target->AddText()) reader.ConvertText(text, shown, true);
+    }
+}
+
+// A text of the toolkit's, when get gives one, into the document's new text.
+template <class Get, class Add>
+void ReadText(JTReader& reader, Get get, Add add)
+{
+    TvxPMIText* text = nullptr;
+    if (get(text) && text)
+        if (Ann3DText* target = add()) reader.ConvertText(text, target, false);
+}
+
+// The format of a value's tolerance, when the toolkit holds one.
+template <class T, class V>
+void ReadToleranceTextFormat(JTReader& reader, T* jt, V* v)
+{
+    TvxPMITextFormat* format = nullptr;
+    if (!jt->getToleranceTextFormat(format) || !format) return;
+    if (Ann3DToleranceTextFormat* tolerance = v->AddToleranceTextFormat())
+        if (Ann3DTextFormat* target = tolerance->AddFormat()) reader.ConvertTextFormat(format, target);
+}
+
 // The display values dimensions and fit designations share: the single-sided and
 // narrow forms, text orientation and leader position, dimension lines, the fold and the
 // inspection.
@@ -194,15 +232,12 @@ void JTReader::ConvertDualUnit(TvxPMIDimension* entity, DimensionDisplay* displa
         text = TvxString();
         if (!entity->getDualUnits(text) || text.isEmpty()) return;
     }
-    // A unit of the name, shared by the dimensions of the read.
-    const String name = PlainText(text);
-    Unit* unit = nullptr;
-    if (Unit** known = pmi.annotationUnitByName.Find(name)) {
-        unit = *known;
-    } else if ((unit = new Unit(document))) {
-        pmi.annotationUnitByName.Insert(name, unit);
-        AddLengthUnitComponent(unit, name, 1);
-    }
+    int symbols = 0;
+    entity->numDualUnitSymbol(symbols);
+    Unit* unit = AnnotationUnit(PlainText(text), symbols, [entity](int i) {
+        TvxPMIText* symbol = nullptr;
+        return entity->getDualUnitSymbol(i, symbol) ? symbol : nullptr;
+    });
     if (unit) display->SetDualUnitURI(unit);
 }
 
@@ -284,22 +319,23 @@ Result& JTReader::ConvertDimension(Result& out, TvxPMIAnnotation* entity, Annota
     if ((jt->getFreeState(code) && code) || AttributeText(jt, "FreeState", text)) d->AddFreeState();
 
     int count = 0;
-    if (jt->numDimensionText(count) && count > 0) {
-        for (int i = 0; i < count; ++i)
-            if (Ann3DDimensionText* target = d->AddDimensionText()) ConvertDimensionText(jt->getDimensionText(i), target);
-    } else {
+    if (jt->numDimensionText(count) && count > 0)
+        ReadPlacedTexts(*this, jt, count, &TvxPMIDimension::getDimensionTextPosition,
+                        &TvxPMIDimension::getDimensionTextText, [d] { return d->AddDimensionText(); });
+    else
         ConvertDimensionTextProperties(jt, d);
-    }
     if (jt->numDualDimensionText(count))
-        for (int i = 0; i < count; ++i)
-            if (Ann3DDimensionText* target = d->AddDualDimensionText())
-                ConvertDimensionText(jt->getDualDimensionText(i), target);
+        ReadPlacedTexts(*this, jt, count, &TvxPMIDimension::getDualDimensionTextPosition,
+                        &TvxPMIDimension::getDualDimensionTextText, [d] { return d->AddDualDimensionText(); });
 
     eAnn3DDimensionCausalityValue causality = eAnn3DDimensionCausalityUnset;
     if (jt->getCausality(code) && ValueOf(code, kCausalities, causality)) out.Merge(d->SetCausality(causality));
     if (jt->getProjected(code)) out.Merge(d->SetProjected(code));
     if (jt->getDocumentation(code)) out.Merge(d->SetDocumentation(code));
     if (jt->getManual(code) && code) out.Merge(d->SetManual(true));
+    ReadText(*this, [jt](TvxPMIText*& t) { return jt->getValueText(t); }, [d] { return d->AddValueText(); });
+    ReadText(*this, [jt](TvxPMIText*& t) { return jt->getDualValueText(t); },
+             [d] { return d->AddDualValueText(); });
     if (jt->getAllOver(code) && code) out.Merge(d->SetAllOver(1));
     if (jt->getAllAround(code) && code) out.Merge(d->SetAllAround(1));
     if (jt->getPatternCount(number)) out.Merge(d->SetPatternCount(number));
@@ -384,14 +420,16 @@ Result& JTReader::ConvertDimension(Result& out, TvxPMIAnnotation* entity, Annota
         out.Merge(v->SetToleranceAngleFormat(format));
     }
     ReadDisplayForm(out, jt, v);
+    ReadToleranceTextFormat(*this, jt, v);
     if (jt->getOrdinateBaselineZero(code)) out.Merge(v->SetOrdinateBaselineZero(code != 0));
     if (jt->getDualDimensionLineCenter(code)) out.Merge(v->SetDualDimensionLineCenter(code != 0));
     eAnn3DReferenceContentEnumValue content = eAnn3DReferenceContentEnumUnset;
     if (jt->getReferenceContent(code) && ValueOf(code, kReferenceContents, content))
         out.Merge(v->SetReferenceContent(content));
+    ReadText(*this, [jt](TvxPMIText*& t) { return jt->getStyleText(t); }, [v] { return v->AddStyleText(); });
     if (jt->numReferenceText(count))
-        for (int i = 0; i < count; ++i)
-            if (Ann3DDimensionText* target = d->AddReferenceText()) ConvertDimensionText(jt->getReferenceText(i), target);
+        ReadPlacedTexts(*this, jt, count, &TvxPMIDimension::getReferenceTextPosition,
+                        &TvxPMIDimension::getReferenceTextText, [d] { return d->AddReferenceText(); });
     real = 1.0;
     if (jt->getAppendedTextSpaceFactor(real)) out.Merge(v->SetAppendedTextSpaceFactor(real));
     real = 1.0;
@@ -478,6 +516,8 @@ Result& JTReader::ConvertChamfer(Result& out, TvxPMIAnnotation* entity, Annotati
     if (jt->getChamferSeparatorCapital(code) && !code) dropped.Merge(chamferDisplay->SetChamferSeparatorCapital(false));
     double spacing = 0;
     if (jt->getChamferSpacing(spacing)) dropped.Merge(chamferDisplay->SetChamferSpacing(spacing));
+    ReadText(*this, [jt](TvxPMIText*& t) { return jt->getChamferSymbol(t); },
+             [chamferDisplay] { return chamferDisplay->AddChamferSymbol(); });
     // The chamfer reports what its dimension values report.
     return ConvertDimension(out, entity, definition, display, instance);
 }
@@ -518,12 +558,12 @@ Result& JTReader::ConvertFitDesignation(Result& out, TvxPMIAnnotation* entity, A
     grade([jt](auto& x) { return jt->getPitchDiameterGrade(x); }, &FitDesignation::SetPitchDiameterGrade);
     int count = 0;
     jt->numFitDesignationText(count);
-    for (int i = 0; i < count; ++i)
-        if (Ann3DDimensionText* target = d->AddFitDesignationText())
-            ConvertDimensionText(jt->getFitDesignationText(i), target);
+    ReadPlacedTexts(*this, jt, count, &TvxPMIFitDesignation::getFitDesignationTextPosition,
+                    &TvxPMIFitDesignation::getFitDesignationTextText, [d] { return d->AddFitDesignationText(); });
     if (jt->getManual(code) && code) out.Merge(d->SetManual(true));
     if (jt->getAllOver(code) && code) out.Merge(d->SetAllOver(1));
     if (jt->getAllAround(code) && code) out.Merge(d->SetAllAround(1));
+    ReadText(*this, [jt](TvxPMIText*& t) { return jt->getValueText(t); }, [d] { return d->AddValueText(); });
 
     if (jt->getToleranceDisplay(code))
         if (const eAnn3DDimensionTolerance tolerance = GetDimensionTolerance(code);
@@ -582,6 +622,7 @@ Result& JTReader::ConvertFitDesignation(Result& out, TvxPMIAnnotation* entity, A
     placement([jt](auto& x) { return jt->getLinearPlacement(x); }, &FitDesignationDisplay::SetLinearPlacement);
     if (jt->getLimitDisplay(code) && code == 1) out.Merge(v->SetLimitDisplay(eAnn3DLimitDisplayEnumLimitFit));
     ReadDisplayForm(out, jt, v);
+    ReadToleranceTextFormat(*this, jt, v);
     if (jt->getFeatureOfSize(code) && code) out.Merge(d->SetFeatureOfSize(1));
     return out;
 }

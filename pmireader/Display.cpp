@@ -204,6 +204,26 @@ void JTReader::ConvertDisplayAreaGeometryGroup(TvxPMIDisplayAreaGeometryGroup* g
 
 // ---- the display ----
 
+norix60::Unit* JTReader::AnnotationUnit(const String& name, int symbols,
+                                        const std::function<TvxPMIText*(int)>& symbolAt)
+{
+    using namespace norix60;
+    Unit* unit = nullptr;
+    if (symbols >= 1) {
+        auto* own = new Ann3DUnit(document);
+        for (int i = 0; own && i < symbols; ++i)
+            if (TvxPMIText* symbol = symbolAt(i))
+                if (Ann3DText* target = own->AddSymbol()) ConvertText(symbol, target, true);
+        unit = own;
+    } else if (Unit** known = pmi.annotationUnitByName.Find(name)) {
+        return *known;
+    } else if ((unit = new Unit(document))) {
+        pmi.annotationUnitByName.Insert(name, unit);
+    }
+    if (unit) AddLengthUnitComponent(unit, name, 1);
+    return unit;
+}
+
 Result& JTReader::ConvertAnn3DDisplay(Result& out, TvxPMIAnnotation* entity, norix60::Ann3DDisplay* display,
                                       norix60::Ann3DInstance* instance)
 {
@@ -286,24 +306,10 @@ Result& JTReader::ConvertAnn3DDisplay(Result& out, TvxPMIAnnotation* entity, nor
                             : units == 1 ? String("millimeters")
                             : units == 2 ? String("inches")
                                          : String();
-        Unit* unit = nullptr;
-        bool made = false;
-        if (const int symbols = entity->numUnitSymbol(); symbols >= 1) {
-            auto* own = new Ann3DUnit(document);
-            for (int i = 0; own && i < symbols; ++i) {
-                TvxPMIText* symbol = nullptr;
-                if (entity->getUnitSymbol(i, symbol) && symbol)
-                    if (Ann3DText* target = own->AddSymbol()) ConvertText(symbol, target, true);
-            }
-            unit = own;
-            made = true;
-        } else if (Unit** known = pmi.annotationUnitByName.Find(name)) {
-            unit = *known;
-        } else if ((unit = new Unit(document))) {
-            pmi.annotationUnitByName.Insert(name, unit);
-            made = true;
-        }
-        if (made) AddLengthUnitComponent(unit, name, 1);
+        Unit* unit = AnnotationUnit(name, entity->numUnitSymbol(), [entity](int i) {
+            TvxPMIText* symbol = nullptr;
+            return entity->getUnitSymbol(i, symbol) ? symbol : nullptr;
+        });
         if (unit) display->SetUnitURI(unit);
     }
 

@@ -13,6 +13,7 @@
 #include "pmireader/AttributeNumbers.h"
 #include "pmireader/PartPMI.h"
 #include "pmireader/ReferenceServices.h"
+#include "pmiwriter/DimensionCodes.h"
 #include "reader/JTReader.h"
 #include "stroking/FeatureControlFrame.h"
 
@@ -126,6 +127,17 @@ void SetToleranceValue(Ann3DFCFToleranceCompartment* target, const String& text,
     if (!target->HasPrecision() && candidate != 0) out.Merge(target->SetPrecision(candidate));
 }
 
+// Strokes a frame into its display unless the display already draws it: strokes of
+// an earlier run, or the file's own visual text.
+void StrokeFrameOnce(FeatureControlFrame* frame, Ann3DDisplay* display)
+{
+    for (ConstructionGeometry* geometry : display->GetGeometries())
+        if (geometry->GetName() == "Text_Stroking" ||
+            (geometry->GetPurpose() == eGeometryPurposeEnumText && geometry->NumberOfElements() > 0))
+            return;
+    TessellateFeatureControlFrame(FcfTessRequest{frame, display});
+}
+
 }  // namespace
 
 Result& JTReader::ConvertFeatureControlFrame(Result& out, TvxPMIAnnotation* annotation,
@@ -210,6 +222,44 @@ Result& JTReader::ConvertFeatureControlFrame(Result& out, TvxPMIAnnotation* anno
         }
     }
 
+    // The frame's text, or the items its attributes stand in with.
+    TvxPMIText* frameText = nullptr;
+    if (jt->getText(frameText) && frameText && frameText->numItem() > 0) {
+        if (Ann3DText* made = frame->AddText()) ConvertText(frameText, made, false);
+    } else {
+        int items = 0;
+        if (ScanIntProperty(jt, "NumTextItems", items) && items >= 1) {
+            items = BoundedCount(jt, "NumTextItems", items);
+            Ann3DText* made = items >= 1 ? frame->AddText() : nullptr;
+            for (int i = 1; made && i <= items; ++i) {
+                Ann3DTextItem* item = made->AddItem();
+                if (!item) continue;
+                char key[64];
+                std::snprintf(key, sizeof key, "TextItem_%d_Content", i);
+                String content;
+                if (Property(jt, key, content)) {
+                    item->SetContent(content);
+                    continue;
+                }
+                std::snprintf(key, sizeof key, "TextItem_%d_Symbol", i);
+                if (Property(jt, key, text)) item->SetSymbol(GetTextSymbolByToken(text));
+            }
+        }
+    }
+    // The texts beside the frame, by their position.
+    if (!jt->numFCFText(count)) count = 0;
+    for (int i = 0; i < count; ++i) {
+        Ann3DDimensionText* made = frame->AddFCFText();
+        if (!made) continue;
+        if (jt->getFCFTextPosition(i, code)) {
+            const eAnn3DDimensionTextPosition position{String(dimension_codes::PositionWord(code))};
+            if (position != eAnn3DDimensionTextPositionUnset) made->SetPosition(position);
+        }
+        TvxPMIText* content = nullptr;
+        if (jt->getFCFTextText(i, content) && content && content->numItem() > 0)
+            if (Ann3DText* converted = made->AddText()) ConvertText(content, converted, true);
+    }
+
     TvxPMIFeatureControlFrameDatumGroup* group = nullptr;
     if (jt->getPrimary(group)) ConvertFCFDatumGroup(group, frame->AddPrimary());
     if (jt->getSecondary(group)) ConvertFCFDatumGroup(group, frame->AddSecondary());
@@ -217,6 +267,9 @@ Result& JTReader::ConvertFeatureControlFrame(Result& out, TvxPMIAnnotation* anno
 
     auto* frameDisplay = NxCast<FeatureControlFrameDisplay>(display);
     if (!frameDisplay) return out;
+    eAnn3DAngleFormatValue angleFormat = eAnn3DAngleFormatUnset;
+    if (jt->getAngleFormat(code) && dimension_codes::ValueOf(code, dimension_codes::kAngleFormats, angleFormat))
+        out.Merge(frameDisplay->SetAngleFormat(angleFormat));
     if (jt->getMaxBonusPrecision(code)) out.Merge(frameDisplay->SetMaxBonusPrecision(code));
     if (jt->getProjectedPrecision(code)) out.Merge(frameDisplay->SetProjectedPrecision(code));
     if (jt->getLeadingZero(code)) out.Merge(frameDisplay->SetLeadingZero(code));
@@ -231,6 +284,8 @@ Result& JTReader::ConvertFeatureControlFrame(Result& out, TvxPMIAnnotation* anno
         if (code == 1) out.Merge(frameDisplay->SetFcfTextUnderline(eAnn3DFCFTextUnderlineEnumTop));
         else if (code == 2) out.Merge(frameDisplay->SetFcfTextUnderline(eAnn3DFCFTextUnderlineEnumAll));
     }
+    // Drawn from the values just read: the stroking reads them.
+    StrokeFrameOnce(frame, frameDisplay);
     return out;
 }
 
@@ -301,27 +356,47 @@ Result& JTReader::ConvertToleranceCompartments(Result& out, TvxPMIFeatureControl
     if (jt->getToleranceCompartmentMaxBonusValueString(c, text)) target->SetMaxBonusValueString(Text(text));
     if (jt->getToleranceCompartmentUnitBasis(c, code)) target->SetUnitBasis(code != 0);
     if (jt->getToleranceCompartmentUnitBasisValue(c, text)) target->SetUnitBasisValue(Text(text));
+    TvxPMIText* content = nullptr;
+    if (jt->getToleranceCompartmentTextUnitBasisValue(c, content) && content)
+        if (Ann3DText* made = target->AddTextUnitBasisValue()) ConvertText(content, made, false);
     if (jt->getToleranceCompartmentCommonZone(c, code)) target->SetCommonZone(code != 0);
     if (jt->getToleranceCompartmentPrefix(c, text) && !text.isEmpty()) target->SetPrefix(Text(text));
     if (jt->getToleranceCompartmentSuffix(c, text) && !text.isEmpty()) target->SetSuffix(Text(text));
     int unequal = 0;
     if (jt->getToleranceCompartmentUnequal(c, unequal) && unequal) target->SetUnequal(true);
     if (jt->getToleranceCompartmentUnequalValue(c, text) && !text.isEmpty()) target->SetUnequalValue(Text(text));
+    if (jt->getToleranceCompartmentTextPrefix(c, content) && content)
+        if (Ann3DText* made = target->AddTextPrefix()) ConvertText(content, made, false);
+    if (jt->getToleranceCompartmentTextSuffix(c, content) && content)
+        if (Ann3DText* made = target->AddTextSuffix()) ConvertText(content, made, false);
 
     static const char* const kGroupNames[] = {"Primary", "Secondary", "Tertiary"};
+    auto addGroup = [target](int g) -> Ann3DFCFDatumGroup* {
+        if (g == 0) return target->AddPrimary();
+        if (g == 1) return target->AddSecondary();
+        return target->AddTertiary();
+    };
     for (int g = 0; g < 3; ++g) {
         int datums = 0;
         if (!jt->numToleranceCompartmentDatum(c, g, datums) || datums < 1) {
             ConvertDatumProperties(jt, target, kGroupNames[g], n);
             continue;
         }
-        Ann3DFCFDatumGroup* group = g == 0 ? static_cast<Ann3DFCFDatumGroup*>(target->AddPrimary())
-                                    : g == 1 ? static_cast<Ann3DFCFDatumGroup*>(target->AddSecondary())
-                                             : static_cast<Ann3DFCFDatumGroup*>(target->AddTertiary());
+        Ann3DFCFDatumGroup* group = addGroup(g);
         if (!group) continue;
         for (int i = 0; i < datums; ++i)
             if (Ann3DFCFDatumReference* datum = group->AddDatum())
                 ConvertToleranceCompartmentDatumReference(jt, c, g, i, datum);
+    }
+    // A group's extended text joins the group of its kind, made when there is none.
+    for (int g = 0; g < 3; ++g) {
+        if (!jt->getToleranceCompartmentExtendedText(c, g, content) || !content) continue;
+        Ann3DFCFDatumGroup* group = g == 0   ? static_cast<Ann3DFCFDatumGroup*>(target->GetPrimary())
+                                    : g == 1 ? static_cast<Ann3DFCFDatumGroup*>(target->GetSecondary())
+                                             : static_cast<Ann3DFCFDatumGroup*>(target->GetTertiary());
+        if (!group) group = addGroup(g);
+        if (!group) continue;
+        if (Ann3DText* made = group->AddExtendedText()) ConvertText(content, made, false);
     }
 
     using Count = int (TvxPMIFeatureControlFrame::*)(int, int&) const;
@@ -346,6 +421,8 @@ Result& JTReader::ConvertToleranceCompartments(Result& out, TvxPMIFeatureControl
             ConvertFCFIndicator(indicator, made);
         }
     }
+    if (jt->getToleranceCompartmentTextMaxBonusValue(c, content) && content)
+        if (Ann3DText* made = target->AddTextMaxBonusValue()) ConvertText(content, made, false);
 
     using Flag = int (Frame::*)(int, int&) const;
     using SetFlag = norix_api::Result (Ann3DFCFToleranceCompartment::*)(bool);
@@ -404,6 +481,9 @@ void JTReader::ConvertToleranceCompartmentDatumReference(TvxPMIFeatureControlFra
     if (!jt || !target) return;
     TvxString text;
     int code = -1;
+    TvxPMIText* label = nullptr;
+    if (jt->getToleranceCompartmentDatumTextLabel(c, g, i, label) && label)
+        if (Ann3DText* made = target->AddTextLabel()) ConvertText(label, made, false);
     if (jt->getToleranceCompartmentDatumLabel(c, g, i, text)) target->SetLabel(Text(text));
     if (jt->getToleranceCompartmentDatumModifier(c, g, i, code)) {
         eAnn3DFCFModifier modifier;
@@ -423,6 +503,9 @@ void JTReader::ConvertFCFDatumGroup(TvxPMIFeatureControlFrameDatumGroup* jt, nor
         TvxPMIFeatureControlFrameDatumReference* datum = nullptr;
         if (jt->getDatum(i, datum) && datum) ConvertFCFDatumReference(datum, target->AddDatum());
     }
+    TvxPMIText* text = nullptr;
+    if (jt->getExtendedText(text) && text)
+        if (Ann3DText* made = target->AddExtendedText()) ConvertText(text, made, false);
 }
 
 void JTReader::ConvertFCFDatumReference(TvxPMIFeatureControlFrameDatumReference* jt,
@@ -441,6 +524,9 @@ void JTReader::ConvertFCFDatumReference(TvxPMIFeatureControlFrameDatumReference*
     if (jt->getProjected(code)) target->SetProjected(code != 0);
     int id = -1, type = -1, subtype = 0;
     if (jt->getReference(id, type, text, subtype)) SetDatumTarget(target, id, type, text);
+    TvxPMIText* label = nullptr;
+    if (jt->getTextLabel(label) && label)
+        if (Ann3DText* made = target->AddTextLabel()) ConvertText(label, made, false);
 }
 
 void JTReader::ConvertFCFIndicator(TvxPMIFeatureControlFrameIndicator* jt, norix60::Ann3DFCFIndicator* target)
@@ -604,13 +690,12 @@ Result& JTReader::ConvertCompositeFeatureControlFrame(Result& out, TvxHierarchy*
         ConvertAnnotationValidation(instance, member);
         definition->SetName(name);
 
-        // The member's values first: its stroking reads them.
+        // The member's frame converter strokes it into the display, after its values.
         if (display) {
             ConvertAnn3DDisplay(out, composite, display, instance);
             if (!grouped) StackMemberDisplay(display, leading, display->GetTextHeight() * (n - 2 * k - 1));
         }
         ConvertFeatureControlFrame(out, member, definition, display, instance);
-        if (display) TessellateFeatureControlFrame(FcfTessRequest{definition, display});
 
         if (grouped) {
             if (leading) ConvertAnnotationReferences(out, node, composite, associations, groupInstance);

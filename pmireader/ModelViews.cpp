@@ -425,8 +425,9 @@ Result& JTReader::ConvertModelViewMembers(Result& out, TvxHierarchy* node, TvxPM
             if (!external) continue;
             const char* typeName = MemberTypeName(entityType);
             const String type = typeName ? String(typeName) : String::Format("UnknownType(%d)", entityType);
+            // The text names the reference by its id: it takes one now.
             memberUri = String::Format("#PLMXML(PLMXML-doc/id=%s/NGID-doc/JT-doc/%s[@ID='%d'])",
-                                       external->GetId().ToUtf8().c_str(), type.ToUtf8().c_str(), entityId);
+                                       external->EnsureId().ToUtf8().c_str(), type.ToUtf8().c_str(), entityId);
         }
         int lastNodeId = -1;
         if (lastNode) lastNode->getId(lastNodeId);
@@ -478,13 +479,20 @@ Result& JTReader::ConvertModelViewMembers(Result& out, TvxHierarchy* node, TvxPM
             if (!FindReferencedObject(member, instances, representation) && memberUri.IsEmpty()) continue;
             norix60::Occurrence* occurrence = nullptr;
             if (!memberUri.IsEmpty()) {
-                if ((occurrence = productView->AddOccurrence())) occurrence->AddInstanceURI(memberUri);
+                // A part in another file named twice (moved, and hidden) is one occurrence.
+                if (!partOccurrences.Get(memberUri, occurrence) && (occurrence = productView->AddOccurrence())) {
+                    occurrence->AddInstanceURI(memberUri);
+                    partOccurrences.Insert(memberUri, occurrence);
+                }
             } else if (member.numLinks() == 0) {
                 occurrence = root;
             } else {
+                // Objects the read made have no id until something refers to them: the
+                // path is known by the objects themselves.
                 String key;
-                for (norix_api::Object* instance : instances) key = key + instance->GetId();
-                if (representation) key = key + representation->GetId();
+                for (norix_api::Object* instance : instances)
+                    key += String::Format("%p/", static_cast<void*>(instance));
+                if (representation) key += String::Format("%p", static_cast<void*>(representation));
                 if (!partOccurrences.Get(key, occurrence) && (occurrence = productView->AddOccurrence())) {
                     for (norix_api::Object* instance : instances) occurrence->AddInstanceURI(instance);
                     if (representation) occurrence->AddRepresentationURI(representation);
@@ -526,6 +534,13 @@ Result& JTReader::ConvertModelViewMembers(Result& out, TvxHierarchy* node, TvxPM
                         visibility->SetValue(false);
                 }
                 occurrence->AddInstanceURI(annotation);
+                // A composite frame read as separate frames shows each of them.
+                if (const auto* followers = pmi.childInstancesByInstance.Find(annotation))
+                    for (norix60::Ann3DInstance* child : *followers)
+                        if (auto* shown = child ? new norix60::Ann3DOccurrence(productView) : nullptr) {
+                            addNodeInstance(shown);
+                            shown->AddInstanceURI(child);
+                        }
             } else if (pmi.sectionByTracker.Get(key, section) && section) {
                 if (norix_api::Object* owner = productView->GetRoot(); owner && section->GetRoot() != owner)
                     section->SetOwner(owner);

@@ -7,6 +7,8 @@
 
 #include "frame/Casts.h"
 #include "pmireader/PartPMI.h"
+#include "pmiwriter/CoordinateNoteFields.h"
+#include "pmiwriter/DimensionCodes.h"
 #include "reader/JTReader.h"
 #include "reader/ReaderServices.h"
 
@@ -87,12 +89,51 @@ void ReadStandard(Result& out, const Source* source, Target* target)
         out.Merge(target->SetStandard(standard));
 }
 
+// The attribute names of an attribute note or a bundle note, the empty ones left out.
+template <class Source, class Target>
+void ReadAttributeNames(const Source* source, Target* target)
+{
+    TvxString name;
+    for (int i = 0; i < source->numAttributeName(); ++i)
+        if (source->getAttributeName(i, name) && !name.isEmpty())
+            if (norix60::Ann3DAttributeName* field = target->AddAttributeName()) field->SetContent(PlainText(name));
+}
+
+// A note's standard, category, identifier and revision.
+void ReadNoteLabels(Result& out, const TvxPMINote* source, norix60::Note* note)
+{
+    ReadStandard(out, source, note);
+    TvxString value;
+    if (source->getCategory(value) && !value.isEmpty()) out.Merge(note->SetCategory(PlainText(value)));
+    if (source->getIdentifier(value) && !value.isEmpty()) out.Merge(note->SetIdentifier(PlainText(value)));
+    if (source->getRevision(value) && !value.isEmpty()) out.Merge(note->SetRevision(PlainText(value)));
+}
+
 }  // namespace
 
-Result& JTReader::ConvertBalloon(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition,
-                                 norix60::Ann3DDisplay*, norix60::Ann3DInstance*)
+Result& JTReader::ConvertBalloon(Result& out, TvxPMIAnnotation* entity, norix60::Annotation3D* definition,
+                                 norix60::Ann3DDisplay* display, norix60::Ann3DInstance* instance)
 {
-    ReportNotConverted(definition);
+    using namespace dimension_codes;
+    auto* source = TvxCast<TvxPMIBalloon>(entity);
+    auto* balloon = NxCast<norix60::Balloon>(definition);
+    if (!source || !balloon) return out;
+    ConvertNote(out, entity, definition, display, instance);
+    TvxString value;
+    if (source->getBalloonId(value) && !value.isEmpty()) balloon->SetBalloonId(PlainText(value));
+    auto* balloonDisplay = NxCast<norix60::BalloonDisplay>(display);
+    double radius = 0;
+    if (balloonDisplay && source->getRadius(radius)) {
+        double scale = 1.0;
+        GetUnitScale(out, currentUnits, &scale);
+        balloonDisplay->SetRadius(radius * scale);
+    }
+    int code = 0;
+    norix60::eAnn3DBalloonShapeEnumValue shape{};
+    if (source->getShape(code) && ValueOf(code, kBalloonShapes, shape)) balloon->SetShape(shape);
+    norix60::eAnn3DBalloonLeaderEnumValue leader{};
+    if (balloonDisplay && source->getLeaderType(code) && ValueOf(code, kBalloonLeaders, leader))
+        balloonDisplay->SetLeaderType(leader);
     return out;
 }
 
@@ -204,11 +245,8 @@ Result& JTReader::ConvertNote(Result& out, TvxPMIAnnotation* entity, norix60::An
 
     ReadPlacedTexts(*this, source, scale, &TvxPMINote::numNoteText, &TvxPMINote::getNoteTextDirection,
                     &TvxPMINote::getNoteTextOrigin, &TvxPMINote::getNoteTextText, [&] { return note->AddNoteText(); });
-    ReadStandard(out, source, note);
+    ReadNoteLabels(out, source, note);
     int code = 0;
-    if (source->getCategory(value) && !value.isEmpty()) out.Merge(note->SetCategory(PlainText(value)));
-    if (source->getIdentifier(value) && !value.isEmpty()) out.Merge(note->SetIdentifier(PlainText(value)));
-    if (source->getRevision(value) && !value.isEmpty()) out.Merge(note->SetRevision(PlainText(value)));
     if (source->getAllAround(code) && code != 0) note->SetAllAround(true);
     if (source->getAllOver(code) && code != 0) note->SetAllOver(true);
     return out;
@@ -259,10 +297,63 @@ Result& JTReader::ConvertPartSpec(Result& out, TvxPMIAnnotation* entity, norix60
     return out;
 }
 
-Result& JTReader::ConvertCoordinateNote(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition,
-                                        norix60::Ann3DDisplay*, norix60::Ann3DInstance*)
+Result& JTReader::ConvertCoordinateNote(Result& out, TvxPMIAnnotation* entity, norix60::Annotation3D* definition,
+                                        norix60::Ann3DDisplay* display, norix60::Ann3DInstance*)
 {
-    ReportNotConverted(definition);
+    using namespace coordinate_note_fields;
+    auto* source = TvxCast<TvxPMICoordinateNote>(entity);
+    auto* note = NxCast<norix60::CoordinateNote>(definition);
+    if (!source || !note) return out;
+    double scale = 1.0;
+    GetUnitScale(out, currentUnits, &scale);
+    ReadNoteLabels(out, source, note);
+    int code = 0;
+    TvxString value;
+    if (source->getTextBox(code)) note->SetTextBox(code != 0);
+    for (const Component& c : kComponents) {
+        if ((source->*c.include.read)(code)) (note->*c.include.set)(code != 0);
+        for (const Affix* affix : {&c.prefix, &c.suffix})
+            if ((source->*affix->read)(value) && !value.isEmpty()) (note->*affix->set)(PlainText(value));
+    }
+    if (auto* noteDisplay = NxCast<norix60::CoordinateNoteDisplay>(display); noteDisplay && source->getPrecision(code))
+        noteDisplay->SetPrecision(code);
+
+    int id = -1;
+    TvxDouble9 frame{};
+    if (source->getCoordinateSystemRef(id)) {
+        // A coordinate system of the node, converted already or waiting for it.
+        auto* unit = TvxCast<TvxUnitHierarchy>(currentPmiNode);
+        const int type = TvxPMICoordinateSystem::classTypeID();
+        TvxPMIEntity* system = nullptr;
+        for (int i = 0; unit && !system && i < unit->numPMIEntities(type); ++i) {
+            TvxPMIEntity* candidate = unit->getPMIEntity(type, i);
+            int candidateId = -1;
+            if (candidate && candidate->getId(candidateId) && candidateId == id) system = candidate;
+        }
+        if (system) {
+            const PMITracker tracker = TrackerOf(currentPmiNode, system);
+            norix_api::Object* converted = nullptr;
+            if (pmi.geometryByTracker.Get(tracker, converted) && converted) {
+                note->SetCoordinateSystemURI(converted);
+            } else {
+                if (!pmi.coordinateNoteByCoordinateSystem.Contains(tracker))
+                    pmi.coordinateNoteByCoordinateSystem.Insert(tracker, {});
+                pmi.coordinateNoteByCoordinateSystem.Find(tracker)->Append(note);
+            }
+        }
+    } else if (source->getCoordinateSystem(frame) && document) {
+        // A coordinate system of the note's own, its origin a position like any other.
+        if (auto* system = new norix60::CoordinateSystem(document)) {
+            system->SetOrigin(frame[0] * scale, frame[1] * scale, frame[2] * scale);
+            system->SetXAxis(frame[3], frame[4], frame[5]);
+            system->SetZAxis(frame[6], frame[7], frame[8]);
+            note->SetCoordinateSystemURI(system);
+        }
+    }
+
+    double number = 0;
+    for (const Length& length : kOverrides)
+        if ((source->*length.read)(number)) (note->*length.set)(number * scale);
     return out;
 }
 
@@ -361,10 +452,7 @@ Result& JTReader::ConvertAttributeNote(Result& out, TvxPMIAnnotation* entity, no
     if (!source || !target) return out;
     ReadStandard(out, source, target);
     int code = 0;
-    TvxString name;
-    for (int i = 0; i < source->numAttributeName(); ++i)
-        if (source->getAttributeName(i, name) && !name.isEmpty())
-            if (norix60::Ann3DAttributeName* field = target->AddAttributeName()) field->SetContent(PlainText(name));
+    ReadAttributeNames(source, target);
     if (auto* noteDisplay = NxCast<norix60::AttributeNoteDisplay>(display); noteDisplay && source->getIncludeLabels(code))
         noteDisplay->SetIncludeLabels(code != 0);
     return out;
@@ -398,17 +486,24 @@ Result& JTReader::ConvertCircleCentre(Result& out, TvxPMIAnnotation* entity, nor
     return out;
 }
 
-Result& JTReader::ConvertBundleDressingNote(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition,
-                                            norix60::Ann3DDisplay*, norix60::Ann3DInstance*)
+Result& JTReader::ConvertBundleDressingNote(Result& out, TvxPMIAnnotation* entity, norix60::Annotation3D* definition,
+                                            norix60::Ann3DDisplay* display, norix60::Ann3DInstance*)
 {
-    ReportNotConverted(definition);
-    return out;
-}
-
-Result& JTReader::ConvertCenterline(Result& out, TvxPMIAnnotation*, norix60::Annotation3D* definition,
-                                    norix60::Ann3DDisplay*, norix60::Ann3DInstance*)
-{
-    ReportNotConverted(definition);
+    auto* source = TvxCast<TvxPMIBundleDressingNote>(entity);
+    auto* target = NxCast<norix60::BundleDressingNote>(definition);
+    if (!source || !target) return out;
+    ReadStandard(out, source, target);
+    int code = 0;
+    if (source->getType(code))
+        out.Merge(target->SetType(code == 0 ? norix60::eAnn3DBundleOrDressingNoteBundleNote
+                                            : norix60::eAnn3DBundleOrDressingNoteDressingNote));
+    double location = 0;
+    if (source->getLocationOnCurve(location)) out.Merge(target->SetLocationOnCurve(location));
+    ReadAttributeNames(source, target);
+    auto* noteDisplay = NxCast<norix60::BundleDressingNoteDisplay>(display);
+    if (!noteDisplay) return out;
+    if (source->getPrecision(code)) out.Merge(noteDisplay->SetPrecision(code));
+    if (source->getIncludeLabels(code)) out.Merge(noteDisplay->SetIncludeLabels(code != 0));
     return out;
 }
 

@@ -199,6 +199,7 @@ Result& JTReader::ConvertPartPMI(Result& out, TvxHierarchy* node, norix60::Produ
     // Leader records that no reference took end with their node: the toolkit entities
     // they are keyed by may go with it.
     pmi.leaderTrackersByAnnotation.Clear();
+    pmi.coordinateNoteByCoordinateSystem.Clear();
     if (construction) view->AddGeometryURI(construction);
     return out;
 }

@@ -92,8 +92,9 @@ struct PMIReadState {
     norix_api::Map<TvxPMIAnnotation*, norix_api::Array<LeaderTracker>> leaderTrackersByAnnotation;
     // The group made for each container (and other grouping entity) of the model.
     norix_api::Map<TvxPMIEntity*, norix60::GDEInstanceGroup*> instanceGroupByEntity;
-    // Coordinate notes waiting for their coordinate system.
-    norix_api::Map<TvxPMIEntity*, norix60::CoordinateNote*> coordinateNoteByCoordinateSystem;
+    // Coordinate notes waiting for their coordinate system, every one of them; emptied
+    // after each node (a note refers only to its own node's coordinate systems).
+    norix_api::Map<PMITracker, norix_api::Array<norix60::CoordinateNote*>> coordinateNoteByCoordinateSystem;
     // The first member's instance of a composite frame read as separate frames, with
     // the instances of the members after it.
     norix_api::Map<norix60::Ann3DInstance*, norix_api::Array<norix60::Ann3DInstance*>> childInstancesByInstance;

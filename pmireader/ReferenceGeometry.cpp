@@ -201,16 +201,15 @@ Result& JTReader::ConvertReferenceGeometry(Result& out, TvxPMIEntity* entity, co
         case kPoint: construction->AddPoint(static_cast<norix60::Point*>(geometry)); break;
         case kCurve: construction->AddCurve(static_cast<norix60::Curve*>(geometry)); break;
         case kSurface: construction->AddSurface(static_cast<norix60::Surface*>(geometry)); break;
-        case kSystem: {
-            auto* system = static_cast<norix60::CoordinateSystem*>(geometry);
-            construction->AddCoordinateSystem(system);
-            norix60::CoordinateNote* note = nullptr;
-            if (pmi.coordinateNoteByCoordinateSystem.Get(entity, note) && note) note->SetCoordinateSystemURI(system);
-            break;
-        }
+        case kSystem: construction->AddCoordinateSystem(static_cast<norix60::CoordinateSystem*>(geometry)); break;
     }
 
     const PMITracker tracker = TrackerOf(currentPmiNode, entity);
+    if (kind == kSystem)
+        if (norix_api::Array<norix60::CoordinateNote*>* notes = pmi.coordinateNoteByCoordinateSystem.Find(tracker)) {
+            for (norix60::CoordinateNote* note : *notes) note->SetCoordinateSystemURI(geometry);
+            notes->Clear();
+        }
     if (norix_api::Array<norix60::GDEReference*>* waiting = pmi.pendingGeometryReferences.Find(tracker)) {
         for (norix60::GDEReference* gde : *waiting)
             if (auto* locator = new norix60::LocatorRef(gde)) locator->SetLocationURI(geometry);

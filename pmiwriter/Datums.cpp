@@ -83,6 +83,10 @@ Result JTPMIWriterNew::ConvertDatumFeatureSymbol(Definition* definition, Display
         }
     }
     if (symbol->GetAllAround() == 1) entity->setAllAround(1, 0);
+    for (norix60::Ann3DDimensionText* text : symbol->GetDatumFeatureSymbolTexts()) {
+        TvxPMIDimensionText* made = nullptr;
+        if (text && entity->addDatumFeatureSymbolText(made) && made) ConvertDimensionText(text, made);
+    }
     return r;
 }
 

@@ -56,16 +56,39 @@ bool Marked(const Dimension* d, const char* attribute, bool element)
     return element || (!text.IsEmpty() && text != String("unset"));
 }
 
-// Texts placed beside a value: each added to the toolkit's list (add gives its
-// position there, -1 when it was refused), then given its position word.
-template <class Texts, class Add, class SetPosition>
-void WritePlacedTexts(const Texts& texts, Add add, SetPosition setPosition)
+// A child text onto the new text the toolkit's add gives; the text's result.
+template <class Add>
+Result WriteChildText(JTPMIWriterNew& writer, const Ann3DText* text, Add add)
+{
+    TvxPMIText* made = nullptr;
+    if (!text || !add(made) || !made) return Result();
+    return writer.ConvertText(text, made);
+}
+
+// Texts placed beside a value: each added to the toolkit's list, then given its
+// position word and its text there (the results of the texts merged).
+template <class Texts, class T>
+void WritePlacedTexts(JTPMIWriterNew& writer, Result& r, const Texts& texts, T* t, int (T::*add)(),
+                      int (T::*count)(int&) const, int (T::*setPosition)(int, int, int),
+                      int (T::*addText)(int, TvxPMIText*&))
 {
     for (Ann3DDimensionText* text : texts) {
-        const int index = text ? add() : -1;
+        int index = 0;
+        if (!text || !(t->*add)() || !(t->*count)(index) || index-- <= 0) continue;
         int code = 0;
-        if (index >= 0 && PositionCode(text->GetPosition(), code)) setPosition(index, code);
+        if (PositionCode(text->GetPosition(), code)) (t->*setPosition)(index, code, 0);
+        r.Merge(WriteChildText(writer, text->GetText(), [&](TvxPMIText*& made) { return (t->*addText)(index, made); }));
     }
+}
+
+// The format of a value's tolerance, onto the format the toolkit's add gives.
+template <class V, class T>
+void WriteToleranceTextFormat(JTPMIWriterNew& writer, const V* v, T* t)
+{
+    const Ann3DToleranceTextFormat* tolerance = v->GetToleranceTextFormat();
+    TvxPMITextFormat* made = nullptr;
+    if (tolerance && tolerance->GetFormat() && t->addToleranceTextFormat(made) && made)
+        writer.ConvertTextFormat(tolerance->GetFormat(), made);
 }
 
 // The display values dimensions and fit designations share: the single-sided and
@@ -121,6 +144,7 @@ void JTPMIWriterNew::ConvertDimensionText(Ann3DDimensionText* text, TvxPMIDimens
     if (!text || !target) return;
     int code = 0;
     if (PositionCode(text->GetPosition(), code)) target->setPosition(code, 0);
+    WriteChildText(*this, text->GetText(), [target](TvxPMIText*& made) { return target->addText(made); });
 }
 
 Result JTPMIWriterNew::ConvertDimension(Definition* definition, Display* display, TvxPMIEntity* entity)
@@ -132,12 +156,12 @@ Result JTPMIWriterNew::ConvertDimension(Definition* definition, Display* display
     auto* v = NxCast<DimensionDisplay>(display);
     int code = 0;
 
-    WritePlacedTexts(
-        d->GetDimensionTexts(), [t] { return t->addDimensionText() ? t->numDimensionTexts() - 1 : -1; },
-        [t](int i, int position) { t->setDimensionTextPosition(i, position, 0); });
-    WritePlacedTexts(
-        d->GetDualDimensionTexts(), [t] { return t->addDualDimensionText() ? t->numDualDimensionTexts() - 1 : -1; },
-        [t](int i, int position) { t->setDualDimensionTextPosition(i, position, 0); });
+    WritePlacedTexts(*this, r, d->GetDimensionTexts(), t, &TvxPMIDimension::addDimensionText,
+                     &TvxPMIDimension::numDimensionText, &TvxPMIDimension::setDimensionTextPosition,
+                     &TvxPMIDimension::addDimensionTextText);
+    WritePlacedTexts(*this, r, d->GetDualDimensionTexts(), t, &TvxPMIDimension::addDualDimensionText,
+                     &TvxPMIDimension::numDualDimensionText, &TvxPMIDimension::setDualDimensionTextPosition,
+                     &TvxPMIDimension::addDualDimensionTextText);
     if (Marked(d, "statistical", d->HasStatistical())) Check(r, t->addStatistical(0), "statistical attribute");
     if (Marked(d, "freeState", d->HasFreeState())) Check(r, t->addFreeState(0), "free state attribute");
     if (MapDimensionStandard(d->GetStandard(), code)) Check(r, t->setStandard(code, 0), "standard attribute");
@@ -175,6 +199,9 @@ Result JTPMIWriterNew::ConvertDimension(Definition* definition, Display* display
     if (d->GetDocumentation() != 0) t->setDocumentation(1, 0);
     if (d->HasNotToScale() && d->GetNotToScale()) t->setNotToScale(1, 0);
     if (d->HasManual() && d->GetManual()) t->setManual(1, 0);
+    r.Merge(WriteChildText(*this, d->GetValueText(), [t](TvxPMIText*& made) { return t->addValueText(made); }));
+    r.Merge(WriteChildText(*this, d->GetDualValueText(),
+                           [t](TvxPMIText*& made) { return t->addDualValueText(made); }));
     if (d->GetAllAround() == 1) t->setAllAround(1, 1);
     if (d->GetAllOver() == 1) t->setAllOver(1, 1);
 
@@ -194,6 +221,9 @@ Result JTPMIWriterNew::ConvertDimension(Definition* definition, Display* display
                 String name;
                 norix_api::Array<Ann3DText*> symbols;
                 ConvertAnn3DUnit(display, entity, unit, name, symbols);
+                for (Ann3DText* symbol : symbols)
+                    r.Merge(WriteChildText(*this, symbol,
+                                           [t](TvxPMIText*& made) { return t->addDualUnitSymbol(made); }));
                 if (!name.IsEmpty()) t->setDualUnit(TvxText(name), 0);
             }
         if (Lookup(v->GetDualType(), kDualTypes, code)) t->setDualType(code, 1);
@@ -236,6 +266,7 @@ Result JTPMIWriterNew::ConvertDimension(Definition* definition, Display* display
         if (AlignmentCode(v->GetAlignment(), code)) t->setAlignment(code, 1);
         if (Lookup(v->GetToleranceAngleFormat(), kAngleFormats, code)) t->setToleranceAngleFormat(code, 1);
         WriteDisplayForm(r, v, t);
+        WriteToleranceTextFormat(*this, v, t);
         // Absent, the schema's default shows trailing zeros.
         if (v->HasToleranceTrailingZero() && v->GetToleranceTrailingZero() == 0) t->setToleranceTrailingZero(0, 1);
     }
@@ -247,10 +278,12 @@ Result JTPMIWriterNew::ConvertDimension(Definition* definition, Display* display
         if (v->GetReferenceContent() != eAnn3DReferenceContentEnumValueContent &&
             Lookup(v->GetReferenceContent(), kReferenceContents, code))
             t->setReferenceContent(code, 1);
+        // The style text's result is not the dimension's.
+        WriteChildText(*this, v->GetStyleText(), [t](TvxPMIText*& made) { return t->addStyleText(made); });
     }
-    WritePlacedTexts(
-        d->GetReferenceTexts(), [t] { return t->addReferenceText() ? t->numReferenceTexts() - 1 : -1; },
-        [t](int i, int position) { t->setReferenceTextPosition(i, position, 0); });
+    WritePlacedTexts(*this, r, d->GetReferenceTexts(), t, &TvxPMIDimension::addReferenceText,
+                     &TvxPMIDimension::numReferenceText, &TvxPMIDimension::setReferenceTextPosition,
+                     &TvxPMIDimension::addReferenceTextText);
     if (v) {
         // Absent, a space factor is the schema's 1.
         if (v->HasAppendedTextSpaceFactor() && Differs(v->GetAppendedTextSpaceFactor(), 1.0))
@@ -289,13 +322,13 @@ Result JTPMIWriterNew::ConvertFitDesignation(Definition* definition, Display* di
     if (d->HasShaftGrade()) t->setShaftGrade(d->GetShaftGrade(), 0);
     if (d->HasPitchDiameterDeviation()) t->setPitchDiameterDeviation(TvxText(d->GetPitchDiameterDeviation()), 0);
     if (d->HasPitchDiameterGrade()) t->setPitchDiameterGrade(d->GetPitchDiameterGrade(), 0);
-    WritePlacedTexts(
-        d->GetFitDesignationTexts(),
-        [t] { return t->addFitDesignationText() ? t->numFitDesignationTexts() - 1 : -1; },
-        [t](int i, int position) { t->setFitDesignationTextPosition(i, position, 0); });
+    WritePlacedTexts(*this, r, d->GetFitDesignationTexts(), t, &TvxPMIFitDesignation::addFitDesignationText,
+                     &TvxPMIFitDesignation::numFitDesignationText, &TvxPMIFitDesignation::setFitDesignationTextPosition,
+                     &TvxPMIFitDesignation::addFitDesignationTextText);
     if (d->HasManual() && d->GetManual()) t->setManual(1, 0);
     if (d->HasAllAround() && d->GetAllAround() == 1) t->setAllAround(1, 1);
     if (d->HasAllOver() && d->GetAllOver() == 1) t->setAllOver(1, 1);
+    r.Merge(WriteChildText(*this, d->GetValueText(), [t](TvxPMIText*& made) { return t->addValueText(made); }));
     if (v) {
         if (MapToleranceType(v->GetToleranceDisplay(), code))
             Check(r, t->setToleranceDisplay(code, 0), "tolerance display attribute");
@@ -345,6 +378,7 @@ Result JTPMIWriterNew::ConvertFitDesignation(Definition* definition, Display* di
         if (PositionCode(v->GetLinearPlacement(), code)) t->setLinearPlacement(code, 1);
         if (v->GetLimitDisplay() == eAnn3DLimitDisplayEnumLimitFit) t->setLimitDisplay(1, 1);
         WriteDisplayForm(r, v, t);
+        WriteToleranceTextFormat(*this, v, t);
     }
     if (d->GetFeatureOfSize() == 1) t->setFeatureOfSize(1, 0);
     return r;

@@ -252,12 +252,15 @@ public:
     Result ConvertModelView(norix60::ProductView* view, TvxPMIModelView** modelView);
     // The associations of a converted model view to the occurrences of its view.
     void ConvertModelViewAssociations(norix60::ProductView* view, TvxPMIModelView* modelView);
+    // A part occurrence shown or hidden by the view on the node, placed by its transform
+    // (in the node's units by scale); its visibility is written where it differs from
+    // the view's first occurrence's or where no transform shows it.
     void AddOccurrenceAssociation(norix60::StructureUsage* occurrence, TvxUnitHierarchy* node,
-                                  const TvxPMIReference& target, const TvxPMIReference& modelView);
+                                  TvxPMIReference& target, TvxPMIReference& modelView, int firstVisibility,
+                                  double scale);
     // Whether the current node takes PMI associations (a part or an assembly the target
-    // type allows), and adds one there when it does.
+    // type allows).
     bool TakesAssociations() const;
-    bool AddViewAssociation(int kind, const TvxPMIReference& target, const TvxPMIReference& modelView);
     TvxPMIEntity* ConvertSection(norix60::ProductView* view);
     Result ConvertGDEInstanceGroup(norix60::GDEInstanceGroup* group, TvxPMIEntity** entity, int convertMembers,
                                    int lookupByObject);

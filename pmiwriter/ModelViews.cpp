@@ -3,6 +3,7 @@
 // data and general attributes; and the associations that tie to it what the view shows.
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 
 #include "frame/Casts.h"
@@ -26,6 +27,8 @@ constexpr int kShown = 10;
 constexpr int kHidden = 100;
 constexpr int kInvisibleAnnotation = 257;
 constexpr int kNodeType = 55;
+// The tie between a part transform and the node it places.
+constexpr int kPartTransformTie = 11;
 
 // Points the reference at the entity: its id and CAD type.
 void Aim(TvxPMIReference& reference, TvxPMIEntity* entity)
@@ -35,6 +38,45 @@ void Aim(TvxPMIReference& reference, TvxPMIEntity* entity)
     entity->getCadType(cadType);
     reference.setEntityId(id);
     reference.setEntityType(cadType);
+}
+
+// What the text of a member in another file names: the NGID of its external
+// reference, its class name and its id text in that file; the text reads
+// "#PLMXML(PLMXML-doc/id=<reference>/NGID-doc/JT-doc/<Class>[@ID='<n>'])".
+struct ExternalMember {
+    String ngid, type, id;
+};
+
+bool ReadExternalMember(norix60::Occurrence* occurrence, ExternalMember& member)
+{
+    const String uri = occurrence->GetInstanceURI(0);
+    if (!uri.StartsWith("#PLMXML") || uri.Find("NGID-doc") < 0) return false;
+    // The steps between the text's parentheses and slashes, none empty.
+    norix_api::Array<String> pieces;
+    String piece;
+    for (size_t i = 0; i <= uri.Length(); ++i) {
+        if (i < uri.Length() && uri[i] != u'(' && uri[i] != u'/' && uri[i] != u')') {
+            piece += uri[i];
+        } else if (!piece.IsEmpty()) {
+            pieces.Append(piece);
+            piece = String();
+        }
+    }
+    if (pieces.IsEmpty()) return false;
+    String id;
+    for (const String& piece : pieces)
+        if (piece.StartsWith("id=") && !(id = piece.SubString(3)).IsEmpty()) break;
+    const String& last = pieces[pieces.Count() - 1];
+    Object* root = occurrence->GetRoot();
+    auto* reference = id.IsEmpty() || !root ? nullptr : NxCast<norix60::ExternalReference>(root->ResolveId(id));
+    if (!reference) return false;
+    member.ngid = reference->GetNGID();
+    const long bracket = last.Find("[");
+    member.type = bracket < 0 ? last : last.SubString(0, static_cast<size_t>(bracket));
+    const long from = last.Find("ID='"), to = last.FindLast("']");
+    if (from >= 0 && to >= from + 4)
+        member.id = last.SubString(static_cast<size_t>(from) + 4, static_cast<size_t>(to - from - 4));
+    return !member.ngid.IsEmpty() && !member.type.IsEmpty() && !member.id.IsEmpty();
 }
 
 // A colour of the document model (red, green, blue in 0 to 1, missing components 1)
@@ -291,17 +333,29 @@ bool JTPMIWriterNew::TakesAssociations() const
            (currentNode->isOfType(TvxAssembly::classTypeID()) || currentNode->isOfType(TvxPart::classTypeID()));
 }
 
-bool JTPMIWriterNew::AddViewAssociation(int kind, const TvxPMIReference& target, const TvxPMIReference& modelView)
-{
-    return TakesAssociations() && currentNode->addPMIAssociation(kind, target, modelView) != 0;
-}
-
 void JTPMIWriterNew::AddOccurrenceAssociation(norix60::StructureUsage* occurrence, TvxUnitHierarchy* node,
-                                              const TvxPMIReference& target, const TvxPMIReference& modelView)
+                                              TvxPMIReference& target, TvxPMIReference& modelView,
+                                              int firstVisibility, double scale)
 {
     if (!occurrence || !node) return;
-    // The transform of a part occurrence is not written yet: the part is shown or hidden.
-    AddViewAssociation(GetUsageVisibility(occurrence) ? kShown : kHidden, target, modelView);
+    // The occurrence's placement is a "Part Transform" symbol of the node, tied to the
+    // target and shown by the view.
+    TvxPMIReference transform;
+    const bool placed = occurrence->GetTransform() != nullptr;
+    if (placed) MakePartTransformEntity(occurrence->GetTransform(), node, scale, transform);
+    const int visibility = GetUsageVisibility(occurrence);
+    const bool changed = firstVisibility != visibility;
+    const int shown = visibility ? kShown : kHidden;
+    if (writer->GetPartAuthoringMode() != 0 && occurrence->NumberOfRepresentationURIs() > 0) {
+        AddRepresentationReferences(shown, occurrence, &modelView, placed ? &transform : nullptr,
+                                    !placed || changed ? 1 : 0);
+    } else if (!placed) {
+        AddNodeAssociation(node, shown, &target, &modelView);
+    } else {
+        AddNodeAssociation(node, kPartTransformTie, &transform, &target);
+        AddNodeAssociation(node, kShown, &transform, &modelView);
+        if (changed) AddNodeAssociation(node, shown, &target, &modelView);
+    }
 }
 
 void JTPMIWriterNew::ConvertModelViewAssociations(norix60::ProductView* view, TvxPMIModelView* modelView)
@@ -309,13 +363,17 @@ void JTPMIWriterNew::ConvertModelViewAssociations(norix60::ProductView* view, Tv
     if (!view || !modelView || !currentNode) return;
     TvxPMIReference self;
     Aim(self, modelView);
+    double scale = 1;
+    UnitScale(writer->GetCurrentUnits(), scale);
 
     const norix_api::Array<norix60::Occurrence*> occurrences = view->GetOccurrences();
+    // A part's visibility is written where it differs from the first occurrence's.
+    const int firstVisibility = occurrences.Count() > 0 && occurrences[0] ? GetUsageVisibility(occurrences[0]) : 1;
     for (size_t o = 0; o < occurrences.Count(); ++o) {
         norix60::Occurrence* occurrence = occurrences[o];
         if (!occurrence) continue;
         const size_t count = occurrence->NumberOfInstanceURIs();
-        enum { Geometry, Root, Group, Annotation, Part } kind;
+        enum { Geometry, Root, External, Group, Annotation, Part } kind;
         Object* last = count > 0 ? occurrence->ResolveInstanceURI(count - 1) : nullptr;
         if (occurrence->NumberOfGeometryURIs() > 0) {
             kind = Geometry;
@@ -323,8 +381,7 @@ void JTPMIWriterNew::ConvertModelViewAssociations(norix60::ProductView* view, Tv
             if (o != 0) continue;
             kind = Root;
         } else if (!last) {
-            // Members in other files are named by text the writer cannot resolve here.
-            continue;
+            kind = External;
         } else if (NxCast<norix60::GDEInstanceGroup>(last)) {
             kind = Group;
         } else if (NxCast<norix60::Ann3DInstance>(last)) {
@@ -356,7 +413,7 @@ void JTPMIWriterNew::ConvertModelViewAssociations(norix60::ProductView* view, Tv
                 if (!geometry) break;
                 if (TvxPMIEntity* entity = nullptr; writer->pmiEntityByGeometry.Get(geometry, entity) && entity) {
                     Aim(target, entity);
-                    AddViewAssociation(kShown, target, self);
+                    AddNodeAssociation(currentNode, kShown, &target, &self);
                     break;
                 }
                 // The geometry's own conversion ties the view to it.
@@ -367,6 +424,21 @@ void JTPMIWriterNew::ConvertModelViewAssociations(norix60::ProductView* view, Tv
                 }
                 waiting->Append(modelView);
                 if (!writer->nodeByPmiEntity.Contains(modelView)) writer->nodeByPmiEntity.Insert(modelView, currentNode);
+                break;
+            }
+            case External: {
+                // A member in another file: the file's NGID is the path.
+                ExternalMember member;
+                if (!ReadExternalMember(occurrence, member)) break;
+                TvxString path;
+                if (!ToTvxStringForExport(member.ngid, path, this)) break;
+                target.setPath(path);
+                target.setEntityId(std::atoi(member.id.ToUtf8().c_str()));
+                target.setEntityType(ReferenceTypeFromName(member.type));
+                if (target.getEntityType() == kNodeType)
+                    AddOccurrenceAssociation(occurrence, currentNode, target, self, firstVisibility, scale);
+                else
+                    AddNodeAssociation(currentNode, kShown, &target, &self);
                 break;
             }
             case Annotation: {
@@ -388,7 +460,7 @@ void JTPMIWriterNew::ConvertModelViewAssociations(norix60::ProductView* view, Tv
                         }
                 }
                 Aim(target, entity);
-                AddViewAssociation(shown, target, self);
+                AddNodeAssociation(currentNode, shown, &target, &self);
                 break;
             }
             case Group: {
@@ -396,7 +468,7 @@ void JTPMIWriterNew::ConvertModelViewAssociations(norix60::ProductView* view, Tv
                 ConvertGDEInstanceGroup(static_cast<norix60::GDEInstanceGroup*>(last), &entity, 0, 1);
                 if (!entity) break;
                 Aim(target, entity);
-                AddViewAssociation(kShown, target, self);
+                AddNodeAssociation(currentNode, kShown, &target, &self);
                 break;
             }
             case Part: {
@@ -405,7 +477,7 @@ void JTPMIWriterNew::ConvertModelViewAssociations(norix60::ProductView* view, Tv
                 lastNode->getId(nodeId);
                 target.setEntityId(nodeId);
                 target.setEntityType(kNodeType);
-                AddOccurrenceAssociation(occurrence, currentNode, target, self);
+                AddOccurrenceAssociation(occurrence, currentNode, target, self, firstVisibility, scale);
                 break;
             }
             case Root: {
@@ -419,7 +491,7 @@ void JTPMIWriterNew::ConvertModelViewAssociations(norix60::ProductView* view, Tv
                     break;
                 target.setEntityId(currentNodeId);
                 target.setEntityType(kNodeType);
-                AddOccurrenceAssociation(occurrence, currentNode, target, self);
+                AddOccurrenceAssociation(occurrence, currentNode, target, self, firstVisibility, scale);
                 break;
             }
         }

@@ -4,6 +4,7 @@
 #include "frame/Casts.h"
 #include "frame/MessageHandler.h"
 #include "frame/SharedFunctions.h"
+#include "pmiwriter/CoordinateNoteFields.h"
 #include "pmiwriter/JTPMIWriter.h"
 #include "writer/JTWriter.h"
 
@@ -62,6 +63,18 @@ void ReportMissingDisplay(norix_api::Object* definition, norix_api::Map<norix_ap
                              .c_str());
 }
 
+// A note's standard, identifier, category and revision.
+void ConvertNoteLabels(const norix60::Note* note, TvxPMINote* target)
+{
+    int code = 0;
+    if (note->GetStandard() != norix60::eAnn3DDimensionStandardTypeUnset &&
+        JTPMIWriterNew::MapDimensionStandard(note->GetStandard(), code))
+        target->setStandard(code, 0);
+    if (note->HasIdentifier()) target->setIdentifier(Text(note->GetIdentifier()), 0);
+    if (note->HasCategory()) target->setCategory(Text(note->GetCategory()), 0);
+    if (note->HasRevision()) target->setRevision(Text(note->GetRevision()), 0);
+}
+
 }  // namespace
 
 Result JTPMIWriterNew::ConvertNote(Definition* definition, Display* display, TvxPMIEntity* entity)
@@ -81,13 +94,7 @@ Result JTPMIWriterNew::ConvertNote(Definition* definition, Display* display, Tvx
     ConvertPlacedTexts(*this, note->GetNoteTexts(), target, scale, r, &TvxPMINote::addNoteText,
                        &TvxPMINote::addNoteTextText, &TvxPMINote::setNoteTextOrigin,
                        &TvxPMINote::setNoteTextDirection, &TvxPMINote::numNoteText);
-    int code = 0;
-    if (note->GetStandard() != norix60::eAnn3DDimensionStandardTypeUnset &&
-        MapDimensionStandard(note->GetStandard(), code))
-        target->setStandard(code, 0);
-    if (note->HasIdentifier()) target->setIdentifier(Text(note->GetIdentifier()), 0);
-    if (note->HasCategory()) target->setCategory(Text(note->GetCategory()), 0);
-    if (note->HasRevision()) target->setRevision(Text(note->GetRevision()), 0);
+    ConvertNoteLabels(note, target);
     if (auto* noteDisplay = NxCast<norix60::NoteDisplay>(display)) {
         switch (noteDisplay->GetDisplayType()) {
             case norix60::eAnn3DNoteDisplayEnumFlatToScreen:
@@ -108,10 +115,44 @@ Result JTPMIWriterNew::ConvertNote(Definition* definition, Display* display, Tvx
     return r;
 }
 
-Result JTPMIWriterNew::ConvertCoordinateNote(Definition* definition, Display*, TvxPMIEntity*)
+Result JTPMIWriterNew::ConvertCoordinateNote(Definition* definition, Display* display, TvxPMIEntity* entity)
 {
-    ReportNotConverted(definition);
-    return Result();
+    using namespace coordinate_note_fields;
+    Result r;
+    auto* note = NxCast<norix60::CoordinateNote>(definition);
+    auto* target = TvxCast<TvxPMICoordinateNote>(entity);
+    if (!note || !target) return r;
+    double scale = 1.0;
+    UnitScale(writer->GetCurrentUnits(), scale);
+    ConvertNoteLabels(note, target);
+    if (note->HasTextBox() && note->GetTextBox()) target->setTextBox(1, 0);
+    for (const Component& c : kComponents) {
+        if ((note->*c.include.has)() && (note->*c.include.get)()) (target->*c.include.write)(1, 1);
+        for (const Affix* affix : {&c.prefix, &c.suffix})
+            if ((note->*affix->has)()) (target->*affix->write)(Text((note->*affix->get)()), 0);
+    }
+    if (auto* noteDisplay = NxCast<norix60::CoordinateNoteDisplay>(display)) {
+        if (noteDisplay->HasPrecision()) target->setPrecision(noteDisplay->GetPrecision(), 0);
+    } else {
+        ReportMissingDisplay(definition, missingDisplayKinds);
+    }
+    if (note->HasCoordinateSystemURI()) {
+        // The toolkit refers to the coordinate system by its JT id: one that was not
+        // written with the part (it has none) leaves the note without it.
+        norix_api::Handle handle;
+        note->ResolveCoordinateSystemURI(handle);
+        int id = -1;
+        if (handle.GetObject()) {
+            writer->GetApplicationRefId(handle.GetObject(), id);
+            target->setCoordinateSystemRef(id, 1);
+        }
+        if (id == -1)
+            r.AddError(6, 1, String("The coordinate system of coordinate note ") + note->GetId() +
+                                 " is not written with the part; the note refers to none");
+    }
+    for (const Length& value : kOverrides)
+        if ((note->*value.has)()) (target->*value.write)((note->*value.get)() * scale, 0);
+    return r;
 }
 
 Result JTPMIWriterNew::ConvertCircleCentre(Definition* definition, Display* display, TvxPMIEntity* entity)

@@ -188,6 +188,8 @@ void JTPMIWriterNew::MakePartTransformEntity(norix60::Transform* transform, TvxU
     symbol->setName(TvxString("Part Transform"));
     symbol->addAttrProperty(TvxString("TRANSFORMATION_MATRIX"), TvxString(text), 0);
     symbol->addAttrProperty(TvxString("RelativeTransform"), TvxString("1"), 0);
+    // Readers find a member's transform by the symbol's id: each symbol has its own.
+    symbol->setId(nextEntityId++);
     int id = -1, cadType = -1;
     symbol->getId(id);
     symbol->getCadType(cadType);

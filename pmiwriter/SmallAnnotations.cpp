@@ -96,11 +96,14 @@ Result JTPMIWriterNew::ConvertCenterline(Definition* definition, Display* displa
     auto unreadable = [&](const char* what) {
         r.AddError(518, 1, String("Failed to convert ") + what + " of centerline " + centerline->GetId());
     };
-    // Positions, sizes and the centre go as the document gives them.
+    // Positions, the centre and the sizes are lengths in the part's units, as every
+    // other length of the part; the angle is not.
+    double scale = 1.0;
+    UnitScale(writer->GetCurrentUnits(), scale);
     for (VectorField* position : centerline->GetPositions()) {
         norix_api::Array<double> xyz;
         if (position->GetContent(xyz).Ok() && xyz.Count() == 3)
-            target->addPosition(xyz[0], xyz[1], xyz[2], 0);
+            target->addPosition(xyz[0] * scale, xyz[1] * scale, xyz[2] * scale, 0);
         else
             unreadable("a position");
     }
@@ -110,19 +113,26 @@ Result JTPMIWriterNew::ConvertCenterline(Definition* definition, Display* displa
         target->setIndividualExtensions(centerline->GetIndividualExtensions(), 0);
     if (centerline->HasFullCircle()) target->setFullCircle(centerline->GetFullCircle(), 0);
     if (centerline->HasAngle()) target->setAngle(centerline->GetAngle(), 0);
-    if (centerline->HasOverrun()) target->setOverrun(centerline->GetOverrun(), 0);
-    if (centerline->HasCentercrossSize()) target->setCentercrossSize(centerline->GetCentercrossSize(), 0);
-    if (centerline->HasShortDash()) target->setShortDash(centerline->GetShortDash(), 0);
+    if (centerline->HasOverrun()) target->setOverrun(centerline->GetOverrun() * scale, 0);
+    if (centerline->HasCentercrossSize()) target->setCentercrossSize(centerline->GetCentercrossSize() * scale, 0);
+    if (centerline->HasShortDash()) target->setShortDash(centerline->GetShortDash() * scale, 0);
     if (centerline->HasCenter()) {
         norix_api::Vector center;
-        if (centerline->GetCenter(center).Ok()) target->setCenter(center.x, center.y, center.z, 0);
+        if (centerline->GetCenter(center).Ok()) target->setCenter(center.x * scale, center.y * scale, center.z * scale, 0);
         else unreadable("the center");
     }
     if (Lookup(centerline->GetCircularCenterlineMethod(), kCircularCenterlineMethods, code))
         target->setCircularCenterlineMethod(code, 0);
     auto* centerlineDisplay = NxCast<CenterlineDisplay>(display);
-    if (centerlineDisplay && Lookup(centerlineDisplay->GetDisplayOption(), kCenterlineDisplays, code))
-        target->setDisplayOption(code, 0);
+    if (!centerlineDisplay) return r;
+    if (Lookup(centerlineDisplay->GetDisplayOption(), kCenterlineDisplays, code)) target->setDisplayOption(code, 0);
+    if (centerlineDisplay->HasWidthURI()) {
+        norix_api::Handle width;
+        centerlineDisplay->ResolveWidthURI(width, nullptr);
+        WriteLineWidth(
+            width.GetObject(), [target](int type, double value) { target->setWidth(type, value, 1); },
+            [target](const TvxString& name) { target->setWidth(name, 1); });
+    }
     return r;
 }
 
@@ -142,6 +152,10 @@ Result JTPMIWriterNew::ConvertChamfer(Definition* definition, Display* display, 
         if (chamferDisplay->HasChamferSeparatorCapital() && !chamferDisplay->GetChamferSeparatorCapital())
             target->setChamferSeparatorCapital(0, 0);
         if (chamferDisplay->HasChamferSpacing()) target->setChamferSpacing(chamferDisplay->GetChamferSpacing(), 0);
+        TvxPMIText* symbol = nullptr;
+        if (const Ann3DChamferSymbolText* text = chamferDisplay->GetChamferSymbol();
+            text && target->addChamferSymbol(symbol) && symbol)
+            ConvertText(text, symbol);
     }
     r.Merge(ConvertDimension(definition, display, entity));
     return r;

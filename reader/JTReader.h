@@ -3,6 +3,8 @@
 // The JT reader: turns one JT model (the root of an in-memory toolkit tree) into a
 // new PLM XML document with one product definition and one instance graph.
 
+#include <functional>
+
 #include "frame/FlatMap.h"
 #include "frame/HeldJt.h"
 #include "frame/MessageLog.h"
@@ -164,6 +166,11 @@ public:
     void ConvertDimensionText(TvxPMIDimensionText* text, norix60::Ann3DDimensionText* target);
     void ConvertDimensionTextProperties(TvxPMIDimension* entity, norix60::Dimension* definition);
     void ConvertDualUnit(TvxPMIDimension* entity, norix60::DimensionDisplay* display);
+    // The unit an annotation's value is shown in, by its name: a unit of its own with the
+    // symbol texts the toolkit gives (symbolAt(i), null for none), else the unit of the
+    // name that the annotations of the read share.
+    norix60::Unit* AnnotationUnit(const norix_api::String& name, int symbols,
+                                  const std::function<TvxPMIText*(int)>& symbolAt);
     void ConvertCalloutMember(TvxPMIAnnotation* member, norix60::CalloutDimensionInstance* callout,
                               bool virtualInstance);
     static norix60::eAnn3DDimensionTolerance GetDimensionTolerance(int code);

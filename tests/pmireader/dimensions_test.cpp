@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "support/Elements.h"
 #include "support/PmiRoundTrip.h"
 
 namespace {
@@ -249,10 +250,18 @@ TEST_F(DimensionPmi, DimensionsOfOneDualUnitShareItsUnit)
         second->setDualUnit(TvxString(""), 0);
         second->setDualUnits(TvxString("millimeters"), 0);
         Add<TvxPMIDimension>(part, 3)->setDualUnits(TvxString("inches"), 0);
+        // A unit shown with symbol texts is each dimension's own.
+        for (int id : {4, 5}) {
+            auto* symbolic = Add<TvxPMIDimension>(part, id);
+            symbolic->setDualUnit(TvxString("millimeters"), 0);
+            TvxPMIText* symbol = nullptr;
+            TvxPMITextItem* item = nullptr;
+            if (symbolic->addDualUnitSymbol(symbol) && symbol) symbol->addItem(item, TvxString("mm"), 0);
+        }
     });
     ASSERT_NE(document, nullptr);
     std::vector<ReadAnnotation> read = Annotations(document, "Dimension");
-    ASSERT_EQ(read.size(), 3u);
+    ASSERT_EQ(read.size(), 5u);
     std::vector<norix60::Unit*> units;
     for (const ReadAnnotation& a : read) {
         auto* display = dynamic_cast<norix60::DimensionDisplay*>(DisplayOf(a));
@@ -261,8 +270,49 @@ TEST_F(DimensionPmi, DimensionsOfOneDualUnitShareItsUnit)
     }
     EXPECT_EQ(units[0], units[1]);
     EXPECT_NE(units[0], units[2]);
+    EXPECT_NE(units[3], units[4]);
+    for (norix60::Unit* own : {units[3], units[4]}) {
+        EXPECT_NE(own, units[0]);
+        EXPECT_EQ(DescribeElement(own), "Ann3DUnit\n  Ann3DText\n    Ann3DTextItem \"mm\"\n  Metre prefix=milli\n");
+    }
     auto* metre = dynamic_cast<norix60::Metre*>(units[0]->GetElement(0));
     ASSERT_NE(metre, nullptr);
     EXPECT_EQ(metre->GetPrefix().ToString().ToUtf8(), "milli");
     EXPECT_EQ(units[2]->GetElement(0)->GetClassName().ToUtf8(), "GeneralUnitComponent");
+}
+
+TEST_F(DimensionPmi, TextsWithoutItemsAreLeftOutAndCentrelinesComeBackInMetres)
+{
+    norix60::Document* document = Read([](TvxPart* part) {
+        // A placed text whose text holds no item keeps its place only; the value text is
+        // taken as it is.
+        auto* dimension = Add<TvxPMIDimension>(part, 1);
+        TvxPMIText* text = nullptr;
+        TvxPMITextItem* item = nullptr;
+        dimension->addDimensionText();
+        dimension->setDimensionTextPosition(0, 2, 0);
+        dimension->addDimensionTextText(0, text);
+        dimension->addDimensionText();
+        if (dimension->addDimensionTextText(1, text) && text) text->addItem(item, TvxString("2X"), 0);
+        dimension->addValueText(text);
+        // A centreline of a millimetre part: its positions, centre and sizes are
+        // millimetres, its angle radians.
+        auto* centreline = Add<TvxPMICenterline>(part, 2);
+        centreline->addPosition(10, 0, 0, 0);
+        centreline->setCenter(0, 20, 0, 0);
+        centreline->setOverrun(2, 0);
+        centreline->setCentercrossSize(3, 0);
+        centreline->setShortDash(1, 0);
+        centreline->setAngle(0.5, 0);
+    });
+    ASSERT_NE(document, nullptr);
+    std::string read;
+    for (const ReadAnnotation& a : Annotations(document)) read += DescribeElement(a.definition);
+    EXPECT_EQ(RoundedNumbers(read),
+              "Dimension\n"
+              "  Ann3DDimensionText position=below\n"
+              "  Ann3DDimensionText\n    Ann3DText\n      Ann3DTextItem \"2X\"\n"
+              "  Ann3DValueText\n"
+              "Centerline angle=0.5 center=0 0.02 0 centercrossSize=0.003 overrun=0.002 shortDash=0.001\n"
+              "  VectorField \"0.01 0 0\"\n");
 }

@@ -91,6 +91,20 @@ TEST_F(FramesRead, CountsReadFromPropertiesAreBoundedByWhatTheEntityHolds)
         Property(none, "NumToleranceCompartments", "-3");
         none->addToleranceCompartment();
         Property(none, "TolComp1_NumSecondaryDatums", "0");
+        // The items of a frame's text, its content or else its symbol, one item per
+        // number up to what the frame holds.
+        auto* text = Add<TvxPMIFeatureControlFrame>(part, 4, "Text");
+        Property(text, "NumTextItems", "1000000");
+        Property(text, "TextItem_1_Content", "SEE NOTE");
+        Property(text, "TextItem_2_Symbol", "(slope)");
+        Property(text, "TextItem_2_Content", "4");
+        Property(text, "TextItem_3_Symbol", "(between)");
+        // A text of the toolkit that holds no item gives way to the attributes.
+        auto* empty = Add<TvxPMIFeatureControlFrame>(part, 5, "Empty text");
+        TvxPMIText* nothing = nullptr;
+        empty->addText(nothing);
+        Property(empty, "NumTextItems", "1");
+        Property(empty, "TextItem_1_Content", "X");
         return part;
     });
     ASSERT_NE(document, nullptr) << Codes();
@@ -106,6 +120,12 @@ TEST_F(FramesRead, CountsReadFromPropertiesAreBoundedByWhatTheEntityHolds)
     EXPECT_EQ(Count(Warnings(), "NumToleranceCompartments"), 1);
     EXPECT_EQ(Count(Warnings(), "TolComp1_NumPrimaryDatums"), 1);
     EXPECT_EQ(Count(Warnings(), "TolComp1_NumSecondaryDatums"), 0);
+    EXPECT_EQ(Read(document, "FeatureControlFrame", "Text"),
+              "FeatureControlFrame name=Text\n  Ann3DText\n    Ann3DTextItem \"SEE NOTE\"\n    Ann3DTextItem \"4\"\n"
+              "    Ann3DTextItem symbol=between\n    Ann3DTextItem\n    Ann3DTextItem\n");
+    EXPECT_EQ(Count(Warnings(), "NumTextItems"), 1);
+    EXPECT_EQ(Read(document, "FeatureControlFrame", "Empty text"),
+              "FeatureControlFrame name=Empty text\n  Ann3DText\n    Ann3DTextItem \"X\"\n");
 }
 
 TEST_F(FramesRead, TheDatumsAFrameNamesAreSymbolsOfTheDocumentRead)
@@ -303,5 +323,41 @@ TEST_F(FramesRead, ValuesComeFromTheToolkitOrFromTheAttributesThatStandInForIt)
                     "\n";
         }
         EXPECT_EQ(text, c.read);
+    }
+}
+
+TEST_F(FramesRead, AFrameTheFileDrawsInVisualTextIsNotStrokedAgain)
+{
+    norix60::Document* document = SaveAndRead([] {
+        TvxPart* part = Part("Part");
+        for (int k = 0; k < 2; ++k) {
+            auto* frame = Add<TvxPMIFeatureControlFrame>(part, k + 1, k ? "Drawn" : "Bare");
+            frame->setCharacteristic(3, 0);
+            frame->addToleranceCompartment();
+            frame->setToleranceCompartmentValue(0, TvxString("0.1"), 0);
+            frame->setTextHeight(0.005, 1);
+            const double o[3] = {0, 0, 0}, x[3] = {1, 0, 0}, n[3] = {0, 0, 1};
+            frame->setDisplayPlane(o, x, n, 1);
+            if (k) {
+                const double box[6] = {0, 0, 0.005, 0, 0, 0.005};
+                frame->addVisualTextData(0, TvxString("0.1"), box, 0, nullptr, 0, 0);
+            }
+        }
+        return part;
+    });
+    ASSERT_NE(document, nullptr) << Codes();
+    const std::vector<ReadAnnotation> frames = Annotations(document, "FeatureControlFrame");
+    ASSERT_EQ(frames.size(), 2u);
+    for (const ReadAnnotation& a : frames) {
+        auto* display = dynamic_cast<norix60::Ann3DDisplay*>(a.instance->ResolveDisplayURI());
+        ASSERT_NE(display, nullptr) << a.name;
+        size_t stroked = 0, text = 0;
+        for (norix60::ConstructionGeometry* g : display->GetGeometries()) {
+            if (g->GetName() == "Text_Stroking") ++stroked;
+            if (g->GetPurpose() == norix60::eGeometryPurposeEnumText) ++text;
+        }
+        // The frame the file draws keeps the file's text; the other is stroked.
+        EXPECT_EQ(stroked, a.name == "Bare" ? 1u : 0u) << a.name;
+        EXPECT_EQ(text, a.name == "Bare" ? 0u : 1u) << a.name;
     }
 }

@@ -212,3 +212,113 @@ TEST_F(PmiNotesRead, OrganisationsAndSitesAreObjectsOfTheDocument)
         EXPECT_EQ(out, c.read);
     }
 }
+
+namespace {
+
+// A coordinate system entity of the part, of that id, at (1, 2, 3) in the part's units.
+void AddCoordinateSystem(TvxUnitHierarchy* part, int id)
+{
+    auto* system = static_cast<TvxPMICoordinateSystem*>(
+        TvxEntityFactory::createPMI(TvxPMICoordinateSystem::classTypeID(), part));
+    system->setId(id);
+    system->setName("Frame");
+    const double origin[3] = {1, 2, 3}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+    system->setCoordinateFrame(origin, x, y);
+}
+
+TvxPMICoordinateNote* AddCoordinateNote(TvxUnitHierarchy* part, int id)
+{
+    auto* note = static_cast<TvxPMICoordinateNote*>(
+        TvxEntityFactory::createPMI(TvxPMICoordinateNote::classTypeID(), part));
+    note->setId(id);
+    note->setName(("Note " + std::to_string(id)).c_str());
+    return note;
+}
+
+// What a read coordinate note's coordinate system is: its name and origin, "-" for none.
+std::string SystemOf(const ReadAnnotation& a)
+{
+    auto* note = dynamic_cast<norix60::CoordinateNote*>(a.definition);
+    auto* system = note ? dynamic_cast<norix60::CoordinateSystem*>(note->ResolveCoordinateSystemURI()) : nullptr;
+    if (!system) return "-";
+    const norix_api::Vector o = system->GetOrigin();
+    return RoundedNumbers(system->GetName().ToUtf8() + " " + std::to_string(o.x) + " " + std::to_string(o.y) + " " +
+                          std::to_string(o.z));
+}
+
+}  // namespace
+
+TEST_F(PmiNotesRead, EveryCoordinateNoteWaitingForItsCoordinateSystemGetsIt)
+{
+    // Two notes before the coordinate system they refer to, one after it, one that names
+    // an id of no coordinate system (the id of a note), and one with a system of its own
+    // (in millimetres, so its origin is 0.001 0.002 0.003 in metres).
+    {
+        TvxEntityPtr<TvxUnitHierarchy> part(Part("Part", 2));
+        AddCoordinateNote(part.get(), 1)->setCoordinateSystemRef(10, 1);
+        AddCoordinateNote(part.get(), 2)->setCoordinateSystemRef(10, 1);
+        AddCoordinateSystem(part.get(), 10);
+        AddCoordinateNote(part.get(), 3)->setCoordinateSystemRef(10, 1);
+        AddCoordinateNote(part.get(), 4)->setCoordinateSystemRef(1, 1);
+        AddCoordinateNote(part.get(), 5)->setCoordinateSystem({1, 2, 3, 0, 1, 0, 1, 0, 0});
+        written_ = SaveTree(part.get(), dir_, "pmi.jt");
+    }
+    norix60::Document* document = ReadBack();
+    std::string out;
+    for (const ReadAnnotation& a : Annotations(document)) out += a.name + ": " + SystemOf(a) + "\n";
+    EXPECT_EQ(out,
+              "Note 1: Frame 0.001 0.002 0.003\nNote 2: Frame 0.001 0.002 0.003\nNote 3: Frame 0.001 0.002 0.003\n"
+              "Note 4: -\nNote 5:  0.001 0.002 0.003\n");
+    // The three share the coordinate system of the construction geometry; the fifth's
+    // axes are kept as the file gives them.
+    const std::vector<ReadAnnotation> read = Annotations(document);
+    ASSERT_EQ(read.size(), 5u);
+    auto systemOf = [&](size_t i) {
+        return static_cast<norix60::CoordinateNote*>(read[i].definition)->ResolveCoordinateSystemURI();
+    };
+    EXPECT_EQ(systemOf(0), systemOf(1));
+    EXPECT_EQ(systemOf(0), systemOf(2));
+    EXPECT_EQ(RoundedNumbers(DescribeElement(systemOf(4))), "CoordinateSystem origin=0.001 0.002 0.003 xAxis=0 1 0 zAxis=1 0 0\n");
+}
+
+TEST_F(PmiNotesRead, BalloonAndBundleNoteCodes)
+{
+    struct Case {
+        int shape, leader, bundleType;
+        const char* balloon;  // the balloon's shape and its display's leader type
+        const char* bundle;   // the bundle note's type
+    };
+    const Case cases[] = {
+        {1, 3, 0, "circle withoutStub", "bundleNote"},
+        {11, 1, 1, "underline plain", "dressingNote"},
+        {12, 0, 7, "unset unset", "dressingNote"},
+        {-1, -1, -1, "unset unset", "unset"},  // nothing set
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shape);
+        {
+            TvxEntityPtr<TvxUnitHierarchy> part(Part("Part", 2));
+            auto* balloon =
+                static_cast<TvxPMIBalloon*>(TvxEntityFactory::createPMI(TvxPMIBalloon::classTypeID(), part.get()));
+            balloon->setId(1);
+            balloon->setRadius(5, 1);
+            if (c.shape >= 0) balloon->setShape(c.shape, 0);
+            if (c.leader >= 0) balloon->setLeaderType(c.leader, 1);
+            auto* bundle = static_cast<TvxPMIBundleDressingNote*>(
+                TvxEntityFactory::createPMI(TvxPMIBundleDressingNote::classTypeID(), part.get()));
+            bundle->setId(2);
+            if (c.bundleType >= 0) bundle->setType(c.bundleType, 0);
+            written_ = SaveTree(part.get(), dir_, "pmi.jt");
+        }
+        const std::vector<ReadAnnotation> read = Annotations(ReadBack());
+        ASSERT_EQ(read.size(), 2u);
+        auto* balloon = dynamic_cast<norix60::Balloon*>(read[0].definition);
+        auto* display = dynamic_cast<norix60::BalloonDisplay*>(read[0].instance->ResolveDisplayURI());
+        auto* bundle = dynamic_cast<norix60::BundleDressingNote*>(read[1].definition);
+        ASSERT_TRUE(balloon && display && bundle);
+        EXPECT_EQ(balloon->GetShape().ToString().ToUtf8() + " " + display->GetLeaderType().ToString().ToUtf8(),
+                  c.balloon);
+        EXPECT_DOUBLE_EQ(display->GetRadius(), 0.005);  // 5 mm
+        EXPECT_EQ(bundle->GetType().ToString().ToUtf8(), c.bundle);
+    }
+}

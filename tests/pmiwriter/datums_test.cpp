@@ -70,6 +70,13 @@ std::string SymbolText(TvxPMIDatumFeatureSymbol* d, const std::map<int, std::str
     if (d->getAllAround(n, visibility)) out += "allAround=" + std::to_string(n) + "/" + std::to_string(visibility) + " ";
     for (int i = 0; i < d->numDatumTargetReferences(); ++i)
         if (d->getDatumTargetReference(i, n, cadType, s)) out += "target=" + names.at(n) + " ";
+    for (int i = 0; i < d->numDatumFeatureSymbolText(); ++i) {
+        TvxPMIDimensionText* text = nullptr;
+        if (!d->getDatumFeatureSymbolText(i, text)) continue;
+        out += "text";
+        if (text->getPosition(n, visibility)) out += "@" + std::to_string(n);
+        out += " ";
+    }
     return out;
 }
 
@@ -93,7 +100,8 @@ TEST_F(Datums, SymbolsAndTargetsOfEachKindAreWrittenAndReadBack)
         }
         const std::map<std::string, std::string> expected = {
             // An all-around value other than 1 is not written.
-            {"Datum A", "label=A individually=1/0 onLeader=2/1 allAround=1/0 "},
+            // Its texts by position (above 1, after 3); unset gives none.
+            {"Datum A", "label=A individually=1/0 onLeader=2/1 allAround=1/0 text@1 text text@3 "},
             {"Datum B", "label=B individually=0/0 target=Point target=Line target=Circle "},
             {"Datum D", "label=D target=Circle "},
             {"Cylinder", "label=A1 index=1/0 type=0/0 diameter=0.004/0 length=0.02/0 point1=0.01,0,0 point2=0.01,0,0.02 "
@@ -107,6 +115,7 @@ TEST_F(Datums, SymbolsAndTargetsOfEachKindAreWrittenAndReadBack)
             {"Area", "label=C3 index=3/0 type=6/0 length=0.005/0 width=0.005/0 shape=2/0 outside=1/0 size=5x5 "},
             {"Rectangle", "label=C4 index=4/0 type=7/0 planar=0/0 length=0.03/0 width=0.01/0 shape=1/0 "},
             {"Ball", "label=C5 index=5/0 type=8/0 diameter=0.008/0 precision=0/0 radius=0.004/1 "},
+            {"Tip", "label=B4 index=4/0 type=4/0 "},
         };
         EXPECT_EQ(written, expected);
 
@@ -124,11 +133,14 @@ TEST_F(Datums, SymbolsAndTargetsOfEachKindAreWrittenAndReadBack)
             // flags, a terminator of none.
             auto sendable = [](std::string text) {
                 for (const std::string unsent : {" allAround=2", " individuallyApplied=false", " movable=false",
-                                                 " terminator=none"})
+                                                 " terminator=none", " position=unset"})
                     if (size_t at = text.find(unsent); at != std::string::npos) text.erase(at, unsent.size());
                 return text;
             };
-            EXPECT_EQ(DescribeElement(came.definition), sendable(DescribeElement(sent.definition))) << sent.name;
+            std::string expected = sendable(DescribeElement(sent.definition));
+            // A target without a point of its own takes the end of its first leader.
+            if (sent.name == "Tip") expected.insert(expected.find(" type="), " point1=0.01 0.03 0.005");
+            EXPECT_EQ(DescribeElement(came.definition), expected) << sent.name;
             if (sent.instance->HasDisplayURI()) {
                 // The display's own values; those every display has are the display's tests'.
                 auto own = [](std::string text) {
@@ -144,7 +156,7 @@ TEST_F(Datums, SymbolsAndTargetsOfEachKindAreWrittenAndReadBack)
             }
         }
         // The symbols' targets are the targets read back, each made once.
-        EXPECT_EQ(read->GetElementsByClass("DatumTarget").Count(), 9u);
+        EXPECT_EQ(read->GetElementsByClass("DatumTarget").Count(), 10u);
         EXPECT_EQ(read->GetElementsByClass("DatumFeatureSymbol").Count(), 3u);
         delete original;
     }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Elements.h"
 #include "support/Numbers.h"
 #include "support/Outcome.h"
 #include "support/PmiRoundTrip.h"
@@ -381,21 +382,33 @@ TEST_F(PmiDimensions, BalloonsBundleNotesAndCentrelinesWriteTheirValues)
             }
             out += "\n";
         }
-        // Only the balloon's radius is a length in the part's units; the centreline's
-        // positions and sizes pass as the document gives them.
+        // The balloon's radius and the centreline's positions, centre and sizes are
+        // lengths in the part's units; the centreline's angle is not scaled.
         EXPECT_EQ(out, std::string("TvxPMIBalloon: BalloonId=4/0 Radius=") + (mm ? "4" : "0.004") +
                            "/1 Shape=7/0 LeaderType=3/1 \n"
                            "TvxPMIBalloon: BalloonId=5/0 \n"
                            "TvxPMIBundleDressingNote: Standard=6/0 Type=1/0 LocationOnCurve=0.25/1 attribute=Colour "
-                           "attribute=Gauge Precision=2/1 IncludeLabels=1/1 \n"
-                           "TvxPMICenterline: position=0.01,0,0 position=0,0.01,0 CenterlineType=3/0 FullCircle=1/0 "
-                           "Angle=0.5/0 Overrun=0.002/0 CentercrossSize=0.003/0 ShortDash=0.001/0 Center=0.01,0.02,0 "
+                           "attribute=Gauge Precision=2/1 IncludeLabels=1/1 \n" +
+                           (mm ? "TvxPMICenterline: position=10,0,0 position=0,10,0 CenterlineType=3/0 FullCircle=1/0 "
+                                 "Angle=0.5/0 Overrun=2/0 CentercrossSize=3/0 ShortDash=1/0 Center=10,20,0 "
+                               : "TvxPMICenterline: position=0.01,0,0 position=0,0.01,0 CenterlineType=3/0 "
+                                 "FullCircle=1/0 Angle=0.5/0 Overrun=0.002/0 CentercrossSize=0.003/0 ShortDash=0.001/0 "
+                                 "Center=0.01,0.02,0 ") +
                            "CircularCenterlineMethod=1/0 DisplayOption=2/0 \n"
                            "TvxPMICenterline: CenterlineType=2/0 IndividualExtensions=0/0 \n");
-        // Read back, each is an annotation of its class.
-        std::string classes;
-        for (const ReadAnnotation& a : Annotations(ReadBack())) classes += a.className + " ";
+        // Read back, each is an annotation of its class; the centrelines come back whole,
+        // in metres.
+        std::string classes, centrelines;
+        for (const ReadAnnotation& a : Annotations(ReadBack())) {
+            classes += a.className + " ";
+            if (a.className == "Centerline") centrelines += DescribeElement(a.definition);
+        }
         EXPECT_EQ(classes, "Balloon Balloon BundleDressingNote Centerline Centerline ");
+        EXPECT_EQ(RoundedNumbers(centrelines),
+                  "Centerline angle=0.5 center=0.01 0.02 0 centercrossSize=0.003 centerlineType=circularCenterline "
+                  "circularCenterlineMethod=points fullCircle=true name=Axis overrun=0.002 shortDash=0.001\n"
+                  "  VectorField \"0.01 0 0\"\n  VectorField \"0 0.01 0\"\n"
+                  "Centerline centerlineType=centermark individualExtensions=false name=Mark\n");
     }
 }
 
@@ -451,4 +464,127 @@ TEST_F(PmiDimensions, ARefusedBundleNotePrecisionKeepsItsTextAndTheLogNamesTheVa
     ASSERT_EQ(w.size(), 1u);
     int labels = 0, visibility = 0;
     EXPECT_TRUE(dynamic_cast<TvxPMIBundleDressingNote*>(w[0].entity)->getIncludeLabels(labels, visibility));
+}
+
+namespace {
+
+// A written text (or format) of the toolkit's, when get gives one, on a line of its
+// own with what it is.
+template <class T, class Get>
+std::string WrittenText(const std::string& what, Get get)
+{
+    T* text = nullptr;
+    return get(text) && text ? what + ": " + WrittenFields(text) + "\n" : "";
+}
+
+// The texts a written dimension, fit designation or chamfer holds, in the order of
+// their kinds, and a centreline's lengths and width.
+std::string WrittenTexts(TvxPMIEntity* entity)
+{
+    std::string out;
+    int n = 0;
+    if (auto* e = dynamic_cast<TvxPMIDimension*>(entity)) {
+        for (int i = 0; e->numDimensionText(n) && i < n; ++i)
+            out += WrittenText<TvxPMIText>("text " + std::to_string(i), [&](auto*& t) { return e->getDimensionTextText(i, t); });
+        for (int i = 0; e->numDualDimensionText(n) && i < n; ++i)
+            out += WrittenText<TvxPMIText>("dual text", [&](auto*& t) { return e->getDualDimensionTextText(i, t); });
+        for (int i = 0; e->numReferenceText(n) && i < n; ++i)
+            out += WrittenText<TvxPMIText>("reference text", [&](auto*& t) { return e->getReferenceTextText(i, t); });
+        out += WrittenText<TvxPMIText>("value text", [&](auto*& t) { return e->getValueText(t); });
+        out += WrittenText<TvxPMIText>("dual value text", [&](auto*& t) { return e->getDualValueText(t); });
+        out += WrittenText<TvxPMIText>("style text", [&](auto*& t) { return e->getStyleText(t); });
+        for (int i = 0; e->numDualUnitSymbol(n) && i < n; ++i)
+            out += WrittenText<TvxPMIText>("dual unit symbol", [&](auto*& t) { return e->getDualUnitSymbol(i, t); });
+        out += WrittenText<TvxPMITextFormat>("tolerance format", [&](auto*& t) { return e->getToleranceTextFormat(t); });
+        TEXT_FIELD(e, DualUnit)
+    }
+    if (auto* e = dynamic_cast<TvxPMIChamfer*>(entity))
+        out += WrittenText<TvxPMIText>("chamfer symbol", [&](auto*& t) { return e->getChamferSymbol(t); });
+    if (auto* e = dynamic_cast<TvxPMIFitDesignation*>(entity)) {
+        for (int i = 0; e->numFitDesignationText(n) && i < n; ++i)
+            out += WrittenText<TvxPMIText>("fit text", [&](auto*& t) { return e->getFitDesignationTextText(i, t); });
+        out += WrittenText<TvxPMIText>("value text", [&](auto*& t) { return e->getValueText(t); });
+        out += WrittenText<TvxPMITextFormat>("tolerance format", [&](auto*& t) { return e->getToleranceTextFormat(t); });
+    }
+    if (auto* e = dynamic_cast<TvxPMICenterline*>(entity))
+        out += WrittenFields(e, {"Position", "Overrun", "Center", "Width"});
+    return out;
+}
+
+}  // namespace
+
+TEST_F(PmiDimensions, TextsOfDimensionsFitsAndChamfersAndCentrelinesInThePartsUnitsGoThereAndBack)
+{
+    for (PartUnits units : {PartUnits::Millimetres, PartUnits::Metres}) {
+        const bool mm = units == PartUnits::Millimetres;
+        SCOPED_TRACE(mm ? "millimetres" : "metres");
+        ASSERT_TRUE(Write(PmiFixture("dimensions/texts.plmxml", units)).Ok()) << Messages(writeResult_);
+        std::vector<WrittenEntity> w = WrittenEntities(WrittenPart());
+        ASSERT_EQ(w.size(), 4u);
+        std::string written;
+        for (const WrittenEntity& e : w) written += "= " + e.name + "\n" + WrittenTexts(e.entity);
+        // Each text where its kind goes (a text placed without a position word still
+        // has its text), the dual unit's symbol with its name; the centreline's
+        // positions and sizes in the part's units.
+        EXPECT_EQ(written,
+                  std::string("= Length\n"
+                              "text 0: Item=[1] #\nTvxPMITextItem: String={\"2X\", 0}\n"
+                              "text 1: Font={\"Arial\", 1} Item=[1] #\nTvxPMITextItem: String={\"TYP\", 0}\n"
+                              "dual text: Item=[1] #\nTvxPMITextItem: String={\"DUAL\", 0}\n"
+                              "reference text: Item=[1] #\nTvxPMITextItem: String={\"REF\", 0}\n"
+                              "value text: TextHeight={0.003, 1} Item=[1] #\nTvxPMITextItem: String={\"20\", 0}\n"
+                              "dual value text: Item=[1] #\nTvxPMITextItem: String={\"0.79\", 0}\n"
+                              "style text: Item=[1] #\nTvxPMITextItem: Symbol={7, 0}\n"
+                              "dual unit symbol: Item=[1] #\nTvxPMITextItem: String={\"mm\", 0}\n"
+                              "tolerance format: TextHeight={0.0015, 1} Bold={1, 1} Item=[1] #\n"
+                              "TvxPMITextItem: String={\"+\", 0}\n"
+                              "DualUnit=millimeters/0 = Fit\n"
+                              "fit text: Item=[1] #\nTvxPMITextItem: String={\"H7/g6\", 0}\n"
+                              "value text: Item=[1] #\nTvxPMITextItem: String={\"12\", 0}\n"
+                              "tolerance format: Italic={1, 1}\n"
+                              "= Chamfer\n"
+                              "chamfer symbol: Item=[1] #\nTvxPMITextItem: String={\"C\", 0}\n"
+                              "= Axis\n") +
+                      (mm ? "Position=[1] {(0 10 0), 0} Overrun={2, 0} Center={(10 0 0), 0} "
+                          : "Position=[1] {(0 0.01 0), 0} Overrun={0.002, 0} Center={(0.01 0 0), 0} ") +
+                      "Width={2, 0, \"THIN\", 5, 1}");
+
+        // Read back, every text is where it was, the dual unit is one of its own with its
+        // symbol, and the centreline is in metres again.
+        std::string read;
+        for (const ReadAnnotation& a : Annotations(ReadBack())) {
+            read += DescribeElement(a.definition) + DescribeDisplay(a);
+            if (auto* display = dynamic_cast<norix60::DimensionDisplay*>(DisplayOf(a)); display && display->HasDualUnitURI())
+                read += DescribeElement(display->ResolveDualUnitURI());
+        }
+        EXPECT_EQ(RoundedNumbers(read),
+                  "Dimension name=Length type=linear value=0.02\n"
+                  "  Ann3DDimensionText position=above\n    Ann3DText\n      Ann3DTextItem \"2X\"\n"
+                  "  Ann3DDimensionText\n    Ann3DText font=Arial\n      Ann3DTextItem \"TYP\"\n"
+                  "  Ann3DDualDimensionText position=after\n    Ann3DText\n      Ann3DTextItem \"DUAL\"\n"
+                  "  Ann3DValueText textHeight=0.003\n    Ann3DTextItem \"20\"\n"
+                  "  Ann3DDualValueText\n    Ann3DTextItem \"0.79\"\n"
+                  "  Ann3DReferenceText position=before\n    Ann3DText\n      Ann3DTextItem \"REF\"\n"
+                  "DimensionDisplay attachmentType=noLeader dualUnitRef=->Ann3DUnit textDirection=1 0 0 textOrigin=0 0 0\n"
+                  "  Plane origin=0 0 0 xAxis=1 0 0 zAxis=0 0 1\n"
+                  "  Ann3DToleranceTextFormat\n    Ann3DTextFormat bold=true textHeight=0.0015\n"
+                  "      Ann3DTextItem \"+\"\n"
+                  "  Ann3DStyleText\n    Ann3DTextItem symbol=square\n"
+                  "Ann3DUnit\n  Ann3DText\n    Ann3DTextItem \"mm\"\n  Metre prefix=milli\n"
+                  "FitDesignation name=Fit value=0.012\n"
+                  "  Ann3DDimensionText position=below\n    Ann3DText\n      Ann3DTextItem \"H7/g6\"\n"
+                  "  Ann3DValueText\n    Ann3DTextItem \"12\"\n"
+                  "FitDesignationDisplay attachmentType=noLeader textDirection=1 0 0 textOrigin=0 0 0\n"
+                  "  Plane origin=0 0 0 xAxis=1 0 0 zAxis=0 0 1\n"
+                  "  Ann3DToleranceTextFormat\n    Ann3DTextFormat italic=true\n"
+                  "Chamfer name=Chamfer type=linear value=0.001\n"
+                  "ChamferDisplay attachmentType=noLeader chamferSymbolType=suffix textDirection=1 0 0 textOrigin=0 0 0\n"
+                  "  Plane origin=0 0 0 xAxis=1 0 0 zAxis=0 0 1\n"
+                  "  Ann3DChamferSymbolText\n    Ann3DTextItem \"C\"\n"
+                  "Centerline center=0.01 0 0 centerlineType=symmetricCenterline name=Axis overrun=0.002\n"
+                  "  VectorField \"0 0.01 0\"\n"
+                  "CenterlineDisplay attachmentType=noLeader textDirection=1 0 0 textOrigin=0 0 0 "
+                  "widthRef=->LineWidth(THIN)\n"
+                  "  Plane origin=0 0 0 xAxis=1 0 0 zAxis=0 0 1\n");
+    }
 }

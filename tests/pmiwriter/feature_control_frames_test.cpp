@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,6 +20,17 @@ namespace {
 using namespace testsupport;
 
 std::string Text(const TvxString& s) { return s.toUtf8(); }
+
+// The strings of a written text's items.
+std::string Items(TvxPMIText* t)
+{
+    std::string out;
+    for (int i = 0; i < t->numItems(); ++i) {
+        TvxString s;
+        if (t->getItem(i)->getString(s)) out += (i ? "|" : "") + Text(s);
+    }
+    return out;
+}
 
 // The names of the written entities by JT id.
 using NamesById = std::map<int, std::string>;
@@ -36,6 +48,8 @@ std::string DatumText(TvxPMIFeatureControlFrameDatumReference* d, const NamesByI
     }
     if (d->getFreeState(n)) out += " free=" + std::to_string(n);
     if (d->getProjected(n)) out += " projected=" + std::to_string(n);
+    TvxPMIText* t = nullptr;
+    if (d->getTextLabel(t)) out += " textLabel=" + Items(t);
     return out;
 }
 
@@ -46,6 +60,8 @@ std::string GroupText(TvxPMIFeatureControlFrameDatumGroup* g, const NamesById& n
         TvxPMIFeatureControlFrameDatumReference* d = nullptr;
         if (g->getDatum(i, d)) out += (i ? ", " : "") + DatumText(d, names);
     }
+    TvxPMIText* t = nullptr;
+    if (g->getExtendedText(t)) out += " extended=" + Items(t);
     return out + "]";
 }
 
@@ -69,6 +85,7 @@ std::string FrameText(TvxPMIFeatureControlFrame* f, const NamesById& names)
     flag("allOver", &TvxPMIFeatureControlFrame::getAllOver);
     flag("maxBonusPrecision", &TvxPMIFeatureControlFrame::getMaxBonusPrecision);
     flag("projectedPrecision", &TvxPMIFeatureControlFrame::getProjectedPrecision);
+    flag("angleFormat", &TvxPMIFeatureControlFrame::getAngleFormat);
     flag("leadingZero", &TvxPMIFeatureControlFrame::getLeadingZero);
     flag("trailingZero", &TvxPMIFeatureControlFrame::getTrailingZero);
     flag("datumOnLeader", &TvxPMIFeatureControlFrame::getDatumOnLeader);
@@ -82,7 +99,16 @@ std::string FrameText(TvxPMIFeatureControlFrame* f, const NamesById& names)
         TvxString key, value;
         if (f->getAttrProperty(i, key, value)) out += "property " + Text(key) + "=" + Text(value) + " ";
     }
+    TvxPMIText* t = nullptr;
+    if (f->getText(t)) out += "text=" + Items(t) + " ";
     int count = 0;
+    f->numFCFText(count);
+    for (int i = 0; i < count; ++i) {
+        out += "fcfText";
+        if (f->getFCFTextPosition(i, n)) out += "@" + std::to_string(n);
+        if (f->getFCFTextText(i, t)) out += "=" + Items(t);
+        out += " ";
+    }
     f->numToleranceCompartment(count);
     for (int c = 0; c < count; ++c) {
         out += "\n  [" + std::to_string(c) + "]";
@@ -122,12 +148,20 @@ std::string FrameText(TvxPMIFeatureControlFrame* f, const NamesById& names)
         number("dynamic", &TvxPMIFeatureControlFrame::getToleranceCompartmentDynamicProfile);
         number("reciprocity", &TvxPMIFeatureControlFrame::getToleranceCompartmentReciprocityRequirement);
         number("unequalDisplay", &TvxPMIFeatureControlFrame::getToleranceCompartmentUnequalDisplay);
+        auto texts = [&](const char* name, int (TvxPMIFeatureControlFrame::*get)(int, TvxPMIText*&) const) {
+            if ((f->*get)(c, t)) out += std::string(" ") + name + "=" + Items(t);
+        };
+        texts("textUnitBasis", &TvxPMIFeatureControlFrame::getToleranceCompartmentTextUnitBasisValue);
+        texts("textPrefix", &TvxPMIFeatureControlFrame::getToleranceCompartmentTextPrefix);
+        texts("textSuffix", &TvxPMIFeatureControlFrame::getToleranceCompartmentTextSuffix);
+        texts("textMaxBonus", &TvxPMIFeatureControlFrame::getToleranceCompartmentTextMaxBonusValue);
         for (int group = 0; group < 3; ++group) {
             int datums = 0;
             f->numToleranceCompartmentDatum(c, group, datums);
             for (int i = 0; i < datums; ++i)
                 out += " (" + std::to_string(group) + "," + std::to_string(i) + ")" +
                        DatumText(f->compartmentDatum(c, group, i), names);
+            if (f->getToleranceCompartmentExtendedText(c, group, t)) out += " extended" + std::to_string(group) + "=" + Items(t);
         }
         for (int after = 0; after < 2; ++after) {
             int indicators = 0;
@@ -191,18 +225,21 @@ TEST_F(FeatureControlFrames, FramesOfOneToThreeCompartmentsAreWrittenAndReadBack
                   "  [1] value=0.1 modifier=0 zone=1 (0,0)A/1->Datum A (1,0)B->Datum B");
         EXPECT_EQ(frames["Surface"],
                   "characteristic=5/0 profileType=3/0 profile=0.3 profile2=0.1 maxBonusPrecision=2/0 "
-                  "projectedPrecision=1/0 leadingZero=0/1 trailingZero=0/1 datumOnLeader=2/1 projectedBelow=1/1 "
-                  "underline=2/1 primary=[A/1->Datum A free=1 projected=1] secondary=[B->Datum B] "
-                  "tertiary=[C/0->Datum C] "
+                  "projectedPrecision=1/0 angleFormat=2/0 leadingZero=0/1 trailingZero=0/1 datumOnLeader=2/1 "
+                  "projectedBelow=1/1 underline=2/1 primary=[A/1->Datum A free=1 projected=1 textLabel=A] "
+                  "secondary=[B->Datum B extended=B*] tertiary=[C/0->Datum C] "
                   "property ToleranceCompartment[0].TertiaryDatum.Reference[0]= "
                   "property ToleranceCompartment[2].TertiaryDatum.Reference[0]= "
                   "property ToleranceCompartment[2].TertiaryDatum.Reference[1]= "
-                  "property ToleranceCompartment[2].TertiaryDatum.Reference[2]= \n"
+                  "property ToleranceCompartment[2].TertiaryDatum.Reference[2]= "
+                  // The texts beside the frame by position (below 2, after 3); unset gives none.
+                  "text=SEE NOTE 4 fcfText@2=2 SURFACES fcfText=UNPLACED fcfText@3 \n"
                   "  [0] value=0.3 precision=1 modifier=2 zone=2 maxBonus=1 maxBonusValue=0.25 maxBonusText=0.25"
                   " unitBasis=1 unitBasisValue=25X25 commonZone=1 unequal=1 unequalValue=0.1 prefix=2X suffix=CZ"
                   " statistical=1 free=1 minimax=1 leastSquares=1 circumscribed=1 inscribed=1 derived=1 dynamic=1"
-                  " reciprocity=1 unequalDisplay=1 (0,0)A/1->Datum A (0,1)B/0->Datum B (0,2)C/2->Datum C"
-                  " (1,0)B->Datum B (2,0)C/0->Datum C free=1 projected=1\n"
+                  " reciprocity=1 unequalDisplay=1 textUnitBasis=25X25 textPrefix=2X textSuffix=CZ textMaxBonus=0.25"
+                  " (0,0)A/1->Datum A textLabel=A (0,1)B/0->Datum B (0,2)C/2->Datum C extended0=A-B-C"
+                  " (1,0)B->Datum B (2,0)C/0->Datum C free=1 projected=1 textLabel=C\n"
                   "  [1] value=0.2 precision=1 before(type=0 symbol=0 [A->Datum A]) after(type=3 symbol=3 [B/0->Datum B])"
                   " after(type=2 symbol=2)\n"
                   "  [2] value=0.4 precision=1 (2,0)C->Datum C (2,1)A/1->Datum A (2,2)B->Datum B");
@@ -215,11 +252,26 @@ TEST_F(FeatureControlFrames, FramesOfOneToThreeCompartmentsAreWrittenAndReadBack
         // A compartment without a precision takes the decimals of its value.
         const std::string bare = "modifier=LMC value=0.1";
         expected["Where"].replace(expected["Where"].find(bare), bare.size(), "modifier=LMC precision=1 value=0.1");
+        // A text beside the frame without a position reads back without one.
+        const std::string unset = " position=unset";
+        expected["Surface"].erase(expected["Surface"].find(unset), unset.size());
         norix60::Document* read = ReadBack();
         ASSERT_NE(read, nullptr);
         std::map<std::string, std::string> back = Described(read, "FeatureControlFrame");
         ASSERT_EQ(back.size(), 3u);
         for (const auto& [name, text] : expected) EXPECT_EQ(back[name], text) << name;
+        // Each display read back is stroked once; the angle format comes back.
+        for (const ReadAnnotation& a : Annotations(read, "FeatureControlFrame")) {
+            auto* display = dynamic_cast<norix60::FeatureControlFrameDisplay*>(a.instance->ResolveDisplayURI());
+            if (!display) continue;
+            size_t strokes = 0;
+            for (norix60::ConstructionGeometry* g : display->GetGeometries())
+                if (g->GetName() == "Text_Stroking") strokes += g->NumberOfElements() > 0 ? 1 : 100;
+            EXPECT_EQ(strokes, 1u) << a.name;
+            EXPECT_EQ(display->GetAngleFormat(),
+                      a.name == "Surface" ? norix60::eAnn3DAngleFormatMinutes : norix60::eAnn3DAngleFormatUnset)
+                << a.name;
+        }
     }
 }
 
@@ -365,5 +417,82 @@ TEST_F(FeatureControlFrames, CompositeFramesAreReadAsTheirMembersAndStroked)
         }
         EXPECT_EQ(groupInstances, 1u);
         EXPECT_EQ(read->GetElementsByClass("FeatureControlFrameDisplay").Count(), 1u);
+    }
+}
+
+TEST_F(FeatureControlFrames, FramesReadAreStrokedOnceWithTheirTexts)
+{
+    // The same frame alone, with texts below and after it, and as the members of a
+    // composite whose first member has the texts.
+    const std::string compartment = "<Ann3DFCFToleranceCompartment value=\"0.1\" zoneShape=\"diameter\"/>";
+    const std::string texts =
+        "<Ann3DDimensionText position=\"below\"><Ann3DText><Ann3DTextItem>2 HOLES</Ann3DTextItem></Ann3DText>"
+        "</Ann3DDimensionText><Ann3DDimensionText position=\"after\"><Ann3DText><Ann3DTextItem>CZ</Ann3DTextItem>"
+        "</Ann3DText></Ann3DDimensionText>";
+    auto frame = [&](const char* id, const char* name, bool withTexts) {
+        return std::string("<FeatureControlFrame id=\"") + id + "\" name=\"" + name + "\" characteristic=\"position\">" +
+               compartment + (withTexts ? texts : "") + "</FeatureControlFrame>";
+    };
+    const std::string annotations =
+        frame("plain", "Plain", false) + frame("noted", "Noted", true) + frame("m1", "", true) + frame("m2", "", false) +
+        "<FeatureControlFrameDisplay id=\"dp\" textHeight=\"0.005\"/><FeatureControlFrameDisplay id=\"dn\" "
+        "textHeight=\"0.005\"/><FeatureControlFrameDisplay id=\"dc\" textHeight=\"0.005\"/>"
+        "<Ann3DInstance id=\"i1\" instancedRef=\"#m1\"/><Ann3DInstance id=\"i2\" instancedRef=\"#m2\"/>"
+        "<Ann3DGroup id=\"c\" name=\"Pattern\" subType=\"compositeFCF\" gdeInstanceRefs=\"i1 i2\"/>"
+        "<Ann3DInstanceGroup id=\"g\"><Ann3DInstance id=\"ip\" instancedRef=\"#plain\" displayRef=\"#dp\"/>"
+        "<Ann3DInstance id=\"in\" instancedRef=\"#noted\" displayRef=\"#dn\"/>"
+        "<Ann3DInstance id=\"ic\" instancedRef=\"#c\" displayRef=\"#dc\"/></Ann3DInstanceGroup>";
+    // The strokes of a display: how many, and how far they reach down and to the right.
+    struct Strokes {
+        size_t geometries = 0, lines = 0;
+        double bottom = 1e9, right = -1e9;
+        norix_api::Vector origin;  // the display's text origin
+    };
+    auto strokesOf = [](const ReadAnnotation& a) {
+        Strokes s;
+        auto* display = dynamic_cast<norix60::Ann3DDisplay*>(a.instance->ResolveDisplayURI());
+        if (!display) return s;
+        s.origin = display->GetTextOrigin();
+        for (norix60::ConstructionGeometry* g : display->GetGeometries()) {
+            if (g->GetName() != "Text_Stroking") continue;
+            ++s.geometries;
+            for (norix_api::Object* child : g->GetElements()) {
+                auto* line = dynamic_cast<norix60::PolyLine*>(child);
+                if (!line) continue;
+                ++s.lines;
+                const norix_api::Array<double> points = line->GetPoints();
+                const size_t step = line->GetDimension() == 3 ? 3 : 2;
+                for (size_t p = 0; p + 1 < points.Count(); p += step) {
+                    s.right = std::max(s.right, points[p]);
+                    s.bottom = std::min(s.bottom, points[p + 1]);
+                }
+            }
+        }
+        return s;
+    };
+    for (PartUnits units : {PartUnits::Millimetres, PartUnits::Metres}) {
+        SCOPED_TRACE(units == PartUnits::Millimetres ? "millimetres" : "metres");
+        ASSERT_TRUE(Write(AnnotatedPart(annotations, "g", units)).Ok()) << testsupport::Codes(writeResult_);
+        norix60::Document* read = ReadBack();
+        ASSERT_NE(read, nullptr);
+        std::map<std::string, Strokes> single;
+        std::vector<Strokes> members;
+        for (const ReadAnnotation& a : Annotations(read, "FeatureControlFrame")) {
+            const Strokes s = strokesOf(a);
+            EXPECT_EQ(s.geometries, 1u) << a.name;
+            if (a.name == "Pattern") members.push_back(s);
+            else single[a.name] = s;
+        }
+        ASSERT_EQ(single.size(), 2u);
+        ASSERT_EQ(members.size(), 2u);
+        // The texts are drawn below the frame and after it.
+        EXPECT_GT(single["Noted"].lines, single["Plain"].lines);
+        EXPECT_LT(single["Noted"].bottom, single["Plain"].bottom);
+        EXPECT_GT(single["Noted"].right, single["Plain"].right);
+        EXPECT_GT(members[0].lines, members[1].lines);
+        EXPECT_GT(members[0].right, members[1].right);
+        // The two members stack one text height above and below the composite's place.
+        EXPECT_NEAR(members[0].origin.y - members[1].origin.y, 2 * 0.005, 1e-9);
+        EXPECT_NEAR(members[0].origin.y + members[1].origin.y, 0, 1e-9);
     }
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -187,6 +188,19 @@ protected:
     {
         PmiRoundTrip::SetUp();
         configuration_.Set("adapters/JT/import/PMI/Validation", "TRUE");
+    }
+
+    // The "Part Transform" symbols of the node: id and matrix (rows in order) each.
+    std::string PartTransforms(TvxUnitHierarchy* node)
+    {
+        std::string out;
+        for (const WrittenEntity& e : WrittenEntities(node)) {
+            TvxString matrix;
+            if (auto* s = dynamic_cast<TvxPMIUserDefinedSymbol*>(e.entity);
+                s && e.name == "Part Transform" && s->getAttrProperty("TRANSFORMATION_MATRIX", matrix))
+                out += std::to_string(e.id) + " " + RoundedNumbers(matrix.toUtf8()) + "\n";
+        }
+        return out;
     }
 };
 
@@ -506,7 +520,14 @@ std::string ReadMembers(norix60::ProductView* view)
         for (size_t i = 0; i < occurrence->NumberOfInstanceURIs(); ++i) {
             norix_api::Object* o = occurrence->ResolveInstanceURI(i);
             auto* instance = dynamic_cast<norix60::Instance*>(o);
-            out += " " + (instance ? "in " + Called(instance->ResolvePartURI()) : Called(o));
+            // A member in another file is named by its text.
+            out += " " + (instance ? "in " + Called(instance->ResolvePartURI())
+                                   : o ? Called(o) : occurrence->GetInstanceURI(i).ToUtf8());
+        }
+        if (norix60::Transform* transform = occurrence->GetTransform()) {
+            norix_api::Array<double> content;
+            transform->GetContent(content);
+            out += " moved=" + RoundedNumbers(Numbers(content));
         }
         if (norix60::PropertyGroup* group = occurrence->GetPropertyGroup())
             for (norix60::Property* p : group->GetProperties()) {
@@ -538,6 +559,136 @@ TEST_F(PmiModelViews, ModelViewMembersResolveToTheConvertedAnnotationsPartsAndGr
                   "Overview:\noccurrence part=Frame Checks\nannotation On the frame\nannotation in Bolt Head suppressed\n"
                   "annotation in Bolt Thread invisible\noccurrence in Bolt invisible\n");
         EXPECT_EQ(ReadGroups(document), "Checks: On the frame\n");
+    }
+}
+
+TEST_F(PmiModelViews, PartMembersKeepTheirPlacementAndVisibilityBothWays)
+{
+    for (const char* format : {"MONOLITHIC", "PER_PART"}) {
+        for (PartUnits units : {PartUnits::Millimetres, PartUnits::Metres}) {
+            SCOPED_TRACE(std::string(format) + (units == PartUnits::Millimetres ? " millimetres" : " metres"));
+            configuration_.Set("adapters/JT/export/FileFormat", format);
+            ASSERT_TRUE(Write(PmiFixture("views/placed.plmxml", units)).Ok()) << testsupport::Codes(writeResult_);
+            auto* frame = dynamic_cast<TvxUnitHierarchy*>(Written());
+            // Each moved bolt: its symbol tied to the bolt's node (through the holder for the
+            // inner one) and shown by the view; the inner bolt, hidden unlike the root, and the
+            // holder hidden as they are.
+            EXPECT_EQ(Associations(frame),
+                      "11 99:2>55:1\n10 99:2>98:0\n11 99:3>55:2\n10 99:3>98:0\n100 55:2/2>98:0\n100 55:1/1>98:0\n"
+                      "10 40:1/1>98:0\n");
+            // The translation in the part's units.
+            EXPECT_EQ(PartTransforms(frame), units == PartUnits::Millimetres
+                                                 ? "2 0,-1,0,50,1,0,0,20,0,0,1,0,0,0,0,1\n"
+                                                   "3 1,0,0,0,0,1,0,0,0,0,1,30,0,0,0,1\n"
+                                                 : "2 0,-1,0,0.05,1,0,0,0.02,0,0,1,0,0,0,0,1\n"
+                                                   "3 1,0,0,0,0,1,0,0,0,0,1,0.03,0,0,0,1\n");
+            // In a file of its own, with its note.
+            EXPECT_EQ(std::filesystem::exists(dir_ / "pmi" / "Bolt.jt"), std::string(format) == "PER_PART");
+
+            norix60::Document* document = ReadBack();
+            ASSERT_NE(document, nullptr);
+            std::string read;
+            for (norix60::ProductView* v : ReadModelViews(document))
+                read += v->GetName().ToUtf8() + ":\n" + ReadMembers(v);
+            // In metres, whatever the part's units; the root is shown since a moved part is.
+            EXPECT_EQ(read,
+                      "Exploded:\noccurrence part=Frame visible\n"
+                      "occurrence in Bolt moved=(0 1 0 0 -1 0 0 0 0 0 1 0 0.05 0.02 0 1) visible\n"
+                      "occurrence in Holder in Bolt moved=(1 0 0 0 0 1 0 0 0 0 1 0 0 0 0.03 1) invisible\n"
+                      "occurrence in Holder invisible\nannotation in Bolt Head\n");
+        }
+    }
+}
+
+TEST_F(PmiModelViews, MembersInOtherFilesKeepTheirFileIdAndPlacementBothWays)
+{
+    for (PartUnits units : {PartUnits::Millimetres, PartUnits::Metres}) {
+        SCOPED_TRACE(units == PartUnits::Millimetres ? "millimetres" : "metres");
+        ASSERT_TRUE(Write(PmiFixture("views/elsewhere.plmxml", units)).Ok()) << testsupport::Codes(writeResult_);
+        TvxUnitHierarchy* part = WrittenPart();
+        // The note shown, the part moved and hidden, each by its id in the other file.
+        EXPECT_EQ(Associations(part), "10 40:7/1>98:0\n11 99:1>55:4\n10 99:1>98:0\n100 55:4/1>98:0\n");
+        std::string paths;
+        for (int i = 0; i < part->numPMIAssociations(); ++i) {
+            int kind = 0;
+            TvxPMIReference first, second;
+            TvxString path;
+            if (part->getPMIAssociation(i, kind, first, second) && (first.getPath(path), !path.isEmpty()))
+                paths += path.toUtf8() + " ";
+            if (second.getPath(path), !path.isEmpty()) paths += path.toUtf8() + " ";
+        }
+        EXPECT_EQ(paths, "Bolt.jt: Bolt.jt: Bolt.jt: ");
+
+        norix60::Document* read = ReadBack();
+        ASSERT_NE(read, nullptr);
+        norix_api::Array<norix_api::Object*> externals = read->GetElementsByClass("ExternalReference");
+        ASSERT_EQ(externals.Count(), 1u);
+        EXPECT_EQ(static_cast<norix60::ExternalReference*>(externals[0])->GetNGID().ToUtf8(), "Bolt.jt:");
+        std::string members;
+        for (norix60::ProductView* v : ReadModelViews(read)) members += ReadMembers(v);
+        const std::string other = "#PLMXML(PLMXML-doc/id=" + externals[0]->GetId().ToUtf8() + "/NGID-doc/JT-doc/";
+        for (size_t at = 0; (at = members.find(other, at)) != std::string::npos;) members.replace(at, other.size(), "other:");
+        // The part in the other file is one occurrence, moved and hidden.
+        EXPECT_EQ(members, "occurrence part=Part visible\nannotation other:Note[@ID='7'])\n"
+                           "occurrence other:Part[@ID='4']) moved=(1 0 0 0 0 1 0 0 0 0 1 0 0.1 0 0 1) invisible\n");
+        // The texts name the external reference read: written again, the members are the same.
+        ASSERT_FALSE(externals[0]->GetId().IsEmpty());
+        std::string again;
+        ASSERT_TRUE(read->SaveToString(again).Ok());
+        ASSERT_TRUE(Write(again, "again").Ok()) << testsupport::Codes(writeResult_);
+        EXPECT_EQ(Associations(WrittenPart()), "10 40:7/1>98:0\n11 99:1>55:4\n10 99:1>98:0\n100 55:4/1>98:0\n");
+    }
+}
+
+TEST_F(PmiModelViews, ACompositeFrameReadAsItsFramesIsShownAsEachOfThem)
+{
+    const std::string annotations =
+        "<FeatureControlFrame id=\"f1\" characteristic=\"position\"><Ann3DFCFToleranceCompartment value=\"0.5\"/>"
+        "</FeatureControlFrame><FeatureControlFrame id=\"f2\" characteristic=\"position\">"
+        "<Ann3DFCFToleranceCompartment value=\"0.1\"/></FeatureControlFrame>"
+        "<Ann3DInstance id=\"m1\" instancedRef=\"#f1\"/><Ann3DInstance id=\"m2\" instancedRef=\"#f2\"/>"
+        "<Ann3DGroup id=\"c\" name=\"Pattern\" subType=\"compositeFCF\" gdeInstanceRefs=\"m1 m2\"/>"
+        "<FeatureControlFrameDisplay id=\"d\"/><Ann3DInstanceGroup id=\"g\">"
+        "<Ann3DInstance id=\"ci\" instancedRef=\"#c\" displayRef=\"#d\"/></Ann3DInstanceGroup>";
+    const std::string view = "<ProductView id=\"v\" name=\"Frames\" usage=\"modelView\" rootRefs=\"r\">"
+                             "<Occurrence id=\"r\" partRef=\"#part\"/><Ann3DOccurrence id=\"o\" instanceRefs=\"#ci\"/>"
+                             "</ProductView></ProductDef>";
+    std::string document = AnnotatedPart(annotations, "g", PartUnits::Millimetres);
+    document.replace(document.find("</ProductDef>"), 13, view);
+    ASSERT_TRUE(Write(document).Ok()) << testsupport::Codes(writeResult_);
+    EXPECT_EQ(Associations(WrittenPart()), "10 99:1>98:0\n");
+    for (const char* separate : {"TRUE", "FALSE"}) {
+        SCOPED_TRACE(separate);
+        configuration_.Set("adapters/JT/import/SeparateCompositeFeatureControlFrames", separate);
+        norix60::Document* read = ReadBack();
+        ASSERT_NE(read, nullptr);
+        std::string members;
+        for (norix60::ProductView* v : ReadModelViews(read)) members += ReadMembers(v);
+        // Separate frames: one occurrence each; grouped, the group's.
+        EXPECT_EQ(members, std::string("occurrence part=Part\n") +
+                               (separate[0] == 'T' ? "annotation Pattern\nannotation Pattern\n" : "annotation Pattern\n"));
+    }
+}
+
+TEST_F(PmiModelViews, AuthoredRepresentationsAreMembersThroughTheirPartTransforms)
+{
+    configuration_.Set("adapters/JT/export/PartAuthoringMode", "PART_PER_REP");
+    for (PartUnits units : {PartUnits::Millimetres, PartUnits::Metres}) {
+        SCOPED_TRACE(units == PartUnits::Millimetres ? "millimetres" : "metres");
+        Write(PmiFixture("views/authored.plmxml", units));
+        auto* wheel = dynamic_cast<TvxUnitHierarchy*>(Written());
+        ASSERT_NE(wheel, nullptr) << testsupport::Codes(writeResult_);
+        // The rim's representation (its JT id, type 55) placed by the symbol, which the view shows.
+        EXPECT_EQ(Associations(wheel), "11 99:1>55:21\n10 99:1>98:0\n");
+        EXPECT_EQ(PartTransforms(wheel), units == PartUnits::Millimetres ? "1 1,0,0,0,0,1,0,200,0,0,1,0,0,0,0,1\n"
+                                                                         : "1 1,0,0,0,0,1,0,0.2,0,0,1,0,0,0,0,1\n");
+        norix60::Document* read = ReadBack();
+        ASSERT_NE(read, nullptr);
+        std::string members;
+        for (norix60::ProductView* v : ReadModelViews(read)) members += ReadMembers(v);
+        // The representation's part is named by its path alone: read as a part elsewhere, in place.
+        EXPECT_NE(members.find("Part[@ID='21']) moved=(1 0 0 0 0 1 0 0 0 0 1 0 0 0.2 0 1) visible\n"), std::string::npos)
+            << members;
     }
 }
 

@@ -202,21 +202,129 @@ TEST_F(PmiNotes, NotesSymbolsCentresSpecificationsAndOrganisationsBothWays)
     }
 }
 
-TEST_F(PmiNotes, ACircleCentreWithoutItsDisplayKeepsItsValuesAndIsReported)
+TEST_F(PmiNotes, AnnotationsWithoutTheirDisplayKeepTheirValuesAndAreReported)
 {
     for (PartUnits units : {PartUnits::Millimetres, PartUnits::Metres}) {
         Warnings().clear();
         ASSERT_TRUE(Write(AnnotatedPart("<CircleCentre id=\"c\" name=\"Hole\" diameter=\"0.002\"/>"
                                         "<CircleCentre id=\"d\" name=\"Pin\" diameter=\"0.003\"/>"
+                                        "<CoordinateNote id=\"n\" name=\"At\" xOverride=\"0.004\"/>"
                                         "<Ann3DInstance id=\"i\" instancedRef=\"#c\"/>"
-                                        "<Ann3DInstance id=\"j\" instancedRef=\"#d\"/>",
-                                        "i j", units))
+                                        "<Ann3DInstance id=\"j\" instancedRef=\"#d\"/>"
+                                        "<Ann3DInstance id=\"k\" instancedRef=\"#n\"/>",
+                                        "i j k", units))
                         .Ok())
             << testsupport::Codes(writeResult_);
         EXPECT_EQ(WrittenNamed("Hole"), InUnits("Diameter={~0.002, 0}", units));
         EXPECT_EQ(WrittenNamed("Pin"), InUnits("Diameter={~0.003, 0}", units));
-        int said = 0;
-        for (const std::string& w : Warnings()) said += w.find("CircleCentre has no display") != std::string::npos;
-        EXPECT_EQ(said, 1);  // once per part and class
+        EXPECT_EQ(WrittenNamed("At"), InUnits("XOverride={~0.004, 0}", units));
+        int centres = 0, notes = 0;
+        for (const std::string& w : Warnings()) {
+            centres += w.find("CircleCentre has no display") != std::string::npos;
+            notes += w.find("CoordinateNote has no display") != std::string::npos;
+        }
+        EXPECT_EQ(centres, 1);  // once per part and class
+        EXPECT_EQ(notes, 1);
+    }
+}
+
+namespace {
+
+// Lengths marked "~" as for kCases; "#id" is the JT id of the coordinate system.
+const Case kKinds[] = {
+    // Every value of a coordinate note, its precision and its coordinate system by id.
+    {"Hole 1",
+     "AttachmentType={8, 1} Standard={0, 0} Identifier={\"C-1\", 0} Category={\"holes\", 0} Revision={\"A\", 0} "
+     "TextBox={1, 0} IncludeX={1, 1} XPrefix={\"X=\", 0} XSuffix={\" mm\", 0} IncludeY={1, 1} YPrefix={\"Y=\", 0} "
+     "ZSuffix={\"!\", 0} IncludeI={1, 1} IPrefix={\"I \", 0} IncludeJ={1, 1} JSuffix={\"j\", 0} IncludeK={1, 1} "
+     "KPrefix={\"K\", 0} KSuffix={\"k\", 0} IncludeLabel={1, 1} LabelPrefix={\"[\", 0} LabelSuffix={\"]\", 0} "
+     "IncludeLevel={1, 1} LevelPrefix={\"L\", 0} LevelSuffix={\"/\", 0} Precision={4, 0} CoordinateSystemRef={#id, 1} "
+     "XOverride={~0.012, 0} YOverride={~0.004, 0} ZOverride={~0.5, 0} IOverride={~0.001, 0} JOverride={~0.002, 0} "
+     "KOverride={~0.003, 0}",
+     "CoordinateNote category=holes coordinateSystemRef=->CoordinateSystem(Datum frame) iOverride=0.001 iPrefix=I  "
+     "identifier=C-1 includeI=true includeJ=true includeK=true includeLabel=true includeLevel=true includeX=true "
+     "includeY=true jOverride=0.002 jSuffix=j kOverride=0.003 kPrefix=K kSuffix=k labelPrefix=[ labelSuffix=] "
+     "levelPrefix=L levelSuffix=/ name=Hole 1 revision=A standard=ASME textBox=true xOverride=0.012 xPrefix=X= "
+     "xSuffix= mm yOverride=0.004 yPrefix=Y= zOverride=0.5 zSuffix=!\n"},
+    // A second note on the same coordinate system.
+    {"Hole 2", "AttachmentType={8, 1} IncludeZ={1, 1} CoordinateSystemRef={#id, 1}",
+     "CoordinateNote coordinateSystemRef=->CoordinateSystem(Datum frame) includeZ=true name=Hole 2\n"},
+    // A coordinate system that is not written with the part has no JT id.
+    {"Stray", "AttachmentType={8, 1} CoordinateSystemRef={-1, 1}", "CoordinateNote name=Stray\n"},
+    // A balloon is a note: its texts (two lines, a symbol) and identifier; its leader.
+    {"Item 7",
+     "AttachmentType={3, 1} Leader=[1] # Texts=[2] # # Identifier={\"B-7\", 0} BalloonId={\"7\", 0} "
+     "Radius={~0.005, 1} Shape={5, 0} LeaderType={2, 1}\n"
+     "TvxPMILeader: Terminator={(~0.01 ~0.02 0), 1} ArrowType={2, 1}\n"
+     "TvxPMIText: Item=[2] # #\nTvxPMITextItem: String={\"7\", 0}\nTvxPMITextItem: Symbol={8, 0}\n"
+     "TvxPMIText: Item=[1] #\nTvxPMITextItem: String={\"SPARE\", 0}",
+     "Balloon balloonId=7 identifier=B-7 name=Item 7 shape=square\n  Ann3DText\n    Ann3DTextItem \"7\"\n"
+     "    Ann3DTextItem symbol=phi\n  Ann3DText\n    Ann3DTextItem \"SPARE\"\n"},
+    // So is an e-marking.
+    {"Export",
+     "Texts=[1] # Category={\"restricted\", 0} Type={0, 0}\nTvxPMIText: Item=[1] #\nTvxPMITextItem: String={\"EAR99\", 0}",
+     "Ann3DeMarking category=restricted name=Export type=exportControl\n  Ann3DText\n    Ann3DTextItem \"EAR99\"\n"},
+    {"Harness",
+     "AttachmentType={8, 1} Standard={2, 0} Type={0, 0} LocationOnCurve={0.5, 1} AttributeName=[1] {\"Colour\", 0} "
+     "Precision={3, 1} IncludeLabels={1, 1}",
+     "BundleDressingNote locationOnCurve=0.5 name=Harness standard=ISO type=bundleNote\n"
+     "  Ann3DAttributeName \"Colour\"\n"},
+};
+
+std::string WithId(std::string text, int id)
+{
+    const size_t at = text.find("#id");
+    return at == std::string::npos ? text : text.replace(at, 3, std::to_string(id));
+}
+
+}  // namespace
+
+TEST_F(PmiNotes, CoordinateNotesBalloonsEMarkingsAndBundleNotesBothWays)
+{
+    for (PartUnits units : {PartUnits::Millimetres, PartUnits::Metres}) {
+        SCOPED_TRACE(units == PartUnits::Metres ? "metres" : "millimetres");
+        const norix_api::Result written = Write(PmiFixture("notes/kinds.plmxml", units));
+        ASSERT_TRUE(written.Ok()) << ErrorLines(written);
+        EXPECT_EQ(ErrorLines(written),
+                  "6/1 The coordinate system of coordinate note stray is not written with the part; the note refers "
+                  "to none\n");
+        const std::vector<WrittenEntity> systems = WrittenEntities(WrittenPart(), TvxPMICoordinateSystem::classTypeID());
+        ASSERT_EQ(systems.size(), 1u);
+        for (const Case& c : kKinds)
+            EXPECT_EQ(WrittenNamed(c.name), InUnits(WithId(c.written, systems[0].id), units)) << c.name;
+
+        norix60::Document* document = ReadBack();
+        ASSERT_NE(document, nullptr);
+        const std::vector<ReadAnnotation> read = Annotations(document);
+        for (const Case& c : kKinds) EXPECT_EQ(ReadNamed(read, c.name), c.read) << c.name;
+        std::string displays;
+        norix_api::Object* system = nullptr;
+        for (const ReadAnnotation& a : read) {
+            displays += DescribeDisplay(a);
+            // Both notes refer to the one coordinate system of the construction geometry.
+            if (auto* note = dynamic_cast<norix60::CoordinateNote*>(a.definition); note && note->HasCoordinateSystemURI()) {
+                if (!system) system = note->ResolveCoordinateSystemURI();
+                EXPECT_EQ(note->ResolveCoordinateSystemURI(), system) << a.name;
+            }
+        }
+        ASSERT_NE(system, nullptr);
+        const std::string described = RoundedNumbers(DescribeElement(system));
+        EXPECT_EQ(described.substr(0, described.find('\n')),
+                  "CoordinateSystem name=Datum frame origin=0.01 0.02 0.03 xAxis=1 0 0 zAxis=0 0 1");
+        // The coordinate note's precision, the balloon's radius, leader type and leader,
+        // the bundle note's settings.
+        const std::string plane = "  Plane origin=0 0 0 xAxis=1 0 0 zAxis=0 0 1\n";
+        EXPECT_EQ(displays,
+                  "CoordinateNoteDisplay attachmentType=noLeader precision=4 textDirection=1 0 0 textOrigin=0 0 0\n" +
+                      plane + "CoordinateNoteDisplay attachmentType=noLeader textDirection=1 0 0 textOrigin=0 0 0\n" +
+                      plane + "CoordinateNoteDisplay attachmentType=noLeader textDirection=1 0 0 textOrigin=0 0 0\n" +
+                      plane +
+                      "BalloonDisplay attachmentType=leader leaderType=extension radius=0.005 textDirection=1 0 0 "
+                      "textOrigin=0 0 0\n" +
+                      plane + "  Ann3DLeader arrowType=filled terminator=0.01 0.02 0\n" +
+                      "Ann3DeMarkingDisplay attachmentType=noLeader textDirection=0 0 0 textOrigin=0 0 0\n" + plane +
+                      "BundleDressingNoteDisplay attachmentType=noLeader includeLabels=true precision=3 "
+                      "textDirection=1 0 0 textOrigin=0 0 0\n" +
+                      plane);
     }
 }

@@ -697,6 +697,103 @@ TVX_FRAME_DATUM_GROUP(Secondary)
 TVX_FRAME_DATUM_GROUP(Tertiary)
 
 #undef TVX_FRAME_DATUM_GROUP
+
+// The texts of a compartment, of its datums and of its datum groups, reached through
+// the frame; a position that holds nothing gives no text.
+#define TVX_COMPARTMENT_TEXT_DEFINE(Name)                                                           \
+    int TvxPMIFeatureControlFrame::addToleranceCompartment##Name(int c, TvxPMIText*& text)          \
+    {                                                                                               \
+        text = nullptr;                                                                             \
+        TvxPMIToleranceCompartment* compartment = getCompartment(c);                                \
+        return compartment && !TVX_REFUSED("addToleranceCompartment" #Name) ? compartment->add##Name(text) : 0; \
+    }                                                                                               \
+    int TvxPMIFeatureControlFrame::getToleranceCompartment##Name(int c, TvxPMIText*& text) const    \
+    {                                                                                               \
+        text = nullptr;                                                                             \
+        TvxPMIToleranceCompartment* compartment = getCompartment(c);                                \
+        return compartment && !TVX_REFUSED("getToleranceCompartment" #Name) ? compartment->get##Name(text) : 0; \
+    }
+
+TVX_COMPARTMENT_TEXTS(TVX_COMPARTMENT_TEXT_DEFINE)
+
+#undef TVX_COMPARTMENT_TEXT_DEFINE
+
+int TvxPMIFeatureControlFrame::addToleranceCompartmentDatumTextLabel(int c, int group, int datum, TvxPMIText*& text)
+{
+    text = nullptr;
+    TvxPMIFeatureControlFrameDatumReference* d = compartmentDatum(c, group, datum);
+    return d && !TVX_REFUSED("addToleranceCompartmentDatumTextLabel") ? d->addTextLabel(text) : 0;
+}
+
+int TvxPMIFeatureControlFrame::getToleranceCompartmentDatumTextLabel(int c, int group, int datum,
+                                                                     TvxPMIText*& text) const
+{
+    text = nullptr;
+    TvxPMIFeatureControlFrameDatumReference* d = compartmentDatum(c, group, datum);
+    return d && !TVX_REFUSED("getToleranceCompartmentDatumTextLabel") ? d->getTextLabel(text) : 0;
+}
+
+int TvxPMIFeatureControlFrame::addToleranceCompartmentExtendedText(int c, int group, TvxPMIText*& text)
+{
+    text = nullptr;
+    TvxPMIToleranceCompartment* compartment = getCompartment(c);
+    TvxPMIFeatureControlFrameDatumGroup* datums = compartment ? compartment->datumGroup(group, true) : nullptr;
+    return datums && !TVX_REFUSED("addToleranceCompartmentExtendedText") ? datums->addExtendedText(text) : 0;
+}
+
+int TvxPMIFeatureControlFrame::getToleranceCompartmentExtendedText(int c, int group, TvxPMIText*& text) const
+{
+    text = nullptr;
+    TvxPMIToleranceCompartment* compartment = getCompartment(c);
+    TvxPMIFeatureControlFrameDatumGroup* datums = compartment ? compartment->datumGroup(group, false) : nullptr;
+    return datums && !TVX_REFUSED("getToleranceCompartmentExtendedText") ? datums->getExtendedText(text) : 0;
+}
+
+int TvxPMIFeatureControlFrame::addFCFText()
+{
+    auto* text = MakeMember<TvxPMIFCFText>(this, "addFCFText");
+    return text ? addFCFTextEntry(text) : 0;
+}
+
+int TvxPMIFeatureControlFrame::numFCFText(int& count) const
+{
+    count = 0;
+    if (TVX_REFUSED("numFCFText")) return 0;
+    count = numFCFTextEntrys();
+    return 1;
+}
+
+int TvxPMIFeatureControlFrame::setFCFTextPosition(int index, int code, int visibility)
+{
+    TvxPMIFCFText* text = getFCFTextEntry(index);
+    return text && !TVX_REFUSED("setFCFTextPosition") ? text->setPosition(code, visibility) : 0;
+}
+
+int TvxPMIFeatureControlFrame::getFCFTextPosition(int index, int& code) const
+{
+    const TvxPMIFCFText* text = getFCFTextEntry(index);
+    return text && !TVX_REFUSED("getFCFTextPosition") ? text->getPosition(code) : 0;
+}
+
+int TvxPMIFeatureControlFrame::addFCFTextText(int index, TvxPMIText*& made)
+{
+    made = nullptr;
+    TvxPMIFCFText* text = getFCFTextEntry(index);
+    return text && !TVX_REFUSED("addFCFTextText") ? text->addText(made) : 0;
+}
+
+int TvxPMIFeatureControlFrame::getFCFTextText(int index, TvxPMIText*& made) const
+{
+    made = nullptr;
+    const TvxPMIFCFText* text = getFCFTextEntry(index);
+    return text && !TVX_REFUSED("getFCFTextText") ? text->getText(made) : 0;
+}
+
+int TvxPMIDatumFeatureSymbol::addDatumFeatureSymbolText(TvxPMIDimensionText*& text)
+{
+    text = MakeMember<TvxPMIDimensionText>(this, "addDatumFeatureSymbolText");
+    return text ? addSymbolText(text) : 0;
+}
 // ---- display: texts, outlines, formats, unit symbols, display-area groups ----
 
 namespace {
@@ -799,6 +896,14 @@ int TvxPMIDisplayAreaGeometryGroup::getGeometry(int& count, int*& components, un
 // ---- notes, symbols, specifications and organisations ----
 
 TVX_DEFINE_MAKE_MEMBER(TvxPMIPlacedText, TvxPMIText, Text)
+TVX_DEFINE_MAKE_MEMBER(TvxPMIFCFText, TvxPMIText, Text)
+TVX_DEFINE_MAKE_MEMBER(TvxPMIFeatureControlFrame, TvxPMIText, Text)
+TVX_DEFINE_MAKE_MEMBER(TvxPMIFeatureControlFrameDatumReference, TvxPMIText, TextLabel)
+TVX_DEFINE_MAKE_MEMBER(TvxPMIFeatureControlFrameDatumGroup, TvxPMIText, ExtendedText)
+TVX_DEFINE_MAKE_MEMBER(TvxPMIToleranceCompartment, TvxPMIText, TextUnitBasisValue)
+TVX_DEFINE_MAKE_MEMBER(TvxPMIToleranceCompartment, TvxPMIText, TextPrefix)
+TVX_DEFINE_MAKE_MEMBER(TvxPMIToleranceCompartment, TvxPMIText, TextSuffix)
+TVX_DEFINE_MAKE_MEMBER(TvxPMIToleranceCompartment, TvxPMIText, TextMaxBonusValue)
 TVX_DEFINE_MAKE_MEMBER(TvxPMIMaterialSpec, TvxPMIText, Nomenclature)
 TVX_DEFINE_MAKE_MEMBER(TvxPMIMaterialSpec, TvxPMIText, OpenField)
 TVX_DEFINE_MAKE_MEMBER(TvxPMIProcessSpec, TvxPMIText, Nomenclature)

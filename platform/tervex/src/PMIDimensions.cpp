@@ -39,6 +39,18 @@ T* MakeHeld(const TvxEntity* holder, const char* call)
     {                                                                                 \
         TvxPMIDimensionText* text = get##Name(index);                                 \
         return text ? text->getPosition(code) : 0;                                    \
+    }                                                                                 \
+    int Holder::add##Name##Text(int index, TvxPMIText*& made)                         \
+    {                                                                                 \
+        made = nullptr;                                                               \
+        TvxPMIDimensionText* text = get##Name(index);                                 \
+        return text && !TVX_REFUSED("add" #Name "Text") ? text->addText(made) : 0;    \
+    }                                                                                 \
+    int Holder::get##Name##Text(int index, TvxPMIText*& shown) const                  \
+    {                                                                                 \
+        shown = nullptr;                                                              \
+        TvxPMIDimensionText* text = get##Name(index);                                 \
+        return text && !TVX_REFUSED("get" #Name "Text") ? text->getText(shown) : 0;   \
     }
 
 TVX_DEFINE_PLACED_TEXTS(TvxPMIDimension, DimensionText)
@@ -47,6 +59,44 @@ TVX_DEFINE_PLACED_TEXTS(TvxPMIDimension, ReferenceText)
 TVX_DEFINE_PLACED_TEXTS(TvxPMIFitDesignation, FitDesignationText)
 
 #undef TVX_DEFINE_PLACED_TEXTS
+
+// A member held in one place: the new one replaces the one held before.
+#define TVX_DEFINE_MAKE_MEMBER(Holder, Class, Name)                                   \
+    int Holder::add##Name(Class*& made)                                               \
+    {                                                                                 \
+        made = MakeHeld<Class>(this, "add" #Name);                                    \
+        return made ? set##Name(made) : 0;                                            \
+    }
+
+TVX_DEFINE_MAKE_MEMBER(TvxPMIDimensionText, TvxPMIText, Text)
+TVX_DEFINE_MAKE_MEMBER(TvxPMIDimension, TvxPMIText, ValueText)
+TVX_DEFINE_MAKE_MEMBER(TvxPMIDimension, TvxPMIText, DualValueText)
+TVX_DEFINE_MAKE_MEMBER(TvxPMIDimension, TvxPMIText, StyleText)
+TVX_DEFINE_MAKE_MEMBER(TvxPMIDimension, TvxPMITextFormat, ToleranceTextFormat)
+TVX_DEFINE_MAKE_MEMBER(TvxPMIChamfer, TvxPMIText, ChamferSymbol)
+TVX_DEFINE_MAKE_MEMBER(TvxPMIFitDesignation, TvxPMIText, ValueText)
+TVX_DEFINE_MAKE_MEMBER(TvxPMIFitDesignation, TvxPMITextFormat, ToleranceTextFormat)
+
+#undef TVX_DEFINE_MAKE_MEMBER
+
+int TvxPMIDimension::addDualUnitSymbol(TvxPMIText*& text)
+{
+    text = MakeHeld<TvxPMIText>(this, "addDualUnitSymbol");
+    return text ? addDualUnitSymbols(text) : 0;
+}
+
+int TvxPMIDimension::numDualUnitSymbol(int& count) const
+{
+    count = 0;
+    if (TVX_REFUSED("numDualUnitSymbol")) return 0;
+    count = numDualUnitSymbolss();
+    return 1;
+}
+
+int TvxPMIDimension::getDualUnitSymbol(int index, TvxPMIText*& text) const
+{
+    return getDualUnitSymbols(index, text);
+}
 
 int TvxPMIDimension::addGeneralToleranceISO(TvxPMIDimensionGeneralToleranceISO*& made)
 {

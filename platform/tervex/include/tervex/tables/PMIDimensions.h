@@ -7,10 +7,13 @@
 // A dimension's lists of placed texts (its own, dual and reference texts) are
 // addressed by their position: addX() appends one, setXPosition(i, code, visibility)
 // and addXText(i, text) fill the i-th, numX(count), getXPosition(i, code) and
-// getXText(i, text) read it back.
+// getXText(i, text) read it back. A dimension's other texts (value, dual value, style
+// and chamfer symbol texts, the tolerance's text format) are one each: addX(made) gives
+// a new one in place of the one held; its dual unit's symbol texts are a list.
 
 #define TVX_CLASSES_PMI_DIMENSIONS(CLASS)                                                                \
-    CLASS(TvxPMIDimensionText, TvxRefCounted, 340, TVX_FIELDS_TvxPMIDimensionText, TVX_NONE)              \
+    CLASS(TvxPMIDimensionText, TvxRefCounted, 340, TVX_FIELDS_TvxPMIDimensionText,                      \
+          TVX_EXTRAS_TvxPMIDimensionText)                                                                \
     CLASS(TvxPMIDimensionGeneralToleranceISO, TvxRefCounted, 341,                                        \
           TVX_FIELDS_TvxPMIDimensionGeneralToleranceISO, TVX_NONE)                                       \
     CLASS(TvxPMIEdgeConditionDirection, TvxRefCounted, 342, TVX_FIELDS_TvxPMIEdgeConditionDirection,     \
@@ -19,7 +22,7 @@
     CLASS(TvxPMIParameterDimension, TvxPMIDimension, 166, TVX_FIELDS_TvxPMIParameterDimension, TVX_NONE) \
     CLASS(TvxPMICalloutDimension, TvxPMIDimension, 165, TVX_FIELDS_TvxPMICalloutDimension,                \
           TVX_EXTRAS_TvxPMICalloutDimension)                                                             \
-    CLASS(TvxPMIChamfer, TvxPMIDimension, 167, TVX_FIELDS_TvxPMIChamfer, TVX_NONE)                        \
+    CLASS(TvxPMIChamfer, TvxPMIDimension, 167, TVX_FIELDS_TvxPMIChamfer, TVX_EXTRAS_TvxPMIChamfer)        \
     CLASS(TvxPMIFitDesignation, TvxPMIAnnotation, 161, TVX_FIELDS_TvxPMIFitDesignation,                   \
           TVX_EXTRAS_TvxPMIFitDesignation)                                                               \
     CLASS(TvxPMIParameterFitDesignation, TvxPMIFitDesignation, 283,                                      \
@@ -30,8 +33,13 @@
           TVX_EXTRAS_TvxPMIEdgeCondition)                                                                \
     CLASS(TvxPMICenterline, TvxPMIAnnotation, 160, TVX_FIELDS_TvxPMICenterline, TVX_EXTRAS_TvxPMICenterline)
 
-// A text placed before, above, below or after a dimension (positions 0 to 3).
-#define TVX_FIELDS_TvxPMIDimensionText(F) F(PVAL, int, Position)
+// A text placed before, above, below or after a dimension (positions 0 to 3), and
+// the text it shows.
+#define TVX_FIELDS_TvxPMIDimensionText(F) \
+    F(PVAL, int, Position)                \
+    F(REF, TvxPMIText, Text)
+
+#define TVX_EXTRAS_TvxPMIDimensionText() TVX_MAKE_MEMBER(TvxPMIText, Text)
 
 #define TVX_FIELDS_TvxPMIDimensionGeneralToleranceISO(F) F(PVAL, int, ToleranceClass)
 
@@ -125,13 +133,20 @@
     F(PVAL, double, AppendedTextSpaceFactor)           \
     F(PVAL, double, ToleranceTextSpaceFactor)          \
     F(REF, TvxPMIDimensionGeneralToleranceISO, GeneralToleranceISO) \
-    F(PVAL, int, ZeroToleranceSign)
+    F(PVAL, int, ZeroToleranceSign)                    \
+    F(REF, TvxPMIText, ValueText)                      \
+    F(REF, TvxPMIText, DualValueText)                  \
+    F(REF, TvxPMIText, StyleText)                      \
+    F(REFS, TvxPMIText, DualUnitSymbols)               \
+    F(REF, TvxPMITextFormat, ToleranceTextFormat)
 
 #define TVX_POSITIONED_TEXTS(Name)                                                  \
     int add##Name();                                                           \
     int set##Name##Position(int index, int code, int visibility);             \
+    int add##Name##Text(int index, TvxPMIText*& text);                        \
     int num##Name(int& count) const;                                           \
-    int get##Name##Position(int index, int& code) const;
+    int get##Name##Position(int index, int& code) const;                      \
+    int get##Name##Text(int index, TvxPMIText*& text) const;
 
 // The statistical and free-state markers are added, not set.
 #define TVX_EXTRAS_TvxPMIDimension()                                            \
@@ -140,7 +155,14 @@
     TVX_POSITIONED_TEXTS(ReferenceText)                                            \
     int addStatistical(int visibility) { return setStatistical(1, visibility); } \
     int addFreeState(int visibility) { return setFreeState(1, visibility); }   \
-    int addGeneralToleranceISO(TvxPMIDimensionGeneralToleranceISO*& made);
+    int addGeneralToleranceISO(TvxPMIDimensionGeneralToleranceISO*& made);     \
+    TVX_MAKE_MEMBER(TvxPMIText, ValueText)                                     \
+    TVX_MAKE_MEMBER(TvxPMIText, DualValueText)                                 \
+    TVX_MAKE_MEMBER(TvxPMIText, StyleText)                                     \
+    TVX_MAKE_MEMBER(TvxPMITextFormat, ToleranceTextFormat)                     \
+    int addDualUnitSymbol(TvxPMIText*& text);                                  \
+    int numDualUnitSymbol(int& count) const;                                   \
+    int getDualUnitSymbol(int index, TvxPMIText*& text) const;
 
 #define TVX_FIELDS_TvxPMIParameterDimension(F) F(PVAL, int, Parameter)
 
@@ -157,7 +179,10 @@
     F(PVAL, int, ChamferLeaderType)             \
     F(PVAL, int, ChamferSymbolType)             \
     F(PVAL, int, ChamferSeparatorCapital)       \
-    F(PVAL, double, ChamferSpacing)
+    F(PVAL, double, ChamferSpacing)             \
+    F(REF, TvxPMIText, ChamferSymbol)
+
+#define TVX_EXTRAS_TvxPMIChamfer() TVX_MAKE_MEMBER(TvxPMIText, ChamferSymbol)
 
 // Values and deltas are as the document gives them (they are not in the part's units).
 #define TVX_FIELDS_TvxPMIFitDesignation(F)               \
@@ -223,12 +248,16 @@
     F(PXYZ, double, FoldLocation)                        \
     F(PVAL, int, Inspection)                             \
     F(PVAL, int, InspectionDisplay)                      \
-    F(PVAL, int, FeatureOfSize)
+    F(PVAL, int, FeatureOfSize)                          \
+    F(REF, TvxPMIText, ValueText)                        \
+    F(REF, TvxPMITextFormat, ToleranceTextFormat)
 
 #define TVX_EXTRAS_TvxPMIFitDesignation()                                        \
     TVX_POSITIONED_TEXTS(FitDesignationText)                                        \
     int addStatistical(int visibility) { return setStatistical(1, visibility); } \
-    int addFreeState(int visibility) { return setFreeState(1, visibility); }
+    int addFreeState(int visibility) { return setFreeState(1, visibility); }     \
+    TVX_MAKE_MEMBER(TvxPMIText, ValueText)                                       \
+    TVX_MAKE_MEMBER(TvxPMITextFormat, ToleranceTextFormat)
 
 #define TVX_FIELDS_TvxPMIParameterFitDesignation(F) F(PVAL, int, Parameter)
 
@@ -253,7 +282,8 @@
     int addHorizontal(TvxPMIEdgeConditionDirection*& made);               \
     int addVerticalHorizontal(TvxPMIEdgeConditionDirection*& made);
 
-// Positions, the centre and the sizes as the document gives them.
+// Positions, the centre and the sizes (overrun, centre-cross size, short dash) are in
+// the part's units; the line width as any line's.
 #define TVX_FIELDS_TvxPMICenterline(F)              \
     F(PVALS, TvxVec3, Position)                     \
     F(PVAL, int, CenterlineType)                    \
@@ -265,9 +295,11 @@
     F(PVAL, double, ShortDash)                      \
     F(PXYZ, double, Center)                         \
     F(PVAL, int, CircularCenterlineMethod)          \
-    F(PVAL, int, DisplayOption)
+    F(PVAL, int, DisplayOption)                     \
+    F(DATA, TvxLineWidth, Width)
 
 #define TVX_EXTRAS_TvxPMICenterline()                                                   \
+    TVX_LINE_WIDTH_ACCESSORS(Width)                                                     \
     int addPosition(double x, double y, double z, int visibility)                       \
     {                                                                                   \
         return addPosition(TvxVec3{x, y, z}, visibility);                               \

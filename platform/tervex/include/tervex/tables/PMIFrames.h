@@ -20,6 +20,7 @@
           TVX_EXTRAS_TvxPMIFeatureControlFrameIndicator)                                                \
     CLASS(TvxPMIToleranceCompartment, TvxRefCounted, 333, TVX_FIELDS_TvxPMIToleranceCompartment,        \
           TVX_EXTRAS_TvxPMIToleranceCompartment)                                                        \
+    CLASS(TvxPMIFCFText, TvxRefCounted, 334, TVX_FIELDS_TvxPMIFCFText, TVX_EXTRAS_TvxPMIFCFText)          \
     CLASS(TvxPMIFeatureControlFrame, TvxPMIAnnotation, 127, TVX_FIELDS_TvxPMIFeatureControlFrame,       \
           TVX_EXTRAS_TvxPMIFeatureControlFrame)                                                         \
     CLASS(TvxPMICompositeFeatureControlFrame, TvxPMIAnnotation, 162,                                    \
@@ -35,18 +36,22 @@
     F(PVAL, TvxString, Label)                                 \
     F(DATA, TvxDatumReference, Reference)                     \
     F(PVAL, int, FreeState)                                   \
-    F(PVAL, int, Projected)
+    F(PVAL, int, Projected)                                   \
+    F(REF, TvxPMIText, TextLabel)
 
 #define TVX_EXTRAS_TvxPMIFeatureControlFrameDatumReference()                                      \
+    TVX_MAKE_MEMBER(TvxPMIText, TextLabel)                                                        \
     int setReference(int id, int cadType, const TvxString& path, int subtype, int visibility);   \
     int getReference(int& id, int& cadType, TvxString& path, int& subtype) const;                \
     int addFreeState(int visibility) { return setFreeState(1, visibility); }
 
 // ---- a group of datum references
-#define TVX_FIELDS_TvxPMIFeatureControlFrameDatumGroup(F) \
-    F(REFS, TvxPMIFeatureControlFrameDatumReference, DatumEntry)
+#define TVX_FIELDS_TvxPMIFeatureControlFrameDatumGroup(F)          \
+    F(REFS, TvxPMIFeatureControlFrameDatumReference, DatumEntry) \
+    F(REF, TvxPMIText, ExtendedText)
 
 #define TVX_EXTRAS_TvxPMIFeatureControlFrameDatumGroup()                    \
+    TVX_MAKE_MEMBER(TvxPMIText, ExtendedText)                              \
     int addDatum(TvxPMIFeatureControlFrameDatumReference*& made);          \
     int numDatum() const { return numDatumEntrys(); }                      \
     int getDatum(int index, TvxPMIFeatureControlFrameDatumReference*& datum) const { return getDatumEntry(index, datum); }
@@ -99,12 +104,32 @@
     F(REF, TvxPMIFeatureControlFrameDatumGroup, Secondary)          \
     F(REF, TvxPMIFeatureControlFrameDatumGroup, Tertiary)           \
     F(REFS, TvxPMIFeatureControlFrameIndicator, BeforeIndicator)    \
-    F(REFS, TvxPMIFeatureControlFrameIndicator, AfterIndicator)
+    F(REFS, TvxPMIFeatureControlFrameIndicator, AfterIndicator)     \
+    F(REF, TvxPMIText, TextUnitBasisValue)                          \
+    F(REF, TvxPMIText, TextPrefix)                                  \
+    F(REF, TvxPMIText, TextSuffix)                                  \
+    F(REF, TvxPMIText, TextMaxBonusValue)
+
+// The texts of a compartment, each reached through the frame as
+// addToleranceCompartment<Name>(c, out) and getToleranceCompartment<Name>(c, out).
+#define TVX_COMPARTMENT_TEXTS(X) X(TextUnitBasisValue) X(TextPrefix) X(TextSuffix) X(TextMaxBonusValue)
+#define TVX_COMPARTMENT_TEXT_MEMBER(Name) TVX_MAKE_MEMBER(TvxPMIText, Name)
+#define TVX_COMPARTMENT_TEXT_ACCESSORS(Name)                               \
+    int addToleranceCompartment##Name(int c, TvxPMIText*& text);          \
+    int getToleranceCompartment##Name(int c, TvxPMIText*& text) const;
 
 // The datum group of a code (0 primary, 1 secondary, 2 tertiary; null for another
 // code or a group not made), made on first need when asked to.
-#define TVX_EXTRAS_TvxPMIToleranceCompartment() \
-    TvxPMIFeatureControlFrameDatumGroup* datumGroup(int group, bool make);
+#define TVX_EXTRAS_TvxPMIToleranceCompartment()                            \
+    TvxPMIFeatureControlFrameDatumGroup* datumGroup(int group, bool make); \
+    TVX_COMPARTMENT_TEXTS(TVX_COMPARTMENT_TEXT_MEMBER)
+
+// ---- a text beside a frame, by its position (before 0, above 1, below 2, after 3)
+#define TVX_FIELDS_TvxPMIFCFText(F) \
+    F(PVAL, int, Position)          \
+    F(REF, TvxPMIText, Text)
+
+#define TVX_EXTRAS_TvxPMIFCFText() TVX_MAKE_MEMBER(TvxPMIText, Text)
 
 // The frame's accessors of a compartment value.
 #define TVX_COMPARTMENT_ACCESSORS_PVAL(T, Name)                                  \
@@ -135,6 +160,8 @@
     F(PVAL, int, DatumOnLeader)                                 \
     F(PVAL, int, ProjectedBelow)                                \
     F(PVAL, int, FCFTextUnderline)                              \
+    F(REF, TvxPMIText, Text)                                    \
+    F(REFS, TvxPMIFCFText, FCFTextEntry)                        \
     F(REFS, TvxPMIToleranceCompartment, Compartment)            \
     F(REF, TvxPMIFeatureControlFrameDatumGroup, Primary)        \
     F(REF, TvxPMIFeatureControlFrameDatumGroup, Secondary)      \
@@ -171,6 +198,20 @@
     int addToleranceCompartmentAfterIndicator(int c, TvxPMIFeatureControlFrameIndicator*& made);           \
     int numToleranceCompartmentAfterIndicator(int c, int& count) const;                                    \
     int getToleranceCompartmentAfterIndicator(int c, int index, TvxPMIFeatureControlFrameIndicator*& indicator) const; \
+    /* the texts of a compartment, of a compartment's datum and of a compartment's datum group */        \
+    TVX_COMPARTMENT_TEXTS(TVX_COMPARTMENT_TEXT_ACCESSORS)                                                  \
+    int addToleranceCompartmentDatumTextLabel(int c, int group, int datum, TvxPMIText*& text);             \
+    int getToleranceCompartmentDatumTextLabel(int c, int group, int datum, TvxPMIText*& text) const;       \
+    int addToleranceCompartmentExtendedText(int c, int group, TvxPMIText*& text);                          \
+    int getToleranceCompartmentExtendedText(int c, int group, TvxPMIText*& text) const;                    \
+    /* the frame's text, and the texts beside it by position */                                           \
+    TVX_MAKE_MEMBER(TvxPMIText, Text)                                                                      \
+    int addFCFText();                                                                                      \
+    int numFCFText(int& count) const;                                                                      \
+    int setFCFTextPosition(int index, int code, int visibility);                                           \
+    int getFCFTextPosition(int index, int& code) const;                                                    \
+    int addFCFTextText(int index, TvxPMIText*& text);                                                      \
+    int getFCFTextText(int index, TvxPMIText*& text) const;                                                \
     /* the frame's own datum groups */                                                                    \
     int addPrimary(TvxPMIFeatureControlFrameDatumGroup*& made);                                            \
     int addSecondary(TvxPMIFeatureControlFrameDatumGroup*& made);                                          \
@@ -198,9 +239,13 @@
     F(PVAL, int, Standard)                               \
     F(PVAL, int, IndividuallyApplied)                    \
     F(PVAL, int, DatumOnLeader)                          \
-    F(PVAL, int, AllAround)
+    F(PVAL, int, AllAround)                              \
+    F(REFS, TvxPMIDimensionText, SymbolText)
 
 #define TVX_EXTRAS_TvxPMIDatumFeatureSymbol()                                                        \
+    int addDatumFeatureSymbolText(TvxPMIDimensionText*& text);                                       \
+    int numDatumFeatureSymbolText() const { return numSymbolTexts(); }                               \
+    int getDatumFeatureSymbolText(int index, TvxPMIDimensionText*& text) const { return getSymbolText(index, text); } \
     int addDatumTargetReference(int id, int cadType, const TvxString& path, int visibility);         \
     int numDatumTargetReferences() const { return static_cast<int>(fDatumTargetReferences.value().size()); } \
     int getDatumTargetReference(int index, int& id, int& cadType, TvxString& path) const;

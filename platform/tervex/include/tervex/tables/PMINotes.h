@@ -10,7 +10,7 @@
     CLASS(TvxSite, TvxRefCounted, 306, TVX_FIELDS_TvxSite, TVX_EXTRAS_TvxSite)                        \
     CLASS(TvxPMIPlacedText, TvxRefCounted, 307, TVX_FIELDS_TvxPMIPlacedText, TVX_EXTRAS_TvxPMIPlacedText) \
     CLASS(TvxPMINote, TvxPMIAnnotation, 136, TVX_FIELDS_TvxPMINote, TVX_EXTRAS_TvxPMINote)             \
-    CLASS(TvxPMICoordinateNote, TvxPMINote, 142, TVX_NONE, TVX_NONE)                                  \
+    CLASS(TvxPMICoordinateNote, TvxPMINote, 142, TVX_FIELDS_TvxPMICoordinateNote, TVX_NONE)           \
     CLASS(TvxPMIAttributeNote, TvxPMINote, 143, TVX_FIELDS_TvxPMIAttributeNote, TVX_NONE)             \
     CLASS(TvxPMIBundleDressingNote, TvxPMINote, 144, TVX_FIELDS_TvxPMIBundleDressingNote, TVX_NONE)   \
     CLASS(TvxPMIBalloon, TvxPMINote, 137, TVX_FIELDS_TvxPMIBalloon, TVX_NONE)                         \
@@ -124,6 +124,44 @@
     F(REF, TvxAddress, Address)
 
 #define TVX_EXTRAS_TvxSite() TVX_MAKE_MEMBER(TvxAddress, Address)
+
+// The coordinate system is the id of a coordinate-system entity of the node, or one
+// given in place (origin, x axis, z axis, in the part's units); overrides are lengths.
+#define TVX_FIELDS_TvxPMICoordinateNote(F) \
+    F(PVAL, int, TextBox) \
+    F(PVAL, int, IncludeX) \
+    F(PVAL, TvxString, XPrefix) \
+    F(PVAL, TvxString, XSuffix) \
+    F(PVAL, int, IncludeY) \
+    F(PVAL, TvxString, YPrefix) \
+    F(PVAL, TvxString, YSuffix) \
+    F(PVAL, int, IncludeZ) \
+    F(PVAL, TvxString, ZPrefix) \
+    F(PVAL, TvxString, ZSuffix) \
+    F(PVAL, int, IncludeI) \
+    F(PVAL, TvxString, IPrefix) \
+    F(PVAL, TvxString, ISuffix) \
+    F(PVAL, int, IncludeJ) \
+    F(PVAL, TvxString, JPrefix) \
+    F(PVAL, TvxString, JSuffix) \
+    F(PVAL, int, IncludeK) \
+    F(PVAL, TvxString, KPrefix) \
+    F(PVAL, TvxString, KSuffix) \
+    F(PVAL, int, IncludeLabel) \
+    F(PVAL, TvxString, LabelPrefix) \
+    F(PVAL, TvxString, LabelSuffix) \
+    F(PVAL, int, IncludeLevel) \
+    F(PVAL, TvxString, LevelPrefix) \
+    F(PVAL, TvxString, LevelSuffix) \
+    F(PVAL, int, Precision) \
+    F(PVAL, int, CoordinateSystemRef) \
+    F(VAL, TvxDouble9, CoordinateSystem) \
+    F(PVAL, double, XOverride) \
+    F(PVAL, double, YOverride) \
+    F(PVAL, double, ZOverride) \
+    F(PVAL, double, IOverride) \
+    F(PVAL, double, JOverride) \
+    F(PVAL, double, KOverride)
 
 #define TVX_FIELDS_TvxPMIAttributeNote(F) \
     F(PVALS, TvxString, AttributeName)    \
