@@ -3,6 +3,7 @@
 // The kernel's inner model: one process-wide session holding entities by tag.
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -27,9 +28,10 @@ inline Vec Cross(const Vec& a, const Vec& b)
 {
     return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
-double Length(const Vec& v);
-bool Finite(const Vec& v);
-bool Finite(double v);
+// Inline: the mesh passes call these once or more per facet.
+inline double Length(const Vec& v) { return std::sqrt(Dot(v, v)); }
+inline bool Finite(double v) { return std::isfinite(v); }
+inline bool Finite(const Vec& v) { return Finite(v[0]) && Finite(v[1]) && Finite(v[2]); }
 
 constexpr double kPi = 3.141592653589793;
 constexpr double kTwoPi = 6.283185307179586;

@@ -5,6 +5,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <memory>
 #include <numeric>
 
 #include <absl/container/flat_hash_map.h>
@@ -67,51 +69,71 @@ Key EdgeKey(const Vec& a, const Vec& b, double grid)
     return {{ca[0], ca[1], ca[2], cb[0], cb[1], cb[2]}};
 }
 
+// llround of a quotient below 2^52 in magnitude, without the library call: the
+// truncation and the fraction left are exact, so the result is llround's.
+inline long long RoundHalfAway(double q)
+{
+    long long t = static_cast<long long>(q);
+    double rest = q - double(t);
+    return t + (rest >= 0.5) - (rest <= -0.5);
+}
+
+std::uint32_t CellBucket(long long x, long long y, long long z, int bits)
+{
+    std::uint64_t h = std::uint64_t(x) * 0x9e3779b97f4a7c15ull ^ std::uint64_t(y) * 0xc2b2ae3d27d4eb4full ^
+                      std::uint64_t(z) * 0x165667b19e3779f9ull;
+    h = (h ^ (h >> 30)) * 0xbf58476d1ce4e5b9ull;
+    h = (h ^ (h >> 27)) * 0x94d049bb133111ebull;
+    h ^= h >> 31;
+    return std::uint32_t(h >> (64 - bits));
+}
+
 // Each vertex's first vertex in the same cell of the grid. The vertices are bucketed
 // by a hash of their cell (a counting sort, in vertex order within a bucket), so that
 // equal cells meet in one small bucket without a lookup per vertex in a large table.
-std::vector<int> WeldByCell(const Mesh& m, double grid)
+// The cells are worked out twice (to count the buckets, then to fill them) rather than
+// kept twice; 32-bit cells serve while every cell fits, which is the common case.
+template <typename C>
+bool WeldByCellAs(const Mesh& m, double grid, std::vector<int>& weld)
 {
     const std::size_t n = m.pos.size() / 3;
-    std::vector<int> weld(n);
-    std::vector<std::array<long long, 3>> cells(n);
+    const double* p = m.pos.data();
+    constexpr double kFits = double(std::numeric_limits<C>::max() - 1);
+    constexpr double kLimit = kFits < 0x1p52 ? kFits : 0x1p52;
+    auto cell = [&](std::size_t v, int c) { return C(RoundHalfAway(p[3 * v + size_t(c)] / grid)); };
     // Buckets of a few dozen vertices, their counters small enough to stay in cache.
     int bits = 1;
     while ((std::size_t(32) << bits) < n && bits < 16) ++bits;
-    std::vector<std::uint32_t> bucketOf(n);
+    std::unique_ptr<std::uint32_t[]> bucketOf(new std::uint32_t[n]);
     std::vector<int> start((std::size_t(1) << bits) + 1, 0);
     for (std::size_t v = 0; v < n; ++v) {
-        cells[v] = Cell(m.P(int(v)), grid);
-        std::uint64_t h = 0x9e3779b97f4a7c15ull;
-        for (long long c : cells[v]) {
-            h ^= std::uint64_t(c) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-            h = (h ^ (h >> 30)) * 0xbf58476d1ce4e5b9ull;
-            h = (h ^ (h >> 27)) * 0x94d049bb133111ebull;
-            h ^= h >> 31;
-        }
-        bucketOf[v] = std::uint32_t(h >> (64 - bits));
+        const double x = p[3 * v] / grid, y = p[3 * v + 1] / grid, z = p[3 * v + 2] / grid;
+        if (!(std::fabs(x) < kLimit && std::fabs(y) < kLimit && std::fabs(z) < kLimit)) return false;
+        bucketOf[v] = CellBucket(RoundHalfAway(x), RoundHalfAway(y), RoundHalfAway(z), bits);
         ++start[bucketOf[v] + 1];
     }
     for (std::size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
     // The vertices and their cells in bucket order, so that the buckets read in sequence.
-    std::vector<int> order(n);
-    std::vector<std::array<long long, 3>> sorted(n);
+    std::unique_ptr<int[]> order(new int[n]);
+    std::unique_ptr<std::array<C, 3>[]> sorted(new std::array<C, 3>[n]);
     {
         std::vector<int> next(start.begin(), start.end() - 1);
         for (std::size_t v = 0; v < n; ++v) {
             const std::size_t at = size_t(next[bucketOf[v]]++);
             order[at] = int(v);
-            sorted[at] = cells[v];
+            sorted[at] = {cell(v, 0), cell(v, 1), cell(v, 2)};
         }
     }
+    bucketOf.reset();
+    weld.resize(n);
     std::vector<int> firsts;  // the places of the distinct cells of a bucket
     for (std::size_t b = 0; b + 1 < start.size(); ++b) {
         firsts.clear();
         for (int at = start[b]; at < start[b + 1]; ++at) {
-            const std::array<long long, 3>& c = sorted[size_t(at)];
+            const std::array<C, 3>& c = sorted[size_t(at)];
             int same = -1;
             for (int f : firsts)
-                if (const std::array<long long, 3>& d = sorted[size_t(f)]; d[0] == c[0] && d[1] == c[1] && d[2] == c[2]) {
+                if (const std::array<C, 3>& d = sorted[size_t(f)]; d[0] == c[0] && d[1] == c[1] && d[2] == c[2]) {
                     same = f;
                     break;
                 }
@@ -119,6 +141,20 @@ std::vector<int> WeldByCell(const Mesh& m, double grid)
             weld[size_t(order[size_t(at)])] = order[size_t(same < 0 ? at : same)];
         }
     }
+    return true;
+}
+
+std::vector<int> WeldByCell(const Mesh& m, double grid)
+{
+    std::vector<int> weld;
+    if (WeldByCellAs<std::int32_t>(m, grid, weld)) return weld;
+    weld.clear();
+    if (WeldByCellAs<long long>(m, grid, weld)) return weld;
+    // Quotients beyond 2^52 in magnitude: the library's rounding, cell by cell.
+    const std::size_t n = m.pos.size() / 3;
+    absl::flat_hash_map<std::array<long long, 3>, int, CellHash> first;
+    weld.resize(n);
+    for (std::size_t v = 0; v < n; ++v) weld[v] = first.emplace(Cell(m.P(int(v)), grid), int(v)).first->second;
     return weld;
 }
 
@@ -139,6 +175,22 @@ struct Unions {
     }
 };
 
+// Copies n values that must all be finite, checking each piece while it is in cache.
+bool TakeFinite(const double* from, std::size_t n, std::vector<double>& to)
+{
+    to.clear();
+    to.reserve(n);
+    constexpr std::size_t kPiece = 2048;
+    for (std::size_t at = 0; at < n; at += kPiece) {
+        const std::size_t end = std::min(n, at + kPiece);
+        bool finite = true;
+        for (std::size_t i = at; i < end; ++i) finite &= Finite(from[i]);
+        if (!finite) return false;
+        to.insert(to.end(), from + at, from + end);
+    }
+    return true;
+}
+
 GX_ERROR_code_t TakeBlock(const GX_MESH_strip_block_t& block, bool first, Mesh& m)
 {
     if (block.first_block != first || block.n_vertices < 0 || block.n_indices < 0) return GX_ERROR_bad_value;
@@ -146,12 +198,8 @@ GX_ERROR_code_t TakeBlock(const GX_MESH_strip_block_t& block, bool first, Mesh& 
     if (first && block.n_vertices > 0) {
         if (!block.positions) return GX_ERROR_null_argument;
         std::size_t n = std::size_t(block.n_vertices) * 3;
-        m.pos.assign(block.positions, block.positions + n);
-        if (block.normals) m.nrm.assign(block.normals, block.normals + n);
-        for (double v : m.pos)
-            if (!Finite(v)) return GX_ERROR_bad_value;
-        for (double v : m.nrm)
-            if (!Finite(v)) return GX_ERROR_bad_value;
+        if (!TakeFinite(block.positions, n, m.pos) || (block.normals && !TakeFinite(block.normals, n, m.nrm)))
+            return GX_ERROR_bad_value;
     }
     if (block.n_indices > 0 && !block.indices) return GX_ERROR_null_argument;
     int nv = int(m.pos.size() / 3);
@@ -167,7 +215,10 @@ GX_ERROR_code_t TakeBlock(const GX_MESH_strip_block_t& block, bool first, Mesh& 
 
 double Altitude(const Vec& a, const Vec& b, const Vec& c)
 {
-    double longest = std::max({Length(b - a), Length(c - b), Length(a - c)});
+    // The root of the largest square is the largest root (the root is monotone and
+    // correctly rounded): one root where three were taken.
+    const Vec ab = b - a, bc = c - b, ca = a - c;
+    double longest = std::sqrt(std::max({Dot(ab, ab), Dot(bc, bc), Dot(ca, ca)}));
     return longest > 0 ? Length(Cross(b - a, c - a)) / longest : 0;
 }
 
@@ -190,18 +241,23 @@ int SubMesh(const Mesh& m, const std::vector<int>& facets)
     return e ? e->tag : 0;
 }
 
-// Amount (area or volume) and its first moment, of one face.
+// Amount (area or volume) and its first moment, of one face; a solid's area and a
+// sheet's volume are never asked for.
 struct Measure {
+    bool solid = false;
     double area = 0, volume = 0;
     Vec areaMoment{0, 0, 0}, volumeMoment{0, 0, 0};
     void Triangle(const Vec& a, const Vec& b, const Vec& c)
     {
-        double ar = Length(Cross(b - a, c - a)) / 2;
-        area += ar;
-        areaMoment = areaMoment + (a + b + c) * (ar / 3);
-        double v = Dot(a, Cross(b, c)) / 6; // the tetrahedron with the origin
-        volume += v;
-        volumeMoment = volumeMoment + (a + b + c) * (v / 4);
+        if (!solid) {
+            double ar = Length(Cross(b - a, c - a)) / 2;
+            area += ar;
+            areaMoment = areaMoment + (a + b + c) * (ar / 3);
+        } else {
+            double v = Dot(a, Cross(b, c)) / 6; // the tetrahedron with the origin
+            volume += v;
+            volumeMoment = volumeMoment + (a + b + c) * (v / 4);
+        }
     }
 };
 
@@ -322,6 +378,7 @@ GX_ERROR_code_t GX_MESH_fix_defects(GX_MESH_t mesh, const GX_MESH_fix_defects_o_
         return call.Fail(GX_ERROR_bad_value);
 
     std::vector<int> kept;
+    kept.reserve(size_t(m->Facets()));
     int removed = 0;
     for (int f = 0; f < m->Facets(); ++f) {
         const int* t = &m->tri[size_t(3 * f)];
@@ -628,6 +685,7 @@ GX_ERROR_code_t GX_TOPOL_eval_mass_props(int n_topols, const GX_TOPOL_t* topols,
             return call.Fail(GX_ERROR_wrong_class, topols[i]);
         }
         Measure m;
+        m.solid = solid;
         for (int f : list) MeasureFace(*As<Face>(f), m);
         faces += int(list.size());
         if (solid) {

@@ -11,10 +11,6 @@
 
 namespace gx {
 
-double Length(const Vec& v) { return std::sqrt(Dot(v, v)); }
-bool Finite(double v) { return std::isfinite(v); }
-bool Finite(const Vec& v) { return Finite(v[0]) && Finite(v[1]) && Finite(v[2]); }
-
 Session& S()
 {
     // Never destroyed: callers may still free arrays while the process ends.

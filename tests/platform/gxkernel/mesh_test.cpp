@@ -212,6 +212,25 @@ TEST_F(MeshTest, RepairSplitsIntoPiecesAndReportsTheStatus)
     EXPECT_EQ(f.defects[0].n_defects, 1);
 }
 
+TEST_F(MeshTest, RepairWeldsTheVerticesOfOneCellWhereverTheMeshLies)
+{
+    // Two squares with vertex lists of their own meet along one edge: welded, they are
+    // one piece with the six open sides of their outline. Far from the origin the cells
+    // of the grid outgrow 32 and then 52 bits.
+    for (double x0 : {0.0, -0.5, 1e3, -1e3, 1e8, -1e8}) {
+        SCOPED_TRACE(x0);
+        Strips squares = Ribbon(2, x0), right = Ribbon(2, x0 + 1);
+        int base = int(squares.positions.size() / 3);
+        squares.positions.insert(squares.positions.end(), right.positions.begin(), right.positions.end());
+        for (int& i : right.strips[0]) i += base;
+        squares.strips.push_back(right.strips[0]);
+        Fix f = FixDefects(MakeMesh(squares));
+        EXPECT_EQ(f.status, GX_MESH_fix_unchanged);
+        ASSERT_EQ(f.defects.size(), 1u);
+        EXPECT_EQ(f.defects[0].n_open_edges, 6);
+    }
+}
+
 TEST_F(MeshTest, MeshBodiesHoldOneFaceOnTheMesh)
 {
     GX_MESH_t mesh = MakeMesh(Square());
