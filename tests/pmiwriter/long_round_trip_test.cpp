@@ -47,7 +47,7 @@ TEST_F(PmiLongRoundTrip, EveryKindOfTheAnnotatedBenchComesBack)
     ASSERT_TRUE(norix60::Document::Load(path, &source).Ok());
     std::map<std::string, norix60::Annotation3D*> byName;
     for (const ReadAnnotation& a : Annotations(source)) byName[a.name] = a.definition;
-    ASSERT_GE(byName.size(), 27u);
+    ASSERT_GE(byName.size(), 32u);
 
     ASSERT_TRUE(WriteFile(path).Ok()) << testsupport::Codes(writeResult_);
     std::set<std::string> written;
