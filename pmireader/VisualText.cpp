@@ -220,7 +220,7 @@ void JTReader::ConvertGlyphText(Result& out, norix60::Ann3DDisplay* display, con
         };
         norix_api::Transf placement = translation(place.ox, place.oy);
         if (place.rotated) {
-            const double a = std::acos(place.c), c = std::cos(a), s = std::sin(a);
+            const double c = place.c, s = place.s;
             const double m[16] = {c, -s, 0, 0, s, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
             norix_api::Transf turn;
             turn.FromMatrix4x4(m);

@@ -56,15 +56,6 @@ bool Marked(const Dimension* d, const char* attribute, bool element)
     return element || (!text.IsEmpty() && text != String("unset"));
 }
 
-// A child text onto the new text the toolkit's add gives; the text's result.
-template <class Add>
-Result WriteChildText(JTPMIWriterNew& writer, const Ann3DText* text, Add add)
-{
-    TvxPMIText* made = nullptr;
-    if (!text || !add(made) || !made) return Result();
-    return writer.ConvertText(text, made);
-}
-
 // Texts placed beside a value: each added to the toolkit's list, then given its
 // position word and its text there (the results of the texts merged).
 template <class Texts, class T>
@@ -77,7 +68,8 @@ void WritePlacedTexts(JTPMIWriterNew& writer, Result& r, const Texts& texts, T* 
         if (!text || !(t->*add)() || !(t->*count)(index) || index-- <= 0) continue;
         int code = 0;
         if (PositionCode(text->GetPosition(), code)) (t->*setPosition)(index, code, 0);
-        r.Merge(WriteChildText(writer, text->GetText(), [&](TvxPMIText*& made) { return (t->*addText)(index, made); }));
+        r.Merge(
+            writer.ConvertAddedText(text->GetText(), [&](TvxPMIText*& made) { return (t->*addText)(index, made); }));
     }
 }
 
@@ -144,7 +136,7 @@ void JTPMIWriterNew::ConvertDimensionText(Ann3DDimensionText* text, TvxPMIDimens
     if (!text || !target) return;
     int code = 0;
     if (PositionCode(text->GetPosition(), code)) target->setPosition(code, 0);
-    WriteChildText(*this, text->GetText(), [target](TvxPMIText*& made) { return target->addText(made); });
+    ConvertAddedText(text->GetText(), [target](TvxPMIText*& made) { return target->addText(made); });
 }
 
 Result JTPMIWriterNew::ConvertDimension(Definition* definition, Display* display, TvxPMIEntity* entity)
@@ -199,9 +191,8 @@ Result JTPMIWriterNew::ConvertDimension(Definition* definition, Display* display
     if (d->GetDocumentation() != 0) t->setDocumentation(1, 0);
     if (d->HasNotToScale() && d->GetNotToScale()) t->setNotToScale(1, 0);
     if (d->HasManual() && d->GetManual()) t->setManual(1, 0);
-    r.Merge(WriteChildText(*this, d->GetValueText(), [t](TvxPMIText*& made) { return t->addValueText(made); }));
-    r.Merge(WriteChildText(*this, d->GetDualValueText(),
-                           [t](TvxPMIText*& made) { return t->addDualValueText(made); }));
+    r.Merge(ConvertAddedText(d->GetValueText(), [t](TvxPMIText*& made) { return t->addValueText(made); }));
+    r.Merge(ConvertAddedText(d->GetDualValueText(), [t](TvxPMIText*& made) { return t->addDualValueText(made); }));
     if (d->GetAllAround() == 1) t->setAllAround(1, 1);
     if (d->GetAllOver() == 1) t->setAllOver(1, 1);
 
@@ -222,8 +213,7 @@ Result JTPMIWriterNew::ConvertDimension(Definition* definition, Display* display
                 norix_api::Array<Ann3DText*> symbols;
                 ConvertAnn3DUnit(display, entity, unit, name, symbols);
                 for (Ann3DText* symbol : symbols)
-                    r.Merge(WriteChildText(*this, symbol,
-                                           [t](TvxPMIText*& made) { return t->addDualUnitSymbol(made); }));
+                    r.Merge(ConvertAddedText(symbol, [t](TvxPMIText*& made) { return t->addDualUnitSymbol(made); }));
                 if (!name.IsEmpty()) t->setDualUnit(TvxText(name), 0);
             }
         if (Lookup(v->GetDualType(), kDualTypes, code)) t->setDualType(code, 1);
@@ -279,7 +269,7 @@ Result JTPMIWriterNew::ConvertDimension(Definition* definition, Display* display
             Lookup(v->GetReferenceContent(), kReferenceContents, code))
             t->setReferenceContent(code, 1);
         // The style text's result is not the dimension's.
-        WriteChildText(*this, v->GetStyleText(), [t](TvxPMIText*& made) { return t->addStyleText(made); });
+        ConvertAddedText(v->GetStyleText(), [t](TvxPMIText*& made) { return t->addStyleText(made); });
     }
     WritePlacedTexts(*this, r, d->GetReferenceTexts(), t, &TvxPMIDimension::addReferenceText,
                      &TvxPMIDimension::numReferenceText, &TvxPMIDimension::setReferenceTextPosition,
@@ -328,7 +318,7 @@ Result JTPMIWriterNew::ConvertFitDesignation(Definition* definition, Display* di
     if (d->HasManual() && d->GetManual()) t->setManual(1, 0);
     if (d->HasAllAround() && d->GetAllAround() == 1) t->setAllAround(1, 1);
     if (d->HasAllOver() && d->GetAllOver() == 1) t->setAllOver(1, 1);
-    r.Merge(WriteChildText(*this, d->GetValueText(), [t](TvxPMIText*& made) { return t->addValueText(made); }));
+    r.Merge(ConvertAddedText(d->GetValueText(), [t](TvxPMIText*& made) { return t->addValueText(made); }));
     if (v) {
         if (MapToleranceType(v->GetToleranceDisplay(), code))
             Check(r, t->setToleranceDisplay(code, 0), "tolerance display attribute");

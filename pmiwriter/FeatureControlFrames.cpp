@@ -102,17 +102,6 @@ bool DatumModifierCode(const norix60::Ann3DFCFDatumReference* datum, int& code)
     return JTPMIWriterNew::MapFCFModifier(modifier, code) != 0;
 }
 
-// A document text converted into the toolkit text an adder made; the result goes to
-// merged when given (most texts of a frame drop it).
-template <class Add>
-void WriteText(JTPMIWriterNew& writer, const norix60::Ann3DText* text, Add add, Result* merged = nullptr)
-{
-    TvxPMIText* made = nullptr;
-    if (!text || !add(made) || !made) return;
-    Result converted = writer.ConvertText(text, made);
-    if (merged) merged->Merge(converted);
-}
-
 }  // namespace
 
 int JTPMIWriterNew::MapFCFModifier(norix60::eAnn3DFCFModifier value, int& code)
@@ -142,7 +131,7 @@ Result JTPMIWriterNew::ConvertFeatureControlFrame(Definition* definition, Displa
     if (!frame || !entity) return r;
     auto fail = [&r](const char* what) { r.AddError(kFailed, 2, what); };
 
-    WriteText(*this, frame->GetText(), [entity](TvxPMIText*& made) { return entity->addText(made); }, &r);
+    r.Merge(ConvertAddedText(frame->GetText(), [entity](TvxPMIText*& made) { return entity->addText(made); }));
     for (norix60::Ann3DDimensionText* text : frame->GetFCFTexts()) {
         if (!text || !entity->addFCFText()) continue;
         // The text just added, whatever was refused before.
@@ -152,7 +141,8 @@ Result JTPMIWriterNew::ConvertFeatureControlFrame(Definition* definition, Displa
         int code = -1;
         const String position = text->GetPosition().ToString();
         if (position != "unset" && MapTextPosition(position, code)) entity->setFCFTextPosition(at, code, 0);
-        WriteText(*this, text->GetText(), [entity, at](TvxPMIText*& made) { return entity->addFCFTextText(at, made); }, &r);
+        r.Merge(ConvertAddedText(text->GetText(),
+                                 [entity, at](TvxPMIText*& made) { return entity->addFCFTextText(at, made); }));
     }
 
     for (size_t i = 0; i < frame->NumberOfToleranceCompartments(); ++i) {
@@ -258,8 +248,9 @@ Result JTPMIWriterNew::ConvertToleranceCompartment(norix60::Ann3DFCFToleranceCom
         frame->setToleranceCompartmentMaxBonusValueString(c, TvxText(t->GetMaxBonusValueString()), 0);
     if (t->HasUnitBasis() && t->GetUnitBasis()) frame->setToleranceCompartmentUnitBasis(c, 1, 0);
     if (t->HasUnitBasisValue()) frame->setToleranceCompartmentUnitBasisValue(c, TvxText(t->GetUnitBasisValue()), 0);
-    WriteText(*this, t->GetTextUnitBasisValue(),
-              [frame, c](TvxPMIText*& made) { return frame->addToleranceCompartmentTextUnitBasisValue(c, made); });
+    ConvertAddedText(t->GetTextUnitBasisValue(), [frame, c](TvxPMIText*& made) {
+        return frame->addToleranceCompartmentTextUnitBasisValue(c, made);
+    });
     if (t->HasCommonZone() && t->GetCommonZone()) frame->setToleranceCompartmentCommonZone(c, 1, 0);
     if (t->HasUnequal() && t->GetUnequal()) frame->setToleranceCompartmentUnequal(c, 1, 0);
     if (t->HasUnequalValue()) frame->setToleranceCompartmentUnequalValue(c, TvxText(t->GetUnequalValue()), 0);
@@ -268,12 +259,13 @@ Result JTPMIWriterNew::ConvertToleranceCompartment(norix60::Ann3DFCFToleranceCom
     if (t->HasStatistical() && !frame->addToleranceCompartmentStatistical(c, 0))
         fail("Failed to convert statistical attribute");
     if (t->HasFreeState() && !frame->addToleranceCompartmentFreeState(c, 0)) fail("Failed to convert free state attribute");
-    WriteText(*this, t->GetTextPrefix(),
-              [frame, c](TvxPMIText*& made) { return frame->addToleranceCompartmentTextPrefix(c, made); });
-    WriteText(*this, t->GetTextSuffix(),
-              [frame, c](TvxPMIText*& made) { return frame->addToleranceCompartmentTextSuffix(c, made); });
-    WriteText(*this, t->GetTextMaxBonusValue(),
-              [frame, c](TvxPMIText*& made) { return frame->addToleranceCompartmentTextMaxBonusValue(c, made); });
+    ConvertAddedText(t->GetTextPrefix(),
+                     [frame, c](TvxPMIText*& made) { return frame->addToleranceCompartmentTextPrefix(c, made); });
+    ConvertAddedText(t->GetTextSuffix(),
+                     [frame, c](TvxPMIText*& made) { return frame->addToleranceCompartmentTextSuffix(c, made); });
+    ConvertAddedText(t->GetTextMaxBonusValue(), [frame, c](TvxPMIText*& made) {
+        return frame->addToleranceCompartmentTextMaxBonusValue(c, made);
+    });
 
     using Flag = bool (norix60::Ann3DFCFToleranceCompartment::*)() const;
     using SetFlag = int (TvxPMIFeatureControlFrame::*)(int, const int&, int);
@@ -333,7 +325,7 @@ Result JTPMIWriterNew::ConvertCompartmentDatumReferences(const norix60::Ann3DFCF
             frame->addAttrProperty(TvxString(name), TvxString(), 1);
         }
         frame->addToleranceCompartmentDatum(c, g);
-        WriteText(*this, datum->GetTextLabel(), [frame, c, g, at](TvxPMIText*& made) {
+        ConvertAddedText(datum->GetTextLabel(), [frame, c, g, at](TvxPMIText*& made) {
             return frame->addToleranceCompartmentDatumTextLabel(c, g, at, made);
         });
         int code = -1;
@@ -350,8 +342,9 @@ Result JTPMIWriterNew::ConvertCompartmentDatumReferences(const norix60::Ann3DFCF
         if (datum->HasFreeState()) frame->addToleranceCompartmentDatumFreeState(c, g, at, 0);
         if (datum->HasProjected() && datum->GetProjected()) frame->setToleranceCompartmentDatumProjected(c, g, at, 1, 0);
     }
-    WriteText(*this, group->GetExtendedText(),
-              [frame, c, g](TvxPMIText*& made) { return frame->addToleranceCompartmentExtendedText(c, g, made); });
+    ConvertAddedText(group->GetExtendedText(), [frame, c, g](TvxPMIText*& made) {
+        return frame->addToleranceCompartmentExtendedText(c, g, made);
+    });
     return r;
 }
 
@@ -363,7 +356,7 @@ Result JTPMIWriterNew::ConvertDatumGroup(const norix60::Ann3DFCFDatumGroup* grou
         TvxPMIFeatureControlFrameDatumReference* made = nullptr;
         if (target->addDatum(made) && made) ConvertDatumReference(datum, made);
     }
-    WriteText(*this, group->GetExtendedText(), [target](TvxPMIText*& made) { return target->addExtendedText(made); });
+    ConvertAddedText(group->GetExtendedText(), [target](TvxPMIText*& made) { return target->addExtendedText(made); });
     return Result();
 }
 
@@ -372,7 +365,7 @@ Result JTPMIWriterNew::ConvertDatumReference(const norix60::Ann3DFCFDatumReferen
 {
     Result r;
     if (!datum || !target) return r;
-    WriteText(*this, datum->GetTextLabel(), [target](TvxPMIText*& made) { return target->addTextLabel(made); });
+    ConvertAddedText(datum->GetTextLabel(), [target](TvxPMIText*& made) { return target->addTextLabel(made); });
     int code = -1;
     if (DatumModifierCode(datum, code) && !target->setModifier(code, 0)) r.AddError(kFailed, 2, "Failed to convert datum modifier");
     if (datum->HasLabel() && !target->setLabel(TvxText(datum->GetLabel()), 0))

@@ -183,6 +183,15 @@ public:
     Result ConvertDisplayAttributes(norix60::Ann3DDisplay* display, TvxPMIAnnotation* entity, int layerFlag);
     static Result ConvertOutlineStyle(const norix60::Ann3DOutlineStyle* style, TvxPMIAnnotationOutlineStyle* target);
     Result ConvertText(const norix60::Ann3DText* text, TvxPMIText* target);
+    // A document text into the toolkit text that add (TvxPMIText*& -> toolkit result)
+    // makes; nothing without a text or a made text.
+    template <class Add>
+    Result ConvertAddedText(const norix60::Ann3DText* text, Add add)
+    {
+        TvxPMIText* made = nullptr;
+        if (!text || !add(made) || !made) return Result();
+        return ConvertText(text, made);
+    }
     void ConvertTextFormat(const norix60::Ann3DTextFormat* format, TvxPMITextFormat* target);
     Result ConvertTextItem(const norix60::Ann3DTextItem* item, TvxPMITextItem* target, int contentFlag);
     Result ConvertTextSegments(const norix60::Ann3DTextItem* item, TvxPMIText* text);

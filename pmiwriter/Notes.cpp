@@ -17,17 +17,6 @@ namespace {
 
 TvxString Text(const String& text) { return TvxString(text.Units()); }
 
-// A document text converted into the toolkit text an adder made.
-template <class Add>
-void AddConvertedText(JTPMIWriterNew& w, const norix60::Ann3DText* text, Result& r, bool merge, Add add)
-{
-    if (!text) return;
-    TvxPMIText* made = nullptr;
-    if (!add(made) || !made) return;
-    Result converted = w.ConvertText(text, made);
-    if (merge) r.Merge(converted);
-}
-
 // Texts placed on their own (a note's note texts, a symbol's texts). Each is addressed
 // by the toolkit's index of the one just added, so that a missing entry before it does
 // not move its text and place to a text that does not exist; its origin is a position
@@ -40,8 +29,8 @@ void ConvertPlacedTexts(JTPMIWriterNew& w, const norix_api::Array<norix60::Ann3D
     for (norix60::Ann3DUserDefinedSymbolText* placed : texts) {
         if (!placed || !(target->*addPlaced)()) continue;
         const int at = (target->*count)() - 1;
-        AddConvertedText(w, placed->GetText(0), r, true,
-                         [&](TvxPMIText*& made) { return (target->*addText)(at, made); });
+        r.Merge(
+            w.ConvertAddedText(placed->GetText(0), [&](TvxPMIText*& made) { return (target->*addText)(at, made); }));
         norix_api::Vector v;
         if (placed->HasOrigin() && placed->GetOrigin(v).Ok())
             (target->*setOrigin)(at, v.x * scale, v.y * scale, v.z * scale, 0);
@@ -92,9 +81,9 @@ Result JTPMIWriterNew::ConvertNote(Definition* definition, Display* display, Tvx
     // The shown texts are the texts of that exact class; alternative texts are texts too.
     for (norix60::Ann3DText* text : note->GetTexts())
         if (text->IsExactly(norix60::norixClassAnn3DText))
-            AddConvertedText(*this, text, r, true, [&](TvxPMIText*& made) { return target->addText(made); });
+            r.Merge(ConvertAddedText(text, [&](TvxPMIText*& made) { return target->addText(made); }));
     for (norix60::Ann3DAltText* text : note->GetAltTexts())
-        AddConvertedText(*this, text, r, true, [&](TvxPMIText*& made) { return target->addAltText(made); });
+        r.Merge(ConvertAddedText(text, [&](TvxPMIText*& made) { return target->addAltText(made); }));
     ConvertPlacedTexts(*this, note->GetNoteTexts(), target, scale, r, &TvxPMINote::addNoteText,
                        &TvxPMINote::addNoteTextText, &TvxPMINote::setNoteTextOrigin,
                        &TvxPMINote::setNoteTextDirection, &TvxPMINote::numNoteText);
@@ -187,7 +176,7 @@ Result JTPMIWriterNew::ConvertCircleCentre(Definition* definition, Display* disp
         target->setPosition(v.x * scale, v.y * scale, v.z * scale, 1);
     }
     for (norix60::Ann3DCoordinatedEntity* text : centre->GetCoordinatedEntities())
-        AddConvertedText(*this, text, r, true, [&](TvxPMIText*& made) { return target->addCoordinatedEntity(made); });
+        r.Merge(ConvertAddedText(text, [&](TvxPMIText*& made) { return target->addCoordinatedEntity(made); }));
     auto* centreDisplay = NxCast<norix60::CircleCentreDisplay>(display);
     if (!centreDisplay) {
         ReportMissingDisplay(definition, missingDisplayKinds);
@@ -235,8 +224,8 @@ Result ConvertSpecTexts(JTPMIWriterNew& w, Spec* spec, Target* target)
     if (!spec || !target) return r;
     if (spec->HasIdentifier()) target->setIdentifier(Text(spec->GetIdentifier()), 0);
     if (spec->HasRevision()) target->setRevision(Text(spec->GetRevision()), 0);
-    AddConvertedText(w, spec->GetNomenclature(), r, false, [&](TvxPMIText*& made) { return target->addNomenclature(made); });
-    AddConvertedText(w, spec->GetOpenField(), r, false, [&](TvxPMIText*& made) { return target->addOpenField(made); });
+    w.ConvertAddedText(spec->GetNomenclature(), [&](TvxPMIText*& made) { return target->addNomenclature(made); });
+    w.ConvertAddedText(spec->GetOpenField(), [&](TvxPMIText*& made) { return target->addOpenField(made); });
     return r;
 }
 

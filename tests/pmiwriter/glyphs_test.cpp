@@ -256,6 +256,24 @@ TEST_F(PmiGlyphs, GlyphTextComesBackInEachTessellationMode)
               "    PolyTriangle dimension=2 points=0 0 0.6 0 0.6 0.7 0 0.7 type=fan\n");
 }
 
+TEST_F(PmiGlyphs, SharedGlyphsOfDownwardTextTurnDownward)
+{
+    // The turn of a shared glyph's use keeps the sign of the text direction.
+    std::string xml = PmiFixture("glyphs/glyphs.plmxml", PartUnits::Metres);
+    const std::string plain = "<NoteDisplay id=\"glyphs_display\" textHeight=\"0.005\">";
+    ASSERT_NE(xml.find(plain), std::string::npos);
+    xml.replace(xml.find(plain), plain.size(),
+                "<NoteDisplay id=\"glyphs_display\" textHeight=\"0.005\" textDirection=\"0 -1 0\">");
+    ASSERT_TRUE(Write(xml).Ok()) << testsupport::Codes(writeResult_);
+    configuration_.Set("adapters/JT/import/PMI/IncludeTessellation", "SHARED");
+    std::vector<norix60::Ann3DDisplay*> displays = ReadDisplays();
+    ASSERT_EQ(displays.size(), 2u);
+    const std::string described = RoundedNumbers(DescribeElement(displays[0]));
+    const size_t at = described.find("Transform \"");
+    ASSERT_NE(at, std::string::npos) << described;
+    EXPECT_EQ(described.substr(at, 36), "Transform \"0 -1 0 0 1 0 0 0 0 0 1 0 ") << described;
+}
+
 TEST_F(PmiGlyphs, GlyphsAndTriangleSetsAreNumberedForTheDisplaysGroups)
 {
     // With a reading-direction group, the records and the polygons take one numbering
