@@ -102,7 +102,7 @@ norix_api::Result Run(int code, const fs::path& location, norix_api::Array<norix
     norix_api::Configuration configuration;
     configuration.Set("adapters/JT/general/PMIOption", pmi ? "PART_AND_ASM" : "NONE");
     configuration.Set("adapters/JT/import/ModelViews", pmi ? "TRUE" : "FALSE");
-    // What is not converted yet is reported once per part: to nobody here.
+    // The adapter's messages go to nobody here.
     static norix_api::Array<void (*)(const char*)> quiet{Ignore, Ignore, Ignore, Ignore};
     configuration.SetPointer("adapters/JT/logging/MessageHandlingFunctions", &quiet);
     norix_api::Result result;
