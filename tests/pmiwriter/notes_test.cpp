@@ -94,7 +94,7 @@ const Case kCases[] = {
      "TvxPMIText: Item=[1] #\nTvxPMITextItem: String={\"hot rolled\", 0}",
      "MaterialSpec identifier=M-1 name=Steel revision=C\n  Ann3DNomenclature\n    Ann3DTextItem \"S235\"\n"
      "  Ann3DOpenField\n    Ann3DTextItem \"hot rolled\"\n"},
-    // A part spec (PartSpec) with only a revision gets only that.
+    // A PartSpec with only a revision gets only that.
     {"Bracket", "Revision={\"D\", 0}", "PartSpec name=Bracket revision=D\n"},
     {"Paint", "Identifier={\"P-9\", 0} OpenField=#\nTvxPMIText: Item=[1] #\nTvxPMITextItem: String={\"two coats\", 0}",
      "ProcessSpec identifier=P-9 name=Paint\n  Ann3DOpenField\n    Ann3DTextItem \"two coats\"\n"},

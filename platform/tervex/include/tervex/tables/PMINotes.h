@@ -2,7 +2,7 @@
 
 // PMI family: notes and the annotations written like them (coordinate, attribute and
 // bundle notes, balloons, e-markings, user-defined symbols, circle centres,
-// material, part and process specs, organisations).
+// MaterialSpec, PartSpec and ProcessSpec annotations, organisations).
 
 #define TVX_CLASSES_PMI_NOTES(CLASS)                                                                  \
     CLASS(TvxAddress, TvxRefCounted, 304, TVX_FIELDS_TvxAddress, TVX_NONE)                            \
