@@ -86,35 +86,34 @@ void PMITessFrame::AddLeaderStub(float xMin, float xMax, float yMax, float yMin)
     std::size_t stride = 3;
     norix60::PolyLine* line = leader ? LeaderLine(*leader, &stride) : nullptr;
     if (!line) return;
+    auto get = [stride](const Array<double>& values, std::size_t i) {
+        return Vector(values[i * stride], values[i * stride + 1], stride == 3 ? values[i * stride + 2] : 0.0);
+    };
+    auto put = [stride](Array<double>& values, std::size_t i, const Vector& p) {
+        values[i * stride] = p.x;
+        values[i * stride + 1] = p.y;
+        if (stride == 3) values[i * stride + 2] = p.z;
+    };
     // The box is in text coordinates and the leader in the display plane's: the leader
-    // is cut in text coordinates, and what the cut moved goes back into the plane.
+    // is cut in text coordinates, and what the cut moved goes back into the plane. Where
+    // placement leaves the strokes as laid out, the two agree already.
     const Array<double> inPlane = line->GetPoints();
-    Array<double> inText = inPlane;
     const std::size_t n = inPlane.Count() / stride;
+    Array<double> inText = inPlane;
     for (std::size_t i = 0; i < n; ++i) {
-        Vector p(inPlane[i * stride], inPlane[i * stride + 1], stride == 3 ? inPlane[i * stride + 2] : 0.0);
-        if (!PlaneToText(&p)) {
-            BuildLeaderStub(leader, xMin, xMax, yMax, yMin);  // placement keeps text coordinates
-            return;
-        }
-        inText[i * stride] = p.x;
-        inText[i * stride + 1] = p.y;
-        if (stride == 3) inText[i * stride + 2] = p.z;
+        Vector p = get(inPlane, i);
+        if (!PlaneToText(&p)) break;
+        put(inText, i, p);
     }
     line->SetPoints(inText);
     BuildLeaderStub(leader, xMin, xMax, yMax, yMin);
-    if (leader->GetCurve() != line) return;  // the leader began inside the box
+    if (leader->GetCurve() != line) return;  // it began inside the box and lost its curve
     Array<double> cut = line->GetPoints();
     for (std::size_t i = 0; i < cut.Count() / stride; ++i) {
-        bool kept = i < n;
-        for (std::size_t c = 0; kept && c < stride; ++c) kept = cut[i * stride + c] == inText[i * stride + c];
-        for (std::size_t c = 0; kept && c < stride; ++c) cut[i * stride + c] = inPlane[i * stride + c];
-        if (kept) continue;
-        Vector p(cut[i * stride], cut[i * stride + 1], stride == 3 ? cut[i * stride + 2] : 0.0);
-        TextToPlane(&p);
-        cut[i * stride] = p.x;
-        cut[i * stride + 1] = p.y;
-        if (stride == 3) cut[i * stride + 2] = p.z;
+        Vector p = get(cut, i);
+        if (i < n && p == get(inText, i)) p = get(inPlane, i);
+        else TextToPlane(&p);
+        put(cut, i, p);
     }
     line->SetPoints(cut);
 }

@@ -184,6 +184,18 @@ std::string FrameText(TvxPMIFeatureControlFrame* f, const NamesById& names)
 
 class FeatureControlFrames : public PmiRoundTrip {
 protected:
+    // Reads the written file back with the composite frames' option set to mode (or
+    // without the option).
+    norix60::Document* ReadBackInMode(const char* mode)
+    {
+        const char* const key = "adapters/JT/import/SeparateCompositeFeatureControlFrames";
+        configuration_.Remove(key);
+        if (mode) configuration_.Set(key, mode);
+        norix60::Document* read = ReadBack();
+        configuration_.Remove(key);
+        return read;
+    }
+
     // The written frames by name, as FrameText gives them.
     std::map<std::string, std::string> WrittenFrames()
     {
@@ -412,10 +424,8 @@ TEST_F(FeatureControlFrames, CompositeFramesAreReadAsTheirMembersAndStroked)
         // Separate frames (the option absent, or anything but "FALSE").
         for (const char* option : {static_cast<const char*>(nullptr), "false"}) {
             SCOPED_TRACE(option ? option : "no option");
-            configuration_.Remove("adapters/JT/import/SeparateCompositeFeatureControlFrames");
-            if (option) configuration_.Set("adapters/JT/import/SeparateCompositeFeatureControlFrames", option);
             Warnings().clear();
-            norix60::Document* read = ReadBack();
+            norix60::Document* read = ReadBackInMode(option);
             ASSERT_NE(read, nullptr);
             std::vector<ReadAnnotation> frames = Annotations(read, "FeatureControlFrame");
             ASSERT_EQ(frames.size(), 3u);
@@ -438,9 +448,7 @@ TEST_F(FeatureControlFrames, CompositeFramesAreReadAsTheirMembersAndStroked)
         }
 
         // Grouped: one group of the subtype, its instance with the first member's display.
-        configuration_.Set("adapters/JT/import/SeparateCompositeFeatureControlFrames", "FALSE");
-        norix60::Document* read = ReadBack();
-        configuration_.Remove("adapters/JT/import/SeparateCompositeFeatureControlFrames");
+        norix60::Document* read = ReadBackInMode("FALSE");
         ASSERT_NE(read, nullptr);
         norix_api::Array<norix_api::Object*> groups = read->GetElementsByClass("Ann3DGroup");
         ASSERT_EQ(groups.Count(), 1u);
@@ -543,17 +551,13 @@ TEST_F(FeatureControlFrames, FramesReadBackAreStrokedWhereTheirDisplaysPlaceThem
         EXPECT_NEAR(s.leader[3], 0.03 + h * 3 / 4, 1e-6);
         EXPECT_NEAR(s.leader[4], 0.03 + h, 1e-6);
     };
-    const char* const option = "adapters/JT/import/SeparateCompositeFeatureControlFrames";
     for (PartUnits units : {PartUnits::Millimetres, PartUnits::Metres}) {
         SCOPED_TRACE(units == PartUnits::Millimetres ? "millimetres" : "metres");
         ASSERT_TRUE(Write(PmiFixture("frames/placed.plmxml", units)).Ok()) << testsupport::Codes(writeResult_);
         for (const char* mode : {static_cast<const char*>(nullptr), "false", "FALSE"}) {
             SCOPED_TRACE(mode ? mode : "no option");
             const bool grouped = mode && std::string(mode) == "FALSE";
-            configuration_.Remove(option);
-            if (mode) configuration_.Set(option, mode);
-            norix60::Document* read = ReadBack();
-            configuration_.Remove(option);
+            norix60::Document* read = ReadBackInMode(mode);
             ASSERT_NE(read, nullptr);
             std::vector<Strokes> members;
             for (const ReadAnnotation& a : Annotations(read, "FeatureControlFrame")) {
@@ -609,7 +613,6 @@ TEST_F(FeatureControlFrames, ACompositeWhoseFirstMemberIsLostStillGivesTheOthers
         }
     };
     const double h = 0.005;
-    const char* const option = "adapters/JT/import/SeparateCompositeFeatureControlFrames";
     for (PartUnits units : {PartUnits::Millimetres, PartUnits::Metres}) {
         SCOPED_TRACE(units == PartUnits::Millimetres ? "millimetres" : "metres");
         ASSERT_TRUE(Write(PmiFixture("frames/placed.plmxml", units)).Ok()) << testsupport::Codes(writeResult_);
@@ -624,10 +627,7 @@ TEST_F(FeatureControlFrames, ACompositeWhoseFirstMemberIsLostStillGivesTheOthers
         SaveTree(WrittenPart(), dir_, "pmi.jt");
         for (const char* mode : {static_cast<const char*>(nullptr), "FALSE"}) {
             SCOPED_TRACE(mode ? mode : "no option");
-            configuration_.Remove(option);
-            if (mode) configuration_.Set(option, mode);
-            norix60::Document* read = ReadBack();
-            configuration_.Remove(option);
+            norix60::Document* read = ReadBackInMode(mode);
             ASSERT_NE(read, nullptr);
             std::vector<ReadAnnotation> members;
             for (const ReadAnnotation& a : Annotations(read, "FeatureControlFrame"))
