@@ -8,9 +8,10 @@
 #include <algorithm>
 #include <exception>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include <absl/container/flat_hash_map.h>
 
 #include "frame/HeldJt.h"
 
@@ -62,7 +63,7 @@ norix_api::Result CheckStructureLevels(TvxHierarchy* root)
 {
     if (!root) return {};
     // The levels of each node's subtree, worked out once per node, children first.
-    std::unordered_map<TvxHierarchy*, int> levels;  // 0 while the node's subtree is open
+    absl::flat_hash_map<TvxHierarchy*, int> levels;  // 0 while the node's subtree is open
     struct Open {
         TvxHierarchy* node;
         TvxAssembly* parent;

@@ -3,6 +3,8 @@
 
 #include "writer/JTWriter.h"
 
+#include <type_traits>
+
 #include "frame/DeepStructures.h"
 #include "frame/MessageHandler.h"
 #include "frame/OptionTable.h"
@@ -303,7 +305,27 @@ Result JTWriter::Write(Object* root, TvxUnitHierarchy** jtRoot)
     pmiResults = Result();
     if (r.Ok()) Info(14, className.c_str());
     ReleaseCreatedNodes(*jtRoot);
+    ReleaseWalkTables();
     return r;
+}
+
+void JTWriter::ReleaseWalkTables()
+{
+    // Tables of every instance and occurrence the walk met: nothing asks them once the
+    // tree is made, and they would stay while the tree is saved.
+    auto release = [](auto& table) { table = std::decay_t<decltype(table)>(); };
+    release(nodeByInstance);
+    release(partViewByInstance);
+    release(occurrenceByOccurrence);
+    release(instanceRegistry.nodeByUsage);
+    release(instanceRegistry.byKey);
+    release(occurrenceRegistry.nodeByUsage);
+    release(occurrenceRegistry.byKey);
+    release(occurrenceKeys);
+    release(nodeNames);
+    release(instanceNumbersByName);
+    release(nameOfReusedNode);
+    release(createdNodes);
 }
 
 }  // namespace morvane

@@ -4,6 +4,7 @@
 // graph, a product view, a part, an instance or an occurrence) into an in-memory tree
 // of JT assemblies, parts and instances. One writer serves one write request.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <unordered_set>
@@ -439,14 +440,36 @@ private:
         Map<String, int> countByKey;
         std::unordered_set<String> finalNames;
     };
+    // A set of numbers. They mostly come in rising order: those are appended to a sorted
+    // run, the few others go to a table of their own.
+    class NumberSet {
+    public:
+        bool contains(int n) const
+        {
+            return (!rising_.empty() && n <= rising_.back() && std::binary_search(rising_.begin(), rising_.end(), n)) ||
+                   (others_ && others_->contains(n));
+        }
+        void insert(int n)
+        {
+            if (rising_.empty() || n > rising_.back()) rising_.push_back(n);
+            else if (!contains(n)) {
+                if (!others_) others_ = std::make_unique<absl::flat_hash_set<int>>();
+                others_->insert(n);
+            }
+        }
+
+    private:
+        std::vector<int> rising_;
+        std::unique_ptr<absl::flat_hash_set<int>> others_;
+    };
     // How often a node name was registered, and the node ids registered under it.
     struct NameEntry {
         int count = 0;
-        absl::flat_hash_set<int> ids;
+        NumberSet ids;
     };
     // The instance numbers handed out for one node name.
     struct InstanceNumbers {
-        absl::flat_hash_set<int> used;
+        NumberSet used;
         int largest = -1;
         bool any = false;
     };
@@ -493,6 +516,8 @@ private:
         return node;
     }
     void ReleaseCreatedNodes(TvxHierarchy* keep);
+    // Empties the walk's per-instance tables at the end of a write.
+    void ReleaseWalkTables();
     void ReportUnexpected(const char* context, Object* object) const;
     Result UnexpectedClass(const char* context, Object* object) const;
     void SetFileNameUserData(norix60::ProductRevisionView* part, const String& fileName);

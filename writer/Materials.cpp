@@ -46,9 +46,10 @@ Array<Object*> AppearanceProperties(Object* object, norix_api::ClassId id, bool 
                 out.Append(p);
                 if (firstOnly) return out;
             }
-    if (!out.IsEmpty() || !object->HasAttributeValue("propertyRefs")) return out;
+    static const String kPropertyRefs("propertyRefs");  // asked of every usage: made once
+    if (!out.IsEmpty() || !object->HasAttributeValue(kPropertyRefs)) return out;
     Array<norix_api::Handle> refs;
-    object->ResolveAttributeValue("propertyRefs", refs);
+    object->ResolveAttributeValue(kPropertyRefs, refs);
     for (const norix_api::Handle& h : refs)
         if (Object* target = h.GetObject(); target && target->Is(id)) {
             out.Append(target);

@@ -199,9 +199,10 @@ void JTWriter::CollectProperties(Object* object, bool propertyGroup, bool determ
             }
         }
     }
-    if (propertyRefs && object->HasAttributeValue("propertyRefs")) {
+    static const String kPropertyRefs("propertyRefs");  // asked of every usage: made once
+    if (propertyRefs && object->HasAttributeValue(kPropertyRefs)) {
         Array<norix_api::Handle> refs;
-        object->ResolveAttributeValue("propertyRefs", refs);
+        object->ResolveAttributeValue(kPropertyRefs, refs);
         for (const norix_api::Handle& h : refs) {
             Object* target = h.GetObject();
             if (target && target->Is(norix60::norixClassProperty) &&

@@ -34,8 +34,15 @@ public:
     std::uint32_t LineOf(std::ptrdiff_t offset) const
     {
         if (offset < 0) return 0;
-        auto it = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), static_cast<std::size_t>(offset));
-        return static_cast<std::uint32_t>(it - lineStarts_.begin());
+        const auto at = static_cast<std::size_t>(offset);
+        // Elements are asked for in document order: walk on from the line asked last.
+        if (cursor_ == 0 || lineStarts_[cursor_ - 1] > at) {
+            auto it = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), at);
+            cursor_ = static_cast<std::size_t>(it - lineStarts_.begin());
+        } else {
+            while (cursor_ < lineStarts_.size() && lineStarts_[cursor_] <= at) ++cursor_;
+        }
+        return static_cast<std::uint32_t>(cursor_);
     }
 
     void Add(int code, int severity, std::uint32_t line, const std::string& text)
@@ -59,6 +66,7 @@ public:
 private:
     std::string file_;
     const std::vector<std::size_t>& lineStarts_;
+    mutable std::size_t cursor_ = 0;  // line starts up to the offset asked last
     Result result_;
     std::map<int, std::size_t> counts_;
     std::map<int, int> dropped_;
@@ -79,8 +87,17 @@ std::string_view LocalId(std::string_view text)
     return text;
 }
 
+// What the load gathers while it builds the objects, each in document order: the
+// objects that hold references, and each object whose id an earlier one holds (with
+// that one). Ids are indexed while their objects are fresh in the cache.
+struct Built {
+    std::vector<Object*> withRefs;
+    std::vector<std::pair<Object*, Object*>> duplicateIds;
+    IdIndex ids;
+};
+
 // Builds the objects of one element and its subtree; null when an object cannot be made.
-Object* BuildTree(const pugi::xml_node& top, LoadReport& report, std::vector<Object*>& all, bool& failed)
+Object* BuildTree(const pugi::xml_node& top, LoadReport& report, Built& built, bool& failed)
 {
     struct Item {
         pugi::xml_node node;
@@ -115,8 +132,8 @@ Object* BuildTree(const pugi::xml_node& top, LoadReport& report, std::vector<Obj
         o->SetSourceLine(line);
         if (item.parent) item.parent->AppendLoadedElement(o);
         else root = o;
-        all.push_back(o);
         const ClassInfo& info = o->GetClassInfo();
+        bool refs = false;
         std::size_t attributes = 0;
         for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) ++attributes;
         o->ReserveSlots(attributes);
@@ -136,6 +153,7 @@ Object* BuildTree(const pugi::xml_node& top, LoadReport& report, std::vector<Obj
                     report.Add(kErrorUnknownElement, 1, line,
                                "the attribute " + std::string(an) + " of " + std::string(name) + " is not in the model; it is kept as it is");
             } else if (ai->kind == AttributeKind::URI || ai->kind == AttributeKind::URIs) {
+                refs = true;
                 slot.refs = std::make_unique<std::vector<RefItem>>();
                 model::ParseRefs(value, ai->kind == AttributeKind::URIs, *slot.refs);
             } else {
@@ -146,6 +164,9 @@ Object* BuildTree(const pugi::xml_node& top, LoadReport& report, std::vector<Obj
             }
             o->AppendSlot(std::move(slot));
         }
+        if (refs) built.withRefs.push_back(o);
+        if (o->FindText(&model::kIdAttribute))
+            if (Object* holder = built.ids.Insert(o); holder != o) built.duplicateIds.emplace_back(o, holder);
         std::string content;
         bool hasContent = false;
         work.push_back(Item{node, nullptr, true});
@@ -169,8 +190,14 @@ Result LoadImpl(std::vector<char>& buffer, const String& fileName, norix60::Docu
     *document = nullptr;
     std::string file = fileName.ToUtf8();
     std::vector<std::size_t> lineStarts{0};
-    for (std::size_t i = 0; i < buffer.size(); ++i)
-        if (buffer[i] == '\n') lineStarts.push_back(i + 1);
+    const char* const begin = buffer.data();
+    const char* const end = begin + buffer.size();
+    for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)))); ++p)
+        lineStarts.push_back(std::size_t(p - begin) + 1);
+    // Element starts, so that the id index is made at its size once.
+    std::size_t elements = 0;
+    for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '<', std::size_t(end - p)))); ++p)
+        if (p + 1 < end && p[1] != '/' && p[1] != '?' && p[1] != '!') ++elements;
     LoadReport report(file, lineStarts);
 
     pugi::xml_document xml;
@@ -193,9 +220,10 @@ Result LoadImpl(std::vector<char>& buffer, const String& fileName, norix60::Docu
         return report.Finish();
     }
 
-    std::vector<Object*> all;
+    Built built;
+    built.ids.Reserve(elements);
     bool failed = false;
-    Object* root = BuildTree(top, report, all, failed);
+    Object* root = BuildTree(top, report, built, failed);
     if (failed) {
         delete root;
         return report.Finish();
@@ -204,17 +232,13 @@ Result LoadImpl(std::vector<char>& buffer, const String& fileName, norix60::Docu
 
     // The id index, then every reference of the document to an object of it.
     Object::RootData* data = doc->StartRootData();
-    data->ids.Reserve(all.size());
+    data->ids = std::move(built.ids);
     data->fileName = fileName;
-    for (Object* o : all) {
-        const CompactText* id = o->FindText(&model::kIdAttribute);
-        if (!id) continue;
-        Object* holder = data->ids.Insert(o);
-        if (holder != o)
-            report.Add(kErrorDuplicateId, 2, o->GetSourceLine(),
-                       "the id \"" + id->Str() + "\" is used before, at line " + std::to_string(holder->GetSourceLine()));
-    }
-    for (Object* o : all)
+    for (const auto& [o, holder] : built.duplicateIds)
+        report.Add(kErrorDuplicateId, 2, o->GetSourceLine(),
+                   "the id \"" + o->FindText(&model::kIdAttribute)->Str() + "\" is used before, at line " +
+                       std::to_string(holder->GetSourceLine()));
+    for (Object* o : built.withRefs)
         for (const AttributeSlot& s : o->Slots()) {
             if (!s.refs) continue;
             // Lists hold ids and single references URIs; either form is read in both.
