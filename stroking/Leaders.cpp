@@ -81,7 +81,42 @@ Point2 StubPoint(const Point2& p, const Point2& q, const Box& box)
 
 void PMITessFrame::AddLeaderStub(float xMin, float xMax, float yMax, float yMin)
 {
-    if (display && display->NumberOfLeaders() > 0) BuildLeaderStub(display->GetLeader(0), xMin, xMax, yMax, yMin);
+    if (!display || display->NumberOfLeaders() == 0) return;
+    norix60::Ann3DLeader* leader = display->GetLeader(0);
+    std::size_t stride = 3;
+    norix60::PolyLine* line = leader ? LeaderLine(*leader, &stride) : nullptr;
+    if (!line) return;
+    // The box is in text coordinates and the leader in the display plane's: the leader
+    // is cut in text coordinates, and what the cut moved goes back into the plane.
+    const Array<double> inPlane = line->GetPoints();
+    Array<double> inText = inPlane;
+    const std::size_t n = inPlane.Count() / stride;
+    for (std::size_t i = 0; i < n; ++i) {
+        Vector p(inPlane[i * stride], inPlane[i * stride + 1], stride == 3 ? inPlane[i * stride + 2] : 0.0);
+        if (!PlaneToText(&p)) {
+            BuildLeaderStub(leader, xMin, xMax, yMax, yMin);  // placement keeps text coordinates
+            return;
+        }
+        inText[i * stride] = p.x;
+        inText[i * stride + 1] = p.y;
+        if (stride == 3) inText[i * stride + 2] = p.z;
+    }
+    line->SetPoints(inText);
+    BuildLeaderStub(leader, xMin, xMax, yMax, yMin);
+    if (leader->GetCurve() != line) return;  // the leader began inside the box
+    Array<double> cut = line->GetPoints();
+    for (std::size_t i = 0; i < cut.Count() / stride; ++i) {
+        bool kept = i < n;
+        for (std::size_t c = 0; kept && c < stride; ++c) kept = cut[i * stride + c] == inText[i * stride + c];
+        for (std::size_t c = 0; kept && c < stride; ++c) cut[i * stride + c] = inPlane[i * stride + c];
+        if (kept) continue;
+        Vector p(cut[i * stride], cut[i * stride + 1], stride == 3 ? cut[i * stride + 2] : 0.0);
+        TextToPlane(&p);
+        cut[i * stride] = p.x;
+        cut[i * stride + 1] = p.y;
+        if (stride == 3) cut[i * stride + 2] = p.z;
+    }
+    line->SetPoints(cut);
 }
 
 void PMITessFrame::BuildLeaderStub(norix60::Ann3DLeader* leader, float xMin, float xMax, float yMax, float yMin)

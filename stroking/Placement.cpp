@@ -68,6 +68,29 @@ Vector TextXAxis(const Vector& planeX, Vector normal, Vector direction)
     return Turned(planeX, normal, angle);
 }
 
+// The display's text origin and text x axis, as placement uses them.
+struct TextPlacement {
+    bool hasOrigin = false;
+    bool hasDirection = false;
+    Vector origin;
+    Vector xAxis{1, 0, 0};
+};
+
+TextPlacement ReadTextPlacement(const norix60::Ann3DDisplay& display)
+{
+    TextPlacement t;
+    t.hasOrigin = display.HasTextOrigin();
+    t.hasDirection = display.HasTextDirection();
+    if (t.hasOrigin) t.origin = display.GetTextOrigin();
+    Vector planeZ(0, 0, 1);
+    if (const norix60::Plane* plane = display.GetDisplayPlane()) {
+        t.xAxis = plane->GetXAxis();
+        planeZ = plane->GetZAxis();
+    }
+    if (t.hasDirection) t.xAxis = TextXAxis(t.xAxis, planeZ, display.GetTextDirection());
+    return t;
+}
+
 }  // namespace
 
 int PMITessFrame::Place(Array<int>*, Array<float>* points, Array<float>* zList)
@@ -79,17 +102,12 @@ int PMITessFrame::Place(Array<int>*, Array<float>* points, Array<float>* zList)
 int PMITessFrame::PlaceInDisplayPlane(Array<float>* points, Array<float>* zList)
 {
     if (!display) return 1;
-    const bool hasOrigin = display->HasTextOrigin();
-    const bool hasDirection = display->HasTextDirection();
+    const TextPlacement text = ReadTextPlacement(*display);
+    const bool hasOrigin = text.hasOrigin;
+    const bool hasDirection = text.hasDirection;
     if (!hasOrigin && !hasDirection) return 1;
-    const Vector textOrigin = hasOrigin ? display->GetTextOrigin() : Vector();
-    Vector textXAxis(1, 0, 0);
-    Vector planeZ(0, 0, 1);
-    if (const norix60::Plane* plane = display->GetDisplayPlane()) {
-        textXAxis = plane->GetXAxis();
-        planeZ = plane->GetZAxis();
-    }
-    if (hasDirection) textXAxis = TextXAxis(textXAxis, planeZ, display->GetTextDirection());
+    const Vector& textOrigin = text.origin;
+    const Vector& textXAxis = text.xAxis;
 
     // The plane is the same for every point: read once.
     PlaneFrame plane;
@@ -107,6 +125,33 @@ int PMITessFrame::PlaceInDisplayPlane(Array<float>* points, Array<float>* zList)
     }
     if (flat) zList->Clear();
     return 1;
+}
+
+bool PMITessFrame::TextToPlane(Vector* point)
+{
+    if (!display) return false;
+    const TextPlacement text = ReadTextPlacement(*display);
+    return BuildPlacementTransform(point, text.origin, text.xAxis, text.hasOrigin, text.hasDirection) == 1;
+}
+
+bool PMITessFrame::PlaneToText(Vector* point)
+{
+    // The text frame's origin and axes in the plane; the axes are at right angles.
+    Vector origin, axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    if (!TextToPlane(&origin)) return false;
+    for (Vector& axis : axes) {
+        if (!TextToPlane(&axis)) return false;
+        axis = axis - origin;
+    }
+    const Vector d = *point - origin;
+    double c[3];
+    for (int k = 0; k < 3; ++k) {
+        const double squared = axes[k].Dot(axes[k]);
+        if (squared == 0.0) return false;
+        c[k] = d.Dot(axes[k]) / squared;
+    }
+    *point = Vector(c[0], c[1], c[2]);
+    return true;
 }
 
 int PMITessFrame::BuildPlacementTransform(Vector* point, const Vector& textOrigin, const Vector& textXAxis,

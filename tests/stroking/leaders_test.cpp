@@ -329,8 +329,9 @@ public:
 
 TEST(Leaders, ThroughTheFrameDriver)
 {
-    // The content is placed, the first leader cut back to it, then every leader gets
-    // its arrowhead, and the strokes are written under the display.
+    // The content is placed, the first leader (in the display plane, as the content once
+    // placed) cut back to it where placement put it, then every leader gets its
+    // arrowhead, and the strokes are written under the display.
     struct Case {
         const char* name;
         std::optional<Vector> origin;
@@ -346,15 +347,17 @@ TEST(Leaders, ThroughTheFrameDriver)
         SCOPED_TRACE(c.name);
         norix60::Ann3DDisplay display;
         if (c.origin) display.SetTextOrigin(*c.origin);
-        norix60::Ann3DLeader* first = AddLeader(display, {{{-10, 0, 0}, {-5, 0, 0}, {0, 0, 0}}, "open"});
+        const double x = c.origin ? c.origin->x : 0, y = c.origin ? c.origin->y : 0;
+        norix60::Ann3DLeader* first =
+            AddLeader(display, {{{x - 10, y, 0}, {x - 5, y, 0}, {x, y, 0}}, "open"});
         norix60::Ann3DLeader* second = AddLeader(display, {{{-10, 0, 0}, {-5, 0, 0}}, "datum"});
         SquareFrame frame(&display);
         EXPECT_EQ(frame.Tessellate(), 1);
 
         Array<double> expected;
         for (const Vector& p : Head("open", kHalfAngle, {1, 0, 0}))
-            for (double v : {p.x - 10, p.y, p.z}) expected.Append(v);
-        for (double v : {-5.0, 0.0, 0.0, -1.0, 0.0, 0.0}) expected.Append(v);
+            for (double v : {p.x + x - 10, p.y + y, p.z}) expected.Append(v);
+        for (double v : {x - 5, y, 0.0, x - 1, y, 0.0}) expected.Append(v);
         ExpectValues(PointsOf(*first), expected);
         EXPECT_EQ(PointsOf(*second).Count(), 3u * 5);  // not cut: only the first leader is
 
