@@ -203,6 +203,9 @@ GX_ERROR_code_t TakeBlock(const GX_MESH_strip_block_t& block, bool first, Mesh& 
     }
     if (block.n_indices > 0 && !block.indices) return GX_ERROR_null_argument;
     int nv = int(m.pos.size() / 3);
+    // Strips make about a facet per vertex: room for them at once (pages never written
+    // cost nothing), and the usual growth beyond.
+    if (first && m.tri.capacity() == 0) m.tri.reserve(std::size_t(nv) * 3);
     for (int i = 2; i < block.n_indices; ++i) {
         int a = block.indices[i - 2], b = block.indices[i - 1], c = block.indices[i];
         if ((i - 2) % 2) std::swap(a, b);
@@ -213,13 +216,25 @@ GX_ERROR_code_t TakeBlock(const GX_MESH_strip_block_t& block, bool first, Mesh& 
     return 0;
 }
 
-double Altitude(const Vec& a, const Vec& b, const Vec& c)
+// Whether a facet's altitude (its doubled area over its longest side) is at most tol.
+// The squares are compared first, with a margin far wider than their rounding; only a
+// facet within a hair of the tolerance takes the roots and the division, so the answer
+// is always the one of the altitude itself. The root of the largest square is the
+// largest root (the root is monotone and correctly rounded).
+bool Degenerate(const Vec& a, const Vec& b, const Vec& c, double tol)
 {
-    // The root of the largest square is the largest root (the root is monotone and
-    // correctly rounded): one root where three were taken.
     const Vec ab = b - a, bc = c - b, ca = a - c;
-    double longest = std::sqrt(std::max({Dot(ab, ab), Dot(bc, bc), Dot(ca, ca)}));
-    return longest > 0 ? Length(Cross(b - a, c - a)) / longest : 0;
+    const double l2 = std::max({Dot(ab, ab), Dot(bc, bc), Dot(ca, ca)});
+    const Vec n = Cross(b - a, c - a);
+    const double c2 = Dot(n, n);
+    const double t2 = tol * tol * l2;
+    constexpr double kLow = 1e-290, kHigh = 1e290;  // far from underflow and overflow
+    if (c2 >= kLow && c2 <= kHigh && l2 >= kLow && l2 <= kHigh && t2 >= kLow && t2 <= kHigh) {
+        if (c2 > t2 * (1 + 1e-9)) return false;
+        if (c2 < t2 * (1 - 1e-9)) return true;
+    }
+    const double longest = std::sqrt(l2);
+    return (longest > 0 ? std::sqrt(c2) / longest : 0) <= tol;
 }
 
 // A new mesh of the given facets, with the vertices they use in first-use order.
@@ -382,7 +397,7 @@ GX_ERROR_code_t GX_MESH_fix_defects(GX_MESH_t mesh, const GX_MESH_fix_defects_o_
     int removed = 0;
     for (int f = 0; f < m->Facets(); ++f) {
         const int* t = &m->tri[size_t(3 * f)];
-        bool degenerate = Altitude(m->P(t[0]), m->P(t[1]), m->P(t[2])) <= degenerateTol;
+        bool degenerate = Degenerate(m->P(t[0]), m->P(t[1]), m->P(t[2]), degenerateTol);
         if (degenerate && o.repair == GX_MESH_repair_yes) ++removed;
         else kept.push_back(f);
     }
@@ -452,9 +467,16 @@ GX_ERROR_code_t GX_MESH_fix_defects(GX_MESH_t mesh, const GX_MESH_fix_defects_o_
         }
     }
     std::vector<GX_MESH_defect_t> report(groupSizes.size(), GX_MESH_defect_t{0, 0});
-    for (std::size_t i = 0; i < kept.size(); ++i) {
-        report[size_t(groupOf[i])].n_open_edges += openSides[i];
-        report[size_t(groupOf[i])].n_defects += crowdedSides[i];
+    // Summed per run of facets of one group (the groups' facets mostly stand together).
+    for (std::size_t i = 0; i < kept.size();) {
+        const int g = groupOf[i];
+        int open = 0, crowded = 0;
+        for (; i < kept.size() && groupOf[i] == g; ++i) {
+            open += openSides[i];
+            crowded += crowdedSides[i];
+        }
+        report[size_t(g)].n_open_edges += open;
+        report[size_t(g)].n_defects += crowded;
     }
 
     std::vector<int> out;

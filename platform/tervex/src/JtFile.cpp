@@ -1225,7 +1225,8 @@ private:
     bool keep(TvxEntity* start)
     {
         if (kept_.contains(start)) return true;
-        absl::flat_hash_map<TvxEntity*, int> state;  // 1 being walked, 2 done
+        // The entities being walked (those done are in kept_): as few as the walk is deep.
+        absl::flat_hash_set<TvxEntity*> walking;
         // The entities being walked, each with what it holds and is still to be walked:
         // the end of refs from its mark on.
         struct Walked {
@@ -1239,11 +1240,11 @@ private:
             StrongRefs::of(e, refs);
         };
         walk(start);
-        state[start] = 1;
+        walking.insert(start);
         while (!stack.empty()) {
             if (refs.size() == stack.back().refsFrom) {
                 TvxEntity* e = stack.back().e;
-                state[e] = 2;
+                walking.erase(e);
                 kept_.insert(e);
                 stack.pop_back();
                 continue;
@@ -1251,12 +1252,8 @@ private:
             TvxEntity* next = refs.back();
             refs.pop_back();
             if (kept_.contains(next)) continue;
-            int& s = state[next];
-            if (s == 1 || stack.size() >= kMaxHoldDepth) return false;
-            if (s == 0) {
-                s = 1;
-                walk(next);
-            }
+            if (!walking.insert(next).second || stack.size() >= kMaxHoldDepth) return false;
+            walk(next);
         }
         return true;
     }
@@ -1265,6 +1262,8 @@ private:
     absl::flat_hash_set<int> keptBodyTags() const
     {
         absl::flat_hash_set<int> tags;
+        // Files without kernel bodies (most) need no walk of everything kept.
+        if (std::all_of(order_.begin(), order_.end(), [](const LoadedFile* f) { return f->bodies.empty(); })) return tags;
         for (TvxEntity* e : kept_)
             if (e->isOfSubType(TvxEntity::kTvxXTBody)) tags.insert(static_cast<TvxXTBody*>(e)->getBodyTag());
         return tags;

@@ -212,6 +212,27 @@ TEST_F(MeshTest, RepairSplitsIntoPiecesAndReportsTheStatus)
     EXPECT_EQ(f.defects[0].n_defects, 1);
 }
 
+TEST_F(MeshTest, RepairRemovesTheFacetsNoHigherThanTheToleranceToAHair)
+{
+    // A facet of height h over a side of 1 beside a ribbon: it goes at most at the
+    // tolerance (1e-8), however near to it, and stays above it.
+    const struct {
+        double h;
+        bool removed;
+    } cases[] = {{1e-8 * (1 - 1e-6), true}, {1e-8 * (1 - 1e-10), true}, {1e-8 * (1 + 1e-10), false},
+                 {1e-8 * (1 + 1e-6), false}, {1e-9, true}, {1e-7, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.h);
+        Strips s = Ribbon(2, 0);
+        s.positions.insert(s.positions.end(), {0.5, c.h, 0});
+        s.strips.push_back({0, 2, int(s.positions.size() / 3) - 1});
+        Fix f = FixDefects(MakeMesh(s));
+        EXPECT_EQ(f.status, c.removed ? GX_MESH_fix_repaired : GX_MESH_fix_unchanged);
+        ASSERT_EQ(f.meshes.size(), 1u);
+        EXPECT_EQ(FacetsOf(f.meshes[0]), c.removed ? 2 : 3);
+    }
+}
+
 TEST_F(MeshTest, RepairWeldsTheVerticesOfOneCellWhereverTheMeshLies)
 {
     // Two squares with vertex lists of their own meet along one edge: welded, they are
