@@ -81,7 +81,49 @@ Point2 StubPoint(const Point2& p, const Point2& q, const Box& box)
 
 void PMITessFrame::AddLeaderStub(float xMin, float xMax, float yMax, float yMin)
 {
-    if (display && display->NumberOfLeaders() > 0) BuildLeaderStub(display->GetLeader(0), xMin, xMax, yMax, yMin);
+    if (!display || display->NumberOfLeaders() == 0) return;
+    norix60::Ann3DLeader* leader = display->GetLeader(0);
+    std::size_t stride = 3;
+    norix60::PolyLine* line = leader ? LeaderLine(*leader, &stride) : nullptr;
+    // The leader lies in the plane, the box in the text's own coordinates: the leader
+    // is cut in the text's coordinates and put back.
+    Array<double> points;
+    if (line) {
+        const Array<double> values = line->GetPoints();
+        for (std::size_t i = 0; i + stride <= values.Count(); i += stride) {
+            points.Append(values[i]);
+            points.Append(values[i + 1]);
+            points.Append(stride == 3 ? values[i + 2] : 0.0);
+        }
+    }
+    if (!line || points.IsEmpty() || !MapTextPoints(&points, true)) {
+        BuildLeaderStub(leader, xMin, xMax, yMax, yMin);
+        return;
+    }
+    // A flat leader's points share one height in the text's coordinates.
+    const double flatZ = points[2];
+    auto write = [&](const Array<double>& triples) {
+        Array<double> values;
+        for (std::size_t i = 0; i + 3 <= triples.Count(); i += 3) {
+            values.Append(triples[i]);
+            values.Append(triples[i + 1]);
+            if (stride == 3) values.Append(triples[i + 2]);
+        }
+        line->SetPoints(values);
+    };
+    write(points);
+    BuildLeaderStub(leader, xMin, xMax, yMax, yMin);
+    line = LeaderLine(*leader, &stride);
+    if (!line) return;
+    const Array<double> cut = line->GetPoints();
+    points.Clear();
+    for (std::size_t i = 0; i + stride <= cut.Count(); i += stride) {
+        points.Append(cut[i]);
+        points.Append(cut[i + 1]);
+        points.Append(stride == 3 ? cut[i + 2] : flatZ);
+    }
+    MapTextPoints(&points, false);
+    write(points);
 }
 
 void PMITessFrame::BuildLeaderStub(norix60::Ann3DLeader* leader, float xMin, float xMax, float yMax, float yMin)

@@ -109,6 +109,44 @@ int PMITessFrame::PlaceInDisplayPlane(Array<float>* points, Array<float>* zList)
     return 1;
 }
 
+int PMITessFrame::MapTextPoints(Array<double>* points, bool toText)
+{
+    if (!display) return 0;
+    const bool hasOrigin = display->HasTextOrigin();
+    const bool hasDirection = display->HasTextDirection();
+    if (!hasOrigin && !hasDirection) return 0;
+    PlaneFrame plane;
+    if (!ReadPlaneFrame(display, plane)) return 0;
+    const Vector textOrigin = hasOrigin ? display->GetTextOrigin() : Vector();
+    Vector textXAxis(1, 0, 0);
+    Vector planeZ(0, 0, 1);
+    if (const norix60::Plane* given = display->GetDisplayPlane()) {
+        textXAxis = given->GetXAxis();
+        planeZ = given->GetZAxis();
+    }
+    if (hasDirection) textXAxis = TextXAxis(textXAxis, planeZ, display->GetTextDirection());
+    // The placement is affine: the image of the text's origin and of its three axes.
+    auto place = [&](const Vector& p) { return ToPlane(plane, textOrigin, textXAxis, hasOrigin, hasDirection, p); };
+    const Vector t = place(Vector());
+    const Vector a = place(Vector(1, 0, 0)) - t, b = place(Vector(0, 1, 0)) - t, c = place(Vector(0, 0, 1)) - t;
+    const double det = a.Dot(b.Cross(c));
+    if (toText && (det == 0.0 || !std::isfinite(det))) return 0;
+    for (std::size_t i = 0; i + 3 <= points->Count(); i += 3) {
+        Vector p((*points)[i], (*points)[i + 1], (*points)[i + 2]);
+        if (toText) {
+            // The inverse by Cramer's rule.
+            const Vector d = p - t;
+            p = Vector(d.Dot(b.Cross(c)), a.Dot(d.Cross(c)), a.Dot(b.Cross(d))) * (1.0 / det);
+        } else {
+            p = t + a * p.x + b * p.y + c * p.z;
+        }
+        (*points)[i] = p.x;
+        (*points)[i + 1] = p.y;
+        (*points)[i + 2] = p.z;
+    }
+    return 1;
+}
+
 int PMITessFrame::BuildPlacementTransform(Vector* point, const Vector& textOrigin, const Vector& textXAxis,
                                           int hasOrigin, int hasDirection)
 {

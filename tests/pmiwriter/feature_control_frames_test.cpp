@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../stroking/ArrowheadShapes.h"
 #include "support/Elements.h"
 #include "support/Numbers.h"
 #include "support/Outcome.h"
@@ -601,6 +602,50 @@ TEST_F(FeatureControlFrames, SymbolsBesideAFrameAreStrokedWhenItIsRead)
             // The same in both parts and either version.
             if (first.empty()) first = characters;
             for (size_t i = 0; i < first.size(); ++i) EXPECT_TRUE(SameStroke(characters[i], first[i])) << i;
+        }
+    }
+}
+
+TEST_F(FeatureControlFrames, TheLeadersOfAFrameReadAreCutToItAndGetTheirArrowsOnce)
+{
+    // A frame placed at (0.01, 0.02) with a filled arrow from the origin to a point inside
+    // it, and a box arrow from the origin away from it. The first leader is cut where it
+    // enters the placed frame, on its left side (x 0.01); each leader begins with its
+    // arrowhead, 2 mm long, drawn once; in metres whatever the part's unit.
+    auto shape = [](const char* type) {
+        for (const strokingtest::ArrowheadShape& a : strokingtest::kArrowheadShapes)
+            if (std::string(a.type) == type) return a.count;
+        return size_t(0);
+    };
+    for (PartUnits units : {PartUnits::Millimetres, PartUnits::Metres}) {
+        SCOPED_TRACE(units == PartUnits::Millimetres ? "millimetres" : "metres");
+        ASSERT_TRUE(Write(PmiFixture("frames/symbols.plmxml", units)).Ok()) << testsupport::Codes(writeResult_);
+        norix60::Ann3DDisplay* display = nullptr;
+        for (const ReadAnnotation& a : Annotations(ReadBack(), "FeatureControlFrame"))
+            if (a.name == "Leaders") display = dynamic_cast<norix60::Ann3DDisplay*>(a.instance->ResolveDisplayURI());
+        ASSERT_NE(display, nullptr);
+        ASSERT_EQ(display->NumberOfLeaders(), 2u);
+        size_t strokings = 0;
+        for (norix60::ConstructionGeometry* g : display->GetGeometries()) strokings += g->GetName() == "Text_Stroking";
+        EXPECT_EQ(strokings, 1u);
+        struct Expected {
+            const char* type;
+            norix_api::Vector last;
+        };
+        const Expected expected[] = {{"filled", {0.01, 0.02 - 0.02 / 12, 0}}, {"box", {-0.01, 0, 0}}};
+        for (size_t i = 0; i < 2; ++i) {
+            SCOPED_TRACE(expected[i].type);
+            auto* line = dynamic_cast<norix60::PolyLine*>(display->GetLeader(i)->GetCurve());
+            ASSERT_NE(line, nullptr);
+            const norix_api::Array<double> p = line->GetPoints();
+            const size_t head = shape(expected[i].type);
+            ASSERT_GT(head, 0u);
+            ASSERT_EQ(p.Count(), 3 * (head + 1));
+            // The arrowhead lies about the tip, within its 2 mm and the flare of its back.
+            for (size_t k = 0; k < head; ++k) EXPECT_LE(std::hypot(p[3 * k], p[3 * k + 1], p[3 * k + 2]), 0.0025) << k;
+            EXPECT_NEAR(p[3 * head], expected[i].last.x, 1e-7);
+            EXPECT_NEAR(p[3 * head + 1], expected[i].last.y, 1e-7);
+            EXPECT_NEAR(p[3 * head + 2], expected[i].last.z, 1e-7);
         }
     }
 }

@@ -517,7 +517,7 @@ TEST(TessellateFeatureControlFrame, DrawsTheFrameIntoItsDisplay)
     Document doc;
     doc.display.SetTextOrigin(Vector(10, 20, 0));
     doc.frame.SetAllAround(true);
-    norix60::Ann3DLeader* leader = doc.Leader({-20, -10, 0, -10, 0, 0, 2, 0, 0});
+    norix60::Ann3DLeader* leader = doc.Leader({-10, 10, 0, 0, 20, 0, 12, 20, 0});
     leader->SetArrowType(norix60::eAnn3DArrow(String("open")));
     TessellateFeatureControlFrame(FcfTessRequest{&doc.frame, &doc.display});
     const auto lines = Stroking(doc);
@@ -530,15 +530,15 @@ TEST(TessellateFeatureControlFrame, DrawsTheFrameIntoItsDisplay)
         }
     }
     // The open arrowhead (4 points) in place of the tip, the circle about the bend, the
-    // bend, and the last segment cut where it enters the frame.
+    // bend, and the last segment cut where it enters the placed frame.
     const Array<double> out = PointsOf(*leader);
     ASSERT_EQ(out.Count(), 3u * (4 + 25 + 2));
-    EXPECT_NEAR(out[3 * 4], -10 - 0.5 * std::cos(M_PI / 4), 1e-9);
-    EXPECT_NEAR(out[3 * 4 + 1], -0.5 * std::sin(M_PI / 4), 1e-9);
-    EXPECT_EQ(out[3 * 29], -10);
-    EXPECT_EQ(out[3 * 29 + 1], 0);
-    EXPECT_EQ(out[3 * 30], 0);
-    EXPECT_EQ(out[3 * 30 + 1], 0);
+    EXPECT_NEAR(out[3 * 4], -0.5 * std::cos(M_PI / 4), 1e-9);
+    EXPECT_NEAR(out[3 * 4 + 1], 20 - 0.5 * std::sin(M_PI / 4), 1e-9);
+    EXPECT_NEAR(out[3 * 29], 0, 1e-12);
+    EXPECT_NEAR(out[3 * 29 + 1], 20, 1e-12);
+    EXPECT_NEAR(out[3 * 30], 10, 1e-12);
+    EXPECT_NEAR(out[3 * 30 + 1], 20, 1e-12);
 }
 
 // A composite frame's members as the JT PMI reader hands them over one by one: each
