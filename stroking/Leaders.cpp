@@ -85,18 +85,18 @@ void PMITessFrame::AddLeaderStub(float xMin, float xMax, float yMax, float yMin)
     norix60::Ann3DLeader* leader = display->GetLeader(0);
     std::size_t stride = 3;
     norix60::PolyLine* line = leader ? LeaderLine(*leader, &stride) : nullptr;
-    // The leader lies in the plane, the box in the text's own coordinates: the leader
-    // is cut in the text's coordinates and put back.
+    // The leader lies in the plane, the box in the text's own coordinates: a line of
+    // whole points is cut in the text's coordinates and put back.
     Array<double> points;
-    if (line) {
-        const Array<double> values = line->GetPoints();
+    if (const Array<double> values = line ? line->GetPoints() : Array<double>();
+        values.Count() >= 2 * stride && values.Count() % stride == 0) {
         for (std::size_t i = 0; i + stride <= values.Count(); i += stride) {
             points.Append(values[i]);
             points.Append(values[i + 1]);
             points.Append(stride == 3 ? values[i + 2] : 0.0);
         }
     }
-    if (!line || points.IsEmpty() || !MapTextPoints(&points, true)) {
+    if (points.IsEmpty() || !MapTextPoints(&points, true)) {
         BuildLeaderStub(leader, xMin, xMax, yMax, yMin);
         return;
     }
