@@ -15,14 +15,7 @@ namespace {
 
 using namespace testsupport;
 
-class PmiAnnotations : public PmiRoundTrip {
-protected:
-    TvxPMIAnnotation* Entity(size_t index)
-    {
-        std::vector<WrittenEntity> written = WrittenEntities(WrittenPart());
-        return index < written.size() ? dynamic_cast<TvxPMIAnnotation*>(written[index].entity) : nullptr;
-    }
-};
+class PmiAnnotations : public PmiRoundTrip {};
 
 std::string Text(const TvxString& s) { return s.toUtf8(); }
 

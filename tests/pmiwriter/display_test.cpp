@@ -24,13 +24,8 @@ const std::set<std::string> kLengths = {"VisualFrame",       "VisualTextHeight",
 class PmiDisplay : public PmiRoundTrip {
 protected:
     std::vector<WrittenEntity> Entities() { return WrittenEntities(WrittenPart()); }
-    TvxPMIAnnotation* Entity(size_t index)
-    {
-        std::vector<WrittenEntity> written = Entities();
-        return index < written.size() ? dynamic_cast<TvxPMIAnnotation*>(written[index].entity) : nullptr;
-    }
     // The display of each annotation read back, with the elements it refers to.
-    std::vector<std::string> ReadDisplays()
+    std::vector<std::string> DescribedDisplays()
     {
         std::vector<std::string> out;
         for (const ReadAnnotation& a : Annotations(ReadBack())) out.push_back(DescribeDisplay(a));
@@ -135,7 +130,7 @@ TEST_F(PmiDisplay, EveryAttributeOfADisplayIsWrittenAndReadBackInMetres)
         EXPECT_TRUE(five->isMember(written[0].entity));
         EXPECT_FALSE(five->isMember(written[1].entity));
 
-        std::vector<std::string> displays = ReadDisplays();
+        std::vector<std::string> displays = DescribedDisplays();
         ASSERT_EQ(displays.size(), 3u);
         for (size_t i = 0; i < 3; ++i) EXPECT_EQ(displays[i], read[i]);
         std::vector<ReadAnnotation> annotations = Annotations(ReadBack());
@@ -193,7 +188,7 @@ TEST_F(PmiDisplay, TheVisualFrameTurnsIntoTheTextsDirection)
             const std::string expected = c.written[units == PartUnits::Metres ? 1 : 0];
             EXPECT_EQ(WrittenFields(Entity(0), {"VisualFrame", "DisplayPlane"}), expected);
             // The plane comes back where it was, the text's direction as the document gave it.
-            std::vector<std::string> read = ReadDisplays();
+            std::vector<std::string> read = DescribedDisplays();
             ASSERT_EQ(read.size(), 1u);
             EXPECT_EQ(read[0], std::string("NoteDisplay attachmentType=noLeader textDirection=") + c.direction +
                                    " textOrigin=0.11 0 0\n  Plane origin=0.1 0 0 xAxis=1 0 0 zAxis=0 0 1\n");
@@ -251,7 +246,7 @@ TEST_F(PmiDisplay, ParallelToScreenAsASettingOrAsAProperty)
         EXPECT_EQ(WrittenFields(Entity(0), {"ShowFlatToScreenOnly", "AttrProperties"}),
                   std::string(mapping) == "PROPERTY" ? "AttrProperties=[1] {\"PMITextInPlane\", \"0\", 1}"
                                                      : "ShowFlatToScreenOnly=1");
-        std::vector<std::string> read = ReadDisplays();
+        std::vector<std::string> read = DescribedDisplays();
         ASSERT_EQ(read.size(), 1u);
         EXPECT_EQ(read[0].find("parallelToScreen=true") != std::string::npos, std::string(mapping) == "USER_FLAG");
     }

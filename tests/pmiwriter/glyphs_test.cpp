@@ -17,21 +17,7 @@ namespace {
 
 using namespace testsupport;
 
-class PmiGlyphs : public PmiRoundTrip {
-protected:
-    TvxPMIAnnotation* Entity(size_t index)
-    {
-        std::vector<WrittenEntity> written = WrittenEntities(WrittenPart());
-        return index < written.size() ? dynamic_cast<TvxPMIAnnotation*>(written[index].entity) : nullptr;
-    }
-    std::vector<norix60::Ann3DDisplay*> ReadDisplays()
-    {
-        std::vector<norix60::Ann3DDisplay*> out;
-        for (const ReadAnnotation& a : Annotations(ReadBack()))
-            out.push_back(dynamic_cast<norix60::Ann3DDisplay*>(a.instance->ResolveDisplayURI()));
-        return out;
-    }
-};
+class PmiGlyphs : public PmiRoundTrip {};
 
 // The session's glyph sets: "name id: code fields; ..." for each set.
 std::string GlyphSets()

@@ -16,15 +16,7 @@ namespace {
 
 using namespace testsupport;
 
-class PmiOutlines : public PmiRoundTrip {
-protected:
-    std::vector<WrittenEntity> Entities() { return WrittenEntities(WrittenPart()); }
-    TvxPMIAnnotation* Entity(size_t index)
-    {
-        std::vector<WrittenEntity> written = Entities();
-        return index < written.size() ? dynamic_cast<TvxPMIAnnotation*>(written[index].entity) : nullptr;
-    }
-};
+class PmiOutlines : public PmiRoundTrip {};
 
 // Notes, one per display given (its id d<k>), the other elements beside them.
 std::string Notes(const std::vector<std::string>& displays, const std::string& others, PartUnits units)

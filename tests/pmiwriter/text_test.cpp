@@ -19,11 +19,6 @@ using namespace testsupport;
 
 class PmiText : public PmiRoundTrip {
 protected:
-    TvxPMIAnnotation* Entity()
-    {
-        std::vector<WrittenEntity> written = WrittenEntities(WrittenPart());
-        return written.empty() ? nullptr : dynamic_cast<TvxPMIAnnotation*>(written[0].entity);
-    }
     // The unit symbol texts written, one after the other.
     std::string WrittenTexts()
     {

@@ -281,6 +281,20 @@ norix60::Document* PmiRoundTrip::ReadBack()
     return document;
 }
 
+TvxPMIAnnotation* PmiRoundTrip::Entity(size_t index)
+{
+    std::vector<WrittenEntity> written = WrittenEntities(WrittenPart());
+    return index < written.size() ? dynamic_cast<TvxPMIAnnotation*>(written[index].entity) : nullptr;
+}
+
+std::vector<norix60::Ann3DDisplay*> PmiRoundTrip::ReadDisplays()
+{
+    std::vector<norix60::Ann3DDisplay*> out;
+    for (const ReadAnnotation& a : Annotations(ReadBack()))
+        out.push_back(dynamic_cast<norix60::Ann3DDisplay*>(a.instance->ResolveDisplayURI()));
+    return out;
+}
+
 std::vector<ReadAnnotation> PmiRoundTrip::Annotations(norix60::Document* document, const char* className)
 {
     std::vector<ReadAnnotation> out;

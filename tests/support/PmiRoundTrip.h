@@ -108,9 +108,14 @@ protected:
     std::string Dump();
     // The PMI entities of the part of that type code (or derived; 117 for all).
     std::vector<WrittenEntity> WrittenEntities(TvxUnitHierarchy* node, int type = 117);
+    // The written part's annotation entity at that place among its PMI entities; null
+    // past the end.
+    TvxPMIAnnotation* Entity(size_t index = 0);
     // Reads the written file back with operation 1; null when no document came. The
     // fixture releases the documents it read.
     norix60::Document* ReadBack();
+    // The display of each annotation read back, in document order (null where none).
+    std::vector<norix60::Ann3DDisplay*> ReadDisplays();
     std::string written_;  // the path of the written JT file
     norix_api::Result writeResult_;
 
