@@ -68,6 +68,30 @@ Vector TextXAxis(const Vector& planeX, Vector normal, Vector direction)
     return Turned(planeX, normal, angle);
 }
 
+// What the display says of its text's place: origin and direction, each when given,
+// and the text's x axis. False when it gives neither: the text is not placed.
+struct TextPlace {
+    bool hasOrigin = false;
+    bool hasDirection = false;
+    Vector origin;
+    Vector xAxis{1, 0, 0};
+};
+
+bool ReadTextPlace(const norix60::Ann3DDisplay& display, TextPlace& text)
+{
+    text.hasOrigin = display.HasTextOrigin();
+    text.hasDirection = display.HasTextDirection();
+    if (!text.hasOrigin && !text.hasDirection) return false;
+    if (text.hasOrigin) text.origin = display.GetTextOrigin();
+    Vector planeZ(0, 0, 1);
+    if (const norix60::Plane* plane = display.GetDisplayPlane()) {
+        text.xAxis = plane->GetXAxis();
+        planeZ = plane->GetZAxis();
+    }
+    if (text.hasDirection) text.xAxis = TextXAxis(text.xAxis, planeZ, display.GetTextDirection());
+    return true;
+}
+
 }  // namespace
 
 int PMITessFrame::Place(Array<int>*, Array<float>* points, Array<float>* zList)
@@ -78,18 +102,8 @@ int PMITessFrame::Place(Array<int>*, Array<float>* points, Array<float>* zList)
 
 int PMITessFrame::PlaceInDisplayPlane(Array<float>* points, Array<float>* zList)
 {
-    if (!display) return 1;
-    const bool hasOrigin = display->HasTextOrigin();
-    const bool hasDirection = display->HasTextDirection();
-    if (!hasOrigin && !hasDirection) return 1;
-    const Vector textOrigin = hasOrigin ? display->GetTextOrigin() : Vector();
-    Vector textXAxis(1, 0, 0);
-    Vector planeZ(0, 0, 1);
-    if (const norix60::Plane* plane = display->GetDisplayPlane()) {
-        textXAxis = plane->GetXAxis();
-        planeZ = plane->GetZAxis();
-    }
-    if (hasDirection) textXAxis = TextXAxis(textXAxis, planeZ, display->GetTextDirection());
+    TextPlace text;
+    if (!display || !ReadTextPlace(*display, text)) return 1;
 
     // The plane is the same for every point: read once.
     PlaneFrame plane;
@@ -99,7 +113,7 @@ int PMITessFrame::PlaceInDisplayPlane(Array<float>* points, Array<float>* zList)
     bool flat = true;
     for (std::size_t i = 0; i < count; ++i) {
         Vector p((*points)[2 * i], (*points)[2 * i + 1], 0.0);
-        if (readable) p = ToPlane(plane, textOrigin, textXAxis, hasOrigin, hasDirection, p);
+        if (readable) p = ToPlane(plane, text.origin, text.xAxis, text.hasOrigin, text.hasDirection, p);
         (*points)[2 * i] = static_cast<float>(p.x);
         (*points)[2 * i + 1] = static_cast<float>(p.y);
         zList->Append(static_cast<float>(p.z));
@@ -111,22 +125,13 @@ int PMITessFrame::PlaceInDisplayPlane(Array<float>* points, Array<float>* zList)
 
 int PMITessFrame::MapTextPoints(Array<double>* points, bool toText)
 {
-    if (!display) return 0;
-    const bool hasOrigin = display->HasTextOrigin();
-    const bool hasDirection = display->HasTextDirection();
-    if (!hasOrigin && !hasDirection) return 0;
+    TextPlace text;
     PlaneFrame plane;
-    if (!ReadPlaneFrame(display, plane)) return 0;
-    const Vector textOrigin = hasOrigin ? display->GetTextOrigin() : Vector();
-    Vector textXAxis(1, 0, 0);
-    Vector planeZ(0, 0, 1);
-    if (const norix60::Plane* given = display->GetDisplayPlane()) {
-        textXAxis = given->GetXAxis();
-        planeZ = given->GetZAxis();
-    }
-    if (hasDirection) textXAxis = TextXAxis(textXAxis, planeZ, display->GetTextDirection());
+    if (!display || !ReadTextPlace(*display, text) || !ReadPlaneFrame(display, plane)) return 0;
     // The placement is affine: the image of the text's origin and of its three axes.
-    auto place = [&](const Vector& p) { return ToPlane(plane, textOrigin, textXAxis, hasOrigin, hasDirection, p); };
+    auto place = [&](const Vector& p) {
+        return ToPlane(plane, text.origin, text.xAxis, text.hasOrigin, text.hasDirection, p);
+    };
     const Vector t = place(Vector());
     const Vector a = place(Vector(1, 0, 0)) - t, b = place(Vector(0, 1, 0)) - t, c = place(Vector(0, 0, 1)) - t;
     const double det = a.Dot(b.Cross(c));
