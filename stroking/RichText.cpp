@@ -115,18 +115,21 @@ int StrokeRichText(const TextMetrics* metrics, Array<float>* lineStarts, const A
             float symbolStart = *penX;
             int fontStyle = 1;
             int glyphIndex = 0;
-            // A symbol read from a document is named as the document names it.
+            // A symbol read from a document may be named as the document names it.
             const DocumentSymbol* known = FindDocumentSymbol(name);
-            if (known && known->name) name = String(known->name);
-            if (!known || known->name) SymbolNameToGlyph(name, &fontStyle, &glyphIndex);
-            if (known && known->character)
+            if (known && known->character) {
                 StrokeSymbolCharacter(metrics, known->character, penX, cellHeight, cellWidth, breaks, points, y, 1.0f,
                                       0.0f, 0.0f);
-            else if (glyphIndex != -1)
-                StrokeBuiltinGlyph(metrics, glyphIndex, fontStyle, penX, cellHeight, cellWidth, breaks, points, y, 1.0f,
-                                   0.0f, 0.0f);
-            else
-                StrokeModifierSymbol(metrics, name, penX, cellHeight, cellWidth, breaks, points, y, 1.0f, 0.0f, 0.0f);
+            } else {
+                if (known) name = String(known->name);
+                SymbolNameToGlyph(name, &fontStyle, &glyphIndex);
+                if (glyphIndex != -1)
+                    StrokeBuiltinGlyph(metrics, glyphIndex, fontStyle, penX, cellHeight, cellWidth, breaks, points, y,
+                                       1.0f, 0.0f, 0.0f);
+                else
+                    StrokeModifierSymbol(metrics, name, penX, cellHeight, cellWidth, breaks, points, y, 1.0f, 0.0f,
+                                         0.0f);
+            }
             // The line runs from the symbol's start; the pen stays after the symbol.
             if (decorated && (value == "under" || value == "over"))
                 StrokeModifierSymbol(metrics, value, &symbolStart, cellHeight, cellWidth, breaks, points, y, 1.0f,

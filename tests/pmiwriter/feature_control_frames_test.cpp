@@ -1,7 +1,8 @@
 // Feature control frames both ways: their values, tolerance compartments, modifiers,
 // bonus values, datum groups and indicators, and the datum references that point at
 // the entities of the datum feature symbols they name, checked in the JT file written
-// and in the document read back, in a millimetre and a metre part.
+// and in the document read back, in a millimetre and a metre part; and the frames read
+// back stroked, with the symbols of their texts and their leaders' arrowheads.
 
 #include <gtest/gtest.h>
 
