@@ -112,9 +112,10 @@ struct PMIReadState {
     norix_api::Map<TvxPMIEntity*, norix_api::Array<norix60::ProductView*>> productViewsByDesignGroup;
     norix_api::Map<norix_api::String, norix60::GDEInstanceGroup*> instanceGroupByName;
     // Glyphs shared by every display of the read (shared tessellation): the document's
-    // text geometry that holds them, and each glyph's composition by set and code.
+    // text geometry that holds them, and each glyph's composition by set id and code
+    // (a key of 64 bits that holds both whole).
     norix60::ConstructionGeometry* sharedGlyphGeometry = nullptr;
-    FlatMap<uint32_t, norix60::GeometryComposition*> glyphCompositionByKey;
+    FlatMap<int64_t, norix60::GeometryComposition*> glyphCompositionByKey;
 
     // Per node.
     norix_api::Map<int, TvxPMIEntity*> pmiEntityById;

@@ -47,6 +47,10 @@ Array<double> GlyphPoints(const float* points, size_t count, int dimension, Plac
 
 const double kGlyphAdvance = 1.109091;  // the pen's step, in text heights
 
+// The set's id and the code each whole (a code is below 65536), so that no two glyphs
+// of the read share a key, whatever the ids of the file's sets.
+int64_t SharedGlyphKey(int fontId, char16_t code) { return -int64_t(fontId) * 65536 + code; }
+
 }  // namespace
 
 norix60::GeometryComposition* JTReader::AddGlyphComposition(const Array<norix60::Geometry*>& curves,
@@ -93,29 +97,25 @@ void JTReader::ConvertGlyphText(Result& out, norix60::Ann3DDisplay* display, con
             }
         }
     const double* given = colour[0] >= 0 ? colour : nullptr;
+    // Mode 1: the display's geometry of the glyph set, made when a glyph is drawn into it.
+    auto setGeometry = [&]() -> ConstructionGeometry* {
+        ConstructionGeometry* geometry = nullptr;
+        if (!geometryByFont.Get(font, geometry))
+            if ((geometry = display->AddGeometry())) {
+                geometry->SetFont(font);
+                geometry->SetPurpose(eGeometryPurposeEnumText);
+                geometryByFont.Insert(font, geometry);
+            }
+        if (geometry) *constructionGeometry = geometry;
+        return geometry;
+    };
     double pen = x0;
     for (size_t i = 0; i < text.Length(); pen += h * kGlyphAdvance, ++i) {
         const char16_t code = text[i];
-        const uint32_t key = uint32_t(-int64_t(fontId)) * 65536u + code;
+        const int64_t key = SharedGlyphKey(fontId, code);
         GeometryComposition* shared = nullptr;
         bool known = false;
-        if (mode == 2) {
-            if (!pmi.sharedGlyphGeometry)
-                if ((pmi.sharedGlyphGeometry = new ConstructionGeometry(document))) {
-                    pmi.sharedGlyphGeometry->SetPurpose(eGeometryPurposeEnumText);
-                    pmi.sharedGlyphGeometry->SetFont(font);
-                }
-            known = pmi.glyphCompositionByKey.Get(key, shared);
-        } else if (mode == 1) {
-            ConstructionGeometry* geometry = nullptr;
-            if (!geometryByFont.Get(font, geometry))
-                if ((geometry = display->AddGeometry())) {
-                    geometry->SetFont(font);
-                    geometry->SetPurpose(eGeometryPurposeEnumText);
-                    geometryByFont.Insert(font, geometry);
-                }
-            if (geometry) *constructionGeometry = geometry;
-        }
+        if (mode == 2) known = pmi.glyphCompositionByKey.Get(key, shared);
 
         if (!known) {
             TvxPMIGlyph* found = nullptr;
@@ -126,7 +126,8 @@ void JTReader::ConvertGlyphText(Result& out, norix60::Ann3DDisplay* display, con
             auto* glyph = static_cast<TvxPMIPolygonGlyph*>(found);
             // A glyph's points into the display: those of three dimensions in the frame
             // and in text heights; flat ones in text heights at the entry's place (shared
-            // ones as they stand, placed by their composition's transform).
+            // ones as they stand, placed by their composition's transform), each character at
+            // the pen.
             auto placePoint = [&](const float* p, Array<double>& into, int d) {
                 if (d == 3) {
                     Array<double> xyz{p[0] * place.scale, p[1] * place.scale, p[2] * place.scale};
@@ -141,7 +142,7 @@ void JTReader::ConvertGlyphText(Result& out, norix60::Ann3DDisplay* display, con
                     into.Append(p[1]);
                     return;
                 }
-                double x = p[0] * h + x0, y = p[1] * h + y0;
+                double x = p[0] * h + pen, y = p[1] * h + y0;
                 if (place.rotated) {
                     const double rx = x * place.c - y * place.s, ry = x * place.s + y * place.c;
                     x = rx;
@@ -159,7 +160,7 @@ void JTReader::ConvertGlyphText(Result& out, norix60::Ann3DDisplay* display, con
                     // No loop reads past the last start, which the points reach.
                     for (int j = 0; j < loops; ++j) {
                         const int first = starts[j], end = starts[j + 1];
-                        if (first < 0 || end < first || end > starts[loops]) continue;
+                        if (first < 0 || end <= first || end > starts[loops]) continue;
                         const Array<double> values =
                             GlyphPoints(points + size_t(first) * size_t(d), size_t(end - first), d,
                                         [&](const float* p, Array<double>& into) { placePoint(p, into, d); });
@@ -191,26 +192,31 @@ void JTReader::ConvertGlyphText(Result& out, norix60::Ann3DDisplay* display, con
                             static_cast<void*>(points), static_cast<void*>(normals), static_cast<void*>(colours),
                             static_cast<void*>(uv)})
                 TvxEntityFactory::deleteMemory(p);
+            // A glyph without curves leaves nothing: no composition, no key, no use of it.
             if (mode == 1) {
                 if (!curves.IsEmpty())
-                    if (GeometryComposition* made =
-                            AddGlyphComposition(curves, TextGeometry(display, constructionGeometry), font, code, h))
+                    if (GeometryComposition* made = AddGlyphComposition(curves, setGeometry(), font, code, h))
                         if (group) group->AddGeometryURI(made);
-            } else {
-                shared = AddGlyphComposition(curves, pmi.sharedGlyphGeometry, font, code, h);
-                pmi.glyphCompositionByKey.Insert(key, shared);
+            } else if (!curves.IsEmpty()) {
+                if (!pmi.sharedGlyphGeometry)
+                    if ((pmi.sharedGlyphGeometry = new ConstructionGeometry(document))) {
+                        pmi.sharedGlyphGeometry->SetPurpose(eGeometryPurposeEnumText);
+                        pmi.sharedGlyphGeometry->SetFont(font);
+                    }
+                if ((shared = AddGlyphComposition(curves, pmi.sharedGlyphGeometry, font, code, h)))
+                    pmi.glyphCompositionByKey.Insert(key, shared);
             }
             // What no composition took.
             for (Geometry* g : curves)
                 if (!g->GetOwner()) delete g;
-            if (mode == 1) continue;
+            if (mode == 1 || !shared) continue;
         }
 
         // The display's use of the shared glyph, placed by a translation (and the turn).
         ConstructionGeometry* geometry = TextGeometry(display, constructionGeometry);
         GeometryComposition* use = geometry ? geometry->AddComposition() : nullptr;
         if (!use) continue;
-        if (shared) use->AddEntityURI(shared);
+        use->AddEntityURI(shared);
         if (given) use->SetTextColour(Array<double>{given[0], given[1], given[2], given[3]});
         auto translation = [](double x, double y) {
             const double m[16] = {1, 0, 0, x, 0, 1, 0, y, 0, 0, 1, 0, 0, 0, 0, 1};

@@ -85,45 +85,38 @@ void PMITessFrame::AddLeaderStub(float xMin, float xMax, float yMax, float yMin)
     norix60::Ann3DLeader* leader = display->GetLeader(0);
     std::size_t stride = 3;
     norix60::PolyLine* line = leader ? LeaderLine(*leader, &stride) : nullptr;
-    // The leader lies in the plane, the box in the text's own coordinates: a line of
-    // whole points is cut in the text's coordinates and put back.
-    Array<double> points;
-    if (const Array<double> values = line ? line->GetPoints() : Array<double>();
-        values.Count() >= 2 * stride && values.Count() % stride == 0) {
-        for (std::size_t i = 0; i + stride <= values.Count(); i += stride) {
-            points.Append(values[i]);
-            points.Append(values[i + 1]);
-            points.Append(stride == 3 ? values[i + 2] : 0.0);
-        }
-    }
-    if (points.IsEmpty() || !MapTextPoints(&points, true)) {
-        BuildLeaderStub(leader, xMin, xMax, yMax, yMin);
-        return;
-    }
-    // A flat leader's points share one height in the text's coordinates.
-    const double flatZ = points[2];
-    auto write = [&](const Array<double>& triples) {
-        Array<double> values;
-        for (std::size_t i = 0; i + 3 <= triples.Count(); i += 3) {
-            values.Append(triples[i]);
-            values.Append(triples[i + 1]);
-            if (stride == 3) values.Append(triples[i + 2]);
-        }
-        line->SetPoints(values);
-    };
-    write(points);
-    BuildLeaderStub(leader, xMin, xMax, yMax, yMin);
-    line = LeaderLine(*leader, &stride);
     if (!line) return;
-    const Array<double> cut = line->GetPoints();
-    points.Clear();
-    for (std::size_t i = 0; i + stride <= cut.Count(); i += stride) {
-        points.Append(cut[i]);
-        points.Append(cut[i + 1]);
-        points.Append(stride == 3 ? cut[i + 2] : flatZ);
+    // The box is in text coordinates and the leader in the display plane's: the leader
+    // is cut in text coordinates, and what the cut moved goes back into the plane.
+    const Array<double> inPlane = line->GetPoints();
+    Array<double> inText = inPlane;
+    const std::size_t n = inPlane.Count() / stride;
+    for (std::size_t i = 0; i < n; ++i) {
+        Vector p(inPlane[i * stride], inPlane[i * stride + 1], stride == 3 ? inPlane[i * stride + 2] : 0.0);
+        if (!PlaneToText(&p)) {
+            BuildLeaderStub(leader, xMin, xMax, yMax, yMin);  // placement keeps text coordinates
+            return;
+        }
+        inText[i * stride] = p.x;
+        inText[i * stride + 1] = p.y;
+        if (stride == 3) inText[i * stride + 2] = p.z;
     }
-    MapTextPoints(&points, false);
-    write(points);
+    line->SetPoints(inText);
+    BuildLeaderStub(leader, xMin, xMax, yMax, yMin);
+    if (leader->GetCurve() != line) return;  // the leader began inside the box
+    Array<double> cut = line->GetPoints();
+    for (std::size_t i = 0; i < cut.Count() / stride; ++i) {
+        bool kept = i < n;
+        for (std::size_t c = 0; kept && c < stride; ++c) kept = cut[i * stride + c] == inText[i * stride + c];
+        for (std::size_t c = 0; kept && c < stride; ++c) cut[i * stride + c] = inPlane[i * stride + c];
+        if (kept) continue;
+        Vector p(cut[i * stride], cut[i * stride + 1], stride == 3 ? cut[i * stride + 2] : 0.0);
+        TextToPlane(&p);
+        cut[i * stride] = p.x;
+        cut[i * stride + 1] = p.y;
+        if (stride == 3) cut[i * stride + 2] = p.z;
+    }
+    line->SetPoints(cut);
 }
 
 void PMITessFrame::BuildLeaderStub(norix60::Ann3DLeader* leader, float xMin, float xMax, float yMax, float yMin)

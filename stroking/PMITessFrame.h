@@ -62,14 +62,14 @@ public:
     int BuildPlacementTransform(norix_api::Vector* point, const norix_api::Vector& textOrigin,
                                 const norix_api::Vector& textXAxis, int hasOrigin, int hasDirection);
 
-    // Maps points (x, y, z triples) from the text's own coordinates into the plane's as
-    // PlaceInDisplayPlane places them, or back with toText. 0 with the points unchanged
-    // when the display places nothing (or the placement cannot be turned back).
-    int MapTextPoints(norix_api::Array<double>* points, bool toText);
+    // A point from text to plane coordinates and back, as placement maps the strokes;
+    // false with the point unchanged where placement leaves points as laid out.
+    bool TextToPlane(norix_api::Vector* point);
+    bool PlaneToText(norix_api::Vector* point);
 
     // Cuts or stretches the display's first leader to end on the box xMin < x < xMax,
-    // yMin < y < yMax (BuildLeaderStub), a box in the text's own coordinates: the leader
-    // is cut where the placed text lies.
+    // yMin < y < yMax in text coordinates (BuildLeaderStub on the leader brought into
+    // text coordinates, so that it meets the frame where placement puts it).
     void AddLeaderStub(float xMin, float xMax, float yMax, float yMin);
     // Makes a leader end on the box: a leader that starts inside it loses its curve;
     // else it is cut at the first segment that reaches the box, or its last point is

@@ -68,28 +68,27 @@ Vector TextXAxis(const Vector& planeX, Vector normal, Vector direction)
     return Turned(planeX, normal, angle);
 }
 
-// What the display says of its text's place: origin and direction, each when given,
-// and the text's x axis. False when it gives neither: the text is not placed.
-struct TextPlace {
+// The display's text origin and text x axis, as placement uses them.
+struct TextPlacement {
     bool hasOrigin = false;
     bool hasDirection = false;
     Vector origin;
     Vector xAxis{1, 0, 0};
 };
 
-bool ReadTextPlace(const norix60::Ann3DDisplay& display, TextPlace& text)
+TextPlacement ReadTextPlacement(const norix60::Ann3DDisplay& display)
 {
-    text.hasOrigin = display.HasTextOrigin();
-    text.hasDirection = display.HasTextDirection();
-    if (!text.hasOrigin && !text.hasDirection) return false;
-    if (text.hasOrigin) text.origin = display.GetTextOrigin();
+    TextPlacement t;
+    t.hasOrigin = display.HasTextOrigin();
+    t.hasDirection = display.HasTextDirection();
+    if (t.hasOrigin) t.origin = display.GetTextOrigin();
     Vector planeZ(0, 0, 1);
     if (const norix60::Plane* plane = display.GetDisplayPlane()) {
-        text.xAxis = plane->GetXAxis();
+        t.xAxis = plane->GetXAxis();
         planeZ = plane->GetZAxis();
     }
-    if (text.hasDirection) text.xAxis = TextXAxis(text.xAxis, planeZ, display.GetTextDirection());
-    return true;
+    if (t.hasDirection) t.xAxis = TextXAxis(t.xAxis, planeZ, display.GetTextDirection());
+    return t;
 }
 
 }  // namespace
@@ -102,8 +101,13 @@ int PMITessFrame::Place(Array<int>*, Array<float>* points, Array<float>* zList)
 
 int PMITessFrame::PlaceInDisplayPlane(Array<float>* points, Array<float>* zList)
 {
-    TextPlace text;
-    if (!display || !ReadTextPlace(*display, text)) return 1;
+    if (!display) return 1;
+    const TextPlacement text = ReadTextPlacement(*display);
+    const bool hasOrigin = text.hasOrigin;
+    const bool hasDirection = text.hasDirection;
+    if (!hasOrigin && !hasDirection) return 1;
+    const Vector& textOrigin = text.origin;
+    const Vector& textXAxis = text.xAxis;
 
     // The plane is the same for every point: read once.
     PlaneFrame plane;
@@ -113,7 +117,7 @@ int PMITessFrame::PlaceInDisplayPlane(Array<float>* points, Array<float>* zList)
     bool flat = true;
     for (std::size_t i = 0; i < count; ++i) {
         Vector p((*points)[2 * i], (*points)[2 * i + 1], 0.0);
-        if (readable) p = ToPlane(plane, text.origin, text.xAxis, text.hasOrigin, text.hasDirection, p);
+        if (readable) p = ToPlane(plane, textOrigin, textXAxis, hasOrigin, hasDirection, p);
         (*points)[2 * i] = static_cast<float>(p.x);
         (*points)[2 * i + 1] = static_cast<float>(p.y);
         zList->Append(static_cast<float>(p.z));
@@ -123,33 +127,31 @@ int PMITessFrame::PlaceInDisplayPlane(Array<float>* points, Array<float>* zList)
     return 1;
 }
 
-int PMITessFrame::MapTextPoints(Array<double>* points, bool toText)
+bool PMITessFrame::TextToPlane(Vector* point)
 {
-    TextPlace text;
-    PlaneFrame plane;
-    if (!display || !ReadTextPlace(*display, text) || !ReadPlaneFrame(display, plane)) return 0;
-    // The placement is affine: the image of the text's origin and of its three axes.
-    auto place = [&](const Vector& p) {
-        return ToPlane(plane, text.origin, text.xAxis, text.hasOrigin, text.hasDirection, p);
-    };
-    const Vector t = place(Vector());
-    const Vector a = place(Vector(1, 0, 0)) - t, b = place(Vector(0, 1, 0)) - t, c = place(Vector(0, 0, 1)) - t;
-    const double det = a.Dot(b.Cross(c));
-    if (toText && (det == 0.0 || !std::isfinite(det))) return 0;
-    for (std::size_t i = 0; i + 3 <= points->Count(); i += 3) {
-        Vector p((*points)[i], (*points)[i + 1], (*points)[i + 2]);
-        if (toText) {
-            // The inverse by Cramer's rule.
-            const Vector d = p - t;
-            p = Vector(d.Dot(b.Cross(c)), a.Dot(d.Cross(c)), a.Dot(b.Cross(d))) * (1.0 / det);
-        } else {
-            p = t + a * p.x + b * p.y + c * p.z;
-        }
-        (*points)[i] = p.x;
-        (*points)[i + 1] = p.y;
-        (*points)[i + 2] = p.z;
+    if (!display) return false;
+    const TextPlacement text = ReadTextPlacement(*display);
+    return BuildPlacementTransform(point, text.origin, text.xAxis, text.hasOrigin, text.hasDirection) == 1;
+}
+
+bool PMITessFrame::PlaneToText(Vector* point)
+{
+    // The text frame's origin and axes in the plane; the axes are at right angles.
+    Vector origin, axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    if (!TextToPlane(&origin)) return false;
+    for (Vector& axis : axes) {
+        if (!TextToPlane(&axis)) return false;
+        axis = axis - origin;
     }
-    return 1;
+    const Vector d = *point - origin;
+    double c[3];
+    for (int k = 0; k < 3; ++k) {
+        const double squared = axes[k].Dot(axes[k]);
+        if (squared == 0.0) return false;
+        c[k] = d.Dot(axes[k]) / squared;
+    }
+    *point = Vector(c[0], c[1], c[2]);
+    return true;
 }
 
 int PMITessFrame::BuildPlacementTransform(Vector* point, const Vector& textOrigin, const Vector& textXAxis,

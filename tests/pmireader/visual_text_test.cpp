@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "support/Elements.h"
 #include "support/PmiRoundTrip.h"
+#include "tervex/testing.h"
 
 namespace {
 
@@ -30,17 +32,20 @@ struct ReadText {
 
 class PmiVisualText : public PmiRoundTrip {
 protected:
-    // The note of a part in the units (2 millimetres, 5 metres) made by setup, read back;
-    // setup gets the length of one metre in the part's units.
+    // A part in the units (2 millimetres, 5 metres) with one note made by setup, written
+    // to JT; setup gets the length of one metre in the part's units.
+    void WriteNote(int units, const Build& setup)
+    {
+        TvxEntityPtr<TvxUnitHierarchy> part(Part("Part", units));
+        auto* entity = static_cast<TvxPMIAnnotation*>(TvxEntityFactory::createPMI(TvxPMINote::classTypeID(), part.get()));
+        entity->setId(1);
+        setup(entity, units == 2 ? 1000.0 : 1.0);
+        written_ = SaveTree(part.get(), dir_, "pmi.jt");
+    }
+    // The note of WriteNote read back.
     ReadText ReadOne(int units, const Build& setup)
     {
-        {
-            TvxEntityPtr<TvxUnitHierarchy> part(Part("Part", units));
-            auto* entity = static_cast<TvxPMIAnnotation*>(TvxEntityFactory::createPMI(TvxPMINote::classTypeID(), part.get()));
-            entity->setId(1);
-            setup(entity, units == 2 ? 1000.0 : 1.0);
-            written_ = SaveTree(part.get(), dir_, "pmi.jt");
-        }
+        WriteNote(units, setup);
         ReadText out;
         const std::vector<ReadAnnotation> annotations = Annotations(ReadBack());
         if (annotations.size() != 1) return out;
@@ -60,7 +65,32 @@ protected:
             out.grouped += group->NumberOfGeometryURIs();
         return out;
     }
+
+    // The display of the note made by setup, read back in the tessellation mode, then the
+    // text geometries the document shares, numbers rounded.
+    std::string Described(int units, const char* mode, const Build& setup)
+    {
+        WriteNote(units, setup);
+        configuration_.Set("adapters/JT/import/PMI/IncludeTessellation", mode);
+        norix60::Document* document = ReadBack();
+        const std::vector<ReadAnnotation> annotations = Annotations(document);
+        if (annotations.size() != 1) return "no annotation";
+        std::string out = DescribeElement(annotations[0].instance->ResolveDisplayURI());
+        for (norix_api::Object* e : document->GetElements())
+            if (e->Is(norix60::norixClassConstructionGeometry)) out += "shared " + DescribeElement(e);
+        return RoundedNumbers(out);
+    }
 };
+
+// A glyph of the set under the code: a triangle of the given width, one text height
+// high; with no width, a glyph without any primitive.
+void AddGlyph(int set, char16_t code, float width)
+{
+    TvxEntityPtr<TvxPMIGlyph> glyph(TvxEntityFactory::createGlyph(TvxPMIPolygonGlyph::classTypeID(), 2));
+    const float xy[6] = {0, 0, width, 0, width / 2, 1};
+    if (width > 0) static_cast<TvxPMIPolygonGlyph*>(glyph.get())->addPrimitive(0, 3, xy);
+    ASSERT_TRUE(TvxPMIGlyphSetTable::addGlyphSetCharacter(set, code, glyph.get(), 0));
+}
 
 // One entry of the built-in font 0: text at (x0, y0) with height h, all in metres.
 void AddEntry(TvxPMIAnnotation* a, double unit, const TvxString& text, double x0, double y0, double h, int font = 0,
@@ -259,4 +289,77 @@ TEST_F(PmiVisualText, SymbolCharactersAreStrokedAsTheirSigns)
         });
         ExpectNear(phi.strokes, Strokes(first.begin(), first.begin() + 2), "the other diameter");
     }
+TEST_F(PmiVisualText, GlyphSetTextAdvancesWithThePenAndGlyphsWithoutCurvesLeaveNothing)
+{
+    // "AEA" of a set whose E has no primitive, at (0.01, 0.02) m, 5 mm high: each A at its
+    // pen (x0 and x0 + 2 × 1.109091 h), nothing at all for the E.
+    const auto setup = [](const TvxString& text) {
+        return [text](TvxPMIAnnotation* a, double unit) {
+            int set = 0;
+            ASSERT_TRUE(TvxPMIGlyphSetTable::addGlyphSet("Mono", set));
+            AddGlyph(set, 'A', 0.5f);
+            AddGlyph(set, 'E', 0);
+            AddEntry(a, unit, text, 0.01, 0.02, 0.005, set);
+        };
+    };
+    const std::string head =
+        "NoteDisplay attachmentType=noLeader textDirection=0 0 0 textHeight=0.005 textOrigin=0 0 0\n"
+        "  Plane origin=0 0 0 xAxis=1 0 0 zAxis=0 0 1\n";
+    const std::string a1 = "points=0.01 0.02 0.0125 0.02 0.01125 0.025";
+    const std::string a2 = "points=0.02109091 0.02 0.02359091 0.02 0.02234091 0.025";
+    struct Case {
+        const char* mode;
+        const char16_t* text;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"FALSE", u"AEA",
+         head + "  ConstructionGeometry purpose=text\n    PolyLine dimension=2 " + a1 + "\n    PolyLine dimension=2 " +
+             a2 + "\n"},
+        {"TRUE", u"AEA",
+         head + "  ConstructionGeometry font=Mono purpose=text\n"
+                "    GeometryComposition font=Mono name=A textHeight=0.005\n      PolyTriangle dimension=2 " +
+             a1 + " type=triangles\n    GeometryComposition font=Mono name=A textHeight=0.005\n"
+                  "      PolyTriangle dimension=2 " +
+             a2 + " type=triangles\n"},
+        {"SHARED", u"AEA",
+         head + "  ConstructionGeometry purpose=text\n"
+                "    GeometryComposition entityRefs=->GeometryComposition(A) textHeight=0.005\n"
+                "      Transform \"1 0 0 0 0 1 0 0 0 0 1 0 0.01 0.02 0 1\"\n"
+                "    GeometryComposition entityRefs=->GeometryComposition(A) textHeight=0.005\n"
+                "      Transform \"1 0 0 0 0 1 0 0 0 0 1 0 0.02109091 0.02 0 1\"\n"
+                "shared ConstructionGeometry font=Mono purpose=text\n"
+                "  GeometryComposition font=Mono name=A textHeight=0.005\n"
+                "    PolyTriangle dimension=2 points=0 0 0.5 0 0.25 1 type=triangles\n"},
+        // A text of glyphs without curves makes no geometry, of the display or shared.
+        {"FALSE", u"EE", head},
+        {"TRUE", u"EE", head},
+        {"SHARED", u"EE", head},
+    };
+    for (int units : {2, 5})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.mode) + (units == 2 ? " mm" : " m"));
+            tervex::testing::ClearGlyphSets();
+            EXPECT_EQ(Described(units, c.mode, setup(TvxString(c.text))), c.expected);
+        }
+}
+
+TEST_F(PmiVisualText, SharedGlyphsOfSetsFarApartKeepTheirOwnKeys)
+{
+    // Sets -1 and -65537 (a file may keep ids that far down): their A's are two glyphs.
+    // A key of 32 bits, (-id) × 65536 + code, took the second for the first.
+    const std::string described = Described(2, "SHARED", [](TvxPMIAnnotation* a, double unit) {
+        ASSERT_TRUE(tervex::testing::AddGlyphSetWithId("Near", -1));
+        ASSERT_TRUE(tervex::testing::AddGlyphSetWithId("Far", -65537));
+        AddGlyph(-1, 'A', 0.5f);
+        AddGlyph(-65537, 'A', 0.25f);
+        AddEntry(a, unit, "A", 0.01, 0.02, 0.005, -1);
+        AddEntry(a, unit, "A", 0.03, 0.02, 0.005, -65537);
+    });
+    EXPECT_EQ(described.substr(described.find("shared ")),
+              "shared ConstructionGeometry font=Near purpose=text\n"
+              "  GeometryComposition font=Near name=A textHeight=0.005\n"
+              "    PolyTriangle dimension=2 points=0 0 0.5 0 0.25 1 type=triangles\n"
+              "  GeometryComposition font=Far name=A textHeight=0.005\n"
+              "    PolyTriangle dimension=2 points=0 0 0.25 0 0.125 1 type=triangles\n");
 }

@@ -218,8 +218,8 @@ TEST_F(PmiEntities, TheAnnotatedExampleComesBack)
     for (const ReadAnnotation& a : Annotations(ReadBack())) read += a.className + " " + a.name + " " + a.idLabel + "\n";
     // The datum is made with the frame that refers to it, and keeps the id of its own instance.
     EXPECT_EQ(read,
-              "Note Deburr id=1\nDimension Width id=2\nFeatureControlFrame Flatness id=4\nDatumFeatureSymbol A id=3\n"
-              "SurfaceFinish Seat finish id=5\nAnn3DRegion Grip id=6\n");
+              "Note Deburr id=1\nDimension Width id=2\nFeatureControlFrame Parallelism id=4\nDatumFeatureSymbol A id=3\n"
+              "SurfaceFinish Seat finish id=5\nAnn3DRegion Grip id=6\nNote Lift point id=7\n");
 }
 
 TEST_F(PmiEntities, AssociativeUpdateTypesStayOnlyWhereEveryObjectHasItsId)

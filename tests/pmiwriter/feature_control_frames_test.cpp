@@ -209,6 +209,55 @@ std::map<std::string, std::string> Described(norix60::Document* document, const 
     return out;
 }
 
+// The strokes of a display, in its plane's coordinates (metres): how many "Text_Stroking"
+// geometries and lines, how far they reach, and the box of their straight lines that
+// run along an axis (the frame's outline and separators).
+struct Strokes {
+    size_t geometries = 0, lines = 0;
+    double bottom = 1e9, right = -1e9;
+    double boxLeft = 1e9, boxRight = -1e9, boxBottom = 1e9, boxTop = -1e9;
+    norix_api::Vector origin;       // the display's text origin
+    norix_api::Vector planeOrigin;  // and its plane's
+    std::vector<double> leader;     // the points of the first leader's curve, if any
+    size_t leaders = 0;
+};
+
+Strokes StrokesOf(const norix60::Ann3DInstance* instance)
+{
+    Strokes s;
+    auto* display = dynamic_cast<norix60::Ann3DDisplay*>(instance->ResolveDisplayURI());
+    if (!display) return s;
+    s.origin = display->GetTextOrigin();
+    if (const norix60::Plane* plane = display->GetDisplayPlane()) s.planeOrigin = plane->GetOrigin();
+    s.leaders = display->NumberOfLeaders();
+    if (s.leaders)
+        if (auto* line = dynamic_cast<norix60::PolyLine*>(display->GetLeader(0)->GetCurve()))
+            s.leader = line->GetPoints().Items();
+    for (norix60::ConstructionGeometry* g : display->GetGeometries()) {
+        if (g->GetName() != "Text_Stroking") continue;
+        ++s.geometries;
+        for (norix_api::Object* child : g->GetElements()) {
+            auto* line = dynamic_cast<norix60::PolyLine*>(child);
+            if (!line) continue;
+            ++s.lines;
+            const norix_api::Array<double> points = line->GetPoints();
+            const size_t step = line->GetDimension() == 3 ? 3 : 2;
+            for (size_t p = 0; p + 1 < points.Count(); p += step) {
+                s.right = std::max(s.right, points[p]);
+                s.bottom = std::min(s.bottom, points[p + 1]);
+            }
+            if (points.Count() != 2 * step) continue;
+            const double x0 = points[0], y0 = points[1], x1 = points[step], y1 = points[step + 1];
+            if (x0 != x1 && y0 != y1) continue;
+            s.boxLeft = std::min({s.boxLeft, x0, x1});
+            s.boxRight = std::max({s.boxRight, x0, x1});
+            s.boxBottom = std::min({s.boxBottom, y0, y1});
+            s.boxTop = std::max({s.boxTop, y0, y1});
+        }
+    }
+    return s;
+}
+
 }  // namespace
 
 TEST_F(FeatureControlFrames, FramesOfOneToThreeCompartmentsAreWrittenAndReadBack)
@@ -445,34 +494,6 @@ TEST_F(FeatureControlFrames, FramesReadAreStrokedOnceWithTheirTexts)
         "<Ann3DInstanceGroup id=\"g\"><Ann3DInstance id=\"ip\" instancedRef=\"#plain\" displayRef=\"#dp\"/>"
         "<Ann3DInstance id=\"in\" instancedRef=\"#noted\" displayRef=\"#dn\"/>"
         "<Ann3DInstance id=\"ic\" instancedRef=\"#c\" displayRef=\"#dc\"/></Ann3DInstanceGroup>";
-    // The strokes of a display: how many, and how far they reach down and to the right.
-    struct Strokes {
-        size_t geometries = 0, lines = 0;
-        double bottom = 1e9, right = -1e9;
-        norix_api::Vector origin;  // the display's text origin
-    };
-    auto strokesOf = [](const ReadAnnotation& a) {
-        Strokes s;
-        auto* display = dynamic_cast<norix60::Ann3DDisplay*>(a.instance->ResolveDisplayURI());
-        if (!display) return s;
-        s.origin = display->GetTextOrigin();
-        for (norix60::ConstructionGeometry* g : display->GetGeometries()) {
-            if (g->GetName() != "Text_Stroking") continue;
-            ++s.geometries;
-            for (norix_api::Object* child : g->GetElements()) {
-                auto* line = dynamic_cast<norix60::PolyLine*>(child);
-                if (!line) continue;
-                ++s.lines;
-                const norix_api::Array<double> points = line->GetPoints();
-                const size_t step = line->GetDimension() == 3 ? 3 : 2;
-                for (size_t p = 0; p + 1 < points.Count(); p += step) {
-                    s.right = std::max(s.right, points[p]);
-                    s.bottom = std::min(s.bottom, points[p + 1]);
-                }
-            }
-        }
-        return s;
-    };
     for (PartUnits units : {PartUnits::Millimetres, PartUnits::Metres}) {
         SCOPED_TRACE(units == PartUnits::Millimetres ? "millimetres" : "metres");
         ASSERT_TRUE(Write(AnnotatedPart(annotations, "g", units)).Ok()) << testsupport::Codes(writeResult_);
@@ -481,7 +502,7 @@ TEST_F(FeatureControlFrames, FramesReadAreStrokedOnceWithTheirTexts)
         std::map<std::string, Strokes> single;
         std::vector<Strokes> members;
         for (const ReadAnnotation& a : Annotations(read, "FeatureControlFrame")) {
-            const Strokes s = strokesOf(a);
+            const Strokes s = StrokesOf(a.instance);
             EXPECT_EQ(s.geometries, 1u) << a.name;
             if (a.name == "Pattern") members.push_back(s);
             else single[a.name] = s;
@@ -647,6 +668,157 @@ TEST_F(FeatureControlFrames, TheLeadersOfAFrameReadAreCutToItAndGetTheirArrowsOn
             EXPECT_NEAR(p[3 * head], expected[i].last.x, 1e-7);
             EXPECT_NEAR(p[3 * head + 1], expected[i].last.y, 1e-7);
             EXPECT_NEAR(p[3 * head + 2], expected[i].last.z, 1e-7);
+TEST_F(FeatureControlFrames, FramesReadBackAreStrokedWhereTheirDisplaysPlaceThem)
+{
+    // Every display of placed.plmxml has the plane's axes for the model's, so a point of
+    // the plane is the plane's origin plus its coordinates. The text height h is 5 mm;
+    // the text origin lies at (30, 50) mm, the plane's at (10, 20) mm.
+    const double h = 0.005;
+    // A frame of one row: its outline from the text origin to the right, h above and
+    // below it, whatever the part's units.
+    auto expectFrameAt = [&](const Strokes& s, double x, double y) {
+        EXPECT_EQ(s.geometries, 1u);
+        EXPECT_NEAR(s.planeOrigin.x + s.boxLeft, x, 1e-9);
+        EXPECT_NEAR(s.planeOrigin.y + s.boxBottom, y - h, 1e-9);
+        EXPECT_NEAR(s.planeOrigin.y + s.boxTop, y + h, 1e-9);
+        EXPECT_GT(s.boxRight - s.boxLeft, 4 * h);
+        EXPECT_LT(s.boxRight - s.boxLeft, 12 * h);
+    };
+    // The leader from its tip above the frame to a point inside it ends where it enters
+    // the frame's top edge (points in the plane).
+    auto expectLeaderCut = [&](const Strokes& s) {
+        ASSERT_EQ(s.leader.size(), 6u);
+        EXPECT_NEAR(s.leader[0], 0.06, 1e-9);
+        EXPECT_NEAR(s.leader[1], 0.07, 1e-9);
+        EXPECT_NEAR(s.leader[3], 0.03 + h * 3 / 4, 1e-6);
+        EXPECT_NEAR(s.leader[4], 0.03 + h, 1e-6);
+    };
+    const char* const option = "adapters/JT/import/SeparateCompositeFeatureControlFrames";
+    for (PartUnits units : {PartUnits::Millimetres, PartUnits::Metres}) {
+        SCOPED_TRACE(units == PartUnits::Millimetres ? "millimetres" : "metres");
+        ASSERT_TRUE(Write(PmiFixture("frames/placed.plmxml", units)).Ok()) << testsupport::Codes(writeResult_);
+        for (const char* mode : {static_cast<const char*>(nullptr), "false", "FALSE"}) {
+            SCOPED_TRACE(mode ? mode : "no option");
+            const bool grouped = mode && std::string(mode) == "FALSE";
+            configuration_.Remove(option);
+            if (mode) configuration_.Set(option, mode);
+            norix60::Document* read = ReadBack();
+            configuration_.Remove(option);
+            ASSERT_NE(read, nullptr);
+            std::vector<Strokes> members;
+            for (const ReadAnnotation& a : Annotations(read, "FeatureControlFrame")) {
+                if (a.name == "Single") {
+                    SCOPED_TRACE("single");
+                    const Strokes s = StrokesOf(a.instance);
+                    expectFrameAt(s, 0.03, 0.05);
+                    expectLeaderCut(s);
+                } else if (a.instance->HasDisplayURI()) {
+                    members.push_back(StrokesOf(a.instance));
+                }
+            }
+            if (grouped) {
+                // The group's display draws the first member where the composite stands.
+                EXPECT_TRUE(members.empty());
+                size_t groups = 0;
+                for (norix_api::Object* o : read->GetElementsByClass("Ann3DInstance")) {
+                    auto* instance = static_cast<norix60::Ann3DInstance*>(o);
+                    if (!dynamic_cast<norix60::Ann3DGroup*>(instance->ResolveInstancedURI())) continue;
+                    ++groups;
+                    const Strokes s = StrokesOf(instance);
+                    expectFrameAt(s, 0.03, 0.05);
+                    expectLeaderCut(s);
+                    EXPECT_EQ(instance->GetReferences().Count(), 1u);
+                }
+                EXPECT_EQ(groups, 1u);
+                continue;
+            }
+            // Separate: the members stacked two text heights apart about the composite's
+            // place, the first keeping its leader without its curve, each with the
+            // composite's reference.
+            ASSERT_EQ(members.size(), 3u);
+            for (size_t k = 0; k < 3; ++k) {
+                SCOPED_TRACE(k);
+                expectFrameAt(members[k], 0.03, 0.05 + h * (2 - 2 * double(k)));
+                EXPECT_EQ(members[k].leaders, k == 0 ? 1u : 0u);
+                EXPECT_TRUE(members[k].leader.empty());
+            }
+        }
+    }
+}
+
+TEST_F(FeatureControlFrames, ACompositeWhoseFirstMemberIsLostStillGivesTheOthersTheirPlace)
+{
+    // The written composite's list keeps a gap where its first member was, as a file
+    // that lost it would.
+    struct LoseFirstMember : TvxFieldVisitor {
+        void field(const char* name, void* field, const TvxFieldOps&) override
+        {
+            if (std::string(name) != "Frame") return;
+            auto& frames = static_cast<TvxField<TvxRefList<TvxPMIFeatureControlFrame>>*>(field)->value();
+            if (!frames.empty()) frames[0].reset(nullptr);
+        }
+    };
+    const double h = 0.005;
+    const char* const option = "adapters/JT/import/SeparateCompositeFeatureControlFrames";
+    for (PartUnits units : {PartUnits::Millimetres, PartUnits::Metres}) {
+        SCOPED_TRACE(units == PartUnits::Millimetres ? "millimetres" : "metres");
+        ASSERT_TRUE(Write(PmiFixture("frames/placed.plmxml", units)).Ok()) << testsupport::Codes(writeResult_);
+        size_t composites = 0;
+        for (const WrittenEntity& e : WrittenEntities(WrittenPart()))
+            if (auto* composite = dynamic_cast<TvxPMICompositeFeatureControlFrame*>(e.entity)) {
+                LoseFirstMember lose;
+                composite->visitFields(lose);
+                ++composites;
+            }
+        ASSERT_EQ(composites, 1u);
+        SaveTree(WrittenPart(), dir_, "pmi.jt");
+        for (const char* mode : {static_cast<const char*>(nullptr), "FALSE"}) {
+            SCOPED_TRACE(mode ? mode : "no option");
+            configuration_.Remove(option);
+            if (mode) configuration_.Set(option, mode);
+            norix60::Document* read = ReadBack();
+            configuration_.Remove(option);
+            ASSERT_NE(read, nullptr);
+            std::vector<ReadAnnotation> members;
+            for (const ReadAnnotation& a : Annotations(read, "FeatureControlFrame"))
+                if (a.name == "Pattern") members.push_back(a);
+            if (mode) {
+                // Grouped: the group has the two members left, and its instance the
+                // display (the second member's, stroked), the leader and the reference.
+                norix_api::Array<norix_api::Object*> groups = read->GetElementsByClass("Ann3DGroup");
+                ASSERT_EQ(groups.Count(), 1u);
+                EXPECT_EQ(static_cast<norix60::Ann3DGroup*>(groups[0])->NumberOfGdeInstanceURIs(), 2u);
+                size_t found = 0;
+                for (norix_api::Object* o : read->GetElementsByClass("Ann3DInstance")) {
+                    auto* instance = static_cast<norix60::Ann3DInstance*>(o);
+                    if (instance->ResolveInstancedURI() != groups[0]) continue;
+                    ++found;
+                    const Strokes s = StrokesOf(instance);
+                    EXPECT_EQ(s.geometries, 1u);
+                    EXPECT_NEAR(s.planeOrigin.y + s.boxTop, 0.05 + h, 1e-9);
+                    EXPECT_EQ(s.leader.size(), 6u);
+                    EXPECT_EQ(instance->GetReferences().Count(), 1u);
+                }
+                EXPECT_EQ(found, 1u);
+                EXPECT_EQ(read->GetElementsByClass("FeatureControlFrameDisplay").Count(), 2u);  // with the single's
+                continue;
+            }
+            // Separate: the second member leads (the composite's id, its reference, the
+            // leader without its curve), the third follows with a copy of the reference;
+            // both stay where the composite put them (0 and -2h).
+            ASSERT_EQ(members.size(), 2u);
+            EXPECT_FALSE(members[0].idLabel.empty());
+            EXPECT_TRUE(members[1].idLabel.empty()) << members[1].idLabel;
+            for (size_t k = 0; k < 2; ++k) {
+                SCOPED_TRACE(k);
+                const Strokes s = StrokesOf(members[k].instance);
+                EXPECT_EQ(s.geometries, 1u);
+                EXPECT_NEAR(s.planeOrigin.y + s.boxTop, 0.05 - 2 * h * double(k) + h, 1e-9);
+                EXPECT_EQ(s.leaders, k == 0 ? 1u : 0u);
+                EXPECT_TRUE(s.leader.empty());
+                ASSERT_EQ(members[k].instance->GetReferences().Count(), 1u);
+                EXPECT_EQ(members[k].instance->GetReference(0)->GetType(), norix60::eGDERelationshipTypeAssociated);
+            }
         }
     }
 }

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/Elements.h"
@@ -319,4 +321,84 @@ TEST_F(PmiGlyphs, TextInAFontOfTheToolkitsOwnWritesNoGlyphs)
         << testsupport::Codes(writeResult_);
     EXPECT_EQ(WrittenFields(Entity(0), {"VisualTextData"}), "");
     EXPECT_EQ(GlyphSets(), "Builtin 0:\n");
+}
+
+TEST_F(PmiGlyphs, NoteTextInAToolkitFontIsStrokedOnReading)
+{
+    // The note's H and I are characters of one of the toolkit's own fonts: the file
+    // places them by records of that font, and reading strokes each record's text with
+    // the built-in font of its id, at the record's place and height, in metres.
+    struct Box {
+        double minX = 1, maxX = -1, minY = 1, maxY = -1;
+        void Add(double x, double y)
+        {
+            minX = std::min(minX, x), maxX = std::max(maxX, x);
+            minY = std::min(minY, y), maxY = std::max(maxY, y);
+        }
+    };
+    std::vector<std::vector<double>> first;
+    for (PartUnits units : {PartUnits::Millimetres, PartUnits::Metres}) {
+        SCOPED_TRACE(units == PartUnits::Metres ? "metres" : "millimetres");
+        tervex::testing::ClearGlyphSets();
+        tervex::testing::AddToolkitFontSet("Simplex", 1);
+        ASSERT_TRUE(Write(PmiFixture("glyphs/stroked_note.plmxml", units)).Ok()) << testsupport::Codes(writeResult_);
+        EXPECT_EQ(WrittenFields(Entity(0), {"VisualTextData"}),
+                  units == PartUnits::Metres
+                      ? "VisualTextData=[2] {1, \"H\", (0.01 0.02 0 0 0 0.025), 0, (-1 0 0 1), 0, 0} "
+                        "{1, \"I\", (0.0155 0.02 0 0 0 0.025), 0, (-1 0 0 1), 0, 0}"
+                      : "VisualTextData=[2] {1, \"H\", (10 20 0 0 0 25), 0, (-1 0 0 1), 0, 0} "
+                        "{1, \"I\", (15.5 20 0 0 0 25), 0, (-1 0 0 1), 0, 0}");
+
+        std::vector<norix60::Ann3DDisplay*> displays = ReadDisplays();
+        ASSERT_EQ(displays.size(), 1u);
+        const std::vector<ReadAnnotation> notes = Annotations(ReadBack(), "Note");
+        ASSERT_EQ(notes.size(), 1u);
+        auto* note = dynamic_cast<norix60::Note*>(notes[0].definition);
+        ASSERT_TRUE(note);
+        ASSERT_EQ(note->NumberOfTexts(), 1u) << "the note's own text, not its strokes again";
+        std::vector<std::vector<double>> strokes;
+        for (norix60::ConstructionGeometry* g : displays[0]->GetGeometries())
+            if (g->GetPurpose() == norix60::eGeometryPurposeEnumText)
+                for (norix60::Curve* curve : g->GetCurves())
+                    if (auto* line = dynamic_cast<norix60::PolyLine*>(curve)) {
+                        EXPECT_EQ(line->GetDimension(), 2);
+                        strokes.push_back(line->GetPoints().Items());
+                    }
+        // The H of three strokes (two stems and the bar), the I of one stem.
+        ASSERT_EQ(strokes.size(), 4u);
+        Box h, i;
+        for (size_t s = 0; s < strokes.size(); ++s)
+            for (size_t p = 0; p + 1 < strokes[s].size(); p += 2) (s < 3 ? h : i).Add(strokes[s][p], strokes[s][p + 1]);
+        // Each letter in its own cell: from its record's x, on the font's baseline (a grid
+        // step, 1/22 of the height, above the foot of the cell), most of the height high
+        // and less than a height wide.
+        for (const auto& [box, x0] : {std::pair(h, 0.01), std::pair(i, 0.0155)}) {
+            EXPECT_GE(box.minX, x0 - 1e-9);
+            EXPECT_LT(box.maxX, x0 + 0.005);
+            EXPECT_NEAR(box.minY, 0.02 + 0.005 / 22, 1e-7);
+            EXPECT_GT(box.maxY, 0.02 + 0.005 * 0.6);
+            EXPECT_LE(box.maxY, 0.025 + 1e-9);
+        }
+        EXPECT_LT(h.maxX, i.minX) << "the I stands right of the H";
+        EXPECT_GT(h.maxX - h.minX, 0.005 * 0.4) << "the H is as wide as a letter";
+        // Stems upright, the bar across from one to the other.
+        for (size_t s : {0, 1, 3}) {
+            ASSERT_EQ(strokes[s].size(), 4u);
+            EXPECT_NEAR(strokes[s][0], strokes[s][2], 1e-9);
+        }
+        ASSERT_EQ(strokes[2].size(), 4u);
+        EXPECT_NEAR(strokes[2][0], strokes[0][0], 1e-9);
+        EXPECT_NEAR(strokes[2][2], strokes[1][0], 1e-9);
+        EXPECT_NEAR(strokes[2][1], strokes[2][3], 1e-9);
+        // The same strokes in either part.
+        if (first.empty()) {
+            first = strokes;
+        } else {
+            ASSERT_EQ(strokes.size(), first.size());
+            for (size_t s = 0; s < strokes.size(); ++s) {
+                ASSERT_EQ(strokes[s].size(), first[s].size());
+                for (size_t k = 0; k < strokes[s].size(); ++k) EXPECT_NEAR(strokes[s][k], first[s][k], 1e-7);
+            }
+        }
+    }
 }

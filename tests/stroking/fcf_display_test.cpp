@@ -517,6 +517,7 @@ TEST(TessellateFeatureControlFrame, DrawsTheFrameIntoItsDisplay)
     Document doc;
     doc.display.SetTextOrigin(Vector(10, 20, 0));
     doc.frame.SetAllAround(true);
+    // The leader in the display plane: it ends inside the frame that placement puts there.
     norix60::Ann3DLeader* leader = doc.Leader({-10, 10, 0, 0, 20, 0, 12, 20, 0});
     leader->SetArrowType(norix60::eAnn3DArrow(String("open")));
     TessellateFeatureControlFrame(FcfTessRequest{&doc.frame, &doc.display});
@@ -530,14 +531,14 @@ TEST(TessellateFeatureControlFrame, DrawsTheFrameIntoItsDisplay)
         }
     }
     // The open arrowhead (4 points) in place of the tip, the circle about the bend, the
-    // bend, and the last segment cut where it enters the placed frame.
+    // bend, and the last segment cut where it enters the frame.
     const Array<double> out = PointsOf(*leader);
     ASSERT_EQ(out.Count(), 3u * (4 + 25 + 2));
-    EXPECT_NEAR(out[3 * 4], -0.5 * std::cos(M_PI / 4), 1e-9);
+    EXPECT_NEAR(out[3 * 4], 0 - 0.5 * std::cos(M_PI / 4), 1e-9);
     EXPECT_NEAR(out[3 * 4 + 1], 20 - 0.5 * std::sin(M_PI / 4), 1e-9);
-    EXPECT_NEAR(out[3 * 29], 0, 1e-12);
-    EXPECT_NEAR(out[3 * 29 + 1], 20, 1e-12);
-    EXPECT_NEAR(out[3 * 30], 10, 1e-12);
+    EXPECT_EQ(out[3 * 29], 0);
+    EXPECT_EQ(out[3 * 29 + 1], 20);
+    EXPECT_NEAR(out[3 * 30], 10, 1e-12);  // the frame's left edge, where placement puts it
     EXPECT_NEAR(out[3 * 30 + 1], 20, 1e-12);
 }
 

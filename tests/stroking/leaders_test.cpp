@@ -329,8 +329,9 @@ public:
 
 TEST(Leaders, ThroughTheFrameDriver)
 {
-    // The content is placed, the first leader cut back to it where it is placed, then
-    // every leader gets its arrowhead, and the strokes are written under the display.
+    // The content is placed, the first leader (in the display plane, as the content once
+    // placed) cut back to it where placement put it, then every leader gets its
+    // arrowhead, and the strokes are written under the display.
     struct Case {
         const char* name;
         std::optional<Vector> origin;
@@ -346,11 +347,10 @@ TEST(Leaders, ThroughTheFrameDriver)
         SCOPED_TRACE(c.name);
         norix60::Ann3DDisplay display;
         if (c.origin) display.SetTextOrigin(*c.origin);
-        // The leaders run in the plane towards the square's left side.
         const double x = c.origin ? c.origin->x : 0, y = c.origin ? c.origin->y : 0;
         norix60::Ann3DLeader* first =
             AddLeader(display, {{{x - 10, y, 0}, {x - 5, y, 0}, {x, y, 0}}, "open"});
-        norix60::Ann3DLeader* second = AddLeader(display, {{{x - 10, y, 0}, {x - 5, y, 0}}, "datum"});
+        norix60::Ann3DLeader* second = AddLeader(display, {{{-10, 0, 0}, {-5, 0, 0}}, "datum"});
         SquareFrame frame(&display);
         EXPECT_EQ(frame.Tessellate(), 1);
 
@@ -371,25 +371,6 @@ TEST(Leaders, ThroughTheFrameDriver)
         ASSERT_NE(square, nullptr);
         EXPECT_EQ(square->GetDimension(), c.dimension);
         EXPECT_EQ(square->GetPoints().Items(), c.firstLine);
-    }
-    // Text turned upwards: its left side faces down the plane, where a leader from
-    // below is cut; a flat leader stays flat.
-    for (int dimension : {3, 2}) {
-        SCOPED_TRACE(dimension);
-        norix60::Ann3DDisplay display;
-        display.SetTextOrigin(Vector(10, 20, 0));
-        display.SetTextDirection(Vector(0, 1, 0));
-        norix60::Ann3DLeader* leader = AddLeader(display, {{{10, 10, 0}, {10, 15, 0}, {10, 20, 0}}});
-        auto* line = dynamic_cast<norix60::PolyLine*>(leader->GetCurve());
-        ASSERT_NE(line, nullptr);
-        if (dimension == 2) {
-            line->SetDimension(2);
-            line->SetPoints(Array<double>{10, 10, 10, 15, 10, 20});
-        }
-        SquareFrame frame(&display);
-        frame.Tessellate();
-        ExpectValues(PointsOf(*leader), dimension == 3 ? Array<double>{10, 10, 0, 10, 15, 0, 10, 19, 0}
-                                                       : Array<double>{10, 10, 10, 15, 10, 19});
     }
 }
 

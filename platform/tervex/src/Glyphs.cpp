@@ -65,6 +65,16 @@ void tervex::testing::AddToolkitFontSet(const std::string& name, int id)
     if (id >= 0 && !Find(id)) Sets().push_back(GlyphSet{id, TvxString(name.c_str()), {}});
 }
 
+bool tervex::testing::AddGlyphSetWithId(const std::string& name, int id)
+{
+    const TvxString text(name.c_str());
+    if (id >= 0 || name.empty() || Find(id)) return false;
+    for (const GlyphSet& s : Sets())
+        if (s.name == text) return false;
+    Sets().push_back(GlyphSet{id, text, {}});
+    return true;
+}
+
 int TvxPMIGlyphSetTable::numGlyphSets(int*& ids)
 {
     std::vector<int> all;

@@ -31,6 +31,9 @@ TVX_API void ClearGlyphSets();
 // A glyph set of the toolkit's own fonts (an id of 0 or more), as a toolkit with fonts
 // of its own would hold.
 TVX_API void AddToolkitFontSet(const std::string& name, int id);
+// An empty glyph set of the caller's under an id of its own (below 0), as a set read from
+// a file keeps the file's id where it is free; false when the id or the name is taken.
+TVX_API bool AddGlyphSetWithId(const std::string& name, int id);
 
 // Every class of the family tables with its type code.
 struct ClassEntry {
