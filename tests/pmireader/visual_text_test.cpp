@@ -289,6 +289,8 @@ TEST_F(PmiVisualText, SymbolCharactersAreStrokedAsTheirSigns)
         });
         ExpectNear(phi.strokes, Strokes(first.begin(), first.begin() + 2), "the other diameter");
     }
+}
+
 TEST_F(PmiVisualText, GlyphSetTextAdvancesWithThePenAndGlyphsWithoutCurvesLeaveNothing)
 {
     // "AEA" of a set whose E has no primitive, at (0.01, 0.02) m, 5 mm high: each A at its

@@ -668,6 +668,10 @@ TEST_F(FeatureControlFrames, TheLeadersOfAFrameReadAreCutToItAndGetTheirArrowsOn
             EXPECT_NEAR(p[3 * head], expected[i].last.x, 1e-7);
             EXPECT_NEAR(p[3 * head + 1], expected[i].last.y, 1e-7);
             EXPECT_NEAR(p[3 * head + 2], expected[i].last.z, 1e-7);
+        }
+    }
+}
+
 TEST_F(FeatureControlFrames, FramesReadBackAreStrokedWhereTheirDisplaysPlaceThem)
 {
     // Every display of placed.plmxml has the plane's axes for the model's, so a point of
