@@ -1,6 +1,7 @@
 #include "stroking/RichText.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "norix60/Model.h"
 #include "stroking/Glyphs.h"
@@ -21,6 +22,34 @@ String Attribute(const norix_api::Object& item, const char* name)
     String value;
     item.GetAttributeValue(name, value);
     return value;
+}
+
+// The text symbols of a document whose names the symbol vocabulary spells otherwise:
+// the vocabulary's name, or the symbol character that draws the sign.
+struct DocumentSymbol {
+    std::u16string_view symbol;
+    const char16_t* name;
+    char16_t character;
+};
+
+constexpr DocumentSymbol kDocumentSymbols[] = {
+    {u"mmc", u"MMC", 0},
+    {u"lmc", u"LMC", 0},
+    {u"rfs", u"RFS", 0},
+    {u"plusMinus", u"plus-minus", 0},
+    {u"projectedTolerance", u"projectedZone", 0},
+    {u"tangentPlane", u"tangent", 0},
+    {u"triangle", u"upTriangle", 0},
+    {u"radius", u"radial", 0},
+    {u"lessThanOrEqual", nullptr, 0x2264},
+    {u"greaterThanOrEqual", nullptr, 0x2265},
+};
+
+const DocumentSymbol* FindDocumentSymbol(const String& name)
+{
+    for (const DocumentSymbol& s : kDocumentSymbols)
+        if (name.Units() == s.symbol) return &s;
+    return nullptr;
 }
 
 }  // namespace
@@ -86,12 +115,21 @@ int StrokeRichText(const TextMetrics* metrics, Array<float>* lineStarts, const A
             float symbolStart = *penX;
             int fontStyle = 1;
             int glyphIndex = 0;
-            SymbolNameToGlyph(name, &fontStyle, &glyphIndex);
-            if (glyphIndex != -1)
-                StrokeBuiltinGlyph(metrics, glyphIndex, fontStyle, penX, cellHeight, cellWidth, breaks, points, y, 1.0f,
-                                   0.0f, 0.0f);
-            else
-                StrokeModifierSymbol(metrics, name, penX, cellHeight, cellWidth, breaks, points, y, 1.0f, 0.0f, 0.0f);
+            // A symbol read from a document may be named as the document names it.
+            const DocumentSymbol* known = FindDocumentSymbol(name);
+            if (known && known->character) {
+                StrokeSymbolCharacter(metrics, known->character, penX, cellHeight, cellWidth, breaks, points, y, 1.0f,
+                                      0.0f, 0.0f);
+            } else {
+                if (known) name = String(known->name);
+                SymbolNameToGlyph(name, &fontStyle, &glyphIndex);
+                if (glyphIndex != -1)
+                    StrokeBuiltinGlyph(metrics, glyphIndex, fontStyle, penX, cellHeight, cellWidth, breaks, points, y,
+                                       1.0f, 0.0f, 0.0f);
+                else
+                    StrokeModifierSymbol(metrics, name, penX, cellHeight, cellWidth, breaks, points, y, 1.0f, 0.0f,
+                                         0.0f);
+            }
             // The line runs from the symbol's start; the pen stays after the symbol.
             if (decorated && (value == "under" || value == "over"))
                 StrokeModifierSymbol(metrics, value, &symbolStart, cellHeight, cellWidth, breaks, points, y, 1.0f,

@@ -1,8 +1,9 @@
 #pragma once
 
 // Rich text: lists of annotation text items, each a run of text or a symbol given by
-// name, drawn one after the other over several lines into a stroke list (see
-// stroking/Glyphs.h), in cell units from the frame's own origin at glyph scale 1.
+// name (of the symbol vocabulary, or the document's text symbol), drawn one after the
+// other over several lines into a stroke list (see stroking/Glyphs.h), in cell units
+// from the frame's own origin at glyph scale 1.
 //
 // An item's "underline" value decorates it: "under" (a line under a text run or a
 // symbol), "over" (a line over a symbol), "middle" in any letter case (a line through

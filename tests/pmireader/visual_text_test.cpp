@@ -260,6 +260,37 @@ TEST_F(PmiVisualText, EntriesThatDrawNothingAndGroups)
     EXPECT_NEAR(given.textHeight, 0.002, 1e-9);
 }
 
+TEST_F(PmiVisualText, SymbolCharactersAreStrokedAsTheirSigns)
+{
+    // Diameter, position, circled M, less than or equal and euro, 5 mm high at
+    // (0.01, 0.02): the strokes of each sign (a circle and a stroke, a circle and a
+    // cross, a circle with an M, the less-than sign on its rule, a pressed C with two
+    // bars), in metres and the same in a millimetre and a metre part. The other
+    // character of the diameter draws the same sign.
+    const std::vector<size_t> counts = {13, 2, 17, 2, 2, 21, 2, 2, 2, 2, 3, 2, 18, 2, 2};
+    Strokes first;
+    for (int units : {2, 5}) {
+        SCOPED_TRACE(units);
+        const ReadText read = ReadOne(units, [](TvxPMIAnnotation* a, double unit) {
+            AddEntry(a, unit, u"\u2300\u2316\u24C2\u2264\u20AC", 0.01, 0.02, 0.005);
+        });
+        std::vector<size_t> drawn;
+        for (const std::vector<double>& s : read.strokes) drawn.push_back(s.size() / 2);
+        EXPECT_EQ(drawn, counts);
+        for (const std::vector<double>& s : read.strokes)
+            for (std::size_t p = 0; p + 1 < s.size(); p += 2) {
+                EXPECT_GE(s[p], 0.01 - 0.001);
+                EXPECT_NEAR(s[p + 1], 0.0225, 0.005);
+            }
+        if (first.empty()) first = read.strokes;
+        ExpectNear(read.strokes, first, "in either part");
+        const ReadText phi = ReadOne(units, [](TvxPMIAnnotation* a, double unit) {
+            AddEntry(a, unit, u"\u03A6", 0.01, 0.02, 0.005);
+        });
+        ExpectNear(phi.strokes, Strokes(first.begin(), first.begin() + 2), "the other diameter");
+    }
+}
+
 TEST_F(PmiVisualText, GlyphSetTextAdvancesWithThePenAndGlyphsWithoutCurvesLeaveNothing)
 {
     // "AEA" of a set whose E has no primitive, at (0.01, 0.02) m, 5 mm high: each A at its

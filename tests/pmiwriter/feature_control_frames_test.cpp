@@ -1,15 +1,18 @@
 // Feature control frames both ways: their values, tolerance compartments, modifiers,
 // bonus values, datum groups and indicators, and the datum references that point at
 // the entities of the datum feature symbols they name, checked in the JT file written
-// and in the document read back, in a millimetre and a metre part.
+// and in the document read back, in a millimetre and a metre part; and the frames read
+// back stroked, with the symbols of their texts and their leaders' arrowheads.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "../stroking/ArrowheadShapes.h"
 #include "support/Elements.h"
 #include "support/Numbers.h"
 #include "support/Outcome.h"
@@ -523,6 +526,157 @@ TEST_F(FeatureControlFrames, FramesReadAreStrokedOnceWithTheirTexts)
         // The two members stack one text height above and below the composite's place.
         EXPECT_NEAR(members[0].origin.y - members[1].origin.y, 2 * 0.005, 1e-9);
         EXPECT_NEAR(members[0].origin.y + members[1].origin.y, 0, 1e-9);
+    }
+}
+
+namespace {
+
+using Stroke = std::vector<std::pair<double, double>>;
+
+// The "Text_Stroking" polylines of a read frame's display, as flat points.
+std::vector<Stroke> TextStrokes(const ReadAnnotation& a)
+{
+    std::vector<Stroke> out;
+    auto* display = dynamic_cast<norix60::Ann3DDisplay*>(a.instance->ResolveDisplayURI());
+    if (!display) return out;
+    for (norix60::ConstructionGeometry* g : display->GetGeometries()) {
+        if (g->GetName() != "Text_Stroking") continue;
+        for (norix_api::Object* child : g->GetElements()) {
+            auto* line = dynamic_cast<norix60::PolyLine*>(child);
+            if (!line) continue;
+            const norix_api::Array<double> points = line->GetPoints();
+            const size_t step = line->GetDimension() == 3 ? 3 : 2;
+            Stroke stroke;
+            for (size_t p = 0; p + 1 < points.Count(); p += step) stroke.emplace_back(points[p], points[p + 1]);
+            out.push_back(stroke);
+        }
+    }
+    return out;
+}
+
+// Whether two strokes have the same points, or (moved) the same shape.
+bool SameStroke(const Stroke& a, const Stroke& b, bool moved = false)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const double dx = moved ? a[0].first - b[0].first : 0, dy = moved ? a[0].second - b[0].second : 0;
+        if (std::abs(a[i].first - b[i].first - dx) > 1e-7 || std::abs(a[i].second - b[i].second - dy) > 1e-7)
+            return false;
+    }
+    return true;
+}
+
+double Width(const Stroke& s)
+{
+    double low = 1e9, high = -1e9;
+    for (const auto& [x, y] : s) low = std::min(low, x), high = std::max(high, x);
+    return high - low;
+}
+
+}  // namespace
+
+TEST_F(FeatureControlFrames, SymbolsBesideAFrameAreStrokedWhenItIsRead)
+{
+    // One frame alone, with symbol characters after it and with the same symbols as
+    // the document's symbol items (diameter, position, circled M, less than or equal,
+    // and a euro sign as text), in files of version 9.5, which carry those characters
+    // as symbol items, and of version 10, which carry them as they stand.
+    const double h = 0.005;  // the text height, in metres in either part
+    // The point count of each stroke a symbol draws: the diameter sign (a circle and a
+    // stroke), the position sign (a circle and a cross), a circle with an M, the
+    // less-than sign on its rule, and a pressed C with two bars.
+    const std::vector<size_t> counts = {13, 2, 17, 2, 2, 21, 2, 2, 2, 2, 3, 2, 18, 2, 2};
+    std::vector<Stroke> first;  // the strokes of the symbols read first
+    for (const char* version : {"95", "100"}) {
+        for (PartUnits units : {PartUnits::Millimetres, PartUnits::Metres}) {
+            SCOPED_TRACE(std::string(version) + (units == PartUnits::Millimetres ? " millimetres" : " metres"));
+            configuration_.Set("adapters/JT/Tervex/exporter/JTVersion", version);
+            ASSERT_TRUE(Write(PmiFixture("frames/symbols.plmxml", units)).Ok()) << testsupport::Codes(writeResult_);
+            std::map<std::string, std::vector<Stroke>> read;
+            for (const ReadAnnotation& a : Annotations(ReadBack(), "FeatureControlFrame")) read[a.name] = TextStrokes(a);
+            const std::vector<Stroke>& frame = read["Blank"];
+            ASSERT_FALSE(frame.empty());
+            // The frame draws the same with texts beside it; the texts' strokes follow.
+            auto text = [&](const char* name) {
+                const std::vector<Stroke>& all = read[name];
+                EXPECT_GE(all.size(), frame.size()) << name;
+                for (size_t i = 0; i < frame.size() && i < all.size(); ++i) EXPECT_TRUE(SameStroke(all[i], frame[i])) << name;
+                return std::vector<Stroke>(all.begin() + std::min(frame.size(), all.size()), all.end());
+            };
+            const std::vector<Stroke> characters = text("Characters"), names = text("Names");
+            std::vector<size_t> drawn;
+            for (const Stroke& s : characters) drawn.push_back(s.size());
+            EXPECT_EQ(drawn, counts);
+            // The symbol items draw the characters' signs, the circled M a fifth of a cell
+            // further right, as a circled name does.
+            ASSERT_EQ(names.size(), characters.size());
+            for (size_t i = 0; i < names.size(); ++i) {
+                SCOPED_TRACE(i);
+                EXPECT_TRUE(SameStroke(names[i], characters[i], true));
+                EXPECT_NEAR(names[i][0].first - characters[i][0].first, i < 5 ? 0 : 0.2 * h, 1e-7);
+            }
+            // In metres: the position sign's cross is 16/22 of the text height across,
+            // the circle around the M one text height, and all of it lies after the frame
+            // and on its line.
+            ASSERT_EQ(characters.size(), counts.size());
+            EXPECT_NEAR(Width(characters[4]), 16.0 / 22 * h, 1e-7);
+            EXPECT_NEAR(Width(characters[5]), h, 1e-7);
+            double frameRight = -1e9;
+            for (const Stroke& s : frame)
+                for (const auto& p : s) frameRight = std::max(frameRight, p.first);
+            for (const Stroke& s : characters)
+                for (const auto& [x, y] : s) {
+                    EXPECT_GT(x, frameRight);
+                    EXPECT_NEAR(y, 0.02, h);
+                }
+            // The same in both parts and either version.
+            if (first.empty()) first = characters;
+            for (size_t i = 0; i < first.size(); ++i) EXPECT_TRUE(SameStroke(characters[i], first[i])) << i;
+        }
+    }
+}
+
+TEST_F(FeatureControlFrames, TheLeadersOfAFrameReadAreCutToItAndGetTheirArrowsOnce)
+{
+    // A frame placed at (0.01, 0.02) with a filled arrow from the origin to a point inside
+    // it, and a box arrow from the origin away from it. The first leader is cut where it
+    // enters the placed frame, on its left side (x 0.01); each leader begins with its
+    // arrowhead, 2 mm long, drawn once; in metres whatever the part's unit.
+    auto shape = [](const char* type) {
+        for (const strokingtest::ArrowheadShape& a : strokingtest::kArrowheadShapes)
+            if (std::string(a.type) == type) return a.count;
+        return size_t(0);
+    };
+    for (PartUnits units : {PartUnits::Millimetres, PartUnits::Metres}) {
+        SCOPED_TRACE(units == PartUnits::Millimetres ? "millimetres" : "metres");
+        ASSERT_TRUE(Write(PmiFixture("frames/symbols.plmxml", units)).Ok()) << testsupport::Codes(writeResult_);
+        norix60::Ann3DDisplay* display = nullptr;
+        for (const ReadAnnotation& a : Annotations(ReadBack(), "FeatureControlFrame"))
+            if (a.name == "Leaders") display = dynamic_cast<norix60::Ann3DDisplay*>(a.instance->ResolveDisplayURI());
+        ASSERT_NE(display, nullptr);
+        ASSERT_EQ(display->NumberOfLeaders(), 2u);
+        size_t strokings = 0;
+        for (norix60::ConstructionGeometry* g : display->GetGeometries()) strokings += g->GetName() == "Text_Stroking";
+        EXPECT_EQ(strokings, 1u);
+        struct Expected {
+            const char* type;
+            norix_api::Vector last;
+        };
+        const Expected expected[] = {{"filled", {0.01, 0.02 - 0.02 / 12, 0}}, {"box", {-0.01, 0, 0}}};
+        for (size_t i = 0; i < 2; ++i) {
+            SCOPED_TRACE(expected[i].type);
+            auto* line = dynamic_cast<norix60::PolyLine*>(display->GetLeader(i)->GetCurve());
+            ASSERT_NE(line, nullptr);
+            const norix_api::Array<double> p = line->GetPoints();
+            const size_t head = shape(expected[i].type);
+            ASSERT_GT(head, 0u);
+            ASSERT_EQ(p.Count(), 3 * (head + 1));
+            // The arrowhead lies about the tip, within its 2 mm and the flare of its back.
+            for (size_t k = 0; k < head; ++k) EXPECT_LE(std::hypot(p[3 * k], p[3 * k + 1], p[3 * k + 2]), 0.0025) << k;
+            EXPECT_NEAR(p[3 * head], expected[i].last.x, 1e-7);
+            EXPECT_NEAR(p[3 * head + 1], expected[i].last.y, 1e-7);
+            EXPECT_NEAR(p[3 * head + 2], expected[i].last.z, 1e-7);
+        }
     }
 }
 

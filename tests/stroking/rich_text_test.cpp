@@ -180,6 +180,35 @@ TEST(RichText, SymbolsWithoutTextCountNoLine)
     EXPECT_EQ(emptyText.breaks, (Array<int>{0}));
 }
 
+TEST(RichText, TheDocumentsTextSymbolsDrawTheirSigns)
+{
+    // Where a document's text symbol is named otherwise than in the symbol vocabulary,
+    // it draws what the vocabulary's name, or the sign's own character, draws.
+    const struct {
+        const char* symbol;
+        Item same;
+    } cases[] = {
+        {"mmc", {{}, "MMC"}},
+        {"lmc", {{}, "LMC"}},
+        {"rfs", {{}, "RFS"}},
+        {"plusMinus", {{}, "plus-minus"}},
+        {"projectedTolerance", {{}, "projectedZone"}},
+        {"tangentPlane", {{}, "tangent"}},
+        {"triangle", {{}, "upTriangle"}},
+        {"radius", {{}, "radial"}},
+        {"lessThanOrEqual", {u"\u2264"}},
+        {"greaterThanOrEqual", {u"\u2265"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        const Drawn document = Draw(Items{{{}, c.symbol}});
+        const Drawn same = Draw(Items{c.same});
+        EXPECT_GT(document.PointCount(), 0u);
+        ExpectSameGlyph(document.Strokes(), same.Strokes(), 1e-6f);
+        EXPECT_FLOAT_EQ(document.pen, same.pen);
+    }
+}
+
 TEST(RichText, LinesAndHowTheyBegin)
 {
     const float a = Plain(u"A").pen;
