@@ -191,12 +191,12 @@ Result LoadImpl(std::vector<char>& buffer, const String& fileName, norix60::Docu
     std::string file = fileName.ToUtf8();
     std::vector<std::size_t> lineStarts{0};
     const char* const begin = buffer.data();
-    const char* const end = begin + buffer.size();
-    for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)))); ++p)
+    const char* const end = begin + buffer.size();  // an empty buffer has no data: nothing is searched
+    for (const char* p = begin; p < end && (p = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)))); ++p)
         lineStarts.push_back(std::size_t(p - begin) + 1);
     // Element starts, so that the id index is made at its size once.
     std::size_t elements = 0;
-    for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '<', std::size_t(end - p)))); ++p)
+    for (const char* p = begin; p < end && (p = static_cast<const char*>(std::memchr(p, '<', std::size_t(end - p)))); ++p)
         if (p + 1 < end && p[1] != '/' && p[1] != '?' && p[1] != '!') ++elements;
     LoadReport report(file, lineStarts);
 
