@@ -13,7 +13,7 @@ namespace {
 thread_local Arena* t_current = nullptr;
 // Blocks double from a page up to this, so that a small document takes little and a
 // large one few blocks.
-constexpr std::size_t kLargestBlock = std::size_t(1) << 20;
+constexpr std::size_t kLargestBlock = std::size_t(1) << 16;
 }  // namespace
 
 Arena* Arena::Current() { return t_current; }

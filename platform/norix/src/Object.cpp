@@ -49,22 +49,17 @@ WeakObject::~WeakObject()
 
 Object* WeakObject::Get() const { return anchor_ ? anchor_->object : nullptr; }
 
-Object::Rare& Object::TakeRare() const
+Object::Anchor& Object::TakeAnchor() const
 {
-    if (!rare_) rare_ = new Rare();
-    return *rare_;
+    if (!anchor_) anchor_ = new Anchor{const_cast<Object*>(this)};
+    return *anchor_;
 }
 
-Object::RootData* Object::OwnRootData() const { return rare_ ? rare_->rootData : nullptr; }
+Object::RootData* Object::OwnRootData() const { return anchor_ ? anchor_->rootData : nullptr; }
 
-Object::ElementCache* Object::Cache() const { return rare_ ? rare_->cache : nullptr; }
+Object::ElementCache* Object::Cache() const { return anchor_ ? anchor_->cache : nullptr; }
 
-Object::Anchor* Object::GetAnchor()
-{
-    Rare& rare = TakeRare();
-    if (!rare.anchor) rare.anchor = new Anchor{this, 0};
-    return rare.anchor;
-}
+Object::Anchor* Object::GetAnchor() { return &TakeAnchor(); }
 
 std::string_view AttributeSlot::Name() const
 {
@@ -137,14 +132,13 @@ Object::~Object()
         c->owner_ = nullptr;
         delete c;
     }
-    if (rare_) {
-        if (Anchor* anchor = rare_->anchor) {
-            anchor->object = nullptr;
-            if (anchor->refs == 0) delete anchor;
-        }
-        delete rare_->rootData;
-        delete rare_->cache;
-        delete rare_;
+    if (anchor_) {
+        delete anchor_->rootData;
+        delete anchor_->cache;
+        anchor_->rootData = nullptr;
+        anchor_->cache = nullptr;
+        anchor_->object = nullptr;
+        if (anchor_->refs == 0) delete anchor_;
     }
 }
 
@@ -184,7 +178,7 @@ Object::RootData* Object::GetRootData(bool create)
     Object* root = GetRoot();
     RootData* data = root->OwnRootData();
     if (!data && create) {
-        data = root->TakeRare().rootData = new RootData();
+        data = root->TakeAnchor().rootData = new RootData();
         data->indexed = true;
         root->RegisterIds(data);
     }
@@ -193,7 +187,7 @@ Object::RootData* Object::GetRootData(bool create)
 
 Object::RootData* Object::StartRootData()
 {
-    RootData*& data = TakeRare().rootData;
+    RootData*& data = TakeAnchor().rootData;
     if (!data) data = new RootData();
     data->indexed = true;
     data->ids.Clear();
@@ -276,9 +270,9 @@ Object* Object::GetRoot() const
 
 void Object::InvalidateCache()
 {
-    if (!rare_) return;
-    delete rare_->cache;
-    rare_->cache = nullptr;
+    if (!anchor_) return;
+    delete anchor_->cache;
+    anchor_->cache = nullptr;
 }
 
 void Object::Unlink()
@@ -299,9 +293,9 @@ Result Object::InsertElement(std::size_t pos, Object* child)
     for (const Object* o = this; o; o = o->owner_)
         if (o == child) return Result(kErrorRefused, "an element cannot hold itself or its owner");
     child->Unlink();
-    if (child->rare_) {
-        delete child->rare_->rootData;
-        child->rare_->rootData = nullptr;
+    if (child->anchor_) {
+        delete child->anchor_->rootData;
+        child->anchor_->rootData = nullptr;
     }
     if (pos >= children_.size()) {
         children_.push_back(child);
@@ -360,7 +354,7 @@ Object* Object::FindElement(ClassId cls, std::size_t i) const
             if (c->Is(cls) && i-- == 0) return c;
         return nullptr;
     }
-    ElementCache*& cache = TakeRare().cache;
+    ElementCache*& cache = TakeAnchor().cache;
     if (!cache) cache = new ElementCache();
     const std::vector<Object*>& list = internal::CacheList(*cache, children_, cls);
     return i < list.size() ? list[i] : nullptr;
@@ -374,7 +368,7 @@ std::size_t Object::CountElements(ClassId cls) const
             if (c->Is(cls)) ++n;
         return n;
     }
-    ElementCache*& cache = TakeRare().cache;
+    ElementCache*& cache = TakeAnchor().cache;
     if (!cache) cache = new ElementCache();
     return internal::CacheList(*cache, children_, cls).size();
 }

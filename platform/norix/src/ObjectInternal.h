@@ -21,7 +21,10 @@ namespace norix_api {
 
 struct Object::Anchor {
     Object* object;
-    std::uint32_t refs;
+    std::uint32_t refs = 0;
+    // Released with the object (the anchor stays while references hold it).
+    RootData* rootData = nullptr;
+    ElementCache* cache = nullptr;
 };
 
 // The objects of a tree by id: an open-addressed table of the objects alone, hashed
@@ -77,12 +80,6 @@ struct Object::RootData {
 // The elements of each class asked for, so that indexed access stays O(1).
 struct Object::ElementCache {
     std::vector<std::pair<ClassId, std::vector<Object*>>> lists;
-};
-
-struct Object::Rare {
-    Anchor* anchor = nullptr;
-    RootData* rootData = nullptr;
-    ElementCache* cache = nullptr;
 };
 
 namespace internal {

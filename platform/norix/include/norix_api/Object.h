@@ -167,14 +167,13 @@ public:
     void SetLoadedText(CompactText& text, std::string_view value) const;
     void AppendLoadedElement(Object* child);  // loader: append without checks
     void ReserveSlots(std::size_t n);
-    // Weak anchor of this object, made on first need; references hold it.
+    // Weak anchor of this object, made on first need; references hold it. It also holds
+    // what few objects need (a top object's data, an element cache), so that every other
+    // object stays small.
     struct Anchor;
     Anchor* GetAnchor();
     struct RootData;
     struct ElementCache;
-    // What few objects need (their anchor, a top object's data, an element cache), in one
-    // block made on first need, so that every other object stays small.
-    struct Rare;
     RootData* GetRootData(bool create);
     // Loader: the data of this (top) object with an id index it fills itself.
     RootData* StartRootData();
@@ -192,7 +191,7 @@ private:
     void RegisterIds(RootData* data);
     void UnregisterIds(RootData* data);
     void InvalidateCache();
-    Rare& TakeRare() const;
+    Anchor& TakeAnchor() const;
     RootData* OwnRootData() const;
     ElementCache* Cache() const;
 
@@ -202,7 +201,7 @@ private:
     CompactText content_;
     std::uint32_t sourceLine_ = 0;
     bool hasContent_ = false;
-    mutable Rare* rare_ = nullptr;
+    mutable Anchor* anchor_ = nullptr;
 };
 
 // A reference to an object that becomes null when the object is destroyed.
