@@ -5,6 +5,7 @@
 #include "frame/DeepStructures.h"
 #include "frame/OptionTable.h"
 #include "frame/TextConversions.h"
+#include "norix_api/Arena.h"
 #include "norix_api/Exception.h"
 #include "pmireader/NodePMI.h"
 
@@ -129,6 +130,8 @@ Result& JTReader::ReadDocument(Result& out, TvxHierarchy* root, norix60::Documen
     RegisterNodeIdentifiers(root, referenceMap.As<TvxReferenceMap>());
     referenceMapRoot = root;
 
+    // The document's elements in one arena, given back with the document.
+    norix_api::ArenaScope arena;
     document = new norix60::Document();
     if (!document) return Report(out, 4, __FILE__, __LINE__);
     document->SetAuthor("Morvane");

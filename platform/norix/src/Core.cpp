@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "ObjectInternal.h"
 #include "norix_api/Allocator.h"
 #include "norix_api/Configuration.h"
 #include "norix_api/Exception.h"
@@ -144,6 +145,17 @@ void* Allocator::allocate(std::size_t size) noexcept
     if (p) ++g_live;
     return p;
 }
+
+namespace internal {
+bool CountAllocation()
+{
+    long left = g_failAfter.load();
+    if (left == 0) return false;
+    if (left > 0) g_failAfter.store(left - 1);
+    ++g_allocations;
+    return true;
+}
+}  // namespace internal
 
 void Allocator::deallocate(void* pointer) noexcept
 {

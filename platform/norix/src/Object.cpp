@@ -49,11 +49,17 @@ WeakObject::~WeakObject()
 
 Object* WeakObject::Get() const { return anchor_ ? anchor_->object : nullptr; }
 
-Object::Anchor* Object::GetAnchor()
+Object::Anchor& Object::TakeAnchor() const
 {
-    if (!anchor_) anchor_ = new Anchor{this, 0};
-    return anchor_;
+    if (!anchor_) anchor_ = new Anchor{const_cast<Object*>(this)};
+    return *anchor_;
 }
+
+Object::RootData* Object::OwnRootData() const { return anchor_ ? anchor_->rootData : nullptr; }
+
+Object::ElementCache* Object::Cache() const { return anchor_ ? anchor_->cache : nullptr; }
+
+Object::Anchor* Object::GetAnchor() { return &TakeAnchor(); }
 
 std::string_view AttributeSlot::Name() const
 {
@@ -72,15 +78,46 @@ std::string_view AttributeSlot::Value() const
 
 // ---- construction and destruction
 
+// Every object's memory starts with a word naming the arena it came from (null for an
+// allocation of its own), so that a delete gives it back to the right place.
+namespace {
+constexpr std::size_t kPrefix = sizeof(internal::Arena*);
+
+internal::Arena*& PrefixOf(void* object) { return *reinterpret_cast<internal::Arena**>(static_cast<char*>(object) - kPrefix); }
+}  // namespace
+
 void* Object::operator new(std::size_t size) noexcept { return Allocate(size, 0); }
 
-void Object::operator delete(void* pointer) noexcept { Allocator::deallocate(pointer); }
+void Object::operator delete(void* pointer) noexcept
+{
+    if (!pointer) return;
+    internal::Arena* arena = PrefixOf(pointer);
+    if (arena) arena->Release();
+    else Allocator::deallocate(static_cast<char*>(pointer) - kPrefix);
+}
 
 void* Object::Allocate(std::size_t size, ClassId id) noexcept
 {
     if (internal::CreationFails(id)) return nullptr;
-    return Allocator::allocate(size);
+    internal::Arena* arena = internal::Arena::Current();
+    void* block = nullptr;
+    if (arena) {
+        if (!internal::CountAllocation()) return nullptr;
+        block = arena->TakeObject(size + kPrefix);
+    }
+    if (!block) {
+        arena = nullptr;
+        block = Allocator::allocate(size + kPrefix);
+        if (!block) return nullptr;
+    }
+    void* object = static_cast<char*>(block) + kPrefix;
+    PrefixOf(object) = arena;
+    return object;
 }
+
+namespace internal {
+Arena* ArenaOf(const Object* o) { return PrefixOf(const_cast<Object*>(o)); }
+}  // namespace internal
 
 Object::~Object()
 {
@@ -96,11 +133,13 @@ Object::~Object()
         delete c;
     }
     if (anchor_) {
+        delete anchor_->rootData;
+        delete anchor_->cache;
+        anchor_->rootData = nullptr;
+        anchor_->cache = nullptr;
         anchor_->object = nullptr;
         if (anchor_->refs == 0) delete anchor_;
     }
-    delete rootData_;
-    delete cache_;
 }
 
 void Object::AttachTo(Object* owner)
@@ -137,20 +176,22 @@ bool Object::HasId() const { return FindSlot(&kIdAttribute) != nullptr; }
 Object::RootData* Object::GetRootData(bool create)
 {
     Object* root = GetRoot();
-    if (!root->rootData_ && create) {
-        root->rootData_ = new RootData();
-        root->rootData_->indexed = true;
-        root->RegisterIds(root->rootData_);
+    RootData* data = root->OwnRootData();
+    if (!data && create) {
+        data = root->TakeAnchor().rootData = new RootData();
+        data->indexed = true;
+        root->RegisterIds(data);
     }
-    return root->rootData_;
+    return data;
 }
 
 Object::RootData* Object::StartRootData()
 {
-    if (!rootData_) rootData_ = new RootData();
-    rootData_->indexed = true;
-    rootData_->ids.Clear();
-    return rootData_;
+    RootData*& data = TakeAnchor().rootData;
+    if (!data) data = new RootData();
+    data->indexed = true;
+    data->ids.Clear();
+    return data;
 }
 
 void Object::RegisterIds(RootData* data)
@@ -194,17 +235,22 @@ Result Object::SetId(const String& id)
     return Result();
 }
 
-String Object::EnsureId()
+String Object::EnsureId() { return String(EnsureIdText()); }
+
+std::string_view Object::EnsureIdText()
 {
-    if (HasId()) return GetId();
+    if (const CompactText* id = FindText(&kIdAttribute)) return id->View();
     RootData* data = GetRootData(true);
-    std::string candidate;
+    char candidate[24] = {'i', 'd'};
+    std::string_view text;
     do {
-        candidate = "id" + std::to_string(data->nextId++);
-    } while (data->ids.Contains(candidate));
-    MakeSlot(&kIdAttribute).text = candidate;
+        char* end = std::to_chars(candidate + 2, candidate + sizeof candidate, data->nextId++).ptr;
+        text = std::string_view(candidate, std::size_t(end - candidate));
+    } while (data->ids.Contains(text));
+    CompactText& slot = MakeSlot(&kIdAttribute).text;
+    slot = text;
     data->ids.Insert(this);
-    return String(std::string_view(candidate));
+    return slot.View();
 }
 
 Object* Object::ResolveId(const String& id) const
@@ -224,8 +270,9 @@ Object* Object::GetRoot() const
 
 void Object::InvalidateCache()
 {
-    delete cache_;
-    cache_ = nullptr;
+    if (!anchor_) return;
+    delete anchor_->cache;
+    anchor_->cache = nullptr;
 }
 
 void Object::Unlink()
@@ -246,11 +293,13 @@ Result Object::InsertElement(std::size_t pos, Object* child)
     for (const Object* o = this; o; o = o->owner_)
         if (o == child) return Result(kErrorRefused, "an element cannot hold itself or its owner");
     child->Unlink();
-    delete child->rootData_;
-    child->rootData_ = nullptr;
+    if (child->anchor_) {
+        delete child->anchor_->rootData;
+        child->anchor_->rootData = nullptr;
+    }
     if (pos >= children_.size()) {
         children_.push_back(child);
-        if (cache_) internal::CacheAppend(*cache_, child);
+        if (ElementCache* cache = Cache()) internal::CacheAppend(*cache, child);
     } else {
         children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(pos), child);
         InvalidateCache();
@@ -305,8 +354,9 @@ Object* Object::FindElement(ClassId cls, std::size_t i) const
             if (c->Is(cls) && i-- == 0) return c;
         return nullptr;
     }
-    if (!cache_) cache_ = new ElementCache();
-    const std::vector<Object*>& list = internal::CacheList(*cache_, children_, cls);
+    ElementCache*& cache = TakeAnchor().cache;
+    if (!cache) cache = new ElementCache();
+    const std::vector<Object*>& list = internal::CacheList(*cache, children_, cls);
     return i < list.size() ? list[i] : nullptr;
 }
 
@@ -318,8 +368,9 @@ std::size_t Object::CountElements(ClassId cls) const
             if (c->Is(cls)) ++n;
         return n;
     }
-    if (!cache_) cache_ = new ElementCache();
-    return internal::CacheList(*cache_, children_, cls).size();
+    ElementCache*& cache = TakeAnchor().cache;
+    if (!cache) cache = new ElementCache();
+    return internal::CacheList(*cache, children_, cls).size();
 }
 
 Array<Object*> Object::CollectElements(ClassId cls) const
@@ -389,7 +440,27 @@ void Object::EraseSlot(const AttributeInfo* info)
     if (it != slots_.end()) slots_.erase(it);
 }
 
-void Object::AppendSlot(AttributeSlot slot) { slots_.push_back(std::move(slot)); }
+AttributeSlot& Object::AppendSlot(const AttributeInfo* info)
+{
+    AttributeSlot& s = slots_.emplace_back();
+    s.info = info;
+    return s;
+}
+
+void Object::SetLoadedText(CompactText& text, std::string_view value) const
+{
+    internal::Arena* arena = internal::ArenaOf(this);
+    std::size_t bytes = CompactText::BlockBytes(value.size());
+    void* block = bytes && arena && arena == internal::Arena::Current() ? arena->TakeText(bytes) : nullptr;
+    if (block) text.AssignKept(value, block);
+    else text = value;
+}
+
+void Object::SetContentText(std::string_view text)
+{
+    SetLoadedText(content_, text);
+    hasContent_ = true;
+}
 
 const CompactText* Object::FindText(const AttributeInfo* info) const
 {

@@ -2,6 +2,8 @@
 
 // Inner parts of Object (not a public header).
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -19,7 +21,10 @@ namespace norix_api {
 
 struct Object::Anchor {
     Object* object;
-    std::uint32_t refs;
+    std::uint32_t refs = 0;
+    // Released with the object (the anchor stays while references hold it).
+    RootData* rootData = nullptr;
+    ElementCache* cache = nullptr;
 };
 
 // The objects of a tree by id: an open-addressed table of the objects alone, hashed
@@ -44,6 +49,7 @@ public:
     }
     void Clear() { set_.clear(); }
     void Reserve(std::size_t n) { set_.reserve(n); }
+    std::size_t Size() const { return set_.size(); }
 
 private:
     struct Hash {
@@ -79,6 +85,61 @@ struct Object::ElementCache {
 namespace internal {
 
 bool CreationFails(ClassId id);
+// Counts an allocation that does not go through the Allocator; false when a test asked
+// allocations to fail.
+bool CountAllocation();
+
+// Monotonic blocks for the objects made while an ArenaScope is open, and for the texts
+// the XML reader gives them. An arena lives while its scope is open or any object made in
+// it lives (each holds one reference); its texts belong to its objects.
+class Arena {
+public:
+    static Arena* Current();
+    static void SetCurrent(Arena* arena);
+    // Memory for an object of size bytes, aligned to 8, holding a reference; null when no
+    // block can be had.
+    void* TakeObject(std::size_t size)
+    {
+        void* p = Take(size);
+        if (p) Retain();
+        return p;
+    }
+    // Memory for a text of an object made in this arena (no reference: the object has one).
+    void* TakeText(std::size_t size) { return Take(size); }
+    void Retain() { refs_.fetch_add(1, std::memory_order_relaxed); }
+    void Release()
+    {
+        if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+    }
+
+    Arena() = default;
+    Arena(const Arena&) = delete;
+    Arena& operator=(const Arena&) = delete;
+
+private:
+    ~Arena();
+    void* Take(std::size_t size)
+    {
+        size = (size + 7) & ~std::size_t(7);
+        if (static_cast<std::size_t>(end_ - next_) < size && !Grow(size)) return nullptr;
+        void* p = next_;
+        next_ += size;
+        return p;
+    }
+    bool Grow(std::size_t size);
+
+    struct Block {
+        Block* previous;
+    };
+    std::atomic<std::size_t> refs_{1};  // the scope's
+    Block* blocks_ = nullptr;
+    char* next_ = nullptr;
+    char* end_ = nullptr;
+    std::size_t blockSize_ = 4096;
+};
+
+// The arena an object was made in, or null for one of its own allocation.
+Arena* ArenaOf(const Object* o);
 
 inline void CacheAppend(Object::ElementCache& cache, Object* child)
 {

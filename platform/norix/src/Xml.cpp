@@ -16,6 +16,7 @@
 
 #include "ModelSupport.h"
 #include "ObjectInternal.h"
+#include "norix_api/Arena.h"
 #include "norix60/Model.h"
 #include "platform_files/Files.h"
 
@@ -141,14 +142,13 @@ Object* BuildTree(const pugi::xml_node& top, LoadReport& report, Built& built, b
             std::string_view an = a.name();
             std::string_view value = a.value();
             const AttributeInfo* ai = FindAttribute(info, an.data(), an.size());
-            AttributeSlot slot;
-            slot.info = ai;
+            AttributeSlot& slot = o->AppendSlot(ai);
             if (!ai) {
                 std::string kept;
                 kept.reserve(an.size() + 1 + value.size());
                 kept.append(an).push_back('\0');
                 kept.append(value);
-                slot.text = kept;
+                o->SetLoadedText(slot.text, kept);
                 if (!QuietAttribute(an) && cls && reportedAttributes.insert(std::string(name) + "@" + std::string(an)).second)
                     report.Add(kErrorUnknownElement, 1, line,
                                "the attribute " + std::string(an) + " of " + std::string(name) + " is not in the model; it is kept as it is");
@@ -157,12 +157,11 @@ Object* BuildTree(const pugi::xml_node& top, LoadReport& report, Built& built, b
                 slot.refs = std::make_unique<std::vector<RefItem>>();
                 model::ParseRefs(value, ai->kind == AttributeKind::URIs, *slot.refs);
             } else {
-                slot.text = value;
+                o->SetLoadedText(slot.text, value);
                 if (!model::ValidText(*ai, value))
                     report.Add(kErrorBadValue, 1, line,
                                "the value \"" + std::string(value) + "\" of " + std::string(an) + " does not read as its type; it is kept as text");
             }
-            o->AppendSlot(std::move(slot));
         }
         if (refs) built.withRefs.push_back(o);
         if (o->FindText(&model::kIdAttribute))
@@ -180,7 +179,7 @@ Object* BuildTree(const pugi::xml_node& top, LoadReport& report, Built& built, b
             }
         }
         std::reverse(work.begin() + static_cast<std::ptrdiff_t>(firstChild), work.end());
-        if (hasContent) o->SetContentText(std::move(content));
+        if (hasContent) o->SetContentText(content);
     }
     return root;
 }
@@ -222,6 +221,8 @@ Result LoadImpl(std::vector<char>& buffer, const String& fileName, norix60::Docu
 
     Built built;
     built.ids.Reserve(elements);
+    // The document's objects and texts in one arena, given back with the document.
+    ArenaScope arena;
     bool failed = false;
     Object* root = BuildTree(top, report, built, failed);
     if (failed) {
@@ -280,10 +281,13 @@ bool RefsText(const AttributeSlot& s, std::string& out)
     return any;
 }
 
-// Objects referred to without an id get one, so that the reference can be written.
+// Objects referred to without an id get one, so that the reference can be written:
+// first gathered (each with the object that refers to it), so that the id index grows
+// once, then given their ids in document order.
 Result AssignReferencedIds(const norix60::Document& document)
 {
     Result r;
+    std::vector<std::pair<const Object*, Object*>> unnamed;
     std::vector<const Object*> work{&document};
     while (!work.empty()) {
         const Object* o = work.back();
@@ -292,12 +296,18 @@ Result AssignReferencedIds(const norix60::Document& document)
             if (s.refs)
                 for (const RefItem& item : *s.refs) {
                     Object* t = item.target.Get();
-                    if (!t || item.foreign || t->HasId()) continue;
-                    if (t->GetRoot() != &document)
-                        r.AddError(kErrorUnresolved, 1, String(o->GetClassName().ToUtf8() + " refers to an element outside the document"));
-                    t->EnsureId();
+                    if (t && !item.foreign && !t->HasId()) unnamed.emplace_back(o, t);
                 }
         for (std::size_t i = o->NumberOfElements(); i-- > 0;) work.push_back(o->GetElement(i));
+    }
+    if (unnamed.empty()) return r;
+    Object::RootData* data = const_cast<norix60::Document&>(document).GetRootData(true);
+    data->ids.Reserve(data->ids.Size() + unnamed.size());
+    for (const auto& [o, t] : unnamed) {
+        if (t->HasId()) continue;  // referred to more than once
+        if (t->GetRoot() != &document)
+            r.AddError(kErrorUnresolved, 1, String(o->GetClassName().ToUtf8() + " refers to an element outside the document"));
+        t->EnsureIdText();
     }
     return r;
 }

@@ -581,6 +581,39 @@ TEST(Building, ElementsMoveAndDeletedTargetsResolveToNothing)
     EXPECT_FALSE(l.doc->SetOwner(b).Ok());
 }
 
+// A loaded document's elements share the memory of their document: each still goes on its
+// own when removed, moved into another document or kept after its document is gone.
+TEST(Building, ElementsOfALoadedDocumentLiveOnTheirOwn)
+{
+    const std::string longName = "a name longer than a word";
+    Loaded l = Load(Doc("<ProductDef id=\"pd\" name=\"" + longName + "\">"
+                        "<Instance id=\"gone\" name=\"" + longName + " 1\"><Transform>1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</Transform></Instance>"
+                        "<Instance id=\"kept\" name=\"" + longName + " 2\" partRef=\"#pd\"><Transform>1 0 0 0 0 1 0 0 0 0 1 0 5 6 7 1</Transform></Instance>"
+                        "<Instance id=\"moved\" name=\"" + longName + " 3\"/>"
+                        "</ProductDef>\n"));
+    ASSERT_TRUE(l.result.Ok()) << Messages(l.result);
+    auto* pd = static_cast<ProductDef*>(l.doc->ResolveId("pd"));
+    ASSERT_TRUE(pd->RemoveElement(l.doc->ResolveId("gone")).Ok());
+    auto* kept = static_cast<Instance*>(l.doc->ResolveId("kept"));
+    auto* moved = static_cast<Instance*>(l.doc->ResolveId("moved"));
+    ASSERT_TRUE(pd->DetachElement(kept).Ok());
+    std::unique_ptr<Instance> keeper(kept);
+    auto other = std::make_unique<Document>();
+    ASSERT_TRUE(other->AddElement(moved).Ok());
+    l.doc.reset();
+
+    EXPECT_EQ(kept->GetName(), String(longName + " 2"));
+    EXPECT_EQ(kept->ResolvePartURI(), nullptr);
+    norix_api::Transf m;
+    ASSERT_TRUE(kept->GetTransform()->GetContent(m).Ok());
+    EXPECT_DOUBLE_EQ(m.At(2, 3), 7);
+    ASSERT_TRUE(kept->SetName(String("renamed")).Ok());
+    EXPECT_EQ(moved->GetName(), String(longName + " 3"));
+    EXPECT_EQ(other->ResolveId("moved"), moved);
+    keeper.reset();
+    EXPECT_NE(Save(*other).find(longName + " 3"), std::string::npos);
+}
+
 TEST(Building, TextsWithMarkupAndControlCharactersComeBackUnchanged)
 {
     Document doc;

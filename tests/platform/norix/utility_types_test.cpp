@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "norix_api/Array.h"
+#include "norix_api/CompactText.h"
 #include "norix_api/Configuration.h"
 #include "norix_api/FileStream.h"
 #include "norix_api/Geometry.h"
@@ -260,4 +263,24 @@ TEST(Transf, ProductAndInverse)
     norix_api::Transf s;
     s.FromMatrix4x4(singular);
     EXPECT_FALSE(s.Inverse(inv));
+}
+
+TEST(CompactText, AKeptTextIsCopiedWhenMovedAndItsBlockIsNeverFreed)
+{
+    const std::string text = "longer than seven bytes";
+    alignas(8) char block[64];
+    ASSERT_LE(norix_api::CompactText::BlockBytes(text.size()), sizeof block);
+    norix_api::CompactText kept;
+    kept.AssignKept(text, block);
+    EXPECT_EQ(kept.View(), text);
+    norix_api::CompactText moved(std::move(kept));
+    norix_api::CompactText assigned("another long text");
+    assigned = std::move(kept);
+    std::fill(std::begin(block), std::end(block), 'x');
+    EXPECT_EQ(moved.View(), text);
+    EXPECT_EQ(assigned.View(), text);
+    kept = "replaced";  // the kept block is let go, not freed
+    norix_api::CompactText shortText;
+    shortText.AssignKept("short", block);
+    EXPECT_EQ(shortText.View(), "short");
 }

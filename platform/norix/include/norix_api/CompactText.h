@@ -14,12 +14,14 @@ namespace norix_api {
 // A text of one word: up to seven bytes stand in the word itself, longer ones in one
 // block of their own (the length, then the bytes). The document model keeps its
 // attribute texts, references and contents so, since a large document holds millions.
+// A block may also be one the text does not own (AssignKept): such a text is copied
+// when it is moved, so that it never leaves the holder whose memory keeps it.
 class CompactText {
 public:
     CompactText() = default;
     CompactText(std::string_view text) { Assign(text); }  // NOLINT: texts convert
     CompactText(const CompactText& other) { Assign(other.View()); }
-    CompactText(CompactText&& other) noexcept : word_(other.word_) { other.word_ = kEmpty; }
+    CompactText(CompactText&& other) noexcept { *this = std::move(other); }
     CompactText& operator=(const CompactText& other)
     {
         if (this != &other) Assign(other.View());
@@ -27,7 +29,14 @@ public:
     }
     CompactText& operator=(CompactText&& other) noexcept
     {
-        std::swap(word_, other.word_);
+        if (this == &other) return *this;
+        if (other.word_ & kKept) {
+            Assign(other.View());
+            return *this;
+        }
+        Release();
+        word_ = other.word_;
+        other.word_ = kEmpty;
         return *this;
     }
     CompactText& operator=(std::string_view text)
@@ -40,7 +49,7 @@ public:
     std::string_view View() const
     {
         if (word_ & 1) return std::string_view(reinterpret_cast<const char*>(&word_) + 1, (word_ & 0xff) >> 1);
-        const auto* block = reinterpret_cast<const std::uint32_t*>(word_);
+        const auto* block = reinterpret_cast<const std::uint32_t*>(word_ & ~kKept);
         return std::string_view(reinterpret_cast<const char*>(block + 1), *block);
     }
     operator std::string_view() const { return View(); }  // NOLINT: reads as a text
@@ -61,20 +70,35 @@ public:
             word_ = word;
             return;
         }
-        void* block = ::operator new(sizeof(std::uint32_t) + text.size());
-        *static_cast<std::uint32_t*>(block) = static_cast<std::uint32_t>(text.size());
-        std::memcpy(static_cast<std::uint32_t*>(block) + 1, text.data(), text.size());
-        word_ = reinterpret_cast<std::uintptr_t>(block);
+        word_ = Fill(::operator new(BlockBytes(text.size())), text);
+    }
+
+    // The bytes a text of n bytes takes in a block of its own; none when it stands inline.
+    static constexpr std::size_t BlockBytes(std::size_t n) { return n <= kInline ? 0 : sizeof(std::uint32_t) + n; }
+    // Puts a text longer than seven bytes into block (BlockBytes(text.size()) bytes, aligned
+    // to 8), which the caller keeps for as long as this text lives; shorter texts stand inline.
+    void AssignKept(std::string_view text, void* block)
+    {
+        if (text.size() <= kInline) return Assign(text);
+        Release();
+        word_ = Fill(block, text) | kKept;
     }
 
 private:
     // Little-endian: the word's lowest byte holds the inline length and the flag bit,
     // which a block's address (aligned) never has.
     static constexpr std::uint64_t kEmpty = 1;
+    static constexpr std::uint64_t kKept = 2;  // a block of aligned address the text does not own
     static constexpr std::size_t kInline = 7;
+    static std::uint64_t Fill(void* block, std::string_view text)
+    {
+        *static_cast<std::uint32_t*>(block) = static_cast<std::uint32_t>(text.size());
+        std::memcpy(static_cast<std::uint32_t*>(block) + 1, text.data(), text.size());
+        return reinterpret_cast<std::uintptr_t>(block);
+    }
     void Release()
     {
-        if (!(word_ & 1)) ::operator delete(reinterpret_cast<void*>(word_));
+        if (!(word_ & (1 | kKept))) ::operator delete(reinterpret_cast<void*>(word_));
         word_ = kEmpty;
     }
 

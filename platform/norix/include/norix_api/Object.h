@@ -67,6 +67,7 @@ public:
     Object& operator=(const Object&) = delete;
 
     // The SDK's allocator: null when no memory is to be had or a test asked creation to fail.
+    // While an ArenaScope is open on the thread, objects come from its arena.
     static void* operator new(std::size_t size) noexcept;
     static void operator delete(void* pointer) noexcept;
     // The allocation of a new object of class id, which tests can make fail.
@@ -91,6 +92,7 @@ public:
     Result SetId(const String& id);
     // Gives the object an id unique in its document when it has none; returns the id.
     String EnsureId();
+    std::string_view EnsureIdText();
     // The object of that id in this object's document (the tree of its root), or null.
     Object* ResolveId(const String& id) const;
 
@@ -158,15 +160,16 @@ public:
     Result ReplaceElement(ClassId cls, Object* child);
     const std::vector<AttributeSlot>& Slots() const { return slots_; }
     std::string_view ContentText() const { return content_; }
-    void SetContentText(std::string_view text)
-    {
-        content_ = text;
-        hasContent_ = true;
-    }
+    // Loader: the content and a new last slot, their texts in the object's arena while
+    // it is open on the thread.
+    void SetContentText(std::string_view text);
+    AttributeSlot& AppendSlot(const AttributeInfo* info);
+    void SetLoadedText(CompactText& text, std::string_view value) const;
     void AppendLoadedElement(Object* child);  // loader: append without checks
-    void AppendSlot(AttributeSlot slot);
     void ReserveSlots(std::size_t n);
-    // Weak anchor of this object, made on first need; references hold it.
+    // Weak anchor of this object, made on first need; references hold it. It also holds
+    // what few objects need (a top object's data, an element cache), so that every other
+    // object stays small.
     struct Anchor;
     Anchor* GetAnchor();
     struct RootData;
@@ -188,6 +191,9 @@ private:
     void RegisterIds(RootData* data);
     void UnregisterIds(RootData* data);
     void InvalidateCache();
+    Anchor& TakeAnchor() const;
+    RootData* OwnRootData() const;
+    ElementCache* Cache() const;
 
     Object* owner_ = nullptr;
     std::vector<Object*> children_;
@@ -195,9 +201,7 @@ private:
     CompactText content_;
     std::uint32_t sourceLine_ = 0;
     bool hasContent_ = false;
-    Anchor* anchor_ = nullptr;
-    RootData* rootData_ = nullptr;
-    mutable struct ElementCache* cache_ = nullptr;
+    mutable Anchor* anchor_ = nullptr;
 };
 
 // A reference to an object that becomes null when the object is destroyed.
