@@ -88,6 +88,13 @@ std::uint32_t CellBucket(long long x, long long y, long long z, int bits)
     return std::uint32_t(h >> (64 - bits));
 }
 
+// A vertex and its cell, as the weld's buckets hold them.
+template <typename C>
+struct Placed {
+    C cell[3];
+    int vertex;
+};
+
 // Each vertex's first vertex in the same cell of the grid. The vertices are bucketed
 // by a hash of their cell (a counting sort, in vertex order within a bucket), so that
 // equal cells meet in one small bucket without a lookup per vertex in a large table.
@@ -100,45 +107,42 @@ bool WeldByCellAs(const Mesh& m, double grid, std::vector<int>& weld)
     const double* p = m.pos.data();
     constexpr double kFits = double(std::numeric_limits<C>::max() - 1);
     constexpr double kLimit = kFits < 0x1p52 ? kFits : 0x1p52;
-    auto cell = [&](std::size_t v, int c) { return C(RoundHalfAway(p[3 * v + size_t(c)] / grid)); };
     // Buckets of a few dozen vertices, their counters small enough to stay in cache.
     int bits = 1;
     while ((std::size_t(32) << bits) < n && bits < 16) ++bits;
-    std::unique_ptr<std::uint32_t[]> bucketOf(new std::uint32_t[n]);
     std::vector<int> start((std::size_t(1) << bits) + 1, 0);
     for (std::size_t v = 0; v < n; ++v) {
         const double x = p[3 * v] / grid, y = p[3 * v + 1] / grid, z = p[3 * v + 2] / grid;
         if (!(std::fabs(x) < kLimit && std::fabs(y) < kLimit && std::fabs(z) < kLimit)) return false;
-        bucketOf[v] = CellBucket(RoundHalfAway(x), RoundHalfAway(y), RoundHalfAway(z), bits);
-        ++start[bucketOf[v] + 1];
+        ++start[CellBucket(RoundHalfAway(x), RoundHalfAway(y), RoundHalfAway(z), bits) + 1];
     }
     for (std::size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
-    // The vertices and their cells in bucket order, so that the buckets read in sequence.
-    std::unique_ptr<int[]> order(new int[n]);
-    std::unique_ptr<std::array<C, 3>[]> sorted(new std::array<C, 3>[n]);
+    // Made before the buckets, so that what they take is free at the top once they go.
+    weld.resize(n);
+    // The vertices with their cells in bucket order, so that the buckets read in sequence.
+    std::unique_ptr<Placed<C>[]> sorted(new Placed<C>[n]);
     {
         std::vector<int> next(start.begin(), start.end() - 1);
         for (std::size_t v = 0; v < n; ++v) {
-            const std::size_t at = size_t(next[bucketOf[v]]++);
-            order[at] = int(v);
-            sorted[at] = {cell(v, 0), cell(v, 1), cell(v, 2)};
+            const long long x = RoundHalfAway(p[3 * v] / grid), y = RoundHalfAway(p[3 * v + 1] / grid),
+                            z = RoundHalfAway(p[3 * v + 2] / grid);
+            sorted[size_t(next[CellBucket(x, y, z, bits)]++)] = {{C(x), C(y), C(z)}, int(v)};
         }
     }
-    bucketOf.reset();
-    weld.resize(n);
     std::vector<int> firsts;  // the places of the distinct cells of a bucket
     for (std::size_t b = 0; b + 1 < start.size(); ++b) {
         firsts.clear();
         for (int at = start[b]; at < start[b + 1]; ++at) {
-            const std::array<C, 3>& c = sorted[size_t(at)];
+            const Placed<C>& c = sorted[size_t(at)];
             int same = -1;
             for (int f : firsts)
-                if (const std::array<C, 3>& d = sorted[size_t(f)]; d[0] == c[0] && d[1] == c[1] && d[2] == c[2]) {
+                if (const Placed<C>& d = sorted[size_t(f)];
+                    d.cell[0] == c.cell[0] && d.cell[1] == c.cell[1] && d.cell[2] == c.cell[2]) {
                     same = f;
                     break;
                 }
             if (same < 0) firsts.push_back(at);
-            weld[size_t(order[size_t(at)])] = order[size_t(same < 0 ? at : same)];
+            weld[size_t(c.vertex)] = sorted[size_t(same < 0 ? at : same)].vertex;
         }
     }
     return true;
@@ -392,15 +396,24 @@ GX_ERROR_code_t GX_MESH_fix_defects(GX_MESH_t mesh, const GX_MESH_fix_defects_o_
     if (!Finite(vertexTol) || !Finite(degenerateTol) || vertexTol <= 0 || degenerateTol < 0)
         return call.Fail(GX_ERROR_bad_value);
 
-    std::vector<int> kept;
-    kept.reserve(size_t(m->Facets()));
+    // The facets kept, listed only once one goes: until then the i-th is facet i.
+    const std::size_t facets = size_t(m->Facets());
+    std::vector<int> keptList;
+    std::size_t kept = 0;
     int removed = 0;
-    for (int f = 0; f < m->Facets(); ++f) {
-        const int* t = &m->tri[size_t(3 * f)];
-        bool degenerate = Degenerate(m->P(t[0]), m->P(t[1]), m->P(t[2]), degenerateTol);
-        if (degenerate && o.repair == GX_MESH_repair_yes) ++removed;
-        else kept.push_back(f);
+    for (std::size_t f = 0; f < facets; ++f) {
+        const int* t = &m->tri[3 * f];
+        if (Degenerate(m->P(t[0]), m->P(t[1]), m->P(t[2]), degenerateTol) && o.repair == GX_MESH_repair_yes) {
+            if (!removed++) {
+                keptList.reserve(facets - 1);
+                for (std::size_t i = 0; i < kept; ++i) keptList.push_back(int(i));
+            }
+        } else {
+            if (removed) keptList.push_back(int(f));
+            ++kept;
+        }
     }
+    auto facetOf = [&](std::size_t i) { return removed ? keptList[i] : int(i); };
     // Facets join across an edge whose ends are at the same positions: vertices in one
     // cell of the vertex tolerance's grid are one, and an edge is the pair of its ends.
     std::vector<int> weld = WeldByCell(*m, vertexTol);
@@ -408,25 +421,26 @@ GX_ERROR_code_t GX_MESH_fix_defects(GX_MESH_t mesh, const GX_MESH_fix_defects_o_
     // other end within the bucket, so that the sides of one edge stand together in the
     // order of their facets. Each edge joins its facets and counts, for the facets,
     // their open sides and the sides where a facet first meets an edge of more than two.
-    Unions pieces(kept.size());
-    std::vector<std::uint8_t> openSides(kept.size(), 0), crowdedSides(kept.size(), 0);
+    Unions pieces(kept);
+    std::vector<std::uint8_t> openSides(kept, 0), crowdedSides(kept, 0);
     {
+        constexpr int kNext[3] = {1, 2, 0};
+        auto ends = [&](std::size_t i, int k) {
+            const int* t = &m->tri[3 * size_t(facetOf(i))];
+            return std::minmax(weld[size_t(t[k])], weld[size_t(t[kNext[k]])]);
+        };
+        std::vector<int> start(weld.size() + 1, 0);
+        for (std::size_t i = 0; i < kept; ++i)
+            for (int k = 0; k < 3; ++k) ++start[size_t(ends(i, k).first) + 1];
+        for (std::size_t v = 0; v < weld.size(); ++v) start[v + 1] += start[v];
         struct Side {
             int other;  // the higher end
             int side;   // 3 * facet + k
         };
-        auto ends = [&](std::size_t i, int k) {
-            const int* t = &m->tri[size_t(3 * kept[i])];
-            return std::minmax(weld[size_t(t[k])], weld[size_t(t[(k + 1) % 3])]);
-        };
-        std::vector<int> start(weld.size() + 1, 0);
-        for (std::size_t i = 0; i < kept.size(); ++i)
-            for (int k = 0; k < 3; ++k) ++start[size_t(ends(i, k).first) + 1];
-        for (std::size_t v = 0; v < weld.size(); ++v) start[v + 1] += start[v];
-        std::vector<Side> bucketed(kept.size() * 3);
+        std::vector<Side> bucketed(kept * 3);
         // Filling moves each bucket's start to the next one's; the buckets then begin
         // one entry earlier in start.
-        for (std::size_t i = 0; i < kept.size(); ++i)
+        for (std::size_t i = 0; i < kept; ++i)
             for (int k = 0; k < 3; ++k) {
                 auto [lo, hi] = ends(i, k);
                 bucketed[size_t(start[size_t(lo)]++)] = {hi, int(3 * i) + k};
@@ -453,10 +467,10 @@ GX_ERROR_code_t GX_MESH_fix_defects(GX_MESH_t mesh, const GX_MESH_fix_defects_o_
         }
     }
     // The pieces in the order of their first facets, with the defects of each.
-    std::vector<int> groupOf(kept.size(), -1), groupSizes;
+    std::vector<int> groupOf(kept, -1), groupSizes;
     {
-        std::vector<int> rootGroup(kept.size(), -1);
-        for (std::size_t i = 0; i < kept.size(); ++i) {
+        std::vector<int> rootGroup(kept, -1);
+        for (std::size_t i = 0; i < kept; ++i) {
             int r = o.split == GX_MESH_split_yes ? pieces.Root(int(i)) : 0;
             if (rootGroup[size_t(r)] < 0) {
                 rootGroup[size_t(r)] = int(groupSizes.size());
@@ -468,10 +482,10 @@ GX_ERROR_code_t GX_MESH_fix_defects(GX_MESH_t mesh, const GX_MESH_fix_defects_o_
     }
     std::vector<GX_MESH_defect_t> report(groupSizes.size(), GX_MESH_defect_t{0, 0});
     // Summed per run of facets of one group (the groups' facets mostly stand together).
-    for (std::size_t i = 0; i < kept.size();) {
+    for (std::size_t i = 0; i < kept;) {
         const int g = groupOf[i];
         int open = 0, crowded = 0;
-        for (; i < kept.size() && groupOf[i] == g; ++i) {
+        for (; i < kept && groupOf[i] == g; ++i) {
             open += openSides[i];
             crowded += crowdedSides[i];
         }
@@ -490,7 +504,7 @@ GX_ERROR_code_t GX_MESH_fix_defects(GX_MESH_t mesh, const GX_MESH_fix_defects_o_
         result = groupSizes.size() > 1 ? (removed ? GX_MESH_fix_split_repaired : GX_MESH_fix_split) : GX_MESH_fix_repaired;
         std::vector<std::vector<int>> groups(groupSizes.size());
         for (std::size_t g = 0; g < groups.size(); ++g) groups[g].reserve(size_t(groupSizes[g]));
-        for (std::size_t i = 0; i < kept.size(); ++i) groups[size_t(groupOf[i])].push_back(kept[i]);
+        for (std::size_t i = 0; i < kept; ++i) groups[size_t(groupOf[i])].push_back(facetOf(i));
         for (const auto& g : groups) {
             int tag = SubMesh(*m, g);
             if (!tag) {

@@ -31,6 +31,16 @@
 
 namespace fs = std::filesystem;
 
+// The import's marks, in the entities themselves, so that asking costs no lookup: the
+// entities its walk is on, and those its result holds. Only the reader of the file
+// sets them, and it clears them before it goes.
+struct TvxImportMarks {
+    static constexpr unsigned char kWalking = 1, kKept = 2;
+    static bool has(const TvxEntity* e, unsigned char mark) { return (e->importMarks_ & mark) != 0; }
+    static void set(TvxEntity* e, unsigned char mark) { e->importMarks_ |= mark; }
+    static void clear(TvxEntity* e, unsigned char mark) { e->importMarks_ &= static_cast<unsigned char>(~mark); }
+};
+
 namespace {
 
 constexpr unsigned char kMagic[8] = {'T', 'V', 'X', 'J', 'T', '\r', '\n', 0x1a};
@@ -735,12 +745,13 @@ public:
         absl::flat_hash_set<int> keptBodies = keptBodyTags();
         for (LoadedFile* file : order_) {
             for (auto& e : file->objects)
-                if (e && !kept_.contains(e.get())) ResetFields(e.get());
+                if (e && !isKept(e.get())) ResetFields(e.get());
             std::vector<int> dropped;
             for (int tag : file->bodies)
                 if (!keptBodies.contains(tag)) dropped.push_back(tag);
             TvxDeleteBodies(dropped);
         }
+        forgetKept();
     }
 
     TvxHierarchy* fromFile(const std::string& path)
@@ -1224,11 +1235,9 @@ private:
     // circle (a damaged file could make the tree endless) or too deep.
     bool keep(TvxEntity* start)
     {
-        if (kept_.contains(start)) return true;
-        // The entities being walked (those done are in kept_): as few as the walk is deep.
-        absl::flat_hash_set<TvxEntity*> walking;
+        if (isKept(start)) return true;
         // The entities being walked, each with what it holds and is still to be walked:
-        // the end of refs from its mark on.
+        // the end of refs from its mark on. Those done are kept.
         struct Walked {
             TvxEntity* e;
             size_t refsFrom;
@@ -1236,26 +1245,41 @@ private:
         std::vector<Walked> stack;
         std::vector<TvxEntity*> refs;
         auto walk = [&](TvxEntity* e) {
+            TvxImportMarks::set(e, TvxImportMarks::kWalking);
             stack.push_back(Walked{e, refs.size()});
             StrongRefs::of(e, refs);
         };
         walk(start);
-        walking.insert(start);
         while (!stack.empty()) {
             if (refs.size() == stack.back().refsFrom) {
                 TvxEntity* e = stack.back().e;
-                walking.erase(e);
-                kept_.insert(e);
+                TvxImportMarks::clear(e, TvxImportMarks::kWalking);
+                markKept(e);
                 stack.pop_back();
                 continue;
             }
             TvxEntity* next = refs.back();
             refs.pop_back();
-            if (kept_.contains(next)) continue;
-            if (!walking.insert(next).second || stack.size() >= kMaxHoldDepth) return false;
+            if (isKept(next)) continue;
+            if (TvxImportMarks::has(next, TvxImportMarks::kWalking) || stack.size() >= kMaxHoldDepth) {
+                for (const Walked& w : stack) TvxImportMarks::clear(w.e, TvxImportMarks::kWalking);
+                return false;
+            }
             walk(next);
         }
         return true;
+    }
+
+    static bool isKept(const TvxEntity* e) { return TvxImportMarks::has(e, TvxImportMarks::kKept); }
+    void markKept(TvxEntity* e)
+    {
+        TvxImportMarks::set(e, TvxImportMarks::kKept);
+        kept_.push_back(e);
+    }
+    void forgetKept()
+    {
+        for (TvxEntity* e : kept_) TvxImportMarks::clear(e, TvxImportMarks::kKept);
+        kept_.clear();
     }
 
     // The tags of the kernel bodies the result keeps.
@@ -1288,7 +1312,7 @@ private:
         if (!ok) {
             damaged(entry->name, "its entities hold each other in a circle or more than " +
                                      std::to_string(kMaxHoldDepth) + " levels deep");
-            kept_.clear();
+            forgetKept();
             return nullptr;
         }
         // Links keep only what the tree holds.
@@ -1297,12 +1321,12 @@ private:
             TvxEntity* target = it != byPath_.end() && p.index < it->second->objects.size()
                                     ? it->second->objects[p.index].get()
                                     : nullptr;
-            p.set(target && kept_.contains(target) ? target : nullptr);
+            p.set(target && isKept(target) ? target : nullptr);
         }
         TvxLayerManager* manager = TvxEntityFactory::getLayerManager();
         for (LoadedFile* file : order_) {
             for (auto& e : file->objects) {
-                if (!kept_.contains(e.get())) continue;
+                if (!isKept(e.get())) continue;
                 e->afterLoad();
                 if (e->isOfSubType(TvxEntity::kTvxPart))
                     static_cast<TvxPart*>(e.get())->setFileJtVersion(file->jtMajor, file->jtMinor);
@@ -1320,12 +1344,12 @@ private:
             for (const auto& layer : file->layers) {
                 TvxLayer* l = nullptr;
                 for (uint32_t m : layer.members)
-                    if (kept_.contains(file->objects[m].get()) && (l || (l = manager->getLayerByNumber(layer.number))))
+                    if (isKept(file->objects[m].get()) && (l || (l = manager->getLayerByNumber(layer.number))))
                         l->addEntity(file->objects[m].get());
             }
             for (const auto& filter : file->filters) {
                 TvxEntity* node = file->objects[filter.node].get();
-                if (!kept_.contains(node)) continue;
+                if (!isKept(node)) continue;
                 TvxLayerFilter* f = manager->getLayerFilter(node, filter.name);
                 if (!f) continue;
                 f->setCurrent(filter.current);
@@ -1350,7 +1374,7 @@ private:
         }
         if (renumbered.empty()) return;
         for (auto& e : file.objects)
-            if (kept_.contains(e.get()) && e->isOfSubType(TvxPMIVisualEntity::classTypeID()))
+            if (isKept(e.get()) && e->isOfSubType(TvxPMIVisualEntity::classTypeID()))
                 static_cast<TvxPMIVisualEntity*>(e.get())->renumberVisualTextFonts(renumbered);
     }
 
@@ -1360,7 +1384,7 @@ private:
     std::map<std::string, std::unique_ptr<LoadedFile>> byPath_;
     std::vector<LoadedFile*> order_;
     std::vector<Pending> pending_;
-    absl::flat_hash_set<TvxEntity*> kept_;
+    std::vector<TvxEntity*> kept_;  // in the order they were kept
     int depth_ = 0;
 };
 

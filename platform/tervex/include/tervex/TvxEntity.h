@@ -10,6 +10,7 @@
 #include "tervex/TvxTables.h"
 
 class TvxRefCounted;
+struct TvxImportMarks;
 
 namespace tvx_detail {
 // Refusals that tests asked for (tervex/testing.h); 0 keeps every call on its fast path.
@@ -67,6 +68,8 @@ private:
     friend class TvxLayer;
     friend class TvxLayerManager;
     bool onLayer_ = false;  // the layer manager must forget it when it goes
+    friend struct TvxImportMarks;
+    unsigned char importMarks_ = 0;  // the import under way: on its walk, held by its result
 };
 
 // Entities that live as long as someone holds a reference. New entities start with
