@@ -322,8 +322,7 @@ void JTWriter::ReleaseWalkTables()
     release(occurrenceRegistry.nodeByUsage);
     release(occurrenceRegistry.byKey);
     release(occurrenceKeys);
-    release(nodeNames);
-    release(instanceNumbersByName);
+    release(nameRecords);
     release(nameOfReusedNode);
     release(createdNodes);
 }

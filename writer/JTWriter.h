@@ -60,7 +60,7 @@ public:
     void ResetGraphState();
 
     Map<String, TvxHierarchy*>* GetNodeByNameMap() { return nodeByName; }
-    Map<norix60::ProductRevisionView*, TvxHierarchy*>* GetNodeByPRVMap() { return &nodeByPRV; }
+    FlatMap<norix60::ProductRevisionView*, TvxHierarchy*>* GetNodeByPRVMap() { return &nodeByPRV; }
     int GetPartAuthoringMode() const { return partAuthoringMode; }
     int GetCurrentUnits() const { return currentUnits; }
 
@@ -75,7 +75,8 @@ public:
     Result ConvertPartOrAssembly(Object* object, TvxUnitHierarchy** node);
     Result ConvertAssemblyObject(Object* object, TvxUnitHierarchy** node);
     Result ConvertPartLeaf(Object* object, TvxUnitHierarchy** node);
-    Result InstanceConvertedNode(Object* object, TvxHierarchy** node);
+    // An instance of equivalent, the node built before for an object equivalent to object.
+    Result InstanceConvertedNode(Object* object, TvxHierarchy* equivalent, TvxHierarchy** node);
     Result AssembleChildren(const Array<TvxHierarchy*>& children, Object* object, TvxUnitHierarchy** node);
     Result ConvertAssembly(Object* object, TvxUnitHierarchy** node);
     // True for a view the writer made for one of an assembly view's representations.
@@ -385,7 +386,7 @@ public:
     int currentUnits = 0;
     int parentUnits = 0;
     int exportUnits = 0;
-    Map<norix60::ProductRevisionView*, TvxHierarchy*> nodeByPRV;
+    FlatMap<norix60::ProductRevisionView*, TvxHierarchy*> nodeByPRV;
     Map<norix60::Entity3D*, TvxPart*> partByEntity3D;
     FlatMap<Object*, TvxHierarchy*> nodeByInstance;
     // Assemblies whose children are being converted: an instance of one of them
@@ -462,17 +463,18 @@ private:
         std::vector<int> rising_;
         std::unique_ptr<absl::flat_hash_set<int>> others_;
     };
-    // How often a node name was registered, and the node ids registered under it.
-    struct NameEntry {
-        int count = 0;
+    // What the write handed out under one node name: the ids of the nodes registered
+    // under it and the instance numbers given for it.
+    struct NameRecord {
         NumberSet ids;
-    };
-    // The instance numbers handed out for one node name.
-    struct InstanceNumbers {
         NumberSet used;
         int largest = -1;
         bool any = false;
     };
+    // The record of a name, made when there is none; it stays where it is until the
+    // walk's tables go.
+    NameRecord& RecordOf(const String& name);
+    int GetInstanceNumber(Object* object, NameRecord& record);
 
     void RecordViewNode(norix60::ProductRevisionView* view, TvxHierarchy* node);
     // The units of a view's new node: the export units, metres, or those of its
@@ -500,10 +502,15 @@ private:
     // first failure ends it.
     Result ApplyAppearance(TvxHierarchy* node, const Array<norix60::Colour*>& colours, norix60::Material* material,
                            norix60::MaterialSpecification* materialSpec);
-    // The name of a node that instances reuse, taken once per node: the node is built
-    // whole before it is reused, and each of its uses registers under its name.
-    const String& NameOfReusedNode(TvxHierarchy* node);
-    absl::flat_hash_map<TvxHierarchy*, std::unique_ptr<String>> nameOfReusedNode;
+    // The name of a node that instances reuse and its record, taken once per node: the
+    // node is built whole before it is reused, and each of its uses registers under its
+    // name.
+    struct ReusedName {
+        String name;
+        NameRecord* record;
+    };
+    const ReusedName& NameOfReusedNode(TvxHierarchy* node);
+    absl::flat_hash_map<TvxHierarchy*, std::unique_ptr<ReusedName>> nameOfReusedNode;
     // Every node the writer creates is held until the writer goes, so that nodes left
     // out of the tree (after a failing child) are released then.
     template <class T>
@@ -525,8 +532,7 @@ private:
 
     NodeOptions nodeOptions;
     UsedFileNames usedFileNames;
-    FlatMap<String, NameEntry> nodeNames;
-    FlatMap<String, InstanceNumbers> instanceNumbersByName;
+    absl::flat_hash_map<String, std::unique_ptr<NameRecord>, std::hash<String>> nameRecords;
     Array<TvxHierarchy*> createdNodes;  // each holds one reference
     // The views made in this write for an assembly view's representations.
     Map<std::pair<norix60::ProductRevisionView*, size_t>, norix60::ProductRevisionView*> subnodeViews;

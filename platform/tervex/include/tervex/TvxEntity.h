@@ -66,7 +66,12 @@ protected:
 private:
     friend class TvxLayer;
     friend class TvxLayerManager;
-    bool onLayer_ = false;  // the layer manager must forget it when it goes
+    friend struct TvxExportSlot;
+    unsigned onLayer_ : 1 = 0;  // the layer manager must forget it when it goes
+    // The exporter's mark: 1 + the entity's place in the file being gathered or
+    // written, 0 at any other time. It lies in the word beside the flag, so an entity
+    // is no larger for it.
+    unsigned exportSlot_ : 31 = 0;
 };
 
 // Entities that live as long as someone holds a reference. New entities start with
