@@ -388,7 +388,17 @@ public:
     int exportUnits = 0;
     FlatMap<norix60::ProductRevisionView*, TvxHierarchy*> nodeByPRV;
     Map<norix60::Entity3D*, TvxPart*> partByEntity3D;
-    FlatMap<Object*, TvxHierarchy*> nodeByInstance;
+    // What the walk learnt of each instance: the object under whose node it hangs (the
+    // assembly's part view, or the assembly's instance when the assembly was reached
+    // through one) and the first node made for it. One record holds both, so an
+    // instance costs one table slot, looked up while it is still in cache.
+    struct InstanceRecord {
+        Object* parent = nullptr;
+        TvxHierarchy* node = nullptr;
+        bool hasParent = false;
+        bool hasNode = false;
+    };
+    FlatMap<const Object*, InstanceRecord> instanceRecords;
     // Assemblies whose children are being converted: an instance of one of them
     // below itself would make a tree that holds itself (and never frees).
     Array<TvxHierarchy*> assembliesInProgress;
@@ -401,9 +411,6 @@ public:
     Map<String, TvxHierarchy*>* nodeByName = nullptr;  // owned
     // Units given to each converted view's node.
     FlatMap<Object*, TvxUnits> unitsByPRV;
-    // The object under whose node an instance hangs: the assembly's part view, or the
-    // assembly's instance when the assembly was reached through one.
-    FlatMap<norix60::StructureUsage*, Object*> partViewByInstance;
     Map<Object*, Array<norix60::ProductView*>*>* modelViewsByContext = nullptr;  // owned
     bool modelViewsCollected = false;
     // The feature descriptions of each view, in document order; owned.

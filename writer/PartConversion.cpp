@@ -96,7 +96,16 @@ Result JTWriter::ConvertNode(Object* object, TvxHierarchy** node)
         if (!r.Ok()) return r;
         result = n;
     }
-    if (instance) nodeByInstance.Insert(instance, result);
+    // The object above the instance, as its assembly recorded it.
+    Object* parent = nullptr;
+    if (instance) {
+        InstanceRecord& record = instanceRecords.At(instance);
+        if (!record.hasNode) {
+            record.node = result;
+            record.hasNode = true;
+        }
+        if (record.hasParent) parent = record.parent;
+    }
     *node = result;
     if (!result) return r;
 
@@ -122,8 +131,6 @@ Result JTWriter::ConvertNode(Object* object, TvxHierarchy** node)
     } else if (instance) {
         norix60::Transform* transform = GetUsageTransform(instance);
         norix60::ProductRevisionView* instanceView = GetUsagePart(instance);
-        Object* parent = nullptr;
-        partViewByInstance.Get(instance, parent);
         unitsByPRV.Get(instanceView, currentUnits);
         unitsByPRV.Get(parent, parentUnits);
         if (transform) {

@@ -177,8 +177,9 @@ struct TvxExportSlot {
 namespace {
 
 // While one file is gathered or written, each of its objects is marked with 1 + its
-// place in the file, so that finding an object's place costs no table lookup. The
-// marks go when this goes.
+// place in the file, so that finding an object's place costs no table lookup (the
+// walk that gives the nodes their files marks those it met). The marks go when this
+// goes.
 class FileMarks {
 public:
     explicit FileMarks(const std::vector<TvxEntity*>& objects) : objects_(objects) {}
@@ -244,7 +245,8 @@ private:
     }
 
     // Every node goes to the file of its own name (assemblies and parts that have one)
-    // or to that of the node above it.
+    // or to that of the node above it. The walk marks the nodes it met; only when
+    // there are several files does each node's file need a record.
     bool assign(TvxUnitHierarchy* root)
     {
         TvxString rootName;
@@ -259,10 +261,13 @@ private:
             return false;
         }
         std::vector<std::pair<TvxHierarchy*, size_t>> stack{{root, fileFor(rootRel)}};
+        std::vector<TvxEntity*> met;
+        std::vector<size_t> fileOfMet;
+        FileMarks marks(met);
         while (!stack.empty()) {
             auto [node, inherited] = stack.back();
             stack.pop_back();
-            if (!node || nodeFile_.contains(node)) continue;
+            if (!node || FileMarks::slot(node)) continue;
             size_t file = inherited;
             TvxString name;
             if (!settings_.singleFile && node != root && node->isOfSubType(TvxEntity::kTvxUnitHierarchy) &&
@@ -276,7 +281,9 @@ private:
                 }
                 file = fileFor(rel);
             }
-            nodeFile_[node] = file;
+            met.push_back(node);
+            fileOfMet.push_back(file);
+            TvxExportSlot::set(node, 1);
             if (node == root || file != inherited) files_[file].roots.push_back(node);
             if (node->isOfSubType(TvxEntity::kTvxAssembly)) {
                 auto* assembly = static_cast<TvxAssembly*>(node);
@@ -284,6 +291,10 @@ private:
             }
             if (node->isOfSubType(TvxEntity::kTvxInstance))
                 stack.emplace_back(static_cast<TvxInstance*>(node)->getInstancedNode(), file);
+        }
+        if (files_.size() > 1) {
+            nodeFile_.reserve(met.size());
+            for (size_t k = 0; k < met.size(); ++k) nodeFile_.emplace(static_cast<TvxHierarchy*>(met[k]), fileOfMet[k]);
         }
         return true;
     }
@@ -316,7 +327,7 @@ private:
                 glyphsOf(file, file.objects[next], held);
                 for (TvxEntity* e : held) {
                     if (FileMarks::slot(e)) continue;
-                    if (e->isOfSubType(TvxEntity::kTvxHierarchy)) {
+                    if (files_.size() > 1 && e->isOfSubType(TvxEntity::kTvxHierarchy)) {
                         auto [it, added] = nodeFile_.emplace(static_cast<TvxHierarchy*>(e), f);
                         if (!added && it->second != f) continue;
                     }
