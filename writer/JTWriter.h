@@ -496,14 +496,25 @@ private:
         norix60::MaterialSpecification* materialSpec = nullptr;
     };
     const ViewAppearance& AppearanceOf(norix60::ProductRevisionView* view);
-    // False when the object's document holds no colour, material or MaterialSpec
-    // and refers to no other file: its objects carry no appearance.
-    bool MayCarryAppearance(Object* object);
-    absl::flat_hash_map<const Object*, bool> appearanceByRoot;
+    // What the objects of a document may carry: appearance when it holds a colour, a
+    // material or a MaterialSpec, layers when it holds a layer or a layer visibility,
+    // both when it refers to another file. Worked out once per document.
+    struct Carried {
+        bool appearance = false;
+        bool layers = false;
+    };
+    const Carried& CarriedBy(Object* object);
+    bool MayCarryAppearance(Object* object) { return object && CarriedBy(object).appearance; }
+    // Properties registered for owners may be layers of any document.
+    bool MayCarryLayers(Object* object)
+    {
+        return object && (!validationPropertiesByOwner.IsEmpty() || CarriedBy(object).layers);
+    }
+    absl::flat_hash_map<const Object*, Carried> carriedByRoot;
     struct {
         const Object* owner = nullptr;
-        bool answer = false;
-    } appearanceAsked;  // the last owner asked about
+        Carried answer;
+    } carriedAsked;  // the last owner asked about
     absl::flat_hash_map<norix60::ProductRevisionView*, ViewAppearance> appearanceByView;
     // The colours of a node as materials attached to it, or else its material; the
     // first failure ends it.
