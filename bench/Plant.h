@@ -39,6 +39,15 @@ inline void WritePlantParts(std::ostream& out, const PlantSpec& spec)
     }
 }
 
+// An id of a letter and a number, built by appending (GCC 12 warns falsely on
+// literal + string at -O3).
+inline std::string PlantId(char letter, int number)
+{
+    std::string id(1, letter);
+    id += std::to_string(number);
+    return id;
+}
+
 inline void WritePlantInstance(std::ostream& out, const PlantSpec& spec, const std::string& id, int i,
                                const std::string& partRef)
 {
@@ -64,7 +73,7 @@ inline void WritePlant(std::ostream& out, const PlantSpec& spec)
         out << "<ProductRevisionView id=\"a\" name=\"Plant\" type=\"assembly\" instanceRefs=\"";
         for (int i = 0; i < spec.instances; ++i) out << (i ? " i" : "i") << i;
         out << "\"/>\n";
-        for (int i = 0; i < spec.instances; ++i) WritePlantInstance(out, spec, "i" + std::to_string(i), i, "p" + std::to_string(i % kPlantParts));
+        for (int i = 0; i < spec.instances; ++i) WritePlantInstance(out, spec, PlantId('i', i), i, PlantId('p', i % kPlantParts));
     } else {
         // Assemblies are named by their path of digits below the top one ("a", "a3", "a31", ...).
         int levels = 0;
@@ -90,7 +99,7 @@ inline void WritePlant(std::ostream& out, const PlantSpec& spec)
                 int first = next, last = std::min(spec.instances, next + kPlantParts);
                 for (int i = first; i < last; ++i) out << (i > first ? " i" : "i") << i;
                 out << "\"/>\n";
-                for (int i = first; i < last; ++i) WritePlantInstance(out, spec, "i" + std::to_string(i), i, "p" + std::to_string(i % kPlantParts));
+                for (int i = first; i < last; ++i) WritePlantInstance(out, spec, PlantId('i', i), i, PlantId('p', i % kPlantParts));
                 next = last;
             }
         }

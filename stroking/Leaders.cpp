@@ -100,9 +100,10 @@ void PMITessFrame::AddLeaderStub(float xMin, float xMax, float yMax, float yMin)
     const Array<double> inPlane = line->GetPoints();
     const std::size_t n = inPlane.Count() / stride;
     Array<double> inText = inPlane;
+    const TextFrame frame = ReadTextFrame();
     for (std::size_t i = 0; i < n; ++i) {
         Vector p = get(inPlane, i);
-        if (!PlaneToText(&p)) break;
+        if (!PlaneToText(frame, &p)) break;
         put(inText, i, p);
     }
     line->SetPoints(inText);

@@ -63,9 +63,16 @@ public:
                                 const norix_api::Vector& textXAxis, int hasOrigin, int hasDirection);
 
     // A point from text to plane coordinates and back, as placement maps the strokes;
-    // false with the point unchanged where placement leaves points as laid out.
+    // false with the point unchanged where placement leaves points as laid out. The way
+    // back takes the text frame in the plane, read once for a run of points.
+    struct TextFrame {
+        norix_api::Vector origin;
+        norix_api::Vector axes[3];  // at right angles
+        bool placed = false;        // false where placement leaves points as laid out
+    };
     bool TextToPlane(norix_api::Vector* point);
-    bool PlaneToText(norix_api::Vector* point);
+    TextFrame ReadTextFrame();
+    static bool PlaneToText(const TextFrame& frame, norix_api::Vector* point);
 
     // Cuts or stretches the display's first leader to end on the box xMin < x < xMax,
     // yMin < y < yMax in text coordinates (BuildLeaderStub on the leader brought into

@@ -134,21 +134,30 @@ bool PMITessFrame::TextToPlane(Vector* point)
     return BuildPlacementTransform(point, text.origin, text.xAxis, text.hasOrigin, text.hasDirection) == 1;
 }
 
-bool PMITessFrame::PlaneToText(Vector* point)
+PMITessFrame::TextFrame PMITessFrame::ReadTextFrame()
 {
-    // The text frame's origin and axes in the plane; the axes are at right angles.
-    Vector origin, axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    if (!TextToPlane(&origin)) return false;
-    for (Vector& axis : axes) {
-        if (!TextToPlane(&axis)) return false;
-        axis = axis - origin;
+    TextFrame frame;
+    frame.axes[0] = {1, 0, 0};
+    frame.axes[1] = {0, 1, 0};
+    frame.axes[2] = {0, 0, 1};
+    if (!TextToPlane(&frame.origin)) return frame;
+    for (Vector& axis : frame.axes) {
+        if (!TextToPlane(&axis)) return frame;
+        axis = axis - frame.origin;
     }
-    const Vector d = *point - origin;
+    frame.placed = true;
+    return frame;
+}
+
+bool PMITessFrame::PlaneToText(const TextFrame& frame, Vector* point)
+{
+    if (!frame.placed) return false;
+    const Vector d = *point - frame.origin;
     double c[3];
     for (int k = 0; k < 3; ++k) {
-        const double squared = axes[k].Dot(axes[k]);
+        const double squared = frame.axes[k].Dot(frame.axes[k]);
         if (squared == 0.0) return false;
-        c[k] = d.Dot(axes[k]) / squared;
+        c[k] = d.Dot(frame.axes[k]) / squared;
     }
     *point = Vector(c[0], c[1], c[2]);
     return true;
