@@ -77,6 +77,15 @@ norix_api::Result CheckStructureLevels(TvxHierarchy* root)
         if (top.parent && top.next < top.parent->numChildren()) {
             TvxHierarchy* child = top.parent->getChild(top.next++);
             if (!child) continue;
+            TvxAssembly* below = Parent(child);
+            if (!below) {
+                // A leaf is one level and holds nothing: it needs no record. Below as
+                // many open levels as the limit it makes the root too deep, as the end
+                // would find.
+                if (stack.size() >= size_t(kMaxStructureLevels)) return StructureTooDeep();
+                top.deepest = std::max(top.deepest, 1);
+                continue;
+            }
             auto [at, fresh] = levels.emplace(child, 0);
             if (!fresh) {
                 if (at->second == 0) return StructureTooDeep();  // it holds itself
@@ -84,7 +93,7 @@ norix_api::Result CheckStructureLevels(TvxHierarchy* root)
                 continue;
             }
             if (stack.size() >= size_t(kMaxStructureLevels)) return StructureTooDeep();
-            stack.push_back({child, Parent(child), 0, 0});
+            stack.push_back({child, below, 0, 0});
             continue;
         }
         const int height = top.deepest + 1;

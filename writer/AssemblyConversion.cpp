@@ -241,7 +241,10 @@ Result JTWriter::ConvertAssembly(Object* object, TvxUnitHierarchy** node)
             Object* child = view->ResolveInstanceRef(j);
             if (!child) continue;
             if (child->Is(norix60::norixClassStructureUsage))
-                partViewByInstance.Insert(static_cast<norix60::StructureUsage*>(child), object);
+                if (InstanceRecord& record = instanceRecords.At(child); !record.hasParent) {
+                    record.parent = object;
+                    record.hasParent = true;
+                }
             converted = convertChild(child);
         }
         for (size_t j = 0; converted && j < view->NumberOfPartRefs(); ++j)

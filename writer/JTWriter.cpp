@@ -314,16 +314,14 @@ void JTWriter::ReleaseWalkTables()
     // Tables of every instance and occurrence the walk met: nothing asks them once the
     // tree is made, and they would stay while the tree is saved.
     auto release = [](auto& table) { table = std::decay_t<decltype(table)>(); };
-    release(nodeByInstance);
-    release(partViewByInstance);
+    release(instanceRecords);
     release(occurrenceByOccurrence);
     release(instanceRegistry.nodeByUsage);
     release(instanceRegistry.byKey);
     release(occurrenceRegistry.nodeByUsage);
     release(occurrenceRegistry.byKey);
     release(occurrenceKeys);
-    release(nodeNames);
-    release(instanceNumbersByName);
+    release(nameRecords);
     release(nameOfReusedNode);
     release(createdNodes);
 }

@@ -60,7 +60,7 @@ public:
     void ResetGraphState();
 
     Map<String, TvxHierarchy*>* GetNodeByNameMap() { return nodeByName; }
-    Map<norix60::ProductRevisionView*, TvxHierarchy*>* GetNodeByPRVMap() { return &nodeByPRV; }
+    FlatMap<norix60::ProductRevisionView*, TvxHierarchy*>* GetNodeByPRVMap() { return &nodeByPRV; }
     int GetPartAuthoringMode() const { return partAuthoringMode; }
     int GetCurrentUnits() const { return currentUnits; }
 
@@ -75,7 +75,8 @@ public:
     Result ConvertPartOrAssembly(Object* object, TvxUnitHierarchy** node);
     Result ConvertAssemblyObject(Object* object, TvxUnitHierarchy** node);
     Result ConvertPartLeaf(Object* object, TvxUnitHierarchy** node);
-    Result InstanceConvertedNode(Object* object, TvxHierarchy** node);
+    // An instance of equivalent, the node built before for an object equivalent to object.
+    Result InstanceConvertedNode(Object* object, TvxHierarchy* equivalent, TvxHierarchy** node);
     Result AssembleChildren(const Array<TvxHierarchy*>& children, Object* object, TvxUnitHierarchy** node);
     Result ConvertAssembly(Object* object, TvxUnitHierarchy** node);
     // True for a view the writer made for one of an assembly view's representations.
@@ -385,9 +386,19 @@ public:
     int currentUnits = 0;
     int parentUnits = 0;
     int exportUnits = 0;
-    Map<norix60::ProductRevisionView*, TvxHierarchy*> nodeByPRV;
+    FlatMap<norix60::ProductRevisionView*, TvxHierarchy*> nodeByPRV;
     Map<norix60::Entity3D*, TvxPart*> partByEntity3D;
-    FlatMap<Object*, TvxHierarchy*> nodeByInstance;
+    // What the walk learnt of each instance: the object under whose node it hangs (the
+    // assembly's part view, or the assembly's instance when the assembly was reached
+    // through one) and the first node made for it. One record holds both, so an
+    // instance costs one table slot, looked up while it is still in cache.
+    struct InstanceRecord {
+        Object* parent = nullptr;
+        TvxHierarchy* node = nullptr;
+        bool hasParent = false;
+        bool hasNode = false;
+    };
+    FlatMap<const Object*, InstanceRecord> instanceRecords;
     // Assemblies whose children are being converted: an instance of one of them
     // below itself would make a tree that holds itself (and never frees).
     Array<TvxHierarchy*> assembliesInProgress;
@@ -400,9 +411,6 @@ public:
     Map<String, TvxHierarchy*>* nodeByName = nullptr;  // owned
     // Units given to each converted view's node.
     FlatMap<Object*, TvxUnits> unitsByPRV;
-    // The object under whose node an instance hangs: the assembly's part view, or the
-    // assembly's instance when the assembly was reached through one.
-    FlatMap<norix60::StructureUsage*, Object*> partViewByInstance;
     Map<Object*, Array<norix60::ProductView*>*>* modelViewsByContext = nullptr;  // owned
     bool modelViewsCollected = false;
     // The feature descriptions of each view, in document order; owned.
@@ -462,17 +470,18 @@ private:
         std::vector<int> rising_;
         std::unique_ptr<absl::flat_hash_set<int>> others_;
     };
-    // How often a node name was registered, and the node ids registered under it.
-    struct NameEntry {
-        int count = 0;
+    // What the write handed out under one node name: the ids of the nodes registered
+    // under it and the instance numbers given for it.
+    struct NameRecord {
         NumberSet ids;
-    };
-    // The instance numbers handed out for one node name.
-    struct InstanceNumbers {
         NumberSet used;
         int largest = -1;
         bool any = false;
     };
+    // The record of a name, made when there is none; it stays where it is until the
+    // walk's tables go.
+    NameRecord& RecordOf(const String& name);
+    int GetInstanceNumber(Object* object, NameRecord& record);
 
     void RecordViewNode(norix60::ProductRevisionView* view, TvxHierarchy* node);
     // The units of a view's new node: the export units, metres, or those of its
@@ -487,23 +496,39 @@ private:
         norix60::MaterialSpecification* materialSpec = nullptr;
     };
     const ViewAppearance& AppearanceOf(norix60::ProductRevisionView* view);
-    // False when the object's document holds no colour, material or MaterialSpec
-    // and refers to no other file: its objects carry no appearance.
-    bool MayCarryAppearance(Object* object);
-    absl::flat_hash_map<const Object*, bool> appearanceByRoot;
+    // What the objects of a document may carry: appearance when it holds a colour, a
+    // material or a MaterialSpec, layers when it holds a layer or a layer visibility,
+    // both when it refers to another file. Worked out once per document.
+    struct Carried {
+        bool appearance = false;
+        bool layers = false;
+    };
+    const Carried& CarriedBy(Object* object);
+    bool MayCarryAppearance(Object* object) { return object && CarriedBy(object).appearance; }
+    // Properties registered for owners may be layers of any document.
+    bool MayCarryLayers(Object* object)
+    {
+        return object && (!validationPropertiesByOwner.IsEmpty() || CarriedBy(object).layers);
+    }
+    absl::flat_hash_map<const Object*, Carried> carriedByRoot;
     struct {
         const Object* owner = nullptr;
-        bool answer = false;
-    } appearanceAsked;  // the last owner asked about
+        Carried answer;
+    } carriedAsked;  // the last owner asked about
     absl::flat_hash_map<norix60::ProductRevisionView*, ViewAppearance> appearanceByView;
     // The colours of a node as materials attached to it, or else its material; the
     // first failure ends it.
     Result ApplyAppearance(TvxHierarchy* node, const Array<norix60::Colour*>& colours, norix60::Material* material,
                            norix60::MaterialSpecification* materialSpec);
-    // The name of a node that instances reuse, taken once per node: the node is built
-    // whole before it is reused, and each of its uses registers under its name.
-    const String& NameOfReusedNode(TvxHierarchy* node);
-    absl::flat_hash_map<TvxHierarchy*, std::unique_ptr<String>> nameOfReusedNode;
+    // The name of a node that instances reuse and its record, taken once per node: the
+    // node is built whole before it is reused, and each of its uses registers under its
+    // name.
+    struct ReusedName {
+        String name;
+        NameRecord* record;
+    };
+    const ReusedName& NameOfReusedNode(TvxHierarchy* node);
+    absl::flat_hash_map<TvxHierarchy*, std::unique_ptr<ReusedName>> nameOfReusedNode;
     // Every node the writer creates is held until the writer goes, so that nodes left
     // out of the tree (after a failing child) are released then.
     template <class T>
@@ -525,8 +550,7 @@ private:
 
     NodeOptions nodeOptions;
     UsedFileNames usedFileNames;
-    FlatMap<String, NameEntry> nodeNames;
-    FlatMap<String, InstanceNumbers> instanceNumbersByName;
+    absl::flat_hash_map<String, std::unique_ptr<NameRecord>, std::hash<String>> nameRecords;
     Array<TvxHierarchy*> createdNodes;  // each holds one reference
     // The views made in this write for an assembly view's representations.
     Map<std::pair<norix60::ProductRevisionView*, size_t>, norix60::ProductRevisionView*> subnodeViews;

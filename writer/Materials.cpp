@@ -272,39 +272,42 @@ bool LeadsElsewhere(std::string_view text)
     return hash != std::string_view::npos && hash > 0 && text.compare(hash, 8, "#PLMXML(") != 0;
 }
 
-// Whether the tree holds colours, materials or material specifications, or refers to
-// another file that may.
-bool HoldsAppearance(const Object* root)
+// Whether the tree holds colours, materials or material specifications, and whether
+// layers or layer visibilities; both when it refers to another file that may.
+void WhatTreeCarries(const Object* root, bool& appearance, bool& layers)
 {
+    appearance = layers = false;
     std::vector<const Object*> open{root};
-    while (!open.empty()) {
+    while (!open.empty() && !(appearance && layers)) {
         const Object* o = open.back();
         open.pop_back();
         if (o->Is(norix60::norixClassColour) || o->Is(norix60::norixClassMaterial) ||
             o->Is(norix60::norixClassMaterialSpecification))
-            return true;
+            appearance = true;
+        if (o->Is(norix60::norixClassLayer) || o->Is(norix60::norixClassLayerVisibility)) layers = true;
         for (const norix_api::AttributeSlot& slot : o->Slots())
             if (slot.refs)
                 for (const norix_api::RefItem& item : *slot.refs)
-                    if (LeadsElsewhere(item.text)) return true;
+                    if (LeadsElsewhere(item.text)) {
+                        appearance = layers = true;
+                        return;
+                    }
         for (std::size_t i = 0; i < o->NumberOfElements(); ++i) open.push_back(o->GetElement(i));
     }
-    return false;
 }
 
 }  // namespace
 
-bool JTWriter::MayCarryAppearance(Object* object)
+const JTWriter::Carried& JTWriter::CarriedBy(Object* object)
 {
-    if (!object) return false;
     // Siblings come one after the other: their owner answers for them.
     const Object* owner = object->GetOwner();
-    if (owner && owner == appearanceAsked.owner) return appearanceAsked.answer;
+    if (owner && owner == carriedAsked.owner) return carriedAsked.answer;
     const Object* root = object->GetRoot();
-    auto [known, fresh] = appearanceByRoot.emplace(root, false);
-    if (fresh) known->second = HoldsAppearance(root);
-    appearanceAsked = {owner, known->second};
-    return known->second;
+    auto [known, fresh] = carriedByRoot.try_emplace(root);
+    if (fresh) WhatTreeCarries(root, known->second.appearance, known->second.layers);
+    carriedAsked = {owner, known->second};
+    return carriedAsked.answer;
 }
 
 const JTWriter::ViewAppearance& JTWriter::AppearanceOf(norix60::ProductRevisionView* view)

@@ -215,7 +215,19 @@ String JTWriter::GetFileName(TvxHierarchy* node, Object* object)
     return candidate + String(".jt");
 }
 
+JTWriter::NameRecord& JTWriter::RecordOf(const String& name)
+{
+    std::unique_ptr<NameRecord>& record = nameRecords[name];
+    if (!record) record = std::make_unique<NameRecord>();
+    return *record;
+}
+
 int JTWriter::GetInstanceNumber(Object* object, const String& nodeName)
+{
+    return GetInstanceNumber(object, RecordOf(nodeName));
+}
+
+int JTWriter::GetInstanceNumber(Object* object, NameRecord& numbers)
 {
     if (!nodeOptions.instanceNumber) {
         ++instanceCounter;
@@ -226,18 +238,17 @@ int JTWriter::GetInstanceNumber(Object* object, const String& nodeName)
             else ScanInt(value, instanceCounter);
         }
     }
-    InstanceNumbers* numbers = &instanceNumbersByName.At(nodeName);
-    if (numbers->used.contains(instanceCounter)) instanceCounter = (numbers->largest < 0 ? 0 : numbers->largest) + 1;
-    numbers->used.insert(instanceCounter);
-    if (!numbers->any || instanceCounter > numbers->largest) numbers->largest = instanceCounter;
-    numbers->any = true;
+    if (numbers.used.contains(instanceCounter)) instanceCounter = (numbers.largest < 0 ? 0 : numbers.largest) + 1;
+    numbers.used.insert(instanceCounter);
+    if (!numbers.any || instanceCounter > numbers.largest) numbers.largest = instanceCounter;
+    numbers.any = true;
     return instanceCounter;
 }
 
 bool JTWriter::IsInstanceNumberUsed(const String& nodeName, int number) const
 {
-    const NameEntry* entry = nodeNames.Find(nodeName);
-    return entry && entry->ids.contains(number);
+    auto entry = nameRecords.find(nodeName);
+    return entry != nameRecords.end() && entry->second->ids.contains(number);
 }
 
 int JTWriter::GetVersionNumber(Object* object) const

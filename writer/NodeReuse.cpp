@@ -327,9 +327,7 @@ void JTWriter::RegisterOccurrenceNode(norix60::Occurrence* occurrence, TvxHierar
 
 void JTWriter::RegisterNodeName(const String& name, int id)
 {
-    NameEntry& entry = nodeNames.At(name);
-    ++entry.count;
-    entry.ids.insert(id);
+    RecordOf(name).ids.insert(id);
 }
 
 }  // namespace morvane

@@ -92,11 +92,20 @@ Result JTWriter::ConvertNode(Object* object, TvxHierarchy** node)
             return r;
         }
         TvxHierarchy* n = nullptr;
-        r.Merge(InstanceConvertedNode(object, &n));
+        r.Merge(InstanceConvertedNode(object, equivalent, &n));
         if (!r.Ok()) return r;
         result = n;
     }
-    if (instance) nodeByInstance.Insert(instance, result);
+    // The object above the instance, as its assembly recorded it.
+    Object* parent = nullptr;
+    if (instance) {
+        InstanceRecord& record = instanceRecords.At(instance);
+        if (!record.hasNode) {
+            record.node = result;
+            record.hasNode = true;
+        }
+        if (record.hasParent) parent = record.parent;
+    }
     *node = result;
     if (!result) return r;
 
@@ -122,8 +131,6 @@ Result JTWriter::ConvertNode(Object* object, TvxHierarchy** node)
     } else if (instance) {
         norix60::Transform* transform = GetUsageTransform(instance);
         norix60::ProductRevisionView* instanceView = GetUsagePart(instance);
-        Object* parent = nullptr;
-        partViewByInstance.Get(instance, parent);
         unitsByPRV.Get(instanceView, currentUnits);
         unitsByPRV.Get(parent, parentUnits);
         if (transform) {
@@ -331,24 +338,25 @@ Result JTWriter::ConvertPartLeaf(Object* object, TvxUnitHierarchy** node)
     return r;
 }
 
-const JTWriter::String& JTWriter::NameOfReusedNode(TvxHierarchy* node)
+const JTWriter::ReusedName& JTWriter::NameOfReusedNode(TvxHierarchy* node)
 {
-    std::unique_ptr<String>& name = nameOfReusedNode[node];
-    if (!name) {
-        name = std::make_unique<String>();
+    std::unique_ptr<ReusedName>& reused = nameOfReusedNode[node];
+    if (!reused) {
+        String name;
         TvxString text;
         node->getName(text);
-        ToNorixString(text, *name, false);
+        ToNorixString(text, name, false);
+        NameRecord* record = &RecordOf(name);
+        reused = std::make_unique<ReusedName>(ReusedName{std::move(name), record});
     }
-    return *name;
+    return *reused;
 }
 
-Result JTWriter::InstanceConvertedNode(Object* object, TvxHierarchy** node)
+Result JTWriter::InstanceConvertedNode(Object* object, TvxHierarchy* equivalent, TvxHierarchy** node)
 {
     Result r;
     *node = nullptr;
-    TvxHierarchy* equivalent = nullptr;
-    if (!object || !FindConvertedEquivalent(object, &equivalent) || !equivalent) return r;
+    if (!object || !equivalent) return r;
 
     Array<norix60::Colour*> colours;
     norix60::Material* material = nullptr;
@@ -382,17 +390,19 @@ Result JTWriter::InstanceConvertedNode(Object* object, TvxHierarchy** node)
         ReportUnexpected("Object for Convert Reps to Assembly", object);
     }
 
-    const String& equivalentName = NameOfReusedNode(equivalent);
-    int number = GetInstanceNumber(object, equivalentName);
+    // One lookup of the name serves its instance number and its registration.
+    const ReusedName& reused = NameOfReusedNode(equivalent);
+    const String& equivalentName = reused.name;
+    int number = GetInstanceNumber(object, *reused.record);
     TvxInstance* created = nullptr;
-    if (number >= 0 && !IsInstanceNumberUsed(equivalentName, number))
+    if (number >= 0 && !reused.record->ids.contains(number))
         created = Track(TvxEntityFactory::createInstance(equivalent, number));
     if (!created) created = Track(TvxEntityFactory::createInstance(equivalent));
     if (!created) return r;
 
     created->getId(nodeIdScratch);
     if (!name.IsEmpty() && name != equivalentName) created->setName(TvxText(name));
-    RegisterNodeName(equivalentName, nodeIdScratch);
+    reused.record->ids.insert(nodeIdScratch);
 
     r.Merge(ApplyAppearance(created, colours, material, materialSpec));
     if (!r.Ok()) return r;

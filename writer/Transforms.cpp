@@ -114,9 +114,8 @@ bool JTWriter::IsAssembly(Object* object)
 
 TvxHierarchy* JTWriter::FindInstanceNode(Object* instance) const
 {
-    TvxHierarchy* node = nullptr;
-    nodeByInstance.Get(instance, node);
-    return node;
+    const InstanceRecord* record = instanceRecords.Find(instance);
+    return record && record->hasNode ? record->node : nullptr;
 }
 
 Result JTWriter::ReadUsageTransform(norix60::StructureUsage* usage, bool useWriterTransforms, Transf& out) const

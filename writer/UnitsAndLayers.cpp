@@ -172,8 +172,9 @@ Result JTWriter::ConvertLayerProperties(norix60::StructureUsage* usage, norix60:
 // The layers of the occurrence, then of the instance, that a node stands for.
 void JTWriter::ConvertUsageLayers(norix60::Occurrence* occurrence, norix60::StructureUsage* instance, TvxEntity* node)
 {
-    if (occurrence) ConvertLayerProperties(occurrence, occurrence->GetPropertyGroup(), node);
-    if (instance) ConvertLayerProperties(instance, instance->GetPropertyGroup(), node);
+    // A usage of a document without layers has none to give.
+    if (MayCarryLayers(occurrence)) ConvertLayerProperties(occurrence, occurrence->GetPropertyGroup(), node);
+    if (MayCarryLayers(instance)) ConvertLayerProperties(instance, instance->GetPropertyGroup(), node);
 }
 
 }  // namespace morvane

@@ -175,11 +175,52 @@ std::string RelativeFileName(const std::string& name)
 
 // ================================ Writing ================================
 
+}  // namespace
+
+// The exporter's mark on an entity (TvxEntity::exportSlot_).
+struct TvxExportSlot {
+    static uint32_t of(const TvxEntity* e) { return e->exportSlot_; }
+    static void set(TvxEntity* e, uint32_t slot) { e->exportSlot_ = slot & kMax; }
+    static constexpr uint32_t kMax = (uint32_t(1) << 29) - 1;
+};
+
+namespace {
+
+// While one file is gathered or written, each of its objects is marked with 1 + its
+// place in the file, so that finding an object's place costs no table lookup (the
+// walk that gives the nodes their files marks those it met). The marks go when this
+// goes.
+class FileMarks {
+public:
+    explicit FileMarks(const std::vector<TvxEntity*>& objects) : objects_(objects) {}
+    FileMarks(const FileMarks&) = delete;
+    FileMarks& operator=(const FileMarks&) = delete;
+    ~FileMarks()
+    {
+        for (TvxEntity* e : objects_) TvxExportSlot::set(e, 0);
+    }
+    // Marks every object the file holds.
+    void markAll()
+    {
+        for (size_t k = 0; k < objects_.size(); ++k) TvxExportSlot::set(objects_[k], static_cast<uint32_t>(k + 1));
+    }
+    // 1 + e's place in the marked file; 0 when e is not in it.
+    static uint32_t slot(const TvxEntity* e) { return e ? TvxExportSlot::of(e) : 0; }
+    // The place of an object the file holds.
+    static uint32_t at(const TvxEntity* e) { return TvxExportSlot::of(e) - 1; }
+
+private:
+    const std::vector<TvxEntity*>& objects_;
+};
+
 struct PlannedFile {
     std::string rel;
     std::vector<TvxHierarchy*> roots;
     std::vector<TvxEntity*> objects;
+    // The place of each object, made only when another file refers to one of them
+    // (the file's own references go by the marks).
     absl::flat_hash_map<const TvxEntity*, uint32_t> index;
+    bool indexed = false;
     struct FaceAttribs {
         int body;
         uint32_t face;
@@ -198,7 +239,8 @@ public:
     bool run(TvxUnitHierarchy* root)
     {
         if (!assign(root)) return false;
-        for (size_t f = 0; f < files_.size(); ++f) gather(f);
+        for (size_t f = 0; f < files_.size(); ++f)
+            if (!gather(f)) return false;
         return store();
     }
 
@@ -207,13 +249,14 @@ private:
     {
         auto it = fileByName_.find(rel);
         if (it != fileByName_.end()) return it->second;
-        files_.push_back(PlannedFile{rel, {}, {}, {}, {}, {}});
+        files_.push_back(PlannedFile{rel, {}, {}, {}, false, {}, {}});
         fileByName_[rel] = files_.size() - 1;
         return files_.size() - 1;
     }
 
     // Every node goes to the file of its own name (assemblies and parts that have one)
-    // or to that of the node above it.
+    // or to that of the node above it. The walk marks the nodes it met; only when
+    // there are several files does each node's file need a record.
     bool assign(TvxUnitHierarchy* root)
     {
         TvxString rootName;
@@ -228,10 +271,13 @@ private:
             return false;
         }
         std::vector<std::pair<TvxHierarchy*, size_t>> stack{{root, fileFor(rootRel)}};
+        std::vector<TvxEntity*> met;
+        std::vector<size_t> fileOfMet;
+        FileMarks marks(met);
         while (!stack.empty()) {
             auto [node, inherited] = stack.back();
             stack.pop_back();
-            if (!node || nodeFile_.contains(node)) continue;
+            if (!node || FileMarks::slot(node)) continue;
             size_t file = inherited;
             TvxString name;
             if (!settings_.singleFile && node != root && node->isOfSubType(TvxEntity::kTvxUnitHierarchy) &&
@@ -245,7 +291,9 @@ private:
                 }
                 file = fileFor(rel);
             }
-            nodeFile_[node] = file;
+            met.push_back(node);
+            fileOfMet.push_back(file);
+            TvxExportSlot::set(node, 1);
             if (node == root || file != inherited) files_[file].roots.push_back(node);
             if (node->isOfSubType(TvxEntity::kTvxAssembly)) {
                 auto* assembly = static_cast<TvxAssembly*>(node);
@@ -254,17 +302,28 @@ private:
             if (node->isOfSubType(TvxEntity::kTvxInstance))
                 stack.emplace_back(static_cast<TvxInstance*>(node)->getInstancedNode(), file);
         }
+        if (files_.size() > 1) {
+            nodeFile_.reserve(met.size());
+            for (size_t k = 0; k < met.size(); ++k) nodeFile_.emplace(static_cast<TvxHierarchy*>(met[k]), fileOfMet[k]);
+        }
         return true;
     }
 
     // The objects of one file: its nodes and what they hold, except nodes of other files,
     // and the attributes on the faces of its kernel bodies.
-    void gather(size_t f)
+    bool gather(size_t f)
     {
         PlannedFile& file = files_[f];
+        FileMarks marks(file.objects);
+        bool full = false;
         auto take = [&](TvxEntity* e) {
-            if (!file.index.emplace(e, static_cast<uint32_t>(file.objects.size())).second) return;
+            if (FileMarks::slot(e)) return;
+            if (file.objects.size() >= TvxExportSlot::kMax) {
+                full = true;
+                return;
+            }
             file.objects.push_back(e);
+            TvxExportSlot::set(e, static_cast<uint32_t>(file.objects.size()));
         };
         for (TvxHierarchy* root : file.roots) take(root);
         std::vector<int> bodies;
@@ -277,8 +336,8 @@ private:
                 StrongRefs::of(file.objects[next], held, &bodies);
                 glyphsOf(file, file.objects[next], held);
                 for (TvxEntity* e : held) {
-                    if (file.index.contains(e)) continue;
-                    if (e->isOfSubType(TvxEntity::kTvxHierarchy)) {
+                    if (FileMarks::slot(e)) continue;
+                    if (files_.size() > 1 && e->isOfSubType(TvxEntity::kTvxHierarchy)) {
                         auto [it, added] = nodeFile_.emplace(static_cast<TvxHierarchy*>(e), f);
                         if (!added && it->second != f) continue;
                     }
@@ -302,6 +361,22 @@ private:
                 }
             }
         }
+        if (full)
+            faults_.push_back(Fault(kFaultCannotWrite, 2, "\"" + file.rel + "\" would hold too many objects", file.rel));
+        return !full;
+    }
+
+    // The place of each object of file f, for references from other files.
+    const absl::flat_hash_map<const TvxEntity*, uint32_t>& indexOf(size_t f)
+    {
+        PlannedFile& file = files_[f];
+        if (!file.indexed) {
+            file.index.reserve(file.objects.size());
+            for (size_t k = 0; k < file.objects.size(); ++k)
+                file.index.emplace(file.objects[k], static_cast<uint32_t>(k));
+            file.indexed = true;
+        }
+        return file.index;
     }
 
     // The glyphs of the glyph sets a visual entity's text is drawn from, each set listed
@@ -345,7 +420,7 @@ private:
             out.putU32(static_cast<uint32_t>(count));
             for (int k = 0; k < count; ++k) {
                 out.putPod(static_cast<int32_t>(codes[k]));
-                out.putU32(file.index.at(glyphs[k]));
+                out.putU32(FileMarks::at(glyphs[k]));
             }
             TvxEntityFactory::deleteMemory(codes);
             TvxEntityFactory::deleteMemory(glyphs);
@@ -377,23 +452,21 @@ private:
         }
         void ref(TvxOut& out, const TvxEntity* e)
         {
-            const PlannedFile& file = w.files_[f];
             if (e) {
-                auto local = file.index.find(e);
-                if (local != file.index.end()) {
+                if (uint32_t slot = FileMarks::slot(e)) {
                     out.putU8(kRefLocal);
-                    out.putU32(local->second);
+                    out.putU32(slot - 1);
                     return;
                 }
                 auto owner = e->isOfSubType(TvxEntity::kTvxHierarchy)
                                  ? w.nodeFile_.find(static_cast<const TvxHierarchy*>(e))
                                  : w.nodeFile_.end();
-                if (owner != w.nodeFile_.end()) {
-                    const PlannedFile& other = w.files_[owner->second];
-                    auto at = other.index.find(e);
-                    if (at != other.index.end()) {
+                if (owner != w.nodeFile_.end() && owner->second != f) {
+                    const auto& other = w.indexOf(owner->second);
+                    auto at = other.find(e);
+                    if (at != other.end()) {
                         out.putU8(kRefExternal);
-                        out.putU32(refFile(other.rel));
+                        out.putU32(refFile(w.files_[owner->second].rel));
                         out.putU32(at->second);
                         return;
                     }
@@ -455,6 +528,8 @@ private:
     bool serialise(size_t f, std::FILE* target)
     {
         PlannedFile& file = files_[f];
+        FileMarks marks(file.objects);
+        marks.markAll();
         Sink sink(*this, f);
         std::map<std::string, uint32_t> nameIndex;
         std::vector<std::string> names;
@@ -538,7 +613,7 @@ private:
                 faces.putU32(static_cast<uint32_t>(sink.bodyIndex.at(record.body)));
                 faces.putU32(record.face);
                 faces.putU32(static_cast<uint32_t>(record.attribs.size()));
-                for (TvxEntity* a : record.attribs) faces.putU32(file.index.at(a));
+                for (TvxEntity* a : record.attribs) faces.putU32(FileMarks::at(a));
             }
         }
 
@@ -556,7 +631,7 @@ private:
         for (TvxEntity* e : file.objects) objects.putU32(static_cast<uint32_t>(e->typeID()));
         TvxOut roots;
         roots.putU32(static_cast<uint32_t>(file.roots.size()));
-        for (TvxHierarchy* r : file.roots) roots.putU32(file.index.at(r));
+        for (TvxHierarchy* r : file.roots) roots.putU32(FileMarks::at(r));
 
         auto section = [&](uint32_t tag, const TvxOut& s, bool always) {
             if (!always && s.bytes().empty()) return;
@@ -602,10 +677,8 @@ private:
         for (int i = 0; i < manager->numLayers(); ++i) {
             TvxLayer* layer = manager->getLayer(i);
             std::vector<uint32_t> members;
-            for (int k = 0; k < layer->numEntities(); ++k) {
-                auto it = file.index.find(layer->getEntity(k));
-                if (it != file.index.end()) members.push_back(it->second);
-            }
+            for (int k = 0; k < layer->numEntities(); ++k)
+                if (uint32_t slot = FileMarks::slot(layer->getEntity(k))) members.push_back(slot - 1);
             if (members.empty()) continue;
             ++layerCount;
             body.putPod(static_cast<int32_t>(layer->getNumber()));
@@ -620,10 +693,10 @@ private:
         TvxOut fbody;
         for (int i = 0; i < manager->numLayerFilters(); ++i) {
             TvxLayerFilter* filter = manager->getLayerFilter(i);
-            auto it = file.index.find(filter->getOwner());
-            if (it == file.index.end()) continue;
+            uint32_t slot = FileMarks::slot(filter->getOwner());
+            if (!slot) continue;
             ++filterCount;
-            fbody.putU32(it->second);
+            fbody.putU32(slot - 1);
             TvxString name;
             filter->getName(name);
             TvxCodec<TvxString>::put(fbody, name);

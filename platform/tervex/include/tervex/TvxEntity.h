@@ -67,9 +67,15 @@ protected:
 private:
     friend class TvxLayer;
     friend class TvxLayerManager;
-    bool onLayer_ = false;  // the layer manager must forget it when it goes
     friend struct TvxImportMarks;
-    unsigned char importMarks_ = 0;  // the import under way: on its walk, held by its result
+    friend struct TvxExportSlot;
+    // One word beside the class's pointer, so that an entity is no larger for the marks.
+    unsigned onLayer_ : 1 = 0;  // the layer manager must forget it when it goes
+    // The import under way: on its walk, held by its result.
+    unsigned importMarks_ : 2 = 0;
+    // The exporter's mark: 1 + the entity's place in the file being gathered or
+    // written, 0 at any other time.
+    unsigned exportSlot_ : 29 = 0;
 };
 
 // Entities that live as long as someone holds a reference. New entities start with
