@@ -560,6 +560,23 @@ TEST(Building, ObjectsMadeInMemoryGetIdsForTheirReferences)
     EXPECT_EQ(static_cast<ExternalFile*>(ds2->ResolveMemberURI(0))->GetFormat(), String("JT"));
 }
 
+TEST(Building, AnElementReferringToItselfGetsAnIdOnSave)
+{
+    // The id's slot comes after the attributes the save is walking; it must not move
+    // them under the walk (the sanitizers see it when their storage grows).
+    auto doc = std::make_unique<Document>();
+    auto* ds = new DataSet(doc.get());
+    ASSERT_TRUE(ds->AddMemberURI(Handle(ds)).Ok());
+    ds->SetType("loop");
+    std::string saved = Save(*doc);
+    Loaded back = Load(saved);
+    ASSERT_TRUE(back.result.Ok()) << Messages(back.result) << saved;
+    auto* ds2 = First<DataSet>(back.doc.get(), "DataSet");
+    ASSERT_NE(ds2, nullptr) << saved;
+    EXPECT_EQ(ds2->ResolveMemberURI(0), ds2) << saved;
+    EXPECT_EQ(ds2->GetType(), String("loop"));
+}
+
 TEST(Building, ElementsMoveAndDeletedTargetsResolveToNothing)
 {
     Loaded l = Load(Doc("<ProductDef id=\"a\"><Material id=\"m\"/></ProductDef><ProductDef id=\"b\"/>\n"
