@@ -92,6 +92,7 @@ public:
     Result SetId(const String& id);
     // Gives the object an id unique in its document when it has none; returns the id.
     String EnsureId();
+    // The same, as a view that holds until the object's attributes change.
     std::string_view EnsureIdText();
     // The object of that id in this object's document (the tree of its root), or null.
     Object* ResolveId(const String& id) const;
