@@ -30,10 +30,13 @@ int JTReader::GetCadIdLabel(TvxHierarchy* node, String* label)
     int version = 0, number = 0;
     if (!node->getVersionNumber(version)) version = 0;
     if (!node->getInstanceNumber(number)) number = 0;
-    // name.part;version;number: made for every node, so built by appending.
-    String text = PlainText(rawName);
-    const size_t nameLength = text.Length();
+    // name.part;version;number: made for every node, so built by appending to the
+    // name as it stands (PlainText's), with room for the rest.
+    String text;
     std::u16string& units = text.Units();
+    units.reserve(size_t(rawName.length()) + 32);
+    units = rawName.units();
+    const size_t nameLength = text.Length();
     for (const char* c = extension; *c; ++c) units += char16_t(*c);
     char digits[16];
     units += u';';
