@@ -134,12 +134,22 @@ Result Refused(const Object* object, const char* accessor)
 
 // ---- texts of values
 
+// The shortest text that reads back as the same double is at most 24 characters.
+constexpr std::size_t kDoubleChars = 24;
+
+char* PutDouble(char* at, double value)
+{
+    if (!std::isfinite(value)) {
+        std::string_view word = std::isnan(value) ? "NaN" : (value > 0 ? "INF" : "-INF");
+        return std::copy(word.begin(), word.end(), at);
+    }
+    return std::to_chars(at, at + kDoubleChars, value).ptr;
+}
+
 std::string FormatDouble(double value)
 {
-    if (!std::isfinite(value)) return std::isnan(value) ? "NaN" : (value > 0 ? "INF" : "-INF");
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, value);
-    return std::string(buf, res.ptr);
+    char buf[kDoubleChars];
+    return std::string(buf, PutDouble(buf, value));
 }
 
 bool ParseDouble(std::string_view text, double& value)
@@ -200,11 +210,14 @@ bool ParseInts(std::string_view text, Array<int>& values) { return ParseList(tex
 
 std::string FormatDoubles(const double* values, std::size_t count)
 {
-    std::string out;
+    // One buffer for the whole list (a transform is sixteen numbers per instance).
+    std::string out(count * (kDoubleChars + 1), '\0');
+    char* at = out.data();
     for (std::size_t i = 0; i < count; ++i) {
-        if (i) out += ' ';
-        out += FormatDouble(values[i]);
+        if (i) *at++ = ' ';
+        at = PutDouble(at, values[i]);
     }
+    out.resize(static_cast<std::size_t>(at - out.data()));
     return out;
 }
 

@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -492,6 +495,28 @@ TEST(BrokenFiles, AMissingFileOrAFolderIsAnError)
 }
 
 // ---- building a document the way the JT reader does, then saving and loading it
+
+TEST(Building, NumberListsKeepTheirLongestNumbersWhole)
+{
+    // Each number at the longest shortest form a double has, and the words of the
+    // values that have no digits.
+    const double inf = std::numeric_limits<double>::infinity();
+    Array<double> numbers{-2.2250738585072014e-308, -4.9406564584124654e-324, -1.7976931348623157e308,
+                          -0.0, std::nan(""), inf, -inf, -1.2345678901234567e-100};
+    auto doc = std::make_unique<Document>();
+    ProductDef* pd = doc->AddProductDef();
+    auto* t = new Transform(pd);
+    ASSERT_TRUE(t->SetContent(numbers).Ok());
+    EXPECT_EQ(t->ContentText(), "-2.2250738585072014e-308 -5e-324 -1.7976931348623157e+308 -0 NaN INF -INF "
+                                "-1.2345678901234567e-100");
+    Array<double> back;
+    ASSERT_TRUE(t->GetContent(back).Ok());
+    ASSERT_EQ(back.Count(), numbers.Count());
+    for (std::size_t i = 0; i < back.Count(); ++i) {
+        if (std::isnan(numbers[i])) continue;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(back[i]), std::bit_cast<std::uint64_t>(numbers[i])) << i;
+    }
+}
 
 TEST(Building, ObjectsMadeInMemoryGetIdsForTheirReferences)
 {
