@@ -334,18 +334,6 @@ JTWriter::Array<norix60::Colour*>& JTWriter::CollectColourAndMaterialSpecs(Array
     return out;
 }
 
-JTWriter::Array<norix60::Colour*>& JTWriter::GetColourCandidates(Array<norix60::Colour*>& out,
-                                                                 norix60::Occurrence* occurrence,
-                                                                 norix60::StructureUsage* instance,
-                                                                 norix60::ProductRevisionView* part)
-{
-    CollectColourAndMaterialSpecs(out, occurrence);
-    if (out.IsEmpty()) CollectColourAndMaterialSpecs(out, instance);
-    if (out.IsEmpty() && part)
-        for (norix60::Colour* colour : AppearanceOf(part).colours) out.Append(colour);
-    return out;
-}
-
 norix60::MaterialSpecification* JTWriter::FindMaterialSpecification(Object* object)
 {
     if (!MayCarryAppearance(object)) return nullptr;
@@ -362,25 +350,56 @@ norix60::Material* AsMaterial(Object* object)
 
 }  // namespace
 
-norix60::Material* JTWriter::GetMaterialRef(norix60::Occurrence* occurrence, norix60::StructureUsage* instance,
-                                            norix60::ProductRevisionView* part,
-                                            norix60::MaterialSpecification*& materialSpec)
+void JTWriter::GetAppearance(norix60::Occurrence* occurrence, norix60::StructureUsage* instance,
+                             norix60::ProductRevisionView* part, Array<norix60::Colour*>& colours,
+                             norix60::Material*& material, norix60::MaterialSpecification*& materialSpec)
 {
-    if (occurrence) {
-        norix60::Material* material = nullptr;
-        if (MayCarryAppearance(occurrence)) {
-            material = AsMaterial(occurrence->ResolveMaterialRef());
-            if (!material) material = occurrence->GetMaterial(0);
-        }
-        materialSpec = FindMaterialSpecification(occurrence);
-        if (material) return material;
+    // Each source is asked once whether it may carry appearance, and the part's
+    // appearance is looked up once, for the colours and the material alike.
+    const bool occurrenceMay = MayCarryAppearance(occurrence);
+    const bool instanceMay = MayCarryAppearance(instance);
+    const ViewAppearance* ofPart = nullptr;
+    // The colours of the occurrence, else of the instance, else of the part.
+    if (occurrenceMay)
+        for (Object* o : AppearanceProperties(occurrence, norix60::norixClassColour, false))
+            colours.Append(static_cast<norix60::Colour*>(o));
+    if (colours.IsEmpty() && instanceMay)
+        for (Object* o : AppearanceProperties(instance, norix60::norixClassColour, false))
+            colours.Append(static_cast<norix60::Colour*>(o));
+    if (colours.IsEmpty() && part) {
+        ofPart = &AppearanceOf(part);
+        for (norix60::Colour* colour : ofPart->colours) colours.Append(colour);
     }
-    if (instance && MayCarryAppearance(instance))
-        if (norix60::Material* material = AsMaterial(instance->ResolveMaterialRef())) return material;
-    if (!part) return nullptr;
-    const ViewAppearance& a = AppearanceOf(part);
-    materialSpec = a.materialSpec;
-    return a.material;
+    if (!colours.IsEmpty()) return;
+    // Without colours, the material: the occurrence's (with its material spec), else the
+    // instance's, else the part's.
+    if (occurrence) {
+        norix60::Material* own = nullptr;
+        norix60::MaterialSpecification* spec = nullptr;
+        if (occurrenceMay) {
+            own = AsMaterial(occurrence->ResolveMaterialRef());
+            if (!own) own = occurrence->GetMaterial(0);
+            Array<Object*> found = AppearanceProperties(occurrence, norix60::norixClassMaterialSpecification, true);
+            if (!found.IsEmpty()) spec = static_cast<norix60::MaterialSpecification*>(found[0]);
+        }
+        materialSpec = spec;
+        if (own) {
+            material = own;
+            return;
+        }
+    }
+    if (instanceMay)
+        if (norix60::Material* own = AsMaterial(instance->ResolveMaterialRef())) {
+            material = own;
+            return;
+        }
+    if (!part) {
+        material = nullptr;
+        return;
+    }
+    if (!ofPart) ofPart = &AppearanceOf(part);
+    materialSpec = ofPart->materialSpec;
+    material = ofPart->material;
 }
 
 }  // namespace morvane

@@ -133,27 +133,41 @@ Result JTWriter::ConvertUserData(norix60::UserData* userData, Array<TvxProperty*
 
 Result JTWriter::ConvertAttributes(Object* object, Array<TvxProperty*>& properties, TvxHierarchy* node)
 {
-    Result r;
     properties.Clear();
-    if (!object || !object->Is(norix60::norixClassAttribOwner)) return r;
-    for (norix60::Attribute* a : static_cast<norix60::AttribOwner*>(object)->GetAttributes()) {
+    if (!object || !object->Is(norix60::norixClassAttribOwner)) return Result();
+    if (IsInstanceOrProductInstance(object))
+        return ConvertUseAttributes(object, GetUsagePart(static_cast<norix60::StructureUsage*>(object)), properties, node);
+    if (object->Is(norix60::norixClassOccurrence)) {
+        auto* occurrence = static_cast<norix60::Occurrence*>(object);
+        Object* below = GetOccurrenceInstance(occurrence);
+        // An occurrence of a part without an instance between them takes the part's.
+        if (!below) below = GetOccurrencePart(occurrence);
+        return ConvertUseAttributes(object, below, properties, node);
+    }
+    return ConvertOwnAttributes(object, properties, node);
+}
+
+Result JTWriter::ConvertOwnAttributes(Object* object, Array<TvxProperty*>& properties, TvxHierarchy* node)
+{
+    Result r;
+    // Most objects have no attributes: counting them costs no list.
+    auto* owner = static_cast<norix60::AttribOwner*>(object);
+    if (owner->NumberOfAttributes() == 0) return r;
+    for (norix60::Attribute* a : owner->GetAttributes()) {
         if (!a->Is(norix60::norixClassUserData)) continue;
         auto* data = static_cast<norix60::UserData*>(a);
         if (IsWritersFileNameRecord(object, data)) continue;
         r.Merge(ConvertUserData(data, properties, node));
         if (!r.Ok()) return r;
     }
-    Object* below = nullptr;
-    if (IsInstanceOrProductInstance(object)) {
-        below = GetUsagePart(static_cast<norix60::StructureUsage*>(object));
-    } else if (object->Is(norix60::norixClassOccurrence)) {
-        auto* occurrence = static_cast<norix60::Occurrence*>(object);
-        below = GetOccurrenceInstance(occurrence);
-        // An occurrence of a part without an instance between them takes the part's.
-        if (!below) below = GetOccurrencePart(occurrence);
-    } else {
-        return r;
-    }
+    return r;
+}
+
+Result JTWriter::ConvertUseAttributes(Object* use, Object* below, Array<TvxProperty*>& properties, TvxHierarchy* node)
+{
+    properties.Clear();
+    Result r = ConvertOwnAttributes(use, properties, node);
+    if (!r.Ok()) return r;
     for (TvxProperty* p : properties) {
         int state = 0;
         p->getState(state);
