@@ -558,11 +558,19 @@ private:
         // The name index of each field of each class met, once its name is listed.
         constexpr uint32_t kUnnamed = UINT32_MAX;
         absl::flat_hash_map<const TvxClassFields*, std::vector<uint32_t>> nameOfSlot;
+        // Objects of one class mostly come one after the other (a node's children, their
+        // transforms): the last class's names are at hand.
+        const TvxClassFields* lastFields = nullptr;
+        std::vector<uint32_t>* lastNames = nullptr;
         for (TvxEntity* e : file.objects) {
             const TvxClassFields& fields = TvxFieldsOf(e);
-            auto [known, fresh] = nameOfSlot.try_emplace(&fields);
-            if (fresh) known->second.assign(fields.slots.size(), kUnnamed);
-            std::vector<uint32_t>& slotNames = known->second;
+            if (&fields != lastFields) {
+                auto [known, fresh] = nameOfSlot.try_emplace(&fields);
+                if (fresh) known->second.assign(fields.slots.size(), kUnnamed);
+                lastFields = &fields;
+                lastNames = &known->second;
+            }
+            std::vector<uint32_t>& slotNames = *lastNames;
             const size_t countAt = out.bytes().size();
             out.putU32(0);
             uint32_t count = 0;
