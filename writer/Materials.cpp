@@ -277,14 +277,29 @@ bool LeadsElsewhere(std::string_view text)
 void WhatTreeCarries(const Object* root, bool& appearance, bool& layers)
 {
     appearance = layers = false;
+    // What each class is, asked once per class met: 1 appearance, 2 layers.
+    std::vector<signed char> kindOfClass;
+    auto kindOf = [&](const Object* o) {
+        auto ask = [o] {
+            return (o->Is(norix60::norixClassColour) || o->Is(norix60::norixClassMaterial) ||
+                            o->Is(norix60::norixClassMaterialSpecification)
+                        ? 1
+                        : 0) |
+                   (o->Is(norix60::norixClassLayer) || o->Is(norix60::norixClassLayerVisibility) ? 2 : 0);
+        };
+        const norix_api::ClassId id = o->GetClassId();
+        if (id < 0) return ask();
+        if (size_t(id) >= kindOfClass.size()) kindOfClass.resize(size_t(id) + 1, -1);
+        if (kindOfClass[size_t(id)] < 0) kindOfClass[size_t(id)] = static_cast<signed char>(ask());
+        return int(kindOfClass[size_t(id)]);
+    };
     std::vector<const Object*> open{root};
     while (!open.empty() && !(appearance && layers)) {
         const Object* o = open.back();
         open.pop_back();
-        if (o->Is(norix60::norixClassColour) || o->Is(norix60::norixClassMaterial) ||
-            o->Is(norix60::norixClassMaterialSpecification))
-            appearance = true;
-        if (o->Is(norix60::norixClassLayer) || o->Is(norix60::norixClassLayerVisibility)) layers = true;
+        const int kind = kindOf(o);
+        if (kind & 1) appearance = true;
+        if (kind & 2) layers = true;
         for (const norix_api::AttributeSlot& slot : o->Slots())
             if (slot.refs)
                 for (const norix_api::RefItem& item : *slot.refs)

@@ -134,7 +134,10 @@ Result JTWriter::ConvertUserData(norix60::UserData* userData, Array<TvxProperty*
 Result JTWriter::ConvertAttributes(Object* object, Array<TvxProperty*>& properties, TvxHierarchy* node)
 {
     properties.Clear();
-    if (!object || !object->Is(norix60::norixClassAttribOwner)) return Result();
+    if (!object) return Result();
+    // A part (every use's last stop) has only attributes of its own.
+    if (object->Is(norix60::norixClassPart)) return ConvertOwnAttributes(object, properties, node);
+    if (!object->Is(norix60::norixClassAttribOwner)) return Result();
     if (IsInstanceOrProductInstance(object))
         return ConvertUseAttributes(object, GetUsagePart(static_cast<norix60::StructureUsage*>(object)), properties, node);
     if (object->Is(norix60::norixClassOccurrence)) {
