@@ -469,7 +469,9 @@ public:
     // below itself would make a tree that holds itself (and never frees).
     Array<TvxHierarchy*> assembliesInProgress;
     FlatMap<norix60::Occurrence*, norix60::Occurrence*> occurrenceByOccurrence;
-    Map<String, TvxMaterial*> materialCache;
+    // The material made of a colour or a material (with its material spec, or null).
+    using MaterialKey = std::pair<const void*, const void*>;
+    absl::flat_hash_map<MaterialKey, TvxMaterial*> materialCache;
     int nodeIdScratch = 0;
     bool filterMetadataExclude = true;
     Array<String> filterMetadataKeys;
@@ -508,6 +510,7 @@ private:
         Array<String> versionNumberItems;
         bool assemblyOnlyTarget = false;
         int numLods = 0;
+        String hiddenPropertyString;  // the user data type whose properties are hidden
     };
     // The file names handed out, lower-cased, with how often each base name was used.
     struct UsedFileNames {
@@ -636,7 +639,7 @@ private:
     std::uint64_t OccurrenceKey(norix60::Occurrence* occurrence);
     std::uint64_t LeafOccurrenceKey(norix60::ProductRevisionView* view, norix60::StructureUsage* instance);
     // Hands out the cached material of key, or caches material under it.
-    TvxMaterial* CacheMaterial(const String& key, TvxMaterial* material);
+    TvxMaterial* CacheMaterial(const MaterialKey& key, TvxMaterial* material);
     TvxMaterial* NewColourMaterial(norix60::Colour* colour, norix60::MaterialSpecification* materialSpec);
     TvxMaterial* NewMaterial(norix60::Material* material, norix60::MaterialSpecification* materialSpec);
     // A material of its own for an occurrence override, of the colour or else of the

@@ -72,12 +72,6 @@ double AlphaOf(const T* source)
     return source->HasAlpha() ? source->GetAlpha() : 1.0;
 }
 
-String CacheKey(const void* source, const norix60::MaterialSpecification* materialSpec)
-{
-    String key = String::Format("%p", source);
-    if (materialSpec) key += String::Format("_%p", static_cast<const void*>(materialSpec));
-    return key;
-}
 
 TvxString Prepared(String text)
 {
@@ -109,11 +103,11 @@ String ColourText(const double rgb[3])
     return String(text);
 }
 
-TvxMaterial* JTWriter::CacheMaterial(const String& key, TvxMaterial* material)
+TvxMaterial* JTWriter::CacheMaterial(const MaterialKey& key, TvxMaterial* material)
 {
     if (!material) return nullptr;
     material->ref();
-    materialCache.Insert(key, material);
+    materialCache.try_emplace(key, material);
     return material;
 }
 
@@ -184,8 +178,9 @@ Result JTWriter::ConvertColour(norix60::Colour* colour, TvxMaterial*& out, norix
 {
     out = nullptr;
     if (!colour) return Result();
-    const String key = CacheKey(colour, materialSpec);
-    if (!materialCache.Get(key, out)) out = CacheMaterial(key, NewColourMaterial(colour, materialSpec));
+    const MaterialKey key{colour, materialSpec};
+    if (auto known = materialCache.find(key); known != materialCache.end()) out = known->second;
+    else out = CacheMaterial(key, NewColourMaterial(colour, materialSpec));
     return Result();
 }
 
@@ -194,8 +189,9 @@ Result JTWriter::ConvertMaterial(norix60::Material* source, TvxMaterial*& out,
 {
     out = nullptr;
     if (!source) return Result();
-    const String key = CacheKey(source, materialSpec);
-    if (!materialCache.Get(key, out)) out = CacheMaterial(key, NewMaterial(source, materialSpec));
+    const MaterialKey key{source, materialSpec};
+    if (auto known = materialCache.find(key); known != materialCache.end()) out = known->second;
+    else out = CacheMaterial(key, NewMaterial(source, materialSpec));
     return Result();
 }
 
@@ -255,9 +251,9 @@ TvxCrosshatchPattern* JTWriter::ConvertCrosshatchPattern(norix60::CrosshatchPatt
 
 void JTWriter::ReleaseAppearanceCaches()
 {
-    for (auto e : materialCache)
-        if (e.value) e.value->unref();
-    materialCache.Clear();
+    for (auto& [key, material] : materialCache)
+        if (material) material->unref();
+    materialCache.clear();
     for (auto e : crosshatchPatternCache)
         if (e.value) e.value->unref();
     crosshatchPatternCache.Clear();
