@@ -148,8 +148,7 @@ Result JTWriter::ConvertAssembly(Object* object, TvxUnitHierarchy** node)
         ReportUnexpected("Object for Convert Reps to Assembly", object);
         return r;
     }
-    GetColourCandidates(colours, occurrence, instance, view);
-    if (colours.IsEmpty()) material = GetMaterialRef(occurrence, instance, view, materialSpec);
+    GetAppearance(occurrence, instance, view, colours, material, materialSpec);
 
     String prepared = name;
     PrepareExportText(prepared);

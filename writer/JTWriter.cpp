@@ -81,6 +81,8 @@ JTWriter::JTWriter(ConfigOptionSet* options, MessageLog* log) : JTBase(options, 
     if (const ConfigOption* o = Option(options, "adapters/JT/Tervex/exporter/TargetType"))
         nodeOptions.assemblyOnlyTarget = o->GetEnum() == 1;
     if (const ConfigOption* o = Option(options, "adapters/JT/Tervex/exporter/NumLODs")) nodeOptions.numLods = o->GetInt();
+    if (const ConfigOption* o = Option(options, "adapters/JT/general/HiddenPropertyString"))
+        nodeOptions.hiddenPropertyString = o->GetString();
     if (const ConfigOption* o = Option(options, "adapters/JT/export/EntityAttributes");
         o && o->GetString() == String("TRUE")) {
         entityAttributes = 1;

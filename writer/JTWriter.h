@@ -75,8 +75,10 @@ public:
     Result ConvertPartOrAssembly(Object* object, TvxUnitHierarchy** node);
     Result ConvertAssemblyObject(Object* object, TvxUnitHierarchy** node);
     Result ConvertPartLeaf(Object* object, TvxUnitHierarchy** node);
-    // An instance of equivalent, the node built before for an object equivalent to object.
-    Result InstanceConvertedNode(Object* object, TvxHierarchy* equivalent, TvxHierarchy** node);
+    // An instance of equivalent, the node built before for an object equivalent to object;
+    // view, instance and occurrence are object's, as GetPartInstanceOccurrence gives them.
+    Result InstanceConvertedNode(Object* object, norix60::ProductRevisionView* view, norix60::StructureUsage* instance,
+                                 norix60::Occurrence* occurrence, TvxHierarchy* equivalent, TvxHierarchy** node);
     Result AssembleChildren(const Array<TvxHierarchy*>& children, Object* object, TvxUnitHierarchy** node);
     Result ConvertAssembly(Object* object, TvxUnitHierarchy** node);
     // True for a view the writer made for one of an assembly view's representations.
@@ -102,7 +104,8 @@ public:
     };
 
     // ---- reuse of equivalent nodes and the node name registry
-    bool FindConvertedEquivalent(Object* object, TvxHierarchy** node);
+    // view: the object's part view, as GetPartInstanceOccurrence gives it.
+    bool FindConvertedEquivalent(Object* object, norix60::ProductRevisionView* view, TvxHierarchy** node);
     void RegisterConvertedNode(Object* object, TvxHierarchy* node);
     void RegisterNodeName(const String& name, int id);
 
@@ -204,6 +207,11 @@ public:
 
     // ---- properties, property groups, units (the typed property conversion grows here)
     Result ConvertAttributes(Object* object, Array<TvxProperty*>& properties, TvxHierarchy* node);
+    // The attributes of an instance or occurrence (use must be one), then those of below
+    // (what ConvertAttributes takes below it), when the caller has it at hand.
+    Result ConvertUseAttributes(Object* use, Object* below, Array<TvxProperty*>& properties, TvxHierarchy* node);
+    // The user data of an attribute owner alone.
+    Result ConvertOwnAttributes(Object* object, Array<TvxProperty*>& properties, TvxHierarchy* node);
     Result ConvertPropertyGroup(Object* object, TvxHierarchy* node);
     void CollectProperties(Object* object, bool propertyGroup, bool determinedGroup, bool propertyRefs,
                            Array<norix60::Property*>& out) const;
@@ -212,10 +220,13 @@ public:
     void ConvertUsageLayers(norix60::Occurrence* occurrence, norix60::StructureUsage* instance, TvxEntity* node);
 
     // ---- colours and materials
-    Array<norix60::Colour*>& GetColourCandidates(Array<norix60::Colour*>& out, norix60::Occurrence* occurrence,
-                                                 norix60::StructureUsage* instance, norix60::ProductRevisionView* part);
-    norix60::Material* GetMaterialRef(norix60::Occurrence* occurrence, norix60::StructureUsage* instance,
-                                      norix60::ProductRevisionView* part, norix60::MaterialSpecification*& materialSpec);
+    // What a use gives its node: the colours of the occurrence, the instance or the part
+    // (the first that has any), appended to colours; without colours, the material of
+    // the occurrence, the instance or the part and its material spec. material and
+    // materialSpec are left as they are when there are colours.
+    void GetAppearance(norix60::Occurrence* occurrence, norix60::StructureUsage* instance,
+                       norix60::ProductRevisionView* part, Array<norix60::Colour*>& colours,
+                       norix60::Material*& material, norix60::MaterialSpecification*& materialSpec);
     Array<norix60::Colour*>& CollectColourAndMaterialSpecs(Array<norix60::Colour*>& out, Object* object);
     norix60::MaterialSpecification* FindMaterialSpecification(Object* object);
     Result ConvertColour(norix60::Colour* colour, TvxMaterial*& out, norix60::MaterialSpecification* materialSpec);
@@ -318,7 +329,9 @@ public:
     // ---- attributes: reuse tests, typed properties, units and layers, materials,
     // textures and entity attributes, validation
     bool GetConvertedNodeAt(norix60::ProductRevisionView* view, TvxHierarchy** node) const;
-    bool FindEquivalentInstance(norix60::StructureUsage* instance, TvxHierarchy** node);
+    // view: the instance's part (GetUsagePart).
+    bool FindEquivalentInstance(norix60::StructureUsage* instance, norix60::ProductRevisionView* view,
+                                TvxHierarchy** node);
     bool FindEquivalentOccurrence(norix60::Occurrence* occurrence, TvxHierarchy** node);
     bool IsEquivalentInstance(norix60::StructureUsage* a, norix60::StructureUsage* b);
     bool IsInstanceEquivalentToPart(norix60::ProductRevisionView* view, norix60::StructureUsage* instance);
@@ -391,19 +404,74 @@ public:
     // What the walk learnt of each instance: the object under whose node it hangs (the
     // assembly's part view, or the assembly's instance when the assembly was reached
     // through one) and the first node made for it. One record holds both, so an
-    // instance costs one table slot, looked up while it is still in cache.
+    // instance costs one slot, looked up while it is still in cache.
     struct InstanceRecord {
         Object* parent = nullptr;
         TvxHierarchy* node = nullptr;
         bool hasParent = false;
         bool hasNode = false;
     };
-    FlatMap<const Object*, InstanceRecord> instanceRecords;
+    // The records by instance. The records lie in the order they were made; each
+    // stretch of memory has a run of the records of the instances in it, sorted by
+    // address. A loaded document's objects lie in document order in the blocks of its
+    // arena, which is the order the walk meets them in: a new record mostly goes at the
+    // end of the run at hand, and the stretches are few enough for their table to stay
+    // in cache (unlike one table of every instance). A reference stays good until the
+    // next record is made.
+    class InstanceRecords {
+    public:
+        InstanceRecord& At(const Object* instance)
+        {
+            const auto key = reinterpret_cast<std::uintptr_t>(instance);
+            Run& run = RunOf(key);
+            auto at = run.end();
+            if (!run.empty() && key <= records_[run.back()].first) {
+                at = Place(run, key);
+                if (at != run.end() && records_[*at].first == key) return records_[*at].second;
+            }
+            run.insert(at, static_cast<std::uint32_t>(records_.size()));
+            return records_.emplace_back(key, InstanceRecord{}).second;
+        }
+        const InstanceRecord* Find(const Object* instance) const
+        {
+            const auto key = reinterpret_cast<std::uintptr_t>(instance);
+            auto run = runs_.find(key >> kStretchBits);
+            if (run == runs_.end()) return nullptr;
+            auto at = Place(run->second, key);
+            return at != run->second.end() && records_[*at].first == key ? &records_[*at].second : nullptr;
+        }
+
+    private:
+        static constexpr int kStretchBits = 16;
+        using Run = std::vector<std::uint32_t>;  // places in records_
+        template <class R>
+        auto Place(R& run, std::uintptr_t key) const -> decltype(run.begin())
+        {
+            return std::lower_bound(run.begin(), run.end(), key,
+                                    [this](std::uint32_t at, std::uintptr_t k) { return records_[at].first < k; });
+        }
+        Run& RunOf(std::uintptr_t key)
+        {
+            const std::uintptr_t stretch = key >> kStretchBits;
+            if (!last_ || stretch != lastStretch_) {
+                last_ = &runs_[stretch];
+                lastStretch_ = stretch;
+            }
+            return *last_;
+        }
+        std::vector<std::pair<std::uintptr_t, InstanceRecord>> records_;
+        absl::flat_hash_map<std::uintptr_t, Run> runs_;
+        Run* last_ = nullptr;  // the run of lastStretch_
+        std::uintptr_t lastStretch_ = 0;
+    };
+    InstanceRecords instanceRecords;
     // Assemblies whose children are being converted: an instance of one of them
     // below itself would make a tree that holds itself (and never frees).
     Array<TvxHierarchy*> assembliesInProgress;
     FlatMap<norix60::Occurrence*, norix60::Occurrence*> occurrenceByOccurrence;
-    Map<String, TvxMaterial*> materialCache;
+    // The material made of a colour or a material (with its material spec, or null).
+    using MaterialKey = std::pair<const void*, const void*>;
+    absl::flat_hash_map<MaterialKey, TvxMaterial*> materialCache;
     int nodeIdScratch = 0;
     bool filterMetadataExclude = true;
     Array<String> filterMetadataKeys;
@@ -442,6 +510,7 @@ private:
         Array<String> versionNumberItems;
         bool assemblyOnlyTarget = false;
         int numLods = 0;
+        String hiddenPropertyString;  // the user data type whose properties are hidden
     };
     // The file names handed out, lower-cased, with how often each base name was used.
     struct UsedFileNames {
@@ -570,7 +639,7 @@ private:
     std::uint64_t OccurrenceKey(norix60::Occurrence* occurrence);
     std::uint64_t LeafOccurrenceKey(norix60::ProductRevisionView* view, norix60::StructureUsage* instance);
     // Hands out the cached material of key, or caches material under it.
-    TvxMaterial* CacheMaterial(const String& key, TvxMaterial* material);
+    TvxMaterial* CacheMaterial(const MaterialKey& key, TvxMaterial* material);
     TvxMaterial* NewColourMaterial(norix60::Colour* colour, norix60::MaterialSpecification* materialSpec);
     TvxMaterial* NewMaterial(norix60::Material* material, norix60::MaterialSpecification* materialSpec);
     // A material of its own for an occurrence override, of the colour or else of the

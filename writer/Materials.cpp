@@ -72,12 +72,6 @@ double AlphaOf(const T* source)
     return source->HasAlpha() ? source->GetAlpha() : 1.0;
 }
 
-String CacheKey(const void* source, const norix60::MaterialSpecification* materialSpec)
-{
-    String key = String::Format("%p", source);
-    if (materialSpec) key += String::Format("_%p", static_cast<const void*>(materialSpec));
-    return key;
-}
 
 TvxString Prepared(String text)
 {
@@ -109,11 +103,11 @@ String ColourText(const double rgb[3])
     return String(text);
 }
 
-TvxMaterial* JTWriter::CacheMaterial(const String& key, TvxMaterial* material)
+TvxMaterial* JTWriter::CacheMaterial(const MaterialKey& key, TvxMaterial* material)
 {
     if (!material) return nullptr;
     material->ref();
-    materialCache.Insert(key, material);
+    materialCache.try_emplace(key, material);
     return material;
 }
 
@@ -184,8 +178,9 @@ Result JTWriter::ConvertColour(norix60::Colour* colour, TvxMaterial*& out, norix
 {
     out = nullptr;
     if (!colour) return Result();
-    const String key = CacheKey(colour, materialSpec);
-    if (!materialCache.Get(key, out)) out = CacheMaterial(key, NewColourMaterial(colour, materialSpec));
+    const MaterialKey key{colour, materialSpec};
+    if (auto known = materialCache.find(key); known != materialCache.end()) out = known->second;
+    else out = CacheMaterial(key, NewColourMaterial(colour, materialSpec));
     return Result();
 }
 
@@ -194,8 +189,9 @@ Result JTWriter::ConvertMaterial(norix60::Material* source, TvxMaterial*& out,
 {
     out = nullptr;
     if (!source) return Result();
-    const String key = CacheKey(source, materialSpec);
-    if (!materialCache.Get(key, out)) out = CacheMaterial(key, NewMaterial(source, materialSpec));
+    const MaterialKey key{source, materialSpec};
+    if (auto known = materialCache.find(key); known != materialCache.end()) out = known->second;
+    else out = CacheMaterial(key, NewMaterial(source, materialSpec));
     return Result();
 }
 
@@ -255,9 +251,9 @@ TvxCrosshatchPattern* JTWriter::ConvertCrosshatchPattern(norix60::CrosshatchPatt
 
 void JTWriter::ReleaseAppearanceCaches()
 {
-    for (auto e : materialCache)
-        if (e.value) e.value->unref();
-    materialCache.Clear();
+    for (auto& [key, material] : materialCache)
+        if (material) material->unref();
+    materialCache.clear();
     for (auto e : crosshatchPatternCache)
         if (e.value) e.value->unref();
     crosshatchPatternCache.Clear();
@@ -277,14 +273,29 @@ bool LeadsElsewhere(std::string_view text)
 void WhatTreeCarries(const Object* root, bool& appearance, bool& layers)
 {
     appearance = layers = false;
+    // What each class is, asked once per class met: 1 appearance, 2 layers.
+    std::vector<signed char> kindOfClass;
+    auto kindOf = [&](const Object* o) {
+        auto ask = [o] {
+            return (o->Is(norix60::norixClassColour) || o->Is(norix60::norixClassMaterial) ||
+                            o->Is(norix60::norixClassMaterialSpecification)
+                        ? 1
+                        : 0) |
+                   (o->Is(norix60::norixClassLayer) || o->Is(norix60::norixClassLayerVisibility) ? 2 : 0);
+        };
+        const norix_api::ClassId id = o->GetClassId();
+        if (id < 0) return ask();
+        if (size_t(id) >= kindOfClass.size()) kindOfClass.resize(size_t(id) + 1, -1);
+        if (kindOfClass[size_t(id)] < 0) kindOfClass[size_t(id)] = static_cast<signed char>(ask());
+        return int(kindOfClass[size_t(id)]);
+    };
     std::vector<const Object*> open{root};
     while (!open.empty() && !(appearance && layers)) {
         const Object* o = open.back();
         open.pop_back();
-        if (o->Is(norix60::norixClassColour) || o->Is(norix60::norixClassMaterial) ||
-            o->Is(norix60::norixClassMaterialSpecification))
-            appearance = true;
-        if (o->Is(norix60::norixClassLayer) || o->Is(norix60::norixClassLayerVisibility)) layers = true;
+        const int kind = kindOf(o);
+        if (kind & 1) appearance = true;
+        if (kind & 2) layers = true;
         for (const norix_api::AttributeSlot& slot : o->Slots())
             if (slot.refs)
                 for (const norix_api::RefItem& item : *slot.refs)
@@ -334,18 +345,6 @@ JTWriter::Array<norix60::Colour*>& JTWriter::CollectColourAndMaterialSpecs(Array
     return out;
 }
 
-JTWriter::Array<norix60::Colour*>& JTWriter::GetColourCandidates(Array<norix60::Colour*>& out,
-                                                                 norix60::Occurrence* occurrence,
-                                                                 norix60::StructureUsage* instance,
-                                                                 norix60::ProductRevisionView* part)
-{
-    CollectColourAndMaterialSpecs(out, occurrence);
-    if (out.IsEmpty()) CollectColourAndMaterialSpecs(out, instance);
-    if (out.IsEmpty() && part)
-        for (norix60::Colour* colour : AppearanceOf(part).colours) out.Append(colour);
-    return out;
-}
-
 norix60::MaterialSpecification* JTWriter::FindMaterialSpecification(Object* object)
 {
     if (!MayCarryAppearance(object)) return nullptr;
@@ -362,25 +361,56 @@ norix60::Material* AsMaterial(Object* object)
 
 }  // namespace
 
-norix60::Material* JTWriter::GetMaterialRef(norix60::Occurrence* occurrence, norix60::StructureUsage* instance,
-                                            norix60::ProductRevisionView* part,
-                                            norix60::MaterialSpecification*& materialSpec)
+void JTWriter::GetAppearance(norix60::Occurrence* occurrence, norix60::StructureUsage* instance,
+                             norix60::ProductRevisionView* part, Array<norix60::Colour*>& colours,
+                             norix60::Material*& material, norix60::MaterialSpecification*& materialSpec)
 {
-    if (occurrence) {
-        norix60::Material* material = nullptr;
-        if (MayCarryAppearance(occurrence)) {
-            material = AsMaterial(occurrence->ResolveMaterialRef());
-            if (!material) material = occurrence->GetMaterial(0);
-        }
-        materialSpec = FindMaterialSpecification(occurrence);
-        if (material) return material;
+    // Each source is asked once whether it may carry appearance, and the part's
+    // appearance is looked up once, for the colours and the material alike.
+    const bool occurrenceMay = MayCarryAppearance(occurrence);
+    const bool instanceMay = MayCarryAppearance(instance);
+    const ViewAppearance* ofPart = nullptr;
+    // The colours of the occurrence, else of the instance, else of the part.
+    if (occurrenceMay)
+        for (Object* o : AppearanceProperties(occurrence, norix60::norixClassColour, false))
+            colours.Append(static_cast<norix60::Colour*>(o));
+    if (colours.IsEmpty() && instanceMay)
+        for (Object* o : AppearanceProperties(instance, norix60::norixClassColour, false))
+            colours.Append(static_cast<norix60::Colour*>(o));
+    if (colours.IsEmpty() && part) {
+        ofPart = &AppearanceOf(part);
+        for (norix60::Colour* colour : ofPart->colours) colours.Append(colour);
     }
-    if (instance && MayCarryAppearance(instance))
-        if (norix60::Material* material = AsMaterial(instance->ResolveMaterialRef())) return material;
-    if (!part) return nullptr;
-    const ViewAppearance& a = AppearanceOf(part);
-    materialSpec = a.materialSpec;
-    return a.material;
+    if (!colours.IsEmpty()) return;
+    // Without colours, the material: the occurrence's (with its material spec), else the
+    // instance's, else the part's.
+    if (occurrence) {
+        norix60::Material* own = nullptr;
+        norix60::MaterialSpecification* spec = nullptr;
+        if (occurrenceMay) {
+            own = AsMaterial(occurrence->ResolveMaterialRef());
+            if (!own) own = occurrence->GetMaterial(0);
+            Array<Object*> found = AppearanceProperties(occurrence, norix60::norixClassMaterialSpecification, true);
+            if (!found.IsEmpty()) spec = static_cast<norix60::MaterialSpecification*>(found[0]);
+        }
+        materialSpec = spec;
+        if (own) {
+            material = own;
+            return;
+        }
+    }
+    if (instanceMay)
+        if (norix60::Material* own = AsMaterial(instance->ResolveMaterialRef())) {
+            material = own;
+            return;
+        }
+    if (!part) {
+        material = nullptr;
+        return;
+    }
+    if (!ofPart) ofPart = &AppearanceOf(part);
+    materialSpec = ofPart->materialSpec;
+    material = ofPart->material;
 }
 
 }  // namespace morvane

@@ -105,25 +105,28 @@ bool JTWriter::GetConvertedNodeAt(norix60::ProductRevisionView* view, TvxHierarc
     return view && nodeByPRV.Get(view, *node);
 }
 
-bool JTWriter::FindConvertedEquivalent(Object* object, TvxHierarchy** node)
+bool JTWriter::FindConvertedEquivalent(Object* object, norix60::ProductRevisionView* view, TvxHierarchy** node)
 {
     *node = nullptr;
     if (!object) return false;
     if (object->Is(norix60::norixClassPart))
         return GetConvertedNodeAt(static_cast<norix60::ProductRevisionView*>(object), node);
     if (IsInstanceOrProductInstance(object))
-        return FindEquivalentInstance(static_cast<norix60::StructureUsage*>(object), node);
+        return FindEquivalentInstance(static_cast<norix60::StructureUsage*>(object), view, node);
     if (object->Is(norix60::norixClassOccurrence))
         return FindEquivalentOccurrence(static_cast<norix60::Occurrence*>(object), node);
     ReportUnexpected("Object for GetPartInstanceOccurrence", object);
     return false;
 }
 
-bool JTWriter::FindEquivalentInstance(norix60::StructureUsage* instance, TvxHierarchy** node)
+bool JTWriter::FindEquivalentInstance(norix60::StructureUsage* instance, norix60::ProductRevisionView* view,
+                                      TvxHierarchy** node)
 {
     *node = nullptr;
-    norix60::ProductRevisionView* view = GetUsagePart(instance);
-    if (IsInstanceEquivalentToPart(view, instance) && GetConvertedNodeAt(view, node)) return true;
+    // IsInstanceEquivalentToPart(view, instance), with view the instance's own part.
+    if (view && instance->NumberOfRepresentationURIs() == 0 && NamesAgree(view, instance, view) &&
+        GetConvertedNodeAt(view, node))
+        return true;
     return FindInRegistry(
         instanceRegistry, instance, InstanceKey(instance),
         [&](norix60::StructureUsage* earlier) { return IsEquivalentInstance(instance, earlier); }, node);
@@ -135,7 +138,8 @@ bool JTWriter::FindEquivalentOccurrence(norix60::Occurrence* occurrence, TvxHier
     norix60::ProductRevisionView* view = GetOccurrencePart(occurrence);
     if (AreOccurrenceRefsEquivalent(view, occurrence) && GetConvertedNodeAt(view, node)) return true;
     if (norix60::StructureUsage* instance = GetOccurrenceInstance(occurrence);
-        instance && IsEquivalentOccurrence(instance, occurrence) && FindEquivalentInstance(instance, node))
+        instance && IsEquivalentOccurrence(instance, occurrence) &&
+        FindEquivalentInstance(instance, GetUsagePart(instance), node))
         return true;
     *node = nullptr;
     return FindInRegistry(

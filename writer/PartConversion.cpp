@@ -67,7 +67,7 @@ Result JTWriter::ConvertNode(Object* object, TvxHierarchy** node)
     if (!r.Ok()) return r;
 
     TvxHierarchy* equivalent = nullptr;
-    bool reuse = FindConvertedEquivalent(object, &equivalent);
+    bool reuse = FindConvertedEquivalent(object, view, &equivalent);
 
     bool useOccurrenceTransform = true;
     if (occurrence && !GetUsageTransform(occurrence)) {
@@ -92,7 +92,7 @@ Result JTWriter::ConvertNode(Object* object, TvxHierarchy** node)
             return r;
         }
         TvxHierarchy* n = nullptr;
-        r.Merge(InstanceConvertedNode(object, equivalent, &n));
+        r.Merge(InstanceConvertedNode(object, view, instance, occurrence, equivalent, &n));
         if (!r.Ok()) return r;
         result = n;
     }
@@ -130,7 +130,9 @@ Result JTWriter::ConvertNode(Object* object, TvxHierarchy** node)
         AttachAttribute(result, b);
     } else if (instance) {
         norix60::Transform* transform = GetUsageTransform(instance);
-        norix60::ProductRevisionView* instanceView = GetUsagePart(instance);
+        // A reused instance's part is the one resolved above (reuse changes nothing of
+        // the document); a conversion may have added to it.
+        norix60::ProductRevisionView* instanceView = reuse && !occurrence ? view : GetUsagePart(instance);
         unitsByPRV.Get(instanceView, currentUnits);
         unitsByPRV.Get(parent, parentUnits);
         if (transform) {
@@ -281,10 +283,9 @@ Result JTWriter::ConvertPartLeaf(Object* object, TvxUnitHierarchy** node)
     if (!r.Ok()) return r;
 
     Array<norix60::Colour*> colours;
-    GetColourCandidates(colours, occurrence, instance, view);
     norix60::Material* material = nullptr;
     norix60::MaterialSpecification* materialSpec = nullptr;
-    if (colours.IsEmpty()) material = GetMaterialRef(occurrence, instance, view, materialSpec);
+    GetAppearance(occurrence, instance, view, colours, material, materialSpec);
 
     String name;
     if (nodeNamingMethod == 10) {
@@ -352,7 +353,9 @@ const JTWriter::ReusedName& JTWriter::NameOfReusedNode(TvxHierarchy* node)
     return *reused;
 }
 
-Result JTWriter::InstanceConvertedNode(Object* object, TvxHierarchy* equivalent, TvxHierarchy** node)
+Result JTWriter::InstanceConvertedNode(Object* object, norix60::ProductRevisionView* view,
+                                       norix60::StructureUsage* instance, norix60::Occurrence* occurrence,
+                                       TvxHierarchy* equivalent, TvxHierarchy** node)
 {
     Result r;
     *node = nullptr;
@@ -361,31 +364,20 @@ Result JTWriter::InstanceConvertedNode(Object* object, TvxHierarchy* equivalent,
     Array<norix60::Colour*> colours;
     norix60::Material* material = nullptr;
     norix60::MaterialSpecification* materialSpec = nullptr;
-    norix60::StructureUsage* instance = nullptr;
-    norix60::Occurrence* occurrence = nullptr;
     String name;
-    if (object->Is(norix60::norixClassPart)) {
-        auto* part = static_cast<norix60::ProductRevisionView*>(object);
-        GetColourCandidates(colours, nullptr, nullptr, part);
-        if (colours.IsEmpty()) material = GetMaterialRef(nullptr, nullptr, part, materialSpec);
-    } else if (IsInstanceOrProductInstance(object)) {
-        instance = static_cast<norix60::StructureUsage*>(object);
-        norix60::ProductRevisionView* view = GetUsagePart(instance);
+    if (occurrence) {
         if (!view) return r;
-        GetColourCandidates(colours, nullptr, instance, view);
-        if (colours.IsEmpty()) material = GetMaterialRef(nullptr, instance, view, materialSpec);
-        if (nodeNamingMethod == 10) name = GetNodeName(instance);
-    } else if (object->Is(norix60::norixClassOccurrence)) {
-        occurrence = static_cast<norix60::Occurrence*>(object);
-        instance = GetOccurrenceInstance(occurrence);
-        norix60::ProductRevisionView* view = GetOccurrencePart(occurrence);
-        if (!view) return r;
-        GetColourCandidates(colours, occurrence, instance, view);
-        if (colours.IsEmpty()) material = GetMaterialRef(occurrence, instance, view, materialSpec);
+        GetAppearance(occurrence, instance, view, colours, material, materialSpec);
         if (nodeNamingMethod == 10) {
             name = GetNodeName(occurrence);
             if (name.IsEmpty() && instance) name = GetNodeName(instance);
         }
+    } else if (instance) {
+        if (!view) return r;
+        GetAppearance(nullptr, instance, view, colours, material, materialSpec);
+        if (nodeNamingMethod == 10) name = GetNodeName(instance);
+    } else if (view) {
+        GetAppearance(nullptr, nullptr, view, colours, material, materialSpec);
     } else {
         ReportUnexpected("Object for Convert Reps to Assembly", object);
     }
@@ -409,7 +401,8 @@ Result JTWriter::InstanceConvertedNode(Object* object, TvxHierarchy* equivalent,
     ConvertUsageLayers(occurrence, instance, created);
 
     Array<TvxProperty*> properties;
-    r.Merge(ConvertAttributes(object, properties, created));
+    if (instance && !occurrence) r.Merge(ConvertUseAttributes(object, view, properties, created));
+    else r.Merge(ConvertAttributes(object, properties, created));
     AttachProperties(r.Ok() ? created : nullptr, properties);
     *node = created;
     return r;

@@ -21,11 +21,12 @@ namespace {
 // The user values whose value names the node instead of being a property.
 int ReferenceIdKind(const String& title)
 {
-    static const char* const kTitles[] = {"__PLM_BV_UID",     "__CAD_ITEM_UID", "__PLM_INST_TH_UID",
-                                          "__CAD_INST_UID",   "JT_PROP_NAME",   "__PLM_CLONE_STABLE_INST_UID",
-                                          "__PLM_SUBSET_CSID", "__PLM_MODELELEMENT_CSID"};
+    // Asked of every user value: the texts are made once.
+    static const String kTitles[] = {"__PLM_BV_UID",     "__CAD_ITEM_UID", "__PLM_INST_TH_UID",
+                                     "__CAD_INST_UID",   "JT_PROP_NAME",   "__PLM_CLONE_STABLE_INST_UID",
+                                     "__PLM_SUBSET_CSID", "__PLM_MODELELEMENT_CSID"};
     for (int i = 0; i < 8; ++i)
-        if (title == String(kTitles[i])) return i + 1;
+        if (title == kTitles[i]) return i + 1;
     return 0;
 }
 
@@ -38,7 +39,8 @@ TvxString Prepared(String text)
 // The record Write leaves on a root Part; a later write must not take it for metadata.
 bool IsWritersFileNameRecord(Object* owner, norix60::UserData* data)
 {
-    return owner->Is(norix60::norixClassPart) && data->GetName() == String("Jt File Name");
+    static const String kName("Jt File Name");
+    return owner->Is(norix60::norixClassPart) && data->GetName() == kName;
 }
 
 void Warn(const std::string& text)
@@ -60,8 +62,9 @@ Result JTWriter::ConvertUserValue(norix60::UserValue* userValue, TvxProperty*& o
         return Result();
     }
     const TvxString key = Prepared(title);
-    const bool subnode = title == String("SUBNODE") && value == String("1");
-    const int arg1 = subnode || title == String("JT_SURROGATE_ASM") ? 0 : 1;
+    static const String kSubnode("SUBNODE"), kOne("1"), kSurrogate("JT_SURROGATE_ASM");
+    const bool subnode = title == kSubnode && value == kOne;
+    const int arg1 = subnode || title == kSurrogate ? 0 : 1;
     const int arg2 = 1;
     auto asText = [&] { out = TvxEntityFactory::createProperty(key, TvxText(value), arg1, arg2); };
     if (subnode) {
@@ -115,9 +118,7 @@ Result JTWriter::ConvertUserData(norix60::UserData* userData, Array<TvxProperty*
 {
     Result r;
     if (!userData) return r;
-    String hidden;
-    if (const ConfigOption* o = options ? FindOption(options, "adapters/JT/general/HiddenPropertyString") : nullptr)
-        hidden = o->GetString();
+    const String& hidden = nodeOptions.hiddenPropertyString;
     const int state = !hidden.IsEmpty() && hidden == userData->GetType() ? 2 : 0;
     for (norix60::UserValue* v : userData->GetUserValues()) {
         TvxProperty* property = nullptr;
@@ -133,27 +134,44 @@ Result JTWriter::ConvertUserData(norix60::UserData* userData, Array<TvxProperty*
 
 Result JTWriter::ConvertAttributes(Object* object, Array<TvxProperty*>& properties, TvxHierarchy* node)
 {
-    Result r;
     properties.Clear();
-    if (!object || !object->Is(norix60::norixClassAttribOwner)) return r;
-    for (norix60::Attribute* a : static_cast<norix60::AttribOwner*>(object)->GetAttributes()) {
+    if (!object) return Result();
+    // A part (every use's last stop) has only attributes of its own.
+    if (object->Is(norix60::norixClassPart)) return ConvertOwnAttributes(object, properties, node);
+    if (!object->Is(norix60::norixClassAttribOwner)) return Result();
+    if (IsInstanceOrProductInstance(object))
+        return ConvertUseAttributes(object, GetUsagePart(static_cast<norix60::StructureUsage*>(object)), properties, node);
+    if (object->Is(norix60::norixClassOccurrence)) {
+        auto* occurrence = static_cast<norix60::Occurrence*>(object);
+        Object* below = GetOccurrenceInstance(occurrence);
+        // An occurrence of a part without an instance between them takes the part's.
+        if (!below) below = GetOccurrencePart(occurrence);
+        return ConvertUseAttributes(object, below, properties, node);
+    }
+    return ConvertOwnAttributes(object, properties, node);
+}
+
+Result JTWriter::ConvertOwnAttributes(Object* object, Array<TvxProperty*>& properties, TvxHierarchy* node)
+{
+    Result r;
+    // Most objects have no attributes: counting them costs no list.
+    auto* owner = static_cast<norix60::AttribOwner*>(object);
+    if (owner->NumberOfAttributes() == 0) return r;
+    for (norix60::Attribute* a : owner->GetAttributes()) {
         if (!a->Is(norix60::norixClassUserData)) continue;
         auto* data = static_cast<norix60::UserData*>(a);
         if (IsWritersFileNameRecord(object, data)) continue;
         r.Merge(ConvertUserData(data, properties, node));
         if (!r.Ok()) return r;
     }
-    Object* below = nullptr;
-    if (IsInstanceOrProductInstance(object)) {
-        below = GetUsagePart(static_cast<norix60::StructureUsage*>(object));
-    } else if (object->Is(norix60::norixClassOccurrence)) {
-        auto* occurrence = static_cast<norix60::Occurrence*>(object);
-        below = GetOccurrenceInstance(occurrence);
-        // An occurrence of a part without an instance between them takes the part's.
-        if (!below) below = GetOccurrencePart(occurrence);
-    } else {
-        return r;
-    }
+    return r;
+}
+
+Result JTWriter::ConvertUseAttributes(Object* use, Object* below, Array<TvxProperty*>& properties, TvxHierarchy* node)
+{
+    properties.Clear();
+    Result r = ConvertOwnAttributes(use, properties, node);
+    if (!r.Ok()) return r;
     for (TvxProperty* p : properties) {
         int state = 0;
         p->getState(state);

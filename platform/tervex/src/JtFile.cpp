@@ -314,7 +314,11 @@ private:
     bool gather(size_t f)
     {
         PlannedFile& file = files_[f];
-        FileMarks marks(file.objects);
+        // The marks gather leaves are the places the file is written with: a lone file
+        // keeps them until it is written (or the export ends), instead of taking them
+        // off every object and putting them on again.
+        std::unique_ptr<FileMarks> marks = std::make_unique<FileMarks>(file.objects);
+        if (files_.size() == 1) loneFileMarks_ = std::move(marks);
         bool full = false;
         auto take = [&](TvxEntity* e) {
             if (FileMarks::slot(e)) return;
@@ -528,8 +532,11 @@ private:
     bool serialise(size_t f, std::FILE* target)
     {
         PlannedFile& file = files_[f];
-        FileMarks marks(file.objects);
-        marks.markAll();
+        std::unique_ptr<FileMarks> marks;
+        if (!loneFileMarks_) {
+            marks = std::make_unique<FileMarks>(file.objects);
+            marks->markAll();
+        }
         Sink sink(*this, f);
         std::map<std::string, uint32_t> nameIndex;
         std::vector<std::string> names;
@@ -558,11 +565,19 @@ private:
         // The name index of each field of each class met, once its name is listed.
         constexpr uint32_t kUnnamed = UINT32_MAX;
         absl::flat_hash_map<const TvxClassFields*, std::vector<uint32_t>> nameOfSlot;
+        // Objects of one class mostly come one after the other (a node's children, their
+        // transforms): the last class's names are at hand.
+        const TvxClassFields* lastFields = nullptr;
+        std::vector<uint32_t>* lastNames = nullptr;
         for (TvxEntity* e : file.objects) {
             const TvxClassFields& fields = TvxFieldsOf(e);
-            auto [known, fresh] = nameOfSlot.try_emplace(&fields);
-            if (fresh) known->second.assign(fields.slots.size(), kUnnamed);
-            std::vector<uint32_t>& slotNames = known->second;
+            if (&fields != lastFields) {
+                auto [known, fresh] = nameOfSlot.try_emplace(&fields);
+                if (fresh) known->second.assign(fields.slots.size(), kUnnamed);
+                lastFields = &fields;
+                lastNames = &known->second;
+            }
+            std::vector<uint32_t>& slotNames = *lastNames;
             const size_t countAt = out.bytes().size();
             out.putU32(0);
             uint32_t count = 0;
@@ -768,6 +783,8 @@ private:
     std::map<std::string, size_t> fileByName_;
     absl::flat_hash_map<const TvxHierarchy*, size_t> nodeFile_;
     int writeError_ = 0;  // of the file being written
+    // The marks of the one file of an export of one file, from its gathering on.
+    std::unique_ptr<FileMarks> loneFileMarks_;
 };
 
 // ================================ Reading ================================
