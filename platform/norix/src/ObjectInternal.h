@@ -147,7 +147,7 @@ inline void CacheAppend(Object::ElementCache& cache, Object* child)
         if (child->Is(entry.first)) entry.second.push_back(child);
 }
 
-inline const std::vector<Object*>& CacheList(Object::ElementCache& cache, const std::vector<Object*>& children,
+inline const std::vector<Object*>& CacheList(Object::ElementCache& cache, const CompactVector<Object*>& children,
                                              ClassId cls)
 {
     for (auto& entry : cache.lists)
