@@ -55,9 +55,18 @@ Object::Anchor& Object::TakeAnchor() const
     return *anchor_;
 }
 
-Object::RootData* Object::OwnRootData() const { return anchor_ ? anchor_->rootData : nullptr; }
+Object::RootData* Object::OwnRootData() const { return anchor_ ? anchor_->GetRootData() : nullptr; }
 
-Object::ElementCache* Object::Cache() const { return anchor_ ? anchor_->cache : nullptr; }
+Object::ElementCache* Object::Cache() const { return anchor_ ? anchor_->GetCache() : nullptr; }
+
+void Object::Anchor::DropRare()
+{
+    if (!rare) return;
+    delete rare->rootData;
+    delete rare->cache;
+    delete rare;
+    rare = nullptr;
+}
 
 Object::Anchor* Object::GetAnchor() { return &TakeAnchor(); }
 
@@ -223,10 +232,7 @@ Object::~Object()
         delete c;
     }
     if (anchor_) {
-        delete anchor_->rootData;
-        delete anchor_->cache;
-        anchor_->rootData = nullptr;
-        anchor_->cache = nullptr;
+        anchor_->DropRare();
         anchor_->object = nullptr;
         if (anchor_->refs == 0) delete anchor_;
     }
@@ -268,7 +274,7 @@ Object::RootData* Object::GetRootData(bool create)
     Object* root = GetRoot();
     RootData* data = root->OwnRootData();
     if (!data && create) {
-        data = root->TakeAnchor().rootData = new RootData();
+        data = root->TakeAnchor().TakeRare().rootData = new RootData();
         data->indexed = true;
         root->RegisterIds(data);
     }
@@ -277,7 +283,7 @@ Object::RootData* Object::GetRootData(bool create)
 
 Object::RootData* Object::StartRootData()
 {
-    RootData*& data = TakeAnchor().rootData;
+    RootData*& data = TakeAnchor().TakeRare().rootData;
     if (!data) data = new RootData();
     data->indexed = true;
     data->ids.Clear();
@@ -360,9 +366,9 @@ Object* Object::GetRoot() const
 
 void Object::InvalidateCache()
 {
-    if (!anchor_) return;
-    delete anchor_->cache;
-    anchor_->cache = nullptr;
+    if (!anchor_ || !anchor_->rare) return;
+    delete anchor_->rare->cache;
+    anchor_->rare->cache = nullptr;
 }
 
 void Object::Unlink()
@@ -383,9 +389,9 @@ Result Object::InsertElement(std::size_t pos, Object* child)
     for (const Object* o = this; o; o = o->owner_)
         if (o == child) return Result(kErrorRefused, "an element cannot hold itself or its owner");
     child->Unlink();
-    if (child->anchor_) {
-        delete child->anchor_->rootData;
-        child->anchor_->rootData = nullptr;
+    if (child->anchor_ && child->anchor_->rare) {
+        delete child->anchor_->rare->rootData;
+        child->anchor_->rare->rootData = nullptr;
     }
     if (pos >= children_.size()) {
         children_.push_back(child);
@@ -444,7 +450,7 @@ Object* Object::FindElement(ClassId cls, std::size_t i) const
             if (c->Is(cls) && i-- == 0) return c;
         return nullptr;
     }
-    ElementCache*& cache = TakeAnchor().cache;
+    ElementCache*& cache = TakeAnchor().TakeRare().cache;
     if (!cache) cache = new ElementCache();
     const std::vector<Object*>& list = internal::CacheList(*cache, children_, cls);
     return i < list.size() ? list[i] : nullptr;
@@ -458,7 +464,7 @@ std::size_t Object::CountElements(ClassId cls) const
             if (c->Is(cls)) ++n;
         return n;
     }
-    ElementCache*& cache = TakeAnchor().cache;
+    ElementCache*& cache = TakeAnchor().TakeRare().cache;
     if (!cache) cache = new ElementCache();
     return internal::CacheList(*cache, children_, cls).size();
 }

@@ -59,7 +59,7 @@ public:
     template <class... A>
     T& emplace_back(A&&... args)
     {
-        if (size_ == Capacity()) MoveTo(size_ ? 2 * std::size_t(size_) : 1);
+        if (size_ == Capacity()) MoveTo(Grown());
         T* item = new (data_ + size_) T(std::forward<A>(args)...);
         ++size_;
         return *item;
@@ -72,7 +72,7 @@ public:
             emplace_back(std::move(item));
             return data_ + size_ - 1;
         }
-        if (size_ == Capacity()) MoveTo(2 * std::size_t(size_));
+        if (size_ == Capacity()) MoveTo(Grown());
         new (data_ + size_) T(std::move(data_[size_ - 1]));
         ++size_;
         for (std::size_t k = size_ - 2; k > i; --k) data_[k] = std::move(data_[k - 1]);
@@ -102,6 +102,10 @@ public:
 private:
     static constexpr std::uint32_t kKept = std::uint32_t(1) << 31;  // a block the vector does not own
     std::size_t Capacity() const { return capacity_ & ~kKept; }
+    // By half again (1, 2, 3, 4, 6, 9, ...): an object's few attributes and elements,
+    // added one by one, leave little room unused; a long list still grows in amortised
+    // constant time.
+    std::size_t Grown() const { return Capacity() + (Capacity() > 1 ? Capacity() / 2 : 1); }
     void MoveTo(std::size_t n)
     {
         T* items = static_cast<T*>(::operator new(n * sizeof(T)));
