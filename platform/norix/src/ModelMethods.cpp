@@ -44,7 +44,7 @@ Result Entity3D::AddHandle(const Handle& handle, std::shared_ptr<void> keeper)
 {
     if (model::AccessorFails(this, "AddHandle")) return model::Refused(this, "AddHandle");
     norix_api::AttributeSlot& s = MakeSlot(Location(this));
-    if (!s.refs) s.refs = std::make_unique<std::vector<norix_api::RefItem>>();
+    if (!s.refs) s.refs.MakeEmpty();
     norix_api::RefItem item;
     item.foreign = std::make_unique<norix_api::ForeignRef>(norix_api::ForeignRef{handle, std::move(keeper)});
     s.refs->push_back(std::move(item));

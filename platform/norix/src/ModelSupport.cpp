@@ -418,26 +418,26 @@ Result SetEnum(Object* object, const AttributeInfo* info, int value, const char*
 
 namespace {
 
-const std::vector<RefItem>* Items(const Object* object, const AttributeInfo* info)
+const RefList* Items(const Object* object, const AttributeInfo* info)
 {
     const AttributeSlot* s = object->FindSlot(info);
-    return s && s->refs ? s->refs.get() : nullptr;
+    return s && s->refs ? &s->refs : nullptr;
 }
 
-std::vector<RefItem>& MutableItems(Object* object, const AttributeInfo* info)
+RefList& MutableItems(Object* object, const AttributeInfo* info)
 {
     AttributeSlot& s = object->MakeSlot(info);
-    if (!s.refs) s.refs = std::make_unique<std::vector<RefItem>>();
-    return *s.refs;
+    if (!s.refs) s.refs.MakeEmpty();
+    return s.refs;
 }
 
 // The items that a list counts: URIs and handles alike.
-std::size_t VisibleCount(const std::vector<RefItem>* items) { return items ? items->size() : 0; }
+std::size_t VisibleCount(const RefList* items) { return items ? items->size() : 0; }
 
 Result AddItem(Object* object, const AttributeInfo* info, RefItem item, bool replace, const char* accessor)
 {
     if (AccessorFails(object, accessor)) return Refused(object, accessor);
-    std::vector<RefItem>& items = MutableItems(object, info);
+    RefList& items = MutableItems(object, info);
     if (replace) {
         // A single URI keeps the foreign handles that live beside it (the content of a
         // representation's location) and replaces its URI.
@@ -503,7 +503,16 @@ std::string ItemText(const RefItem& item, bool bareId)
     return out;
 }
 
-void ParseRefs(std::string_view text, bool list, std::vector<RefItem>& items)
+std::size_t CountRefs(std::string_view text, bool list)
+{
+    if (!list) return 1;
+    std::size_t words = 0;
+    for (std::size_t k = 0; k < text.size(); ++k)
+        if (text[k] != ' ' && (k == 0 || text[k - 1] == ' ')) ++words;
+    return words;
+}
+
+void ParseRefs(std::string_view text, bool list, RefList& items)
 {
     if (!list) {
         RefItem item;
@@ -511,10 +520,8 @@ void ParseRefs(std::string_view text, bool list, std::vector<RefItem>& items)
         items.push_back(std::move(item));
         return;
     }
-    std::size_t i = 0, n = text.size(), words = 0;
-    for (std::size_t k = 0; k < n; ++k)
-        if (text[k] != ' ' && (k == 0 || text[k - 1] == ' ')) ++words;
-    items.reserve(items.size() + words);
+    std::size_t i = 0, n = text.size();
+    items.reserve(items.size() + CountRefs(text, list));
     while (i < n) {
         while (i < n && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
         std::size_t b = i;
@@ -530,7 +537,7 @@ std::size_t CountURIs(const Object* object, const AttributeInfo* info) { return 
 
 String GetURI(const Object* object, const AttributeInfo* info, std::size_t i)
 {
-    const std::vector<RefItem>* items = Items(object, info);
+    const RefList* items = Items(object, info);
     if (!items) return String();
     if (info->kind == AttributeKind::URI) {
         for (const RefItem& item : *items)
@@ -568,7 +575,7 @@ Result AddURI(Object* object, const AttributeInfo* info, const Handle& handle, c
 Object* ResolveURI(const Object* object, const AttributeInfo* info, std::size_t i)
 {
     // Absent or already resolved: no result to build.
-    const std::vector<RefItem>* items = Items(object, info);
+    const RefList* items = Items(object, info);
     if (!items) return nullptr;
     const RefItem* item = nullptr;
     if (info->kind == AttributeKind::URI) {
@@ -593,7 +600,7 @@ Result ResolveURI(const Object* object, const AttributeInfo* info, std::size_t i
 {
     handle = Handle();
     if (accessor && AccessorFails(object, accessor)) return Refused(object, accessor);
-    const std::vector<RefItem>* items = Items(object, info);
+    const RefList* items = Items(object, info);
     if (!items) return NotSet(object, info);
     if (info->kind == AttributeKind::URI) {
         for (const RefItem& item : *items)
@@ -610,7 +617,7 @@ Result ResolveURIs(const Object* object, const AttributeInfo* info, Array<Handle
 {
     if (AccessorFails(object, accessor)) return Refused(object, accessor);
     Result r;
-    const std::vector<RefItem>* items = Items(object, info);
+    const RefList* items = Items(object, info);
     if (!items) return r;
     for (const RefItem& item : *items) {
         Handle h;

@@ -55,9 +55,18 @@ Object::Anchor& Object::TakeAnchor() const
     return *anchor_;
 }
 
-Object::RootData* Object::OwnRootData() const { return anchor_ ? anchor_->rootData : nullptr; }
+Object::RootData* Object::OwnRootData() const { return anchor_ ? anchor_->GetRootData() : nullptr; }
 
-Object::ElementCache* Object::Cache() const { return anchor_ ? anchor_->cache : nullptr; }
+Object::ElementCache* Object::Cache() const { return anchor_ ? anchor_->GetCache() : nullptr; }
+
+void Object::Anchor::DropRare()
+{
+    if (!rare) return;
+    delete rare->rootData;
+    delete rare->cache;
+    delete rare;
+    rare = nullptr;
+}
 
 Object::Anchor* Object::GetAnchor() { return &TakeAnchor(); }
 
@@ -74,6 +83,95 @@ std::string_view AttributeSlot::Value() const
     if (info) return t;
     std::size_t zero = t.find('\0');
     return zero == std::string_view::npos ? std::string_view() : t.substr(zero + 1);
+}
+
+// ---- reference lists
+
+namespace {
+// The block of a present, empty list: never freed, never written.
+alignas(8) const std::uint32_t kEmptyList[2] = {0, std::uint32_t(1) << 31};
+}  // namespace
+
+RefList& RefList::operator=(RefList&& other) noexcept
+{
+    if (this == &other) return *this;
+    Reset();
+    if (other.block_ && (other.block_->capacity & kKept)) {
+        // A block the list does not own never leaves the holder that keeps it.
+        if (other.empty()) MakeEmpty();
+        else MoveTo(other.size());
+        for (RefItem& item : other) push_back(std::move(item));
+        other.Reset();
+        return *this;
+    }
+    block_ = other.block_;
+    other.block_ = nullptr;
+    return *this;
+}
+
+void RefList::Reset()
+{
+    if (!block_) return;
+    for (RefItem& item : *this) item.~RefItem();
+    if (!(block_->capacity & kKept)) ::operator delete(block_);
+    block_ = nullptr;
+}
+
+void RefList::MakeEmpty()
+{
+    Reset();
+    block_ = reinterpret_cast<Header*>(const_cast<std::uint32_t*>(kEmptyList));
+}
+
+void RefList::AssignKept(std::size_t n, void* block)
+{
+    Reset();
+    block_ = static_cast<Header*>(block);
+    block_->size = 0;
+    block_->capacity = static_cast<std::uint32_t>(n) | kKept;
+}
+
+void RefList::MoveTo(std::size_t n)
+{
+    auto* block = static_cast<Header*>(::operator new(BlockBytes(n)));
+    block->size = static_cast<std::uint32_t>(size());
+    block->capacity = static_cast<std::uint32_t>(n);
+    auto* items = reinterpret_cast<RefItem*>(block + 1);
+    for (std::size_t k = 0; k < size(); ++k) {
+        new (items + k) RefItem(std::move(Items()[k]));
+        Items()[k].~RefItem();
+    }
+    if (block_ && !(block_->capacity & kKept)) ::operator delete(block_);
+    block_ = block;
+}
+
+void RefList::reserve(std::size_t n)
+{
+    if (!block_ || n > Capacity()) MoveTo(std::max(n, size()));
+}
+
+void RefList::push_back(RefItem item)
+{
+    if (!block_ || size() == Capacity()) MoveTo(size() ? 2 * size() : 1);
+    new (end()) RefItem(std::move(item));
+    ++block_->size;
+}
+
+RefItem* RefList::insert(const RefItem* pos, RefItem item)
+{
+    const std::size_t i = block_ ? static_cast<std::size_t>(pos - Items()) : 0;
+    if (i >= size()) {
+        push_back(std::move(item));
+        return end() - 1;
+    }
+    if (size() == Capacity()) MoveTo(2 * size());
+    RefItem* items = Items();
+    const std::size_t n = size();
+    new (items + n) RefItem(std::move(items[n - 1]));
+    ++block_->size;
+    for (std::size_t k = n - 1; k > i; --k) items[k] = std::move(items[k - 1]);
+    items[i] = std::move(item);
+    return items + i;
 }
 
 // ---- construction and destruction
@@ -123,7 +221,8 @@ Object::~Object()
 {
     if (owner_) Unlink();
     // Iterative, so that a very deep tree cannot exhaust the stack.
-    std::vector<Object*> work = std::move(children_);
+    std::vector<Object*> work(children_.begin(), children_.end());
+    children_.Reset();
     while (!work.empty()) {
         Object* c = work.back();
         work.pop_back();
@@ -133,10 +232,7 @@ Object::~Object()
         delete c;
     }
     if (anchor_) {
-        delete anchor_->rootData;
-        delete anchor_->cache;
-        anchor_->rootData = nullptr;
-        anchor_->cache = nullptr;
+        anchor_->DropRare();
         anchor_->object = nullptr;
         if (anchor_->refs == 0) delete anchor_;
     }
@@ -178,7 +274,7 @@ Object::RootData* Object::GetRootData(bool create)
     Object* root = GetRoot();
     RootData* data = root->OwnRootData();
     if (!data && create) {
-        data = root->TakeAnchor().rootData = new RootData();
+        data = root->TakeAnchor().TakeRare().rootData = new RootData();
         data->indexed = true;
         root->RegisterIds(data);
     }
@@ -187,7 +283,7 @@ Object::RootData* Object::GetRootData(bool create)
 
 Object::RootData* Object::StartRootData()
 {
-    RootData*& data = TakeAnchor().rootData;
+    RootData*& data = TakeAnchor().TakeRare().rootData;
     if (!data) data = new RootData();
     data->indexed = true;
     data->ids.Clear();
@@ -270,9 +366,9 @@ Object* Object::GetRoot() const
 
 void Object::InvalidateCache()
 {
-    if (!anchor_) return;
-    delete anchor_->cache;
-    anchor_->cache = nullptr;
+    if (!anchor_ || !anchor_->rare) return;
+    delete anchor_->rare->cache;
+    anchor_->rare->cache = nullptr;
 }
 
 void Object::Unlink()
@@ -293,9 +389,9 @@ Result Object::InsertElement(std::size_t pos, Object* child)
     for (const Object* o = this; o; o = o->owner_)
         if (o == child) return Result(kErrorRefused, "an element cannot hold itself or its owner");
     child->Unlink();
-    if (child->anchor_) {
-        delete child->anchor_->rootData;
-        child->anchor_->rootData = nullptr;
+    if (child->anchor_ && child->anchor_->rare) {
+        delete child->anchor_->rare->rootData;
+        child->anchor_->rare->rootData = nullptr;
     }
     if (pos >= children_.size()) {
         children_.push_back(child);
@@ -343,7 +439,7 @@ void Object::AppendLoadedElement(Object* child)
 Array<Object*> Object::GetElements() const
 {
     Array<Object*> out;
-    out.Items() = children_;
+    out.Items().assign(children_.begin(), children_.end());
     return out;
 }
 
@@ -354,7 +450,7 @@ Object* Object::FindElement(ClassId cls, std::size_t i) const
             if (c->Is(cls) && i-- == 0) return c;
         return nullptr;
     }
-    ElementCache*& cache = TakeAnchor().cache;
+    ElementCache*& cache = TakeAnchor().TakeRare().cache;
     if (!cache) cache = new ElementCache();
     const std::vector<Object*>& list = internal::CacheList(*cache, children_, cls);
     return i < list.size() ? list[i] : nullptr;
@@ -368,7 +464,7 @@ std::size_t Object::CountElements(ClassId cls) const
             if (c->Is(cls)) ++n;
         return n;
     }
-    ElementCache*& cache = TakeAnchor().cache;
+    ElementCache*& cache = TakeAnchor().TakeRare().cache;
     if (!cache) cache = new ElementCache();
     return internal::CacheList(*cache, children_, cls).size();
 }
@@ -429,9 +525,9 @@ AttributeSlot* Object::FindSlot(const AttributeInfo* info)
 AttributeSlot& Object::MakeSlot(const AttributeInfo* info)
 {
     if (AttributeSlot* s = FindSlot(info)) return *s;
-    slots_.emplace_back();
-    slots_.back().info = info;
-    return slots_.back();
+    AttributeSlot& s = slots_.emplace_back();
+    s.info = info;
+    return s;
 }
 
 void Object::EraseSlot(const AttributeInfo* info)
@@ -447,13 +543,38 @@ AttributeSlot& Object::AppendSlot(const AttributeInfo* info)
     return s;
 }
 
+namespace {
+// Memory for what a loaded object holds, in its arena while that is the thread's open one;
+// null otherwise (the holder then allocates as it would).
+void* LoadedBlock(const Object* o, std::size_t bytes)
+{
+    internal::Arena* arena = internal::ArenaOf(o);
+    return bytes && arena && arena == internal::Arena::Current() ? arena->TakeText(bytes) : nullptr;
+}
+}  // namespace
+
 void Object::SetLoadedText(CompactText& text, std::string_view value) const
 {
-    internal::Arena* arena = internal::ArenaOf(this);
-    std::size_t bytes = CompactText::BlockBytes(value.size());
-    void* block = bytes && arena && arena == internal::Arena::Current() ? arena->TakeText(bytes) : nullptr;
-    if (block) text.AssignKept(value, block);
+    if (void* block = LoadedBlock(this, CompactText::BlockBytes(value.size()))) text.AssignKept(value, block);
     else text = value;
+}
+
+void Object::ReserveSlots(std::size_t n)
+{
+    if (void* block = LoadedBlock(this, slots_.BlockBytes(n))) slots_.AssignKept(n, block);
+    else slots_.reserve(n);
+}
+
+void Object::ReserveElements(std::size_t n)
+{
+    if (void* block = LoadedBlock(this, children_.BlockBytes(n))) children_.AssignKept(n, block);
+    else children_.reserve(n);
+}
+
+void Object::StartLoadedRefs(RefList& refs, std::size_t n) const
+{
+    if (void* block = LoadedBlock(this, RefList::BlockBytes(n))) refs.AssignKept(n, block);
+    else refs.reserve(n);
 }
 
 void Object::SetContentText(std::string_view text)
@@ -473,7 +594,7 @@ Result Object::SetText(const AttributeInfo* info, std::string text, const char* 
     if (model::AccessorFails(this, accessor)) return model::Refused(this, accessor);
     AttributeSlot& s = MakeSlot(info);
     s.text = text;
-    s.refs.reset();
+    s.refs.Reset();
     return Result();
 }
 
@@ -500,7 +621,7 @@ bool SameName(const String& name, std::string_view utf8)
     return name.ToUtf8() == utf8;
 }
 
-const AttributeSlot* SlotByName(const std::vector<AttributeSlot>& slots, const String& name)
+const AttributeSlot* SlotByName(const CompactVector<AttributeSlot>& slots, const String& name)
 {
     for (const AttributeSlot& s : slots)
         if (SameName(name, s.Name())) return &s;
@@ -570,8 +691,8 @@ Result Object::SetAttributeValue(const String& name, const String& value)
         AttributeSlot& s = MakeSlot(info);
         if (IsReference(info)) {
             s.text = std::string_view();
-            s.refs = std::make_unique<std::vector<RefItem>>();
-            model::ParseRefs(text, info->kind == AttributeKind::URIs, *s.refs);
+            s.refs.MakeEmpty();
+            model::ParseRefs(text, info->kind == AttributeKind::URIs, s.refs);
         } else {
             s.text = text;
         }
@@ -602,8 +723,8 @@ Result Object::SetAttributeValue(const String& name, const Reference& value)
     }
     if (model::AccessorFails(this, "SetAttributeValue")) return model::Refused(this, "SetAttributeValue");
     AttributeSlot& s = MakeSlot(info);
-    s.refs = std::make_unique<std::vector<RefItem>>();
-    for (const String& u : value.GetURIs()) model::ParseRefs(u.ToUtf8(), info->kind == AttributeKind::URIs, *s.refs);
+    s.refs.MakeEmpty();
+    for (const String& u : value.GetURIs()) model::ParseRefs(u.ToUtf8(), info->kind == AttributeKind::URIs, s.refs);
     for (const Handle& h : value.GetHandles()) {
         RefItem item;
         if (h.IsObject()) item.target = WeakObject(h.GetObject());
@@ -633,7 +754,7 @@ Result Object::ResolveAttributeValue(const String& name, Array<Handle>& out, con
     const AttributeSlot* s = SlotByName(slots_, name);
     if (!s) return Result(kErrorNotSet, String("no attribute \"") + name + "\"");
     Result r;
-    auto resolveAll = [&](const std::vector<RefItem>& items) {
+    auto resolveAll = [&](const auto& items) {
         for (const RefItem& item : items) {
             Handle h;
             r.Merge(model::ResolveItem(this, item, h));
@@ -643,7 +764,7 @@ Result Object::ResolveAttributeValue(const String& name, Array<Handle>& out, con
     if (IsReference(s->info)) {
         if (s->refs) resolveAll(*s->refs);
     } else {
-        std::vector<RefItem> items;
+        RefList items;
         model::ParseRefs(s->Value(), true, items);
         resolveAll(items);
     }

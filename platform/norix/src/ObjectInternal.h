@@ -20,11 +20,25 @@
 namespace norix_api {
 
 struct Object::Anchor {
+    // What few objects keep (a top object's data, an element cache), in a block of its
+    // own, so that the anchor of every referenced object stays three words. Released with
+    // the object (the anchor stays while references hold it).
+    struct Rare {
+        RootData* rootData = nullptr;
+        ElementCache* cache = nullptr;
+    };
     Object* object;
     std::uint32_t refs = 0;
-    // Released with the object (the anchor stays while references hold it).
-    RootData* rootData = nullptr;
-    ElementCache* cache = nullptr;
+    Rare* rare = nullptr;
+
+    Rare& TakeRare()
+    {
+        if (!rare) rare = new Rare();
+        return *rare;
+    }
+    RootData* GetRootData() const { return rare ? rare->rootData : nullptr; }
+    ElementCache* GetCache() const { return rare ? rare->cache : nullptr; }
+    void DropRare();
 };
 
 // The objects of a tree by id: an open-addressed table of the objects alone, hashed
@@ -147,7 +161,7 @@ inline void CacheAppend(Object::ElementCache& cache, Object* child)
         if (child->Is(entry.first)) entry.second.push_back(child);
 }
 
-inline const std::vector<Object*>& CacheList(Object::ElementCache& cache, const std::vector<Object*>& children,
+inline const std::vector<Object*>& CacheList(Object::ElementCache& cache, const CompactVector<Object*>& children,
                                              ClassId cls)
 {
     for (auto& entry : cache.lists)

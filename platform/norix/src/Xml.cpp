@@ -154,8 +154,9 @@ Object* BuildTree(const pugi::xml_node& top, LoadReport& report, Built& built, b
                                "the attribute " + std::string(an) + " of " + std::string(name) + " is not in the model; it is kept as it is");
             } else if (ai->kind == AttributeKind::URI || ai->kind == AttributeKind::URIs) {
                 refs = true;
-                slot.refs = std::make_unique<std::vector<RefItem>>();
-                model::ParseRefs(value, ai->kind == AttributeKind::URIs, *slot.refs);
+                const bool list = ai->kind == AttributeKind::URIs;
+                o->StartLoadedRefs(slot.refs, model::CountRefs(value, list));
+                model::ParseRefs(value, list, slot.refs);
             } else {
                 o->SetLoadedText(slot.text, value);
                 if (!model::ValidText(*ai, value))
@@ -178,6 +179,7 @@ Object* BuildTree(const pugi::xml_node& top, LoadReport& report, Built& built, b
                 work.push_back(Item{c, o, false});
             }
         }
+        o->ReserveElements(work.size() - firstChild);
         std::reverse(work.begin() + static_cast<std::ptrdiff_t>(firstChild), work.end());
         if (hasContent) o->SetContentText(content);
     }
@@ -193,10 +195,15 @@ Result LoadImpl(std::vector<char>& buffer, const String& fileName, norix60::Docu
     const char* const end = begin + buffer.size();  // an empty buffer has no data: nothing is searched
     for (const char* p = begin; p < end && (p = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)))); ++p)
         lineStarts.push_back(std::size_t(p - begin) + 1);
-    // Element starts, so that the id index is made at its size once.
-    std::size_t elements = 0;
-    for (const char* p = begin; p < end && (p = static_cast<const char*>(std::memchr(p, '<', std::size_t(end - p)))); ++p)
-        if (p + 1 < end && p[1] != '/' && p[1] != '?' && p[1] != '!') ++elements;
+    // Id attributes (at least those written as most are), so that the id index is made at
+    // its size once; one more is still indexed, by growing.
+    std::size_t ids = 0;
+    for (std::string_view rest(begin, buffer.size()); !rest.empty();) {
+        std::size_t at = rest.find("id=");
+        if (at == std::string_view::npos) break;
+        if (at > 0 && (rest[at - 1] == ' ' || rest[at - 1] == '\t' || rest[at - 1] == '\n' || rest[at - 1] == '\r')) ++ids;
+        rest.remove_prefix(at + 3);
+    }
     LoadReport report(file, lineStarts);
 
     pugi::xml_document xml;
@@ -220,7 +227,7 @@ Result LoadImpl(std::vector<char>& buffer, const String& fileName, norix60::Docu
     }
 
     Built built;
-    built.ids.Reserve(elements);
+    built.ids.Reserve(ids);
     // The document's objects and texts in one arena, given back with the document.
     ArenaScope arena;
     bool failed = false;
@@ -312,6 +319,19 @@ Result AssignReferencedIds(const norix60::Document& document)
     return r;
 }
 
+// The bytes that may need a reference in an attribute or a content, so that the common
+// byte costs one look-up.
+struct SpecialBytes {
+    bool attribute[256] = {};
+    bool content[256] = {};
+    constexpr SpecialBytes()
+    {
+        for (int c = 0; c < 32; ++c) attribute[c] = content[c] = true;
+        for (unsigned char c : {'&', '<', '>', '"'}) attribute[c] = content[c] = true;
+    }
+};
+constexpr SpecialBytes kSpecial{};
+
 // Writes XML as it goes, so that a save holds no second copy of the document. The
 // escaping is pugixml's: markup characters, and in attributes every control character,
 // become references, so that reading gives the same text back.
@@ -327,8 +347,10 @@ public:
     void Escaped(std::string_view text, bool attribute)
     {
         std::size_t from = 0;
+        const bool* special = attribute ? kSpecial.attribute : kSpecial.content;
         for (std::size_t i = 0; i < text.size(); ++i) {
             unsigned char c = static_cast<unsigned char>(text[i]);
+            if (!special[c]) continue;
             const char* ref = nullptr;
             char numeric[8];
             if (c == '&') ref = "&amp;";

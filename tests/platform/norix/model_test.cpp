@@ -656,6 +656,53 @@ TEST(Building, ElementsOfALoadedDocumentLiveOnTheirOwn)
     EXPECT_NE(Save(*other).find(longName + " 3"), std::string::npos);
 }
 
+// A loaded element's attributes, elements and reference lists stand in its document's
+// arena at the sizes read; they grow past them, shrink and move to another document whole.
+TEST(Building, ALoadedElementGrowsPastWhatItWasReadWith)
+{
+    Loaded l = Load(Doc("<ProductDef id=\"pd\"><InstanceGraph id=\"ig\">\n"
+                        "<ProductRevisionView id=\"a\" type=\"assembly\" instanceRefs=\"x\ty z\"/>\n"
+                        "<Instance id=\"x\" partRef=\"#a\"><Transform>1 0 0 0 0 1 0 0 0 0 1 0 5 6 7 1</Transform></Instance>"
+                        "<Instance id=\"y\"/><Instance id=\"z\" name=\"Z\"/>\n"
+                        "</InstanceGraph></ProductDef>\n"));
+    ASSERT_TRUE(l.result.Ok()) << Messages(l.result);
+    auto* a = static_cast<ProductRevisionView*>(l.doc->ResolveId("a"));
+    auto* x = static_cast<Instance*>(l.doc->ResolveId("x"));
+    // A list split at a tab holds more items than its spaces tell.
+    ASSERT_EQ(a->NumberOfInstanceRefs(), 3u);
+    for (const char* id : {"y", "z", "x"}) ASSERT_TRUE(a->AddInstanceRef(l.doc->ResolveId(id)).Ok());
+    ASSERT_TRUE(a->SetName(String("assembly A")).Ok());
+    ASSERT_TRUE(a->SetAttributeValue("note", String("kept beside the model's attributes")).Ok());
+    ASSERT_TRUE(x->SetName(String("the instance named after loading")).Ok());
+    ASSERT_TRUE(x->SetPartURI(String("#a")).Ok());
+    ASSERT_TRUE(x->RemoveAttributeValue("id").Ok());
+    auto* first = new Instance();
+    ASSERT_TRUE(first->SetName(String("first")).Ok());
+    ASSERT_TRUE(x->InsertElement(0, first).Ok());
+
+    auto* graph = a->GetOwner();
+    ASSERT_TRUE(graph->DetachElement(a).Ok());
+    ASSERT_TRUE(graph->DetachElement(x).Ok());
+    Document other;
+    ASSERT_TRUE(other.AddElement(a).Ok());
+    ASSERT_TRUE(other.AddElement(x).Ok());
+    l.doc.reset();
+
+    EXPECT_EQ(a->NumberOfInstanceRefs(), 6u);
+    EXPECT_EQ(a->ResolveInstanceRef(5), x);
+    EXPECT_EQ(a->ResolveInstanceRef(3), nullptr);  // y stayed behind and is gone
+    EXPECT_EQ(x->ResolvePartURI(), a);
+    ASSERT_EQ(x->NumberOfElements(), 2u);
+    EXPECT_EQ(x->GetElement(0), first);
+    norix_api::Transf m;
+    ASSERT_TRUE(x->GetTransform()->GetContent(m).Ok());
+    EXPECT_DOUBLE_EQ(m.At(2, 3), 7);
+    const std::string saved = Save(other);
+    EXPECT_NE(saved.find("name=\"assembly A\" note=\"kept beside the model's attributes\""), std::string::npos) << saved;
+    EXPECT_NE(saved.find("<Instance partRef=\"#a\" name=\"the instance named after loading\" id=\"id1\">"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("instanceRefs=\"id1 y z #y #z id1\""), std::string::npos) << saved;
+}
+
 TEST(Building, TextsWithMarkupAndControlCharactersComeBackUnchanged)
 {
     Document doc;

@@ -74,7 +74,13 @@ public:
         }
         static std::atomic<unsigned> counter{0};
         for (int attempt = 0; attempt < 100 && !file_; ++attempt) {
-            temporary_ = TemporaryName(target_, "." + std::to_string(::getpid()) + "-" + std::to_string(counter++) + suffix);
+            // Built by appending: GCC 12 warns falsely on literal + string at -O3.
+            std::string tail(1, '.');
+            tail += std::to_string(::getpid());
+            tail += '-';
+            tail += std::to_string(counter++);
+            tail += suffix;
+            temporary_ = TemporaryName(target_, tail);
             int fd = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd < 0) {
                 error_ = errno;

@@ -9,6 +9,7 @@
 
 #include "norix_api/Array.h"
 #include "norix_api/CompactText.h"
+#include "norix_api/CompactVector.h"
 #include "norix_api/Configuration.h"
 #include "norix_api/Export.h"
 #include "norix_api/Geometry.h"
@@ -52,6 +53,7 @@ struct NORIX_API ClassInfo {
 };
 
 struct AttributeSlot;
+class RefList;
 
 // Base of every object of the document model. Objects form a tree: each has an owner
 // (its XML parent element) and owns its elements (children) in document order.
@@ -159,7 +161,7 @@ public:
     Array<Object*> CollectElements(ClassId cls) const;
     // Replaces the first element of the class by child (or removes it when child is null).
     Result ReplaceElement(ClassId cls, Object* child);
-    const std::vector<AttributeSlot>& Slots() const { return slots_; }
+    const CompactVector<AttributeSlot>& Slots() const { return slots_; }
     std::string_view ContentText() const { return content_; }
     // Loader: the content and a new last slot, their texts in the object's arena while
     // it is open on the thread.
@@ -167,7 +169,11 @@ public:
     AttributeSlot& AppendSlot(const AttributeInfo* info);
     void SetLoadedText(CompactText& text, std::string_view value) const;
     void AppendLoadedElement(Object* child);  // loader: append without checks
+    // Loader: room for n attributes, n elements, n reference items of a slot, in the
+    // object's arena while it is open on the thread.
     void ReserveSlots(std::size_t n);
+    void ReserveElements(std::size_t n);
+    void StartLoadedRefs(RefList& refs, std::size_t n) const;
     // Weak anchor of this object, made on first need; references hold it. It also holds
     // what few objects need (a top object's data, an element cache), so that every other
     // object stays small.
@@ -197,8 +203,8 @@ private:
     ElementCache* Cache() const;
 
     Object* owner_ = nullptr;
-    std::vector<Object*> children_;
-    std::vector<AttributeSlot> slots_;
+    CompactVector<Object*> children_;
+    CompactVector<AttributeSlot> slots_;
     CompactText content_;
     std::uint32_t sourceLine_ = 0;
     bool hasContent_ = false;
@@ -238,13 +244,67 @@ struct NORIX_API RefItem {
     RefItem& operator=(RefItem&&) noexcept = default;
 };
 
+// The items of a reference attribute in one block (their count and room, then the
+// items), so that a reference costs one allocation; a loaded document's lists stand in its
+// arena (AssignKept), and move to a block of their own when they grow or are moved. A list
+// may be absent, or present and empty. It reads as the pointer to a list it took the place
+// of: `if (slot.refs)`, `*slot.refs`, `slot.refs->push_back(...)`.
+class NORIX_API RefList {
+public:
+    RefList() = default;
+    RefList(const RefList&) = delete;
+    RefList& operator=(const RefList&) = delete;
+    RefList(RefList&& other) noexcept { *this = std::move(other); }
+    RefList& operator=(RefList&& other) noexcept;
+    ~RefList() { Reset(); }
+
+    explicit operator bool() const { return block_ != nullptr; }
+    RefList& operator*() const { return const_cast<RefList&>(*this); }
+    RefList* operator->() const { return const_cast<RefList*>(this); }
+
+    // Absent.
+    void Reset();
+    // Present and empty.
+    void MakeEmpty();
+    // Present, with room for n items in block (BlockBytes(n) bytes, aligned to 8), which the
+    // caller keeps for as long as this list lives.
+    void AssignKept(std::size_t n, void* block);
+    static constexpr std::size_t BlockBytes(std::size_t n) { return sizeof(Header) + n * sizeof(RefItem); }
+
+    std::size_t size() const { return block_ ? block_->size : 0; }
+    bool empty() const { return size() == 0; }
+    RefItem* begin() { return Items(); }
+    RefItem* end() { return Items() + size(); }
+    const RefItem* begin() const { return Items(); }
+    const RefItem* end() const { return Items() + size(); }
+    RefItem& operator[](std::size_t i) { return Items()[i]; }
+    const RefItem& operator[](std::size_t i) const { return Items()[i]; }
+    RefItem& front() { return Items()[0]; }
+    const RefItem& front() const { return Items()[0]; }
+    void reserve(std::size_t n);
+    void push_back(RefItem item);
+    RefItem* insert(const RefItem* pos, RefItem item);
+
+private:
+    struct Header {
+        std::uint32_t size;
+        std::uint32_t capacity;  // and the kept flag
+    };
+    static constexpr std::uint32_t kKept = std::uint32_t(1) << 31;  // a block the list does not own
+    RefItem* Items() const { return block_ ? reinterpret_cast<RefItem*>(block_ + 1) : nullptr; }
+    std::size_t Capacity() const { return block_ ? block_->capacity & ~kKept : 0; }
+    void MoveTo(std::size_t n);
+
+    Header* block_ = nullptr;
+};
+
 // An attribute kept in an object. A described attribute has its info; one the model
 // does not describe has none and keeps its name and text as name, a zero byte, text,
 // so that a save writes it back unchanged.
 struct NORIX_API AttributeSlot {
     const AttributeInfo* info = nullptr;
     CompactText text;
-    std::unique_ptr<std::vector<RefItem>> refs;  // reference attributes only
+    RefList refs;  // reference attributes only
 
     AttributeSlot() = default;
     AttributeSlot(AttributeSlot&&) noexcept = default;
@@ -255,7 +315,6 @@ struct NORIX_API AttributeSlot {
 
 // Here, where the slot is a complete type.
 inline Object::Object(NoOwnerTag) {}
-inline void Object::ReserveSlots(std::size_t n) { slots_.reserve(n); }
 
 // The model's description of classes, for the XML reader and writer and for tests.
 NORIX_API const ClassInfo* FindClass(const String& name);
