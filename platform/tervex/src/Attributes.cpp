@@ -33,7 +33,7 @@ void TvxCompactMatrix::assign(const double elements[16])
     if (OnlyMoves(elements)) {
         drop();
         form_ = kMove;
-        move_ = {elements[12], elements[13], elements[14]};
+        std::memcpy(move_.data(), elements + 12, sizeof move_);
         return;
     }
     TvxMatrix* full = block();
@@ -50,9 +50,7 @@ void TvxCompactMatrix::copyTo(double elements[16]) const
         std::memcpy(elements, full->data(), sizeof(TvxMatrix));
     } else if (form_ == kMove) {
         std::memcpy(elements, kIdentity.data(), sizeof(TvxMatrix));
-        elements[12] = move_[0];
-        elements[13] = move_[1];
-        elements[14] = move_[2];
+        std::memcpy(elements + 12, move_.data(), sizeof move_);
     } else {
         std::memset(elements, 0, sizeof(TvxMatrix));
     }
