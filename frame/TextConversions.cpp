@@ -126,12 +126,7 @@ bool ToNorixString(const TvxString& in, String& out, bool replaceControls)
 {
     out = String();
     if (in.isEmpty()) return false;
-    char16_t* units = nullptr;
-    int count = in.getString(units);
-    std::u16string copy;
-    if (units && count > 0) copy.assign(units, static_cast<size_t>(count));
-    TvxEntityFactory::deleteMemory(units);
-    if (copy.empty()) return false;
+    std::u16string copy = in.units();
     bool replaced = false;
     if (replaceControls) {
         for (char16_t& c : copy) {

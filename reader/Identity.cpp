@@ -2,6 +2,9 @@
 // discarded sub-node part lends to its representation, and the display preferences,
 // unit and default sort order of a view.
 
+#include <charconv>
+#include <string>
+
 #include "reader/JTReader.h"
 #include "reader/ReaderServices.h"
 
@@ -24,27 +27,41 @@ int JTReader::GetCadIdLabel(TvxHierarchy* node, String* label)
 
     TvxString rawName;
     node->getName(rawName);
-    const String name = PlainText(rawName);
     int version = 0, number = 0;
     if (!node->getVersionNumber(version)) version = 0;
     if (!node->getInstanceNumber(number)) number = 0;
-    const String suffix = String::Format("%s;%d;%d:", extension, version, number);
-    String text = name + suffix;
+    // name.part;version;number: made for every node, so built by appending to the
+    // name as it stands (PlainText's), with room for the rest.
+    String text;
+    std::u16string& units = text.Units();
+    units.reserve(size_t(rawName.length()) + 32);
+    units = rawName.units();
+    const size_t nameLength = text.Length();
+    for (const char* c = extension; *c; ++c) units += char16_t(*c);
+    char digits[16];
+    units += u';';
+    units.append(digits, std::to_chars(digits, digits + sizeof digits, version).ptr);
+    units += u';';
+    units.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+    units += u':';
 
     if (ensureUniqueNames) {
         if (!cadIdLabels) cadIdLabels = new FlatMap<String, String>();
+        const String name = text.SubString(0, nameLength);
+        const String suffix = text.SubString(nameLength);
         // Labels that differ only in letter case get a counter; equal labels are shared.
         for (int n = 1;; ++n) {
-            const String* known = cadIdLabels->Find(text.LowerCase());
+            String lower = text.LowerCase();
+            const String* known = cadIdLabels->Find(lower);
             if (!known) {
-                cadIdLabels->Insert(text.LowerCase(), text);
+                cadIdLabels->Insert(lower, text);
                 break;
             }
             if (*known == text) break;
             text = name + String::Format("(%d)", n) + suffix;
         }
     }
-    *label = text;
+    *label = std::move(text);
     return 1;
 }
 
@@ -54,7 +71,7 @@ norix60::ApplicationRef* JTReader::AddApplicationRef(TvxHierarchy* node)
     if (!GetCadIdLabel(node, &label)) return nullptr;
     auto* ref = new norix60::ApplicationRef(nullptr);
     if (!ref) return nullptr;
-    ref->SetApplication("Morvane");
+    ref->SetApplication(applicationName);
     ref->SetLabel(label);
     return ref;
 }

@@ -78,9 +78,14 @@ public:
     Result& GetUnitScale(Result& out, int units, double* factor) const;
     static norix_api::String GetUnitName(int units);
     Result& CreateUnitTransform(Result& out, int units, norix60::Transform** transform);
+    // The elements of the transform that places node (column by column), false when it
+    // has none; GetAccumulatedTransform's, without making a toolkit transform.
+    bool AccumulatedElements(TvxHierarchy* node, double elements[16]) const;
     // A new transform nobody holds yet (callers take a reference), or null.
     TvxTransform* GetAccumulatedTransform(TvxHierarchy* node) const;
     Result& ConvertNodeTransform(Result& out, TvxHierarchy* node, TvxTransform* transform, norix60::Transform** result);
+    Result& ConvertNodeTransform(Result& out, TvxHierarchy* node, const double elements[16],
+                                 norix60::Transform** result);
     Result& AdjustUnits(Result& out, TvxHierarchy* assembly);
     Result& ResolveNodeUnits(Result& out, TvxHierarchy* node, int inheritedUnits);
     bool GetNodeUnits(TvxHierarchy* node, int* units);
@@ -616,6 +621,10 @@ public:
 
     // ==== Fields of identity, properties, materials, layers, features and the reader's services.
     FlatMap<norix_api::String, norix_api::String>* cadIdLabels = nullptr;  // made on first use, owned
+    // Texts asked of every node, made once per read.
+    norix_api::String applicationName{"Morvane"};
+    TvxString subNodeKey{"SUBNODE"};
+    TvxString hiddenNodeKey{"__PLM_PS_Hidden"};
     norix_api::Map<norix_api::String, norix60::MaterialSpecification*> materialSpecificationByName;
     norix_api::Map<TvxCrosshatchPattern*, norix60::CrosshatchPatternDefinition*> crosshatchPatternDefinitionByPattern;
     norix60::PropertyGroup* layerInformationGroup = nullptr;

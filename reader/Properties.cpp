@@ -175,8 +175,9 @@ Result& JTReader::ConvertProperties(Result& out, TvxHierarchy* node, norix60::At
 Result& JTReader::ConvertPLMIdentifiers(Result& out, TvxHierarchy* node, norix60::UserData** hidden, int instanceMode)
 {
     if (!node) return out;
+    const bool onlyOwnKinds = node->isOfSubType(4) && instanceMode != 1;
     for (int kind = 1; kind <= 8; ++kind) {
-        if (node->isOfSubType(4) && instanceMode != 1 && kind != 1 && kind != 2 && kind != 5) continue;
+        if (onlyOwnKinds && kind != 1 && kind != 2 && kind != 5) continue;
         TvxString id;
         if (!node->getReferenceId(kind, id) || id.isEmpty()) continue;
         norix60::UserData* data = HiddenData(*this, out, hidden);

@@ -109,10 +109,9 @@ Result& JTReader::AddInstance(Result& out, TvxHierarchy* node, norix60::Instance
     *result = instance;
     if (norix60::ApplicationRef* ref = AddApplicationRef(node)) instance->AddApplicationRef(ref);
 
-    TvxEntityRef accumulated(GetAccumulatedTransform(node));
-    if (auto* transform = accumulated.As<TvxTransform>()) {
+    if (double elements[16]; AccumulatedElements(node, elements)) {
         norix60::Transform* converted = nullptr;
-        ConvertNodeTransform(out, node, transform, &converted);
+        ConvertNodeTransform(out, node, elements, &converted);
         if (!out.Ok()) return out;
         if (converted) {
             step = instance->SetTransform(converted);
@@ -122,7 +121,7 @@ Result& JTReader::AddInstance(Result& out, TvxHierarchy* node, norix60::Instance
             }
         }
         // The node's transforms count as used from now on; the caller's model keeps them.
-        if (!transformApplied.Contains(node)) transformApplied.Insert(node, 1);
+        transformApplied.Insert(node, 1);
     }
 
     if (instanceNode) ConvertMaterials(out, node, instance);
@@ -273,7 +272,7 @@ bool JTReader::IsSubNode(TvxHierarchy* node) const
     }
     bool answer = false;
     TvxProperty* property = nullptr;
-    if (node->getProperty("SUBNODE", property) && property) {
+    if (node->getProperty(subNodeKey, property) && property) {
         int subType = -1;
         property->getSubType(subType);
         if (subType == TvxProperty::kText) {
@@ -513,7 +512,7 @@ Result& JTReaderInternal::ConvertChildren(Result& out, TvxAssembly* node, Produc
                 continue;
             }
             TvxProperty* hidden = nullptr;
-            if (!hiddenNodes && child->getProperty("__PLM_PS_Hidden", hidden) && hidden) continue;
+            if (!hiddenNodes && child->getProperty(hiddenNodeKey, hidden) && hidden) continue;
             if (!BelowMaxDepth()) continue;
 
             ++currentDepth;

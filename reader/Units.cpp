@@ -2,6 +2,7 @@
 // PLM XML document has metre-based numbers and unit transforms.
 
 #include <cmath>
+#include <cstring>
 
 #include "frame/MessageHandler.h"
 #include "frame/OptionTable.h"
@@ -102,43 +103,57 @@ Result& JTReader::NewTransform(Result& out, const double matrix[16], norix60::Tr
     return out;
 }
 
-TvxTransform* JTReader::GetAccumulatedTransform(TvxHierarchy* node) const
+bool JTReader::AccumulatedElements(TvxHierarchy* node, double total[16]) const
 {
     TvxHierarchy* parent = node ? node->getParent() : nullptr;
-    if (!parent) return nullptr;
+    if (!parent) return false;
 
-    TvxEntityPtr<TvxTransform> total;
-    // The toolkit's product lets its right-hand side act first: each transform folded
-    // in acts after those before it, so a node's own transforms act before its
-    // parent's, and the last attribute of a node acts first.
+    static const double kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    bool any = false;
+    // Composed as the toolkit's product composes (its right-hand side acts first), term by
+    // term in its order, so that every element, a signed zero too, is what a chain of
+    // toolkit transforms would hold: each transform folded in acts after those before it,
+    // so a node's own transforms act before its parent's, and the last attribute of a node
+    // acts first.
     auto foldIn = [&](TvxHierarchy* owner) {
         if (transformApplied.Contains(owner)) return;
         int count = owner->numAttribs(TvxEntity::kTvxTransform);
-        if (count > 0 && !total) total = TvxEntityFactory::createTransform();
-        for (int i = count - 1; i >= 0 && total; --i) {
+        if (count > 0 && !any) {
+            std::memcpy(total, kIdentity, sizeof kIdentity);
+            any = true;
+        }
+        for (int i = count - 1; i >= 0; --i) {
             TvxAttrib* attrib = nullptr;
-            double elements[16];
+            double a[16];
             if (!owner->getAttrib(i, attrib, TvxEntity::kTvxTransform) ||
-                !static_cast<TvxTransform*>(attrib)->getElements(elements))
+                !static_cast<TvxTransform*>(attrib)->getElements(a))
                 continue;
-            TvxEntityPtr<TvxTransform> next(TvxEntityFactory::createTransform(elements));
-            if (!next) continue;
-            *next *= *total;
-            total = next;
+            double product[16];
+            for (int c = 0; c < 4; ++c)
+                for (int r = 0; r < 4; ++r) {
+                    double sum = 0;
+                    for (int k = 0; k < 4; ++k) sum += a[4 * k + r] * total[4 * c + k];
+                    product[4 * c + r] = sum;
+                }
+            std::memcpy(total, product, sizeof product);
         }
     };
     foldIn(node);
     if (!parent->getParent() || (surrogateAssembly == 2 && IsSurrogateAssembly(parent))) {
-        if (!total) total = TvxEntityFactory::createTransform();
-        if (total) foldIn(parent);
+        if (!any) {
+            std::memcpy(total, kIdentity, sizeof kIdentity);
+            any = true;
+        }
+        foldIn(parent);
     }
-    if (!total) return nullptr;
+    return any;
+}
+
+TvxTransform* JTReader::GetAccumulatedTransform(TvxHierarchy* node) const
+{
+    double elements[16];
     // Handed out without a reference: the caller takes one.
-    TvxTransform* result = total.get();
-    result->ref();
-    total.reset();
-    result->unrefNoDelete();
-    return result;
+    return AccumulatedElements(node, elements) ? TvxEntityFactory::createTransform(elements) : nullptr;
 }
 
 Result& JTReader::ConvertNodeTransform(Result& out, TvxHierarchy* node, TvxTransform* transform,
@@ -148,6 +163,13 @@ Result& JTReader::ConvertNodeTransform(Result& out, TvxHierarchy* node, TvxTrans
     if (!transform) return out;
     double e[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     transform->getElements(e);
+    return ConvertNodeTransform(out, node, e, result);
+}
+
+Result& JTReader::ConvertNodeTransform(Result& out, TvxHierarchy* node, const double e[16],
+                                       norix60::Transform** result)
+{
+    *result = nullptr;
     double m[16];
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j) m[4 * i + j] = e[4 * j + i];

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -216,6 +219,57 @@ TEST_F(ReaderCore, NodeTransformsInTheParentsUnits)
         EXPECT_DOUBLE_EQ(m.At(1, 3), c.translationX * 2);
         delete t;
     }
+}
+
+TEST_F(ReaderCore, AccumulatedTransformsAreTheToolkitsProduct)
+{
+    // A node's transforms (the last acting first) and its root parent's, composed as
+    // toolkit transforms compose them: the same bits, a zero's sign too (a product turns
+    // -0 into +0).
+    const double own0[16] = {0, 1, -0.0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0.1, 0.2, 0.3, 1};
+    const double own1[16] = {2, -0.0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, -0.0, 1e-300, 7, 1};
+    const double rootOwn[16] = {1, 0, 0, 0, -0.0, 0, 1, 0, 0, -1, 0, 0, 5, -6, 1.0 / 3, 1};
+    TvxEntityPtr<TvxAssembly> root(TvxEntityFactory::createAssembly("root"));
+    root->addAttrib(TvxEntityFactory::createTransform(rootOwn));
+    TvxPart* placed = TvxEntityFactory::createPart("placed");
+    placed->addAttrib(TvxEntityFactory::createTransform(own0));
+    placed->addAttrib(TvxEntityFactory::createTransform(own1));
+    root->addChild(placed);
+    TvxAssembly* middle = TvxEntityFactory::createAssembly("middle");
+    root->addChild(middle);
+    TvxPart* bare = TvxEntityFactory::createPart("bare");
+    middle->addChild(bare);
+
+    // The toolkit's own composition, from the identity on.
+    auto chain = [](std::initializer_list<const double*> transforms, double out[16]) {
+        TvxEntityPtr<TvxTransform> total(TvxEntityFactory::createTransform());
+        for (const double* e : transforms) {
+            TvxEntityPtr<TvxTransform> next(TvxEntityFactory::createTransform(e));
+            *next *= *total;
+            total = next;
+        }
+        return total->getElements(out) == 1;
+    };
+    double want[16];
+    ASSERT_TRUE(chain({own1, own0, rootOwn}, want));
+
+    JTReaderInternal* reader = Reader();
+    double got[16];
+    ASSERT_TRUE(reader->AccumulatedElements(placed, got));
+    EXPECT_EQ(std::memcmp(got, want, sizeof got), 0);
+    morvane::TvxEntityRef made(reader->GetAccumulatedTransform(placed));
+    ASSERT_NE(made.As<TvxTransform>(), nullptr);
+    ASSERT_TRUE(made.As<TvxTransform>()->getElements(got));
+    EXPECT_EQ(std::memcmp(got, want, sizeof got), 0);
+
+    // Under the root without transforms of its own: the root's, through the identity.
+    ASSERT_TRUE(chain({rootOwn}, want));
+    ASSERT_TRUE(reader->AccumulatedElements(middle, got));
+    EXPECT_EQ(std::memcmp(got, want, sizeof got), 0);
+    EXPECT_FALSE(std::signbit(got[4])) << "the root's -0 goes through a product";
+    // Deeper, a node without transforms has none.
+    EXPECT_FALSE(reader->AccumulatedElements(bare, got));
+    EXPECT_EQ(reader->GetAccumulatedTransform(bare), nullptr);
 }
 
 TEST_F(ReaderCore, UnitsCorrectedByAUniformScale)

@@ -1153,6 +1153,10 @@ private:
         for (uint32_t i = 0; i < names.size(); ++i) byName.emplace(names[i], i);
         // For each class met, the field each name of the file stands for (-1: none).
         absl::flat_hash_map<const TvxClassFields*, std::vector<int32_t>> slotOfName;
+        // Those of the class met last (objects of a class tend to come together); the
+        // vector's block stays where it is when the map moves the vector.
+        const TvxClassFields* lastDeclared = nullptr;
+        const int32_t* lastSlots = nullptr;
         Source source(*this, file);
         struct Record {
             const unsigned char* data;
@@ -1169,14 +1173,18 @@ private:
             if (!in.getU32(fields) || uint64_t(fields) * 12 > in.remaining())
                 return damaged(file.name, where() + " is cut short");
             const TvxClassFields& declared = TvxFieldsOf(e);
-            auto [known, fresh] = slotOfName.try_emplace(&declared);
-            if (fresh) {
-                known->second.assign(names.size(), -1);
-                for (size_t k = 0; k < declared.slots.size(); ++k)
-                    if (auto it = byName.find(declared.slots[k].name); it != byName.end())
-                        known->second[it->second] = static_cast<int32_t>(k);
+            if (&declared != lastDeclared) {
+                auto [known, fresh] = slotOfName.try_emplace(&declared);
+                if (fresh) {
+                    known->second.assign(names.size(), -1);
+                    for (size_t k = 0; k < declared.slots.size(); ++k)
+                        if (auto it = byName.find(declared.slots[k].name); it != byName.end())
+                            known->second[it->second] = static_cast<int32_t>(k);
+                }
+                lastDeclared = &declared;
+                lastSlots = known->second.data();
             }
-            const std::vector<int32_t>& slots = known->second;
+            const int32_t* slots = lastSlots;
             if (recordOfSlot.size() < declared.slots.size()) recordOfSlot.resize(declared.slots.size(), -1);
             records.clear();
             taken.clear();
