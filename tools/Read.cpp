@@ -77,6 +77,11 @@ int ReadJtFile(norix_api::PluginHost& host, const std::string& input, const std:
         host.DestroyAdapter(adapter);
         return 1;
     }
+    // The toolkit's tree is not needed to save the document: let it go first, so that
+    // the two are never in memory together.
+    Array<Handle> held = HeldHandles(document.get());
+    norix_api::Result released;
+    RunOperation(adapter, 7, released, settings, held);
     // What did convert is saved, also when the read reported errors.
     if (MakeParentFolders(output, diagnostics)) {
         ShowProgress("saving " + output);
@@ -87,9 +92,6 @@ int ReadJtFile(norix_api::PluginHost& host, const std::string& input, const std:
     } else {
         status = 1;
     }
-    Array<Handle> held = HeldHandles(document.get());
-    norix_api::Result released;
-    RunOperation(adapter, 7, released, settings, held);
     document.reset();
     host.DestroyAdapter(adapter);
     return status;

@@ -65,13 +65,14 @@ void ReadRoad(const fs::path& input, const fs::path& output)
     TheSetting().Run(1, handles);
     if (handles.Count() != 1) std::abort();
     auto* document = static_cast<norix60::Document*>(handles[0].GetObject());
-    if (!document->Save(norix_api::String(output.string())).Ok()) std::abort();
+    // As the host does: the toolkit's tree goes before the document is saved.
     Handles held;
     for (norix_api::Object* o : document->GetElementsByClass("ExternalFile")) {
         norix_api::Handle h;
         if (static_cast<norix60::ExternalFile*>(o)->ResolveLocationURI(h).Ok() && h.GetType() == "JT") held.Append(h);
     }
     TheSetting().Run(7, held);
+    if (!document->Save(norix_api::String(output.string())).Ok()) std::abort();
     delete document;
 }
 

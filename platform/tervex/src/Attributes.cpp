@@ -1,15 +1,65 @@
 // Transforms, materials, texture images and crosshatch patterns.
 
+#include <cstdint>
 #include <cstring>
 
 #include "tervex/Tvx.h"
 
 // ---- TvxTransform ----
 
+namespace {
+
+constexpr TvxMatrix kIdentity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+uint64_t Bits(double v)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+
+// The identity but for elements 12 to 14, bit for bit (so -0 is not taken for 0).
+bool OnlyMoves(const double elements[16])
+{
+    for (size_t i = 0; i < 16; ++i)
+        if ((i < 12 || i == 15) && Bits(elements[i]) != Bits(kIdentity[i])) return false;
+    return true;
+}
+
+}  // namespace
+
+void TvxCompactMatrix::assign(const double elements[16])
+{
+    if (OnlyMoves(elements)) {
+        drop();
+        form_ = kMove;
+        std::memcpy(move_.data(), elements + 12, sizeof move_);
+        return;
+    }
+    TvxMatrix* full = block();
+    if (!full) {
+        full = new TvxMatrix;
+        form_ = reinterpret_cast<uintptr_t>(full);
+    }
+    std::memcpy(full->data(), elements, sizeof(TvxMatrix));
+}
+
+void TvxCompactMatrix::copyTo(double elements[16]) const
+{
+    if (const TvxMatrix* full = block()) {
+        std::memcpy(elements, full->data(), sizeof(TvxMatrix));
+    } else if (form_ == kMove) {
+        std::memcpy(elements, kIdentity.data(), sizeof(TvxMatrix));
+        std::memcpy(elements + 12, move_.data(), sizeof move_);
+    } else {
+        std::memset(elements, 0, sizeof(TvxMatrix));
+    }
+}
+
 int TvxTransform::setElements(const double elements[16])
 {
     if (!elements || TVX_REFUSED("setElements")) return 0;
-    std::memcpy(fElements.value().data(), elements, sizeof(double) * 16);
+    fElements.value().assign(elements);
     fElements.mark(true);
     return 1;
 }
@@ -17,8 +67,9 @@ int TvxTransform::setElements(const double elements[16])
 int TvxTransform::setElement(int index, double value)
 {
     if (index < 0 || index > 15 || TVX_REFUSED("setElement")) return 0;
-    if (!fElements.isSet()) fElements.value() = TvxMatrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    fElements.value()[size_t(index)] = value;
+    TvxMatrix m = fElements.isSet() ? fElements.value().matrix() : kIdentity;
+    m[size_t(index)] = value;
+    fElements.value().assign(m.data());
     fElements.mark(true);
     return 1;
 }
@@ -26,7 +77,7 @@ int TvxTransform::setElement(int index, double value)
 int TvxTransform::getElements(double elements[16]) const
 {
     if (!elements || !fElements.isSet() || TVX_REFUSED("getElements")) return 0;
-    std::memcpy(elements, fElements.value().data(), sizeof(double) * 16);
+    fElements.value().copyTo(elements);
     return 1;
 }
 
@@ -36,15 +87,15 @@ int TvxTransform::getElements(float*& elements) const
     if (!fElements.isSet() || TVX_REFUSED("getElements")) return 0;
     elements = static_cast<float*>(tvx_detail::Allocate(sizeof(float) * 16));
     if (!elements) return 0;
-    for (size_t i = 0; i < 16; ++i) elements[i] = static_cast<float>(fElements.value()[i]);
+    const TvxMatrix m = fElements.value().matrix();
+    for (size_t i = 0; i < 16; ++i) elements[i] = static_cast<float>(m[i]);
     return 1;
 }
 
 TvxTransform& TvxTransform::operator*=(const TvxTransform& other)
 {
-    static const TvxMatrix identity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    const TvxMatrix& a = fElements.isSet() ? fElements.value() : identity;
-    const TvxMatrix& b = other.fElements.isSet() ? other.fElements.value() : identity;
+    const TvxMatrix a = fElements.isSet() ? fElements.value().matrix() : kIdentity;
+    const TvxMatrix b = other.fElements.isSet() ? other.fElements.value().matrix() : kIdentity;
     // Column by column: element 4c + r is row r of column c.
     TvxMatrix product{};
     for (int c = 0; c < 4; ++c)
@@ -53,7 +104,7 @@ TvxTransform& TvxTransform::operator*=(const TvxTransform& other)
             for (int k = 0; k < 4; ++k) sum += a[size_t(4 * k + r)] * b[size_t(4 * c + k)];
             product[size_t(4 * c + r)] = sum;
         }
-    fElements.value() = product;
+    fElements.value().assign(product.data());
     fElements.mark(true);
     return *this;
 }

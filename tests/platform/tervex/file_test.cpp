@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -150,6 +153,58 @@ TEST_F(Files, TheTargetTypeLeavesOutTheFilesOfTheOtherKind)
         EXPECT_EQ(files.count("top/bolt.jt") == 1, c.bolt) << c.target;
         EXPECT_EQ(files.count("sub.jt") == 1, c.sub) << c.target;
         EXPECT_EQ(files.count("top.jt") == 1, c.top) << c.target;
+    }
+}
+
+// Transforms that only move are kept short; every element must still come back as it
+// was given, bit for bit, whichever way the transform was made.
+TEST_F(Files, TransformsGiveBackEveryElementBitForBit)
+{
+    const double nan = std::bit_cast<double>(uint64_t(0x7ff8000000000123));
+    const double tiny = std::bit_cast<double>(uint64_t(1));
+    struct Case {
+        const char* what;
+        std::array<double, 16> elements;
+    };
+    const Case cases[] = {
+        {"the identity", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
+        {"a move", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1.34, -3.15, 1e-300, 1}},
+        {"a move by -0 and NaN", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -0.0, nan, tiny, 1}},
+        {"-0 off the diagonal", {1, -0.0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 6, 7, 1}},
+        {"a last row of its own", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, tiny, 5, 6, 7, 1}},
+        {"a scale", {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1}},
+        {"every element zero", {}},
+    };
+    auto bits = [](const double* e) {
+        std::array<uint64_t, 16> out;
+        std::memcpy(out.data(), e, sizeof out);
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TvxEntityPtr<TvxAssembly> top(TvxEntityFactory::createAssembly("top", 0));
+        top->setFileName("top.jt");
+        TvxPart* part = TvxEntityFactory::createPart("part", 0, 0);
+        top->addChild(part);
+        part->addAttrib(TvxEntityFactory::createTransform(c.elements.data()));
+        // The same elements one by one, on a transform that starts as the identity.
+        TvxTransform* byElement = TvxEntityFactory::createTransform();
+        TvxEntityPtr<TvxTransform> held(byElement);
+        for (int i = 0; i < 16; ++i) byElement->setElement(i, c.elements[size_t(i)]);
+        double e[16];
+        ASSERT_TRUE(byElement->getElements(e));
+        EXPECT_EQ(bits(e), bits(c.elements.data()));
+
+        ASSERT_TRUE(Export(top.get()));
+        TvxEntityPtr<TvxHierarchy> back = Import(dir_ / "top.jt");
+        ASSERT_TRUE(back);
+        auto* loaded = dynamic_cast<TvxAssembly*>(back.get());
+        ASSERT_TRUE(loaded && loaded->numChildren() == 1);
+        TvxAttrib* attrib = nullptr;
+        ASSERT_TRUE(loaded->getChild(0)->getAttrib(0, attrib, TvxTransform::classTypeID()));
+        ASSERT_TRUE(static_cast<TvxTransform*>(attrib)->getElements(e));
+        EXPECT_EQ(bits(e), bits(c.elements.data()));
+        EXPECT_EQ(Describe(back.get()), Describe(top.get()));
     }
 }
 

@@ -28,6 +28,11 @@ using TvxVec3 = std::array<double, 3>;
 using TvxMatrix = std::array<double, 16>;
 using TvxRGBA = std::array<float, 4>;
 
+// Value types bigger than a word that are set on nearly every entity that has them, and
+// so sit in the entity rather than in a box of their own.
+template <class T>
+struct TvxKeptInline : std::false_type {};
+
 // A field of an entity: its value and whether it was ever set. Entities declare many
 // fields and set few, so a value bigger than a word lives in a box of its own, made
 // when the field is first written; the set flag rides in the box pointer's low bit.
@@ -86,7 +91,8 @@ public:
     }
 
 private:
-    static constexpr bool kInline = sizeof(T) <= sizeof(void*) && std::is_nothrow_move_constructible_v<T>;
+    static constexpr bool kInline =
+        (sizeof(T) <= sizeof(void*) || TvxKeptInline<T>::value) && std::is_nothrow_move_constructible_v<T>;
     struct InlineStore {
         T value{};
         bool set = false;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "gxkernel/gx.h"
@@ -112,6 +113,83 @@ using TvxWidthValue = std::tuple<int32_t, double, double, TvxString>;
 // The datum feature symbol a datum reference names: id, CAD type, path, subtype and
 // property visibility.
 using TvxDatumReference = std::tuple<int32_t, int32_t, TvxString, int32_t, int32_t>;
+
+// The 16 elements of a transform, column by column. Nearly every transform only moves:
+// the rest is the identity, bit for bit, and only the translation is kept; any other
+// matrix has a block of its own. Elements go in and out exactly as they were given.
+class TVX_API TvxCompactMatrix {
+public:
+    TvxCompactMatrix() = default;  // every element 0, as a matrix never set reads
+    TvxCompactMatrix(const TvxCompactMatrix& other) { *this = other; }
+    TvxCompactMatrix(TvxCompactMatrix&& other) noexcept
+        : form_(std::exchange(other.form_, kZero)), move_(other.move_)
+    {
+    }
+    TvxCompactMatrix& operator=(const TvxCompactMatrix& other)
+    {
+        if (this != &other) {
+            TvxMatrix m = other.matrix();
+            assign(m.data());
+        }
+        return *this;
+    }
+    TvxCompactMatrix& operator=(TvxCompactMatrix&& other) noexcept
+    {
+        if (this != &other) {
+            drop();
+            form_ = std::exchange(other.form_, kZero);
+            move_ = other.move_;
+        }
+        return *this;
+    }
+    ~TvxCompactMatrix() { drop(); }
+
+    void assign(const double elements[16]);
+    void copyTo(double elements[16]) const;
+    TvxMatrix matrix() const
+    {
+        TvxMatrix m;
+        copyTo(m.data());
+        return m;
+    }
+
+private:
+    // Every element 0; the identity moved by move_; otherwise the block's address.
+    static constexpr uintptr_t kZero = 0;
+    static constexpr uintptr_t kMove = 1;
+    TvxMatrix* block() const { return form_ > kMove ? reinterpret_cast<TvxMatrix*>(form_) : nullptr; }
+    void drop()
+    {
+        delete block();
+        form_ = kZero;
+    }
+
+    uintptr_t form_ = kZero;
+    TvxVec3 move_{};
+};
+
+template <>
+struct TvxKeptInline<TvxCompactMatrix> : std::true_type {};
+template <>
+struct TvxMayHold<TvxCompactMatrix> : std::false_type {};
+
+// Stored and shown as the 16 elements it stands for.
+template <>
+struct TvxCodec<TvxCompactMatrix> {
+    static void put(TvxOut& out, const TvxCompactMatrix& v)
+    {
+        const TvxMatrix m = v.matrix();
+        out.putBytes(m.data(), sizeof m);
+    }
+    static bool get(TvxIn& in, TvxCompactMatrix& v)
+    {
+        TvxMatrix m;
+        if (!in.getBytes(m.data(), sizeof m)) return false;
+        v.assign(m.data());
+        return true;
+    }
+    static void print(TvxPrinter& p, const TvxCompactMatrix& v) { TvxCodec<TvxMatrix>::print(p, v.matrix()); }
+};
 
 struct TvxCrosshatchLineSegment {
     float dash;

@@ -24,7 +24,7 @@
 
 // 16 elements, column by column (element 4c + r holds row r of column c); the
 // translation stands in elements 12, 13 and 14.
-#define TVX_FIELDS_TvxTransform(F) F(DATA, TvxMatrix, Elements)
+#define TVX_FIELDS_TvxTransform(F) F(DATA, TvxCompactMatrix, Elements)
 
 #define TVX_EXTRAS_TvxTransform()                                                         \
     int setElements(const double elements[16]);                                           \
