@@ -622,9 +622,9 @@ public:
     // ==== Fields of identity, properties, materials, layers, features and the reader's services.
     FlatMap<norix_api::String, norix_api::String>* cadIdLabels = nullptr;  // made on first use, owned
     // Texts asked of every node, made once per read.
-    norix_api::String applicationName{"Morvane"};
-    TvxString subNodeKey{"SUBNODE"};
-    TvxString hiddenNodeKey{"__PLM_PS_Hidden"};
+    const norix_api::String applicationName{"Morvane"};
+    const TvxString subNodeKey{"SUBNODE"};
+    const TvxString hiddenNodeKey{"__PLM_PS_Hidden"};
     norix_api::Map<norix_api::String, norix60::MaterialSpecification*> materialSpecificationByName;
     norix_api::Map<TvxCrosshatchPattern*, norix60::CrosshatchPatternDefinition*> crosshatchPatternDefinitionByPattern;
     norix60::PropertyGroup* layerInformationGroup = nullptr;

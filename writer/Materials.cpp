@@ -72,7 +72,6 @@ double AlphaOf(const T* source)
     return source->HasAlpha() ? source->GetAlpha() : 1.0;
 }
 
-
 TvxString Prepared(String text)
 {
     PrepareExportText(text);
@@ -365,41 +364,27 @@ void JTWriter::GetAppearance(norix60::Occurrence* occurrence, norix60::Structure
                              norix60::ProductRevisionView* part, Array<norix60::Colour*>& colours,
                              norix60::Material*& material, norix60::MaterialSpecification*& materialSpec)
 {
-    // Each source is asked once whether it may carry appearance, and the part's
-    // appearance is looked up once, for the colours and the material alike.
-    const bool occurrenceMay = MayCarryAppearance(occurrence);
-    const bool instanceMay = MayCarryAppearance(instance);
-    const ViewAppearance* ofPart = nullptr;
     // The colours of the occurrence, else of the instance, else of the part.
-    if (occurrenceMay)
-        for (Object* o : AppearanceProperties(occurrence, norix60::norixClassColour, false))
-            colours.Append(static_cast<norix60::Colour*>(o));
-    if (colours.IsEmpty() && instanceMay)
-        for (Object* o : AppearanceProperties(instance, norix60::norixClassColour, false))
-            colours.Append(static_cast<norix60::Colour*>(o));
-    if (colours.IsEmpty() && part) {
-        ofPart = &AppearanceOf(part);
-        for (norix60::Colour* colour : ofPart->colours) colours.Append(colour);
-    }
+    CollectColourAndMaterialSpecs(colours, occurrence);
+    if (colours.IsEmpty()) CollectColourAndMaterialSpecs(colours, instance);
+    if (colours.IsEmpty() && part)
+        for (norix60::Colour* colour : AppearanceOf(part).colours) colours.Append(colour);
     if (!colours.IsEmpty()) return;
     // Without colours, the material: the occurrence's (with its material spec), else the
     // instance's, else the part's.
     if (occurrence) {
         norix60::Material* own = nullptr;
-        norix60::MaterialSpecification* spec = nullptr;
-        if (occurrenceMay) {
+        if (MayCarryAppearance(occurrence)) {
             own = AsMaterial(occurrence->ResolveMaterialRef());
             if (!own) own = occurrence->GetMaterial(0);
-            Array<Object*> found = AppearanceProperties(occurrence, norix60::norixClassMaterialSpecification, true);
-            if (!found.IsEmpty()) spec = static_cast<norix60::MaterialSpecification*>(found[0]);
         }
-        materialSpec = spec;
+        materialSpec = FindMaterialSpecification(occurrence);
         if (own) {
             material = own;
             return;
         }
     }
-    if (instanceMay)
+    if (MayCarryAppearance(instance))
         if (norix60::Material* own = AsMaterial(instance->ResolveMaterialRef())) {
             material = own;
             return;
@@ -408,9 +393,9 @@ void JTWriter::GetAppearance(norix60::Occurrence* occurrence, norix60::Structure
         material = nullptr;
         return;
     }
-    if (!ofPart) ofPart = &AppearanceOf(part);
-    materialSpec = ofPart->materialSpec;
-    material = ofPart->material;
+    const ViewAppearance& ofPart = AppearanceOf(part);
+    materialSpec = ofPart.materialSpec;
+    material = ofPart.material;
 }
 
 }  // namespace morvane

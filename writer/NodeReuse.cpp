@@ -123,10 +123,7 @@ bool JTWriter::FindEquivalentInstance(norix60::StructureUsage* instance, norix60
                                       TvxHierarchy** node)
 {
     *node = nullptr;
-    // IsInstanceEquivalentToPart(view, instance), with view the instance's own part.
-    if (view && instance->NumberOfRepresentationURIs() == 0 && NamesAgree(view, instance, view) &&
-        GetConvertedNodeAt(view, node))
-        return true;
+    if (IsInstanceEquivalentToPart(view, instance) && GetConvertedNodeAt(view, node)) return true;
     return FindInRegistry(
         instanceRegistry, instance, InstanceKey(instance),
         [&](norix60::StructureUsage* earlier) { return IsEquivalentInstance(instance, earlier); }, node);

@@ -503,12 +503,16 @@ std::string ItemText(const RefItem& item, bool bareId)
     return out;
 }
 
+namespace {
+bool IsRefSeparator(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+}  // namespace
+
 std::size_t CountRefs(std::string_view text, bool list)
 {
     if (!list) return 1;
     std::size_t words = 0;
     for (std::size_t k = 0; k < text.size(); ++k)
-        if (text[k] != ' ' && (k == 0 || text[k - 1] == ' ')) ++words;
+        if (!IsRefSeparator(text[k]) && (k == 0 || IsRefSeparator(text[k - 1]))) ++words;
     return words;
 }
 
@@ -523,9 +527,9 @@ void ParseRefs(std::string_view text, bool list, RefList& items)
     std::size_t i = 0, n = text.size();
     items.reserve(items.size() + CountRefs(text, list));
     while (i < n) {
-        while (i < n && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
+        while (i < n && IsRefSeparator(text[i])) ++i;
         std::size_t b = i;
-        while (i < n && !(text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
+        while (i < n && !IsRefSeparator(text[i])) ++i;
         if (b == i) break;
         RefItem item;
         item.text = text.substr(b, i - b);

@@ -81,7 +81,7 @@ Result ResolveItem(const Object* from, const RefItem& item, Handle& handle);
 // Opens another PLM XML file named relative to the document of from (once per document;
 // the document keeps it).
 Result OpenExternalDocument(const Object* from, const std::string& file, Object*& document);
-// Splits a URI list attribute's text into items; how many items at most it makes of text.
+// Splits a URI list attribute's text into items; how many items it makes of text.
 void ParseRefs(std::string_view text, bool list, RefList& items);
 std::size_t CountRefs(std::string_view text, bool list);
 

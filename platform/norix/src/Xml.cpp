@@ -247,7 +247,7 @@ Result LoadImpl(std::vector<char>& buffer, const String& fileName, norix60::Docu
                    "the id \"" + o->FindText(&model::kIdAttribute)->Str() + "\" is used before, at line " +
                        std::to_string(holder->GetSourceLine()));
     for (Object* o : built.withRefs)
-        for (const AttributeSlot& s : o->Slots()) {
+        for (AttributeSlot& s : o->Slots()) {
             if (!s.refs) continue;
             // Lists hold ids and single references URIs; either form is read in both.
             // A bare text in a single reference that names no element is a file URI.
@@ -326,8 +326,10 @@ struct SpecialBytes {
     bool content[256] = {};
     constexpr SpecialBytes()
     {
-        for (int c = 0; c < 32; ++c) attribute[c] = content[c] = true;
-        for (unsigned char c : {'&', '<', '>', '"'}) attribute[c] = content[c] = true;
+        for (int c = 0; c < 32; ++c) attribute[c] = content[c] = c != '\t' && c != '\n';
+        attribute[static_cast<unsigned char>('\t')] = attribute[static_cast<unsigned char>('\n')] = true;
+        for (unsigned char c : {'&', '<', '>'}) attribute[c] = content[c] = true;
+        attribute[static_cast<unsigned char>('"')] = true;
     }
 };
 constexpr SpecialBytes kSpecial{};

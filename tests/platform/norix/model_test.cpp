@@ -668,7 +668,7 @@ TEST(Building, ALoadedElementGrowsPastWhatItWasReadWith)
     ASSERT_TRUE(l.result.Ok()) << Messages(l.result);
     auto* a = static_cast<ProductRevisionView*>(l.doc->ResolveId("a"));
     auto* x = static_cast<Instance*>(l.doc->ResolveId("x"));
-    // A list split at a tab holds more items than its spaces tell.
+    // A tab parts the items of a list as a space does.
     ASSERT_EQ(a->NumberOfInstanceRefs(), 3u);
     for (const char* id : {"y", "z", "x"}) ASSERT_TRUE(a->AddInstanceRef(l.doc->ResolveId(id)).Ok());
     ASSERT_TRUE(a->SetName(String("assembly A")).Ok());

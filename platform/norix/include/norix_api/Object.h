@@ -162,6 +162,8 @@ public:
     // Replaces the first element of the class by child (or removes it when child is null).
     Result ReplaceElement(ClassId cls, Object* child);
     const CompactVector<AttributeSlot>& Slots() const { return slots_; }
+    // Loader: the slots whose references it resolves.
+    CompactVector<AttributeSlot>& Slots() { return slots_; }
     std::string_view ContentText() const { return content_; }
     // Loader: the content and a new last slot, their texts in the object's arena while
     // it is open on the thread.
@@ -259,8 +261,10 @@ public:
     ~RefList() { Reset(); }
 
     explicit operator bool() const { return block_ != nullptr; }
-    RefList& operator*() const { return const_cast<RefList&>(*this); }
-    RefList* operator->() const { return const_cast<RefList*>(this); }
+    RefList& operator*() { return *this; }
+    const RefList& operator*() const { return *this; }
+    RefList* operator->() { return this; }
+    const RefList* operator->() const { return this; }
 
     // Absent.
     void Reset();

@@ -128,8 +128,11 @@ public:
     TvxCompactMatrix& operator=(const TvxCompactMatrix& other)
     {
         if (this != &other) {
-            TvxMatrix m = other.matrix();
-            assign(m.data());
+            // The same form: a block of its own for a block, the zero or moved identity as it is.
+            TvxMatrix* copy = other.block() ? new TvxMatrix(*other.block()) : nullptr;
+            drop();
+            form_ = copy ? reinterpret_cast<uintptr_t>(copy) : other.form_;
+            move_ = other.move_;
         }
         return *this;
     }
