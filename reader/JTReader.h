@@ -67,6 +67,7 @@ public:
         Run& run = RunOf(key);
         auto at = run.end();
         if (!run.empty() && key <= records_[run.back()].first) {
+            if (records_[run.back()].first == key) return records_[run.back()].second;  // the newest
             at = Place(run, key);
             if (at != run.end() && records_[*at].first == key) return records_[*at].second;
         }
@@ -85,6 +86,7 @@ public:
             run = &found->second;
         }
         if (run->empty() || key > records_[run->back()].first) return nullptr;
+        if (records_[run->back()].first == key) return &records_[run->back()].second;  // the newest
         auto at = Place(*run, key);
         return at != run->end() && records_[*at].first == key ? &records_[*at].second : nullptr;
     }
