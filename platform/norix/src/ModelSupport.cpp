@@ -1,6 +1,7 @@
 #include "ModelSupport.h"
 
 #include <algorithm>
+#include <bit>
 #include <atomic>
 #include <charconv>
 #include <cmath>
@@ -241,6 +242,55 @@ std::string FormatDoubles(const double* values, std::size_t count)
     }
     out.resize(static_cast<std::size_t>(at - out.data()));
     return out;
+}
+
+namespace {
+constexpr std::string_view kMoveStart = "1 0 0 0 0 1 0 0 0 0 1 0 ";
+constexpr std::string_view kMoveEnd = " 1";
+constexpr std::size_t kMoveAt = 12;  // the translation's first number
+}  // namespace
+
+bool IsMove(const double* matrix)
+{
+    for (std::size_t i = 0; i < 16; ++i) {
+        if (i >= kMoveAt && i < kMoveAt + 3) {
+            if (!std::isfinite(matrix[i])) return false;
+        } else if (std::bit_cast<std::uint64_t>(matrix[i]) != std::bit_cast<std::uint64_t>(i % 5 == 0 ? 1.0 : 0.0)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void MoveMatrix(const double* move, double* matrix)
+{
+    for (std::size_t i = 0; i < 16; ++i) matrix[i] = i % 5 == 0 ? 1.0 : 0.0;
+    std::copy(move, move + 3, matrix + kMoveAt);
+}
+
+bool ReadMove(std::string_view text, double* move)
+{
+    if (text.size() <= kMoveStart.size() + kMoveEnd.size() || !text.starts_with(kMoveStart) || !text.ends_with(kMoveEnd))
+        return false;
+    std::string_view rest = text.substr(kMoveStart.size(), text.size() - kMoveStart.size() - kMoveEnd.size());
+    for (std::size_t k = 0; k < 3; ++k) {
+        const std::size_t end = k < 2 ? rest.find(' ') : rest.size();
+        if (end == std::string_view::npos) return false;
+        const std::string_view number = rest.substr(0, end);
+        char shortest[kDoubleChars];
+        if (!ParseDouble(number, move[k]) || !std::isfinite(move[k]) ||
+            std::string_view(shortest, static_cast<std::size_t>(PutDouble(shortest, move[k]) - shortest)) != number)
+            return false;
+        rest.remove_prefix(k < 2 ? end + 1 : end);
+    }
+    return true;
+}
+
+std::string MoveText(const double* move)
+{
+    double matrix[16];
+    MoveMatrix(move, matrix);
+    return FormatDoubles(matrix, 16);
 }
 
 std::string FormatInts(const int* values, std::size_t count)

@@ -34,6 +34,13 @@ bool ParseInts(std::string_view text, Array<int>& values);
 // The same into values: the first room numbers there, count all of them.
 bool ParseDoublesInto(std::string_view text, double* values, std::size_t room, std::size_t& count);
 std::string FormatDoubles(const double* values, std::size_t count);
+// A transform that only moves (the identity bit for bit, a finite translation), kept as its
+// three numbers. The sixteen numbers are the matrix column by column. ReadMove takes a
+// text only when the move's own text (MoveText) is that text, byte for byte.
+bool IsMove(const double* matrix);
+void MoveMatrix(const double* move, double* matrix);
+bool ReadMove(std::string_view text, double* move);
+std::string MoveText(const double* move);
 std::string FormatInts(const int* values, std::size_t count);
 std::string FormatVector(const Vector& v);
 // Whether text reads as a value of the attribute's kind.

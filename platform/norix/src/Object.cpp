@@ -577,10 +577,28 @@ void Object::StartLoadedRefs(RefList& refs, std::size_t n) const
     else refs.reserve(n);
 }
 
+namespace {
+// A pure move's three numbers as the bytes content_ keeps, and back.
+std::string_view MoveBytes(const double* move) { return std::string_view(reinterpret_cast<const char*>(move), 3 * sizeof(double)); }
+void ReadMoveBytes(std::string_view bytes, double* move) { std::memcpy(move, bytes.data(), 3 * sizeof(double)); }
+}  // namespace
+
 void Object::SetContentText(std::string_view text)
 {
-    SetLoadedText(content_, text);
+    // Transforms are nearly all pure moves: three numbers take less than their text.
+    double move[3];
+    contentIsMove_ = model::ReadMove(text, move);
+    SetLoadedText(content_, contentIsMove_ ? MoveBytes(move) : text);
     hasContent_ = true;
+}
+
+std::string_view Object::ContentText(std::string& scratch) const
+{
+    if (!contentIsMove_) return content_;
+    double move[3];
+    ReadMoveBytes(content_, move);
+    scratch = model::MoveText(move);
+    return scratch;
 }
 
 const CompactText* Object::FindText(const AttributeInfo* info) const
@@ -782,7 +800,8 @@ Array<String> Object::GetAttributeNames() const
 
 Result Object::GetContent(String& content) const
 {
-    content = String(std::string_view(content_));
+    std::string scratch;
+    content = String(ContentText(scratch));
     return hasContent_ ? Result() : Result(kErrorNotSet, "the element has no content");
 }
 
@@ -791,6 +810,7 @@ Result Object::SetContent(const String& content)
     if (model::AccessorFails(this, "SetContent")) return model::Refused(this, "SetContent");
     content_ = content.ToUtf8();
     hasContent_ = true;
+    contentIsMove_ = false;
     return Result();
 }
 
@@ -798,6 +818,14 @@ Result Object::GetContent(Array<double>& numbers) const
 {
     numbers.Clear();
     if (!hasContent_) return Result(kErrorNotSet, "the element has no content");
+    if (contentIsMove_) {
+        double move[3], matrix[16];
+        ReadMoveBytes(content_, move);
+        model::MoveMatrix(move, matrix);
+        numbers.Reserve(16);
+        for (double v : matrix) numbers.Append(v);
+        return Result();
+    }
     if (!model::ParseDoubles(content_, numbers)) return Result(kErrorBadValue, "the content is not a list of numbers");
     return Result();
 }
@@ -807,6 +835,7 @@ Result Object::SetContent(const Array<double>& numbers)
     if (model::AccessorFails(this, "SetContent")) return model::Refused(this, "SetContent");
     content_ = model::FormatDoubles(numbers.Data(), numbers.Count());
     hasContent_ = true;
+    contentIsMove_ = false;
     return Result();
 }
 
@@ -814,9 +843,15 @@ Result Object::GetContent(Transf& transf) const
 {
     if (!hasContent_) return Result(kErrorNotSet, "the element has no content");
     double n[16];
-    std::size_t count = 0;
-    if (!model::ParseDoublesInto(content_, n, 16, count)) return Result(kErrorBadValue, "the content is not a list of numbers");
-    if (count != 16) return Result(kErrorBadValue, "a transform holds sixteen numbers");
+    if (contentIsMove_) {
+        double move[3];
+        ReadMoveBytes(content_, move);
+        model::MoveMatrix(move, n);
+    } else {
+        std::size_t count = 0;
+        if (!model::ParseDoublesInto(content_, n, 16, count)) return Result(kErrorBadValue, "the content is not a list of numbers");
+        if (count != 16) return Result(kErrorBadValue, "a transform holds sixteen numbers");
+    }
     double m[16];
     for (int c = 0; c < 4; ++c)
         for (int row = 0; row < 4; ++row) m[4 * row + c] = n[4 * c + row];
@@ -832,7 +867,9 @@ Result Object::SetContent(const Transf& transf)
     for (int c = 0; c < 4; ++c)
         for (int row = 0; row < 4; ++row) n[4 * c + row] = m[4 * row + c];
     if (model::AccessorFails(this, "SetContent")) return model::Refused(this, "SetContent");
-    content_ = model::FormatDoubles(n, 16);
+    contentIsMove_ = model::IsMove(n);
+    if (contentIsMove_) content_ = MoveBytes(n + 12);  // the translation
+    else content_ = model::FormatDoubles(n, 16);
     hasContent_ = true;
     return Result();
 }
@@ -842,6 +879,7 @@ Result Object::RemoveContent()
     if (model::AccessorFails(this, "RemoveContent")) return model::Refused(this, "RemoveContent");
     content_ = std::string_view();
     hasContent_ = false;
+    contentIsMove_ = false;
     return Result();
 }
 

@@ -512,7 +512,7 @@ Result WriteXml(const norix60::Document& document, XmlWriter& out)
         }
         out.Put(">");
         bool raw = item.raw || o->HasContent();
-        if (o->HasContent()) out.Escaped(o->ContentText(), false);
+        if (o->HasContent()) out.Escaped(o->ContentText(text), false);
         else if (!raw) out.Put("\n");
         work.push_back(Item{o, item.depth, true, item.raw});
         for (std::size_t i = o->NumberOfElements(); i-- > 0;) work.push_back(Item{o->GetElement(i), item.depth + 1, false, raw});

@@ -14,6 +14,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gxkernel/gx.h"
 #include "gxkernel/testing.h"
@@ -507,7 +508,8 @@ TEST(Building, NumberListsKeepTheirLongestNumbersWhole)
     ProductDef* pd = doc->AddProductDef();
     auto* t = new Transform(pd);
     ASSERT_TRUE(t->SetContent(numbers).Ok());
-    EXPECT_EQ(t->ContentText(), "-2.2250738585072014e-308 -5e-324 -1.7976931348623157e+308 -0 NaN INF -INF "
+    std::string scratch;
+    EXPECT_EQ(t->ContentText(scratch), "-2.2250738585072014e-308 -5e-324 -1.7976931348623157e+308 -0 NaN INF -INF "
                                 "-1.2345678901234567e-100");
     Array<double> back;
     ASSERT_TRUE(t->GetContent(back).Ok());
@@ -516,6 +518,85 @@ TEST(Building, NumberListsKeepTheirLongestNumbersWhole)
         if (std::isnan(numbers[i])) continue;
         EXPECT_EQ(std::bit_cast<std::uint64_t>(back[i]), std::bit_cast<std::uint64_t>(numbers[i])) << i;
     }
+}
+
+TEST(Building, TransformsComeBackBitForBitThroughLoadAndSave)
+{
+    // Pure moves and their near misses: each must read and save as its text does when
+    // it is set as text.
+    const std::string identity = "1 0 0 0 0 1 0 0 0 0 1 0 ";
+    const std::vector<std::string> contents = {
+        identity + "0 0 0 1",
+        identity + "0.01 -0 1e-05 1",
+        identity + "-2.2250738585072014e-308 5e-324 1.7976931348623157e+308 1",
+        identity + "0.010 0 0 1",  // not the shortest form
+        identity + "+5 0 0 1",
+        identity + "NaN INF -INF 1",
+        identity + "1  2 3 1",
+        identity + "1\t2 3 1",
+        identity + "1 2 3 1 ",
+        identity + "1 2 3 2",
+        identity + "1 2 1",
+        identity + "1 2 3 4 1",
+        identity + "a 2 3 1",
+        "1 0 0 0 0 1 0 0 0 0 1 -0 1 2 3 1",
+        "1.0 0 0 0 0 1 0 0 0 0 1 0 1 2 3 1",
+        "0 1 0 0 -1 0 0 0 0 0 1 0 4 5 6 1",
+    };
+    std::string body = "<ProductDef id=\"pd\">\n";
+    for (const std::string& c : contents) body += "<Transform>" + c + "</Transform>\n";
+    body += "</ProductDef>\n";
+    Loaded l = Load(Doc(body));
+    ASSERT_NE(l.doc, nullptr) << Messages(l.result);
+    const std::string saved = Save(*l.doc);
+    for (const std::string& c : contents) EXPECT_NE(saved.find("<Transform>" + c + "</Transform>"), std::string::npos) << c;
+
+    auto bits = [](const double* v, std::size_t n) {
+        std::vector<std::uint64_t> out;
+        for (std::size_t i = 0; i < n; ++i) out.push_back(std::bit_cast<std::uint64_t>(v[i]));
+        return out;
+    };
+    auto matrix = [&](const norix_api::Transf& t) {
+        double m[16];
+        t.ToMatrix4x4(m);
+        return bits(m, 16);
+    };
+    Object* pd = l.doc->GetElement(0);
+    ASSERT_EQ(pd->NumberOfElements(), contents.size());
+    auto memory = std::make_unique<Document>();
+    ProductDef* made = memory->AddProductDef();
+    for (std::size_t i = 0; i < contents.size(); ++i) {
+        SCOPED_TRACE(contents[i]);
+        Object* loaded = pd->GetElement(i);
+        auto* text = new Transform(made);
+        ASSERT_TRUE(text->SetContent(String(contents[i])).Ok());
+        String a, b;
+        ASSERT_TRUE(loaded->GetContent(a).Ok());
+        ASSERT_TRUE(text->GetContent(b).Ok());
+        EXPECT_EQ(a.ToUtf8(), b.ToUtf8());
+        Array<double> na, nb;
+        EXPECT_EQ(Messages(loaded->GetContent(na)), Messages(text->GetContent(nb)));
+        EXPECT_EQ(bits(na.Data(), na.Count()), bits(nb.Data(), nb.Count()));
+        norix_api::Transf ta, tb;
+        Result ra = loaded->GetContent(ta), rb = text->GetContent(tb);
+        EXPECT_EQ(Messages(ra), Messages(rb));
+        EXPECT_EQ(matrix(ta), matrix(tb));
+        if (!ra.Ok()) continue;
+        // Set as a transform, it reads back bit for bit and saves as its numbers do.
+        auto* set = new Transform(made);
+        auto* numbers = new Transform(made);
+        ASSERT_TRUE(set->SetContent(ta).Ok());
+        ASSERT_TRUE(numbers->SetContent(nb).Ok());
+        norix_api::Transf back;
+        ASSERT_TRUE(set->GetContent(back).Ok());
+        EXPECT_EQ(matrix(back), matrix(ta));
+        std::string scratch, other;
+        EXPECT_EQ(set->ContentText(scratch), numbers->ContentText(other));
+    }
+    const std::string inMemory = Save(*memory);
+    Loaded again = Load(inMemory);
+    ASSERT_NE(again.doc, nullptr) << Messages(again.result);
+    EXPECT_EQ(Save(*again.doc), inMemory);
 }
 
 TEST(Building, ObjectsMadeInMemoryGetIdsForTheirReferences)

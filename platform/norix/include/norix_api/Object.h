@@ -164,7 +164,9 @@ public:
     const CompactVector<AttributeSlot>& Slots() const { return slots_; }
     // Loader: the slots whose references it resolves.
     CompactVector<AttributeSlot>& Slots() { return slots_; }
-    std::string_view ContentText() const { return content_; }
+    // The content's text as it is saved; scratch holds it when the object keeps the content
+    // in another form.
+    std::string_view ContentText(std::string& scratch) const;
     // Loader: the content and a new last slot, their texts in the object's arena while
     // it is open on the thread.
     void SetContentText(std::string_view text);
@@ -210,6 +212,7 @@ private:
     CompactText content_;
     std::uint32_t sourceLine_ = 0;
     bool hasContent_ = false;
+    bool contentIsMove_ = false;  // content_ holds a pure move's three numbers, not a text
     mutable Anchor* anchor_ = nullptr;
 };
 
