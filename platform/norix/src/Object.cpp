@@ -440,7 +440,8 @@ Result Object::InsertElement(std::size_t pos, Object* child)
 {
     if (model::AccessorFails(this, "AddElement")) return model::Refused(this, "AddElement");
     if (!child) return Result(kErrorRefused, "no element to add");
-    for (const Object* o = this; o; o = o->owner_)
+    const Object* root = this;  // the top of this tree, met on the way up
+    for (const Object* o = this; o; root = o, o = o->owner_)
         if (o == child) return Result(kErrorRefused, "an element cannot hold itself or its owner");
     child->Unlink();
     if (child->anchor_ && child->anchor_->rare) {
@@ -455,7 +456,7 @@ Result Object::InsertElement(std::size_t pos, Object* child)
         InvalidateCache();
     }
     child->owner_ = this;
-    child->RegisterIds(GetRootData(false));
+    child->RegisterIds(root->OwnRootData());
     return Result();
 }
 
