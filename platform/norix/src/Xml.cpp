@@ -443,7 +443,6 @@ private:
     // Writes text escaped at out, which has room for kLongestReference bytes per byte of it.
     static char* EscapeInto(char* out, std::string_view text, const bool* special)
     {
-        const bool attribute = special == kSpecial.attribute;
         for (char ch : text) {
             const unsigned char c = static_cast<unsigned char>(ch);
             if (!special[c]) {
@@ -458,14 +457,12 @@ private:
             if (!ref.empty()) {
                 std::memcpy(out, ref.data(), ref.size());
                 out += ref.size();
-            } else if (c < 32 && (attribute || (c != '\t' && c != '\n'))) {
+            } else {  // a control character the table marks
                 *out++ = '&';
                 *out++ = '#';
                 if (c >= 10) *out++ = static_cast<char>('0' + c / 10);
                 *out++ = static_cast<char>('0' + c % 10);
                 *out++ = ';';
-            } else {
-                *out++ = ch;
             }
         }
         return out;
