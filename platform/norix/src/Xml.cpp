@@ -378,6 +378,7 @@ public:
     void Put(std::string_view text)
     {
         if (text.size() > Room()) return PutLong(text);
+        if (text.empty()) return;  // an empty view may have no data at all
         std::memcpy(next_, text.data(), text.size());
         next_ += text.size();
     }
@@ -398,7 +399,7 @@ public:
             return;
         }
         *next_++ = ' ';
-        std::memcpy(next_, name.data(), name.size());
+        if (!name.empty()) std::memcpy(next_, name.data(), name.size());
         next_ += name.size();
         *next_++ = '=';
         *next_++ = '"';
