@@ -133,26 +133,34 @@ namespace {
 std::atomic<long> g_failAfter{-1};
 std::atomic<size_t> g_allocations{0};
 std::atomic<size_t> g_live{0};
+
+// The counts are for tests, which allocate on one thread: counted without a locked
+// instruction (every allocation of the module comes here), so allocations made at the
+// same moment on two threads may count once.
+void Count(std::atomic<size_t>& counter, long change)
+{
+    counter.store(counter.load(std::memory_order_relaxed) + static_cast<size_t>(change), std::memory_order_relaxed);
+}
 }  // namespace
 
 void* Allocator::allocate(std::size_t size) noexcept
 {
-    long left = g_failAfter.load();
+    long left = g_failAfter.load(std::memory_order_relaxed);
     if (left == 0) return nullptr;
     if (left > 0) g_failAfter.store(left - 1);
-    ++g_allocations;
+    Count(g_allocations, 1);
     void* p = ::operator new(size == 0 ? 1 : size, std::nothrow);
-    if (p) ++g_live;
+    if (p) Count(g_live, 1);
     return p;
 }
 
 namespace internal {
 bool CountAllocation()
 {
-    long left = g_failAfter.load();
+    long left = g_failAfter.load(std::memory_order_relaxed);
     if (left == 0) return false;
     if (left > 0) g_failAfter.store(left - 1);
-    ++g_allocations;
+    Count(g_allocations, 1);
     return true;
 }
 }  // namespace internal
@@ -160,7 +168,7 @@ bool CountAllocation()
 void Allocator::deallocate(void* pointer) noexcept
 {
     if (!pointer) return;
-    --g_live;
+    Count(g_live, -1);
     ::operator delete(pointer);
 }
 

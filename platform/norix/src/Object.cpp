@@ -217,19 +217,68 @@ namespace internal {
 Arena* ArenaOf(const Object* o) { return PrefixOf(const_cast<Object*>(o)); }
 }  // namespace internal
 
+namespace {
+// Gives back the memory of the objects a teardown destroyed: an arena's references in
+// one step per run of objects from it, so that a loaded document's end costs no atomic
+// operation per object.
+class Releases {
+public:
+    Releases() = default;
+    Releases(const Releases&) = delete;
+    Releases& operator=(const Releases&) = delete;
+    ~Releases() { Flush(); }
+    void Add(void* object)
+    {
+        internal::Arena* arena = PrefixOf(object);
+        if (!arena) return Allocator::deallocate(static_cast<char*>(object) - kPrefix);
+        if (arena != arena_) {
+            Flush();
+            arena_ = arena;
+        }
+        ++count_;
+    }
+
+private:
+    void Flush()
+    {
+        if (arena_) arena_->Release(count_);
+        arena_ = nullptr;
+        count_ = 0;
+    }
+    internal::Arena* arena_ = nullptr;
+    std::size_t count_ = 0;
+};
+}  // namespace
+
 Object::~Object()
 {
     if (owner_) Unlink();
-    // Iterative, so that a very deep tree cannot exhaust the stack.
-    std::vector<Object*> work(children_.begin(), children_.end());
-    children_.Reset();
-    while (!work.empty()) {
-        Object* c = work.back();
-        work.pop_back();
-        work.insert(work.end(), c->children_.begin(), c->children_.end());
-        c->children_.clear();
-        c->owner_ = nullptr;
-        delete c;
+    if (children_.empty()) {
+        children_.Reset();
+    } else {
+        // Iterative, so that a very deep tree cannot exhaust the stack. Every class of the
+        // model gives its memory back through Object's delete, so each element is destroyed
+        // and its memory given back here, the arena's share counted for the whole tree.
+        std::vector<Object*> work(children_.begin(), children_.end());
+        children_.Reset();
+        Releases releases;
+        while (!work.empty()) {
+            Object* c = work.back();
+            work.pop_back();
+            work.insert(work.end(), c->children_.begin(), c->children_.end());
+            c->children_.clear();
+            c->owner_ = nullptr;
+            // Ask early for what the next ones will touch: the one after next, the next
+            // one's anchor and attributes.
+            if (const std::size_t n = work.size()) {
+                if (n > 1) __builtin_prefetch(work[n - 2]);
+                __builtin_prefetch(work[n - 1]->anchor_);
+                __builtin_prefetch(work[n - 1]->slots_.begin());
+            }
+            void* memory = dynamic_cast<void*>(c);
+            c->~Object();
+            releases.Add(memory);
+        }
     }
     if (anchor_) {
         anchor_->DropRare();
@@ -336,18 +385,23 @@ String Object::EnsureId() { return String(EnsureIdText()); }
 std::string_view Object::EnsureIdText()
 {
     if (const CompactText* id = FindText(&kIdAttribute)) return id->View();
-    RootData* data = GetRootData(true);
+    return internal::GiveNewId(*this, *GetRootData(true));
+}
+
+namespace internal {
+std::string_view GiveNewId(Object& o, Object::RootData& data)
+{
+    // The candidate goes into the object's slot first, so that one probe of the index both
+    // tests it and, when it is free, registers the object under it.
+    CompactText& slot = o.AppendSlot(&kIdAttribute).text;
     char candidate[24] = {'i', 'd'};
-    std::string_view text;
     do {
-        char* end = std::to_chars(candidate + 2, candidate + sizeof candidate, data->nextId++).ptr;
-        text = std::string_view(candidate, std::size_t(end - candidate));
-    } while (data->ids.Contains(text));
-    CompactText& slot = MakeSlot(&kIdAttribute).text;
-    slot = text;
-    data->ids.Insert(this);
+        char* end = std::to_chars(candidate + 2, candidate + sizeof candidate, data.nextId++).ptr;
+        slot = std::string_view(candidate, std::size_t(end - candidate));
+    } while (!data.ids.InsertNew(&o, slot.View()));
     return slot.View();
 }
+}  // namespace internal
 
 Object* Object::ResolveId(const String& id) const
 {
@@ -386,7 +440,8 @@ Result Object::InsertElement(std::size_t pos, Object* child)
 {
     if (model::AccessorFails(this, "AddElement")) return model::Refused(this, "AddElement");
     if (!child) return Result(kErrorRefused, "no element to add");
-    for (const Object* o = this; o; o = o->owner_)
+    const Object* root = this;  // the top of this tree, met on the way up
+    for (const Object* o = this; o; root = o, o = o->owner_)
         if (o == child) return Result(kErrorRefused, "an element cannot hold itself or its owner");
     child->Unlink();
     if (child->anchor_ && child->anchor_->rare) {
@@ -401,7 +456,7 @@ Result Object::InsertElement(std::size_t pos, Object* child)
         InvalidateCache();
     }
     child->owner_ = this;
-    child->RegisterIds(GetRootData(false));
+    child->RegisterIds(root->OwnRootData());
     return Result();
 }
 

@@ -73,6 +73,16 @@ public:
     bool Contains(std::string_view id) const { return set_.find(id) != set_.end(); }
     // Registers o under its id; the object already registered under it, or o.
     Object* Insert(Object* o) { return *set_.insert(o).first; }
+    // Registers o under id, which is already o's id, when no object has it; false otherwise.
+    bool InsertNew(Object* o, std::string_view id)
+    {
+        bool inserted = false;
+        set_.lazy_emplace(id, [&](const auto& construct) {
+            construct(o);
+            inserted = true;
+        });
+        return inserted;
+    }
     // Takes o out when it is the object registered under its id.
     void Erase(Object* o)
     {
@@ -141,9 +151,11 @@ public:
     // Memory for a text of an object made in this arena (no reference: the object has one).
     void* TakeText(std::size_t size) { return Take(size); }
     void Retain() { refs_.fetch_add(1, std::memory_order_relaxed); }
-    void Release()
+    void Release() { Release(1); }
+    // Drops n references at once (a teardown's share of the objects it destroyed).
+    void Release(std::size_t n)
     {
-        if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+        if (refs_.fetch_sub(n, std::memory_order_acq_rel) == n) delete this;
     }
 
     Arena() = default;
@@ -171,6 +183,9 @@ private:
     char* end_ = nullptr;
     std::size_t blockSize_ = 4096;
 };
+
+// Gives o, which has no id, the next free id of its tree's data; returns it.
+std::string_view GiveNewId(Object& o, Object::RootData& data);
 
 // The arena an object was made in, or null for one of its own allocation.
 Arena* ArenaOf(const Object* o);

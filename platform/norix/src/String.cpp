@@ -10,7 +10,12 @@ namespace {
 
 void AppendUtf8(std::u16string& out, std::string_view in)
 {
+    // ASCII, the common text, unit for byte; the decoding takes over at the first other byte.
     size_t i = 0;
+    const size_t start = out.size();
+    out.resize(start + in.size());
+    for (; i < in.size() && static_cast<unsigned char>(in[i]) < 0x80; ++i) out[start + i] = static_cast<char16_t>(in[i]);
+    out.resize(start + i);
     while (i < in.size()) {
         unsigned char c = static_cast<unsigned char>(in[i]);
         char32_t cp;
@@ -104,9 +109,13 @@ String String::FromInt(long long value) { return Format("%lld", value); }
 
 std::string String::ToUtf8() const
 {
-    std::string out;
-    out.reserve(units_.size());
-    for (size_t i = 0; i < units_.size(); ++i) {
+    // ASCII, the common text, byte for unit; the encoding takes over at the first other unit.
+    std::string out(units_.size(), '\0');
+    size_t i = 0;
+    for (; i < units_.size() && units_[i] < 0x80; ++i) out[i] = static_cast<char>(units_[i]);
+    if (i == units_.size()) return out;
+    out.resize(i);
+    for (; i < units_.size(); ++i) {
         char32_t cp = units_[i];
         if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < units_.size() && units_[i + 1] >= 0xDC00 && units_[i + 1] <= 0xDFFF) {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (units_[i + 1] - 0xDC00);

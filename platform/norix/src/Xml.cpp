@@ -349,32 +349,62 @@ bool RefsText(const AttributeSlot& s, std::string& out)
     return any;
 }
 
+// The walks of a save wait mostly on memory: each asks early for the object after next and
+// for the next one's attributes.
+template <class Items, class ObjectOf>
+void PrefetchNext(const Items& work, ObjectOf objectOf)
+{
+    const std::size_t n = work.size();
+    if (n == 0) return;
+    if (n > 1) __builtin_prefetch(objectOf(work[n - 2]));
+    __builtin_prefetch(objectOf(work[n - 1])->Slots().begin());
+}
+void PrefetchNext(const std::vector<Object*>& work)
+{
+    PrefetchNext(work, [](const Object* o) { return o; });
+}
+
 // Objects referred to without an id get one, so that the reference can be written:
 // first gathered (each with the object that refers to it), so that the id index grows
-// once, then given their ids in document order.
+// once, then given their ids in document order. A document without an id index yet (one
+// built through the accessors) has its ids indexed by the same walk.
 Result AssignReferencedIds(const norix60::Document& document)
 {
     Result r;
+    auto& doc = const_cast<norix60::Document&>(document);
+    Object::RootData* data = doc.GetOwner() ? doc.GetRootData(true) : doc.GetRootData(false);
     std::vector<std::pair<const Object*, Object*>> unnamed;
-    std::vector<const Object*> work{&document};
+    std::vector<Object*> named;  // without an index: the objects with ids, in document order
+    std::vector<Object*> work{&doc};
     while (!work.empty()) {
-        const Object* o = work.back();
+        Object* o = work.back();
         work.pop_back();
-        for (const AttributeSlot& s : o->Slots())
+        for (const AttributeSlot& s : o->Slots()) {
+            if (s.info == &model::kIdAttribute && !data) named.push_back(o);
             if (s.refs)
                 for (const RefItem& item : *s.refs) {
                     Object* t = item.target.Get();
                     if (t && !item.foreign && !t->HasId()) unnamed.emplace_back(o, t);
                 }
+        }
         for (std::size_t i = o->NumberOfElements(); i-- > 0;) work.push_back(o->GetElement(i));
+        PrefetchNext(work);
     }
     if (unnamed.empty()) return r;
-    Object::RootData* data = const_cast<norix60::Document&>(document).GetRootData(true);
-    data->ids.Reserve(data->ids.Size() + unnamed.size());
+    if (!data) {
+        data = doc.StartRootData();
+        data->ids.Reserve(named.size() + unnamed.size());
+        for (Object* o : named) data->ids.Insert(o);
+    } else {
+        data->ids.Reserve(data->ids.Size() + unnamed.size());
+    }
     for (const auto& [o, t] : unnamed) {
         if (t->HasId()) continue;  // referred to more than once
-        if (t->GetRoot() != &document)
-            r.AddError(kErrorUnresolved, 1, String(o->GetClassName().ToUtf8() + " refers to an element outside the document"));
+        if (t->GetRoot() == &document) {
+            internal::GiveNewId(*t, *data);
+            continue;
+        }
+        r.AddError(kErrorUnresolved, 1, String(o->GetClassName().ToUtf8() + " refers to an element outside the document"));
         t->EnsureIdText();
     }
     return r;
@@ -395,52 +425,115 @@ struct SpecialBytes {
 };
 constexpr SpecialBytes kSpecial{};
 
-// Writes XML as it goes, so that a save holds no second copy of the document. The
-// escaping is pugixml's: markup characters, and in attributes every control character,
-// become references, so that reading gives the same text back.
+// Writes XML as it goes, so that a save holds no second copy of the document: into a
+// buffer of its own, handed to the sink whenever it is full. The escaping is pugixml's:
+// markup characters, and in attributes every control character, become references, so
+// that reading gives the same text back.
 class XmlWriter {
 public:
-    explicit XmlWriter(std::function<bool(const char*, std::size_t)> sink) : sink_(std::move(sink)) {}
+    explicit XmlWriter(std::function<bool(const char*, std::size_t)> sink)
+        : sink_(std::move(sink)), buffer_(new char[kBufferSize]), next_(buffer_.get()), end_(next_ + kBufferSize)
+    {
+    }
 
     void Put(std::string_view text)
     {
-        buffer_.append(text);
-        if (buffer_.size() >= (1u << 20)) Flush();
+        if (text.size() > Room()) return PutLong(text);
+        if (text.empty()) return;  // an empty view may have no data at all
+        std::memcpy(next_, text.data(), text.size());
+        next_ += text.size();
+    }
+    void Put(char c)
+    {
+        if (next_ == end_) Flush();
+        *next_++ = c;
+    }
+    // ` name="value"`, the value escaped.
+    void Attribute(std::string_view name, std::string_view value)
+    {
+        if (name.size() + kLongestReference * value.size() + 4 > Room()) {
+            Put(' ');
+            Put(name);
+            Put("=\"");
+            Escaped(value, true);
+            Put('"');
+            return;
+        }
+        *next_++ = ' ';
+        if (!name.empty()) std::memcpy(next_, name.data(), name.size());
+        next_ += name.size();
+        *next_++ = '=';
+        *next_++ = '"';
+        next_ = EscapeInto(next_, value, kSpecial.attribute);
+        *next_++ = '"';
     }
     void Escaped(std::string_view text, bool attribute)
     {
-        std::size_t from = 0;
         const bool* special = attribute ? kSpecial.attribute : kSpecial.content;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            unsigned char c = static_cast<unsigned char>(text[i]);
-            if (!special[c]) continue;
-            const char* ref = nullptr;
-            char numeric[8];
-            if (c == '&') ref = "&amp;";
-            else if (c == '<') ref = "&lt;";
-            else if (c == '>') ref = "&gt;";
-            else if (c == '"' && attribute) ref = "&quot;";
-            else if (c < 32 && (attribute || (c != '\t' && c != '\n'))) {
-                std::snprintf(numeric, sizeof numeric, "&#%d;", c);
-                ref = numeric;
-            }
-            if (!ref) continue;
-            Put(text.substr(from, i - from));
-            Put(ref);
-            from = i + 1;
+        // A text at most a fraction of the buffer goes straight in; a longer one by pieces.
+        constexpr std::size_t kPiece = kBufferSize / (2 * kLongestReference);
+        while (!text.empty()) {
+            std::string_view piece = text.substr(0, kPiece);
+            if (kLongestReference * piece.size() > Room()) Flush();
+            next_ = EscapeInto(next_, piece, special);
+            text.remove_prefix(piece.size());
         }
-        Put(text.substr(from));
     }
     bool Flush()
     {
-        if (!buffer_.empty() && !sink_(buffer_.data(), buffer_.size())) ok_ = false;
-        buffer_.clear();
+        const std::size_t size = static_cast<std::size_t>(next_ - buffer_.get());
+        if (size && !sink_(buffer_.get(), size)) ok_ = false;
+        next_ = buffer_.get();
         return ok_;
     }
 
 private:
+    static constexpr std::size_t kBufferSize = std::size_t(1) << 20;
+    static constexpr std::size_t kLongestReference = 6;  // "&quot;": what one byte may become
+
+    std::size_t Room() const { return static_cast<std::size_t>(end_ - next_); }
+    void PutLong(std::string_view text)
+    {
+        while (!text.empty()) {
+            if (next_ == end_) Flush();
+            const std::size_t n = std::min(text.size(), Room());
+            std::memcpy(next_, text.data(), n);
+            next_ += n;
+            text.remove_prefix(n);
+        }
+    }
+    // Writes text escaped at out, which has room for kLongestReference bytes per byte of it.
+    static char* EscapeInto(char* out, std::string_view text, const bool* special)
+    {
+        for (char ch : text) {
+            const unsigned char c = static_cast<unsigned char>(ch);
+            if (!special[c]) {
+                *out++ = ch;
+                continue;
+            }
+            std::string_view ref;
+            if (c == '&') ref = "&amp;";
+            else if (c == '<') ref = "&lt;";
+            else if (c == '>') ref = "&gt;";
+            else if (c == '"') ref = "&quot;";
+            if (!ref.empty()) {
+                std::memcpy(out, ref.data(), ref.size());
+                out += ref.size();
+            } else {  // a control character the table marks
+                *out++ = '&';
+                *out++ = '#';
+                if (c >= 10) *out++ = static_cast<char>('0' + c / 10);
+                *out++ = static_cast<char>('0' + c % 10);
+                *out++ = ';';
+            }
+        }
+        return out;
+    }
+
     std::function<bool(const char*, std::size_t)> sink_;
-    std::string buffer_;
+    std::unique_ptr<char[]> buffer_;
+    char* next_;
+    char* end_;
     bool ok_ = true;
 };
 
@@ -474,6 +567,7 @@ Result WriteXml(const norix60::Document& document, XmlWriter& out)
     while (!work.empty()) {
         Item item = work.back();
         work.pop_back();
+        PrefetchNext(work, [](const Item& i) { return i.object; });
         const Object* o = item.object;
         std::string_view name = ElementName(o, nameScratch);
         std::string_view indent =
@@ -488,13 +582,7 @@ Result WriteXml(const norix60::Document& document, XmlWriter& out)
         out.Put(indent);
         out.Put("<");
         out.Put(name);
-        auto attribute = [&](std::string_view n, std::string_view v) {
-            out.Put(" ");
-            out.Put(n);
-            out.Put("=\"");
-            out.Escaped(v, true);
-            out.Put("\"");
-        };
+        auto attribute = [&](std::string_view n, std::string_view v) { out.Attribute(n, v); };
         if (o == &document) {
             if (!o->HasAttributeValue("xmlns")) attribute("xmlns", kNamespace);
             if (!o->HasAttributeValue("schemaVersion")) attribute("schemaVersion", "6");

@@ -802,6 +802,88 @@ TEST(Building, TextsWithMarkupAndControlCharactersComeBackUnchanged)
     EXPECT_EQ(c, content);
 }
 
+// Exactly the bytes that need it become references: every control character, the markup
+// characters, the quote in attributes; other bytes (UTF-8 included) go out as they are, also
+// in a text longer than the save's buffer.
+TEST(Building, SavedTextsEscapeExactlyTheBytesThatNeedIt)
+{
+    std::string raw, inAttribute, inContent;
+    for (int c = 1; c < 32; ++c) {
+        raw += static_cast<char>(c);
+        inAttribute += "&#" + std::to_string(c) + ";";
+        inContent += c == '\t' || c == '\n' ? std::string(1, static_cast<char>(c)) : "&#" + std::to_string(c) + ";";
+    }
+    const struct {
+        std::string text, attribute, content;
+    } cases[] = {
+        {raw, inAttribute, inContent},
+        {"a&b<c>d\"e'f", "a&amp;b&lt;c&gt;d&quot;e'f", "a&amp;b&lt;c&gt;d\"e'f"},
+        {"plain \xc3\xa9 \xe2\x89\xa4 \xf0\x9f\x98\x80", "plain \xc3\xa9 \xe2\x89\xa4 \xf0\x9f\x98\x80",
+         "plain \xc3\xa9 \xe2\x89\xa4 \xf0\x9f\x98\x80"},
+    };
+    for (const auto& c : cases) {
+        Document doc;
+        auto* view = new ProductRevisionView(&doc);
+        ASSERT_TRUE(view->SetName(String(c.text)).Ok());
+        auto* item = new Ann3DTextItem(view);
+        ASSERT_TRUE(item->SetContent(String(c.text)).Ok());
+        const std::string saved = Save(doc);
+        EXPECT_NE(saved.find(" name=\"" + c.attribute + "\">"), std::string::npos) << saved;
+        EXPECT_NE(saved.find(">" + c.content + "</Ann3DTextItem>"), std::string::npos) << saved;
+    }
+    // Longer than the buffer, with references on both sides of its pieces' ends.
+    std::string longText, longSaved;
+    for (int i = 0; longText.size() < (std::size_t(3) << 20); ++i) {
+        longText += i % 7 ? "word " : "<&\"\x01 ";
+        longSaved += i % 7 ? "word " : "&lt;&amp;&quot;&#1; ";
+    }
+    Document doc;
+    auto* view = new ProductRevisionView(&doc);
+    ASSERT_TRUE(view->SetName(String(longText)).Ok());
+    const std::string saved = Save(doc);
+    EXPECT_NE(saved.find(" name=\"" + longSaved + "\"/>"), std::string::npos);
+    Loaded back = Load(saved);
+    ASSERT_TRUE(back.result.Ok()) << Messages(back.result);
+    EXPECT_EQ(First<ProductRevisionView>(back.doc.get(), "ProductRevisionView")->GetName().ToUtf8(), longText);
+}
+
+// A document built in memory has no id index until a save needs one: the ids its elements
+// were given then still count, and every id the save gives is new, also after edits.
+TEST(Building, IdsGivenOnSaveNeverRepeatAnIdSetBefore)
+{
+    Document doc;
+    ProductDef* pd = doc.AddProductDef();
+    InstanceGraph* ig = pd->AddInstanceGraph();
+    auto* named = new ProductRevisionView();
+    ASSERT_TRUE(ig->AddPart(named).Ok());
+    ASSERT_TRUE(named->SetId("id1").Ok());
+    auto* unnamed = new ProductRevisionView();
+    ASSERT_TRUE(ig->AddPart(unnamed).Ok());
+    Instance* first = ig->AddInstance();
+    ASSERT_TRUE(first->SetPartURI(Handle(unnamed)).Ok());
+    Instance* second = ig->AddInstance();
+    ASSERT_TRUE(second->SetPartURI(Handle(named)).Ok());
+    std::string saved = Save(doc);
+    EXPECT_EQ(unnamed->GetId(), String("id2")) << saved;
+    EXPECT_NE(saved.find("<Instance partRef=\"#id2\"/>"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("<Instance partRef=\"#id1\"/>"), std::string::npos) << saved;
+    EXPECT_EQ(doc.ResolveId("id2"), unnamed);
+    // After edits: an element that takes the next free id by hand, one moved in without an
+    // id, the first one renamed.
+    ASSERT_TRUE(first->SetId("id3").Ok());
+    auto* moved = new ProductRevisionView();
+    ASSERT_TRUE(ig->AddPart(moved).Ok());
+    Instance* third = ig->AddInstance();
+    ASSERT_TRUE(third->SetPartURI(Handle(moved)).Ok());
+    ASSERT_TRUE(named->SetId("x").Ok());
+    saved = Save(doc);
+    EXPECT_EQ(moved->GetId(), String("id4")) << saved;
+    EXPECT_NE(saved.find("<Instance partRef=\"#x\"/>"), std::string::npos) << saved;
+    Loaded back = Load(saved);
+    ASSERT_TRUE(back.result.Ok()) << Messages(back.result) << saved;
+    EXPECT_EQ(Save(*back.doc), saved);
+}
+
 TEST(Building, ReferencesByNameListsAndPaths)
 {
     Loaded l = Load(Doc("<ProductDef id=\"pd\"><InstanceGraph id=\"ig\">\n"
