@@ -4,9 +4,22 @@
 // file codecs walk these tables instead of visiting every entity.
 
 #include <cstddef>
+#include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "tervex/Tvx.h"
+
+// A block holder is one pointer to the block, whatever the block's type: the codecs read
+// it in place rather than through the group's call.
+static_assert(sizeof(TvxRareFields<TvxRareGroup, true>) == sizeof(void*) &&
+              std::is_standard_layout_v<TvxRareFields<TvxRareGroup, true>>);
+inline const void* TvxRareBlockAt(const void* holder)
+{
+    const void* block;
+    std::memcpy(&block, holder, sizeof block);
+    return block;
+}
 
 struct TvxFieldSlot {
     const char* name;
@@ -22,7 +35,7 @@ struct TvxFieldSlot {
     {
         const char* base = reinterpret_cast<const char*>(e);
         if (group) {
-            const void* block = group->existing(base + holder);
+            const void* block = TvxRareBlockAt(base + holder);
             base = static_cast<const char*>(block ? block : group->empty);
         }
         return base + offset;
@@ -38,7 +51,7 @@ struct TvxFieldSlot {
     void* existing(TvxEntity* e) const
     {
         char* base = reinterpret_cast<char*>(e);
-        if (group) base = static_cast<char*>(const_cast<void*>(group->existing(base + holder)));
+        if (group) base = static_cast<char*>(const_cast<void*>(TvxRareBlockAt(base + holder)));
         return base ? base + offset : nullptr;
     }
 };

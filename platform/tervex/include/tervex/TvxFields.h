@@ -206,6 +206,11 @@ public:
             return;
         }
         const auto* p = static_cast<const unsigned char*>(data);
+        if (n <= 8) {
+            // Most puts are a number or two: byte appends stay inline.
+            for (size_t i = 0; i < n; ++i) bytes_.push_back(p[i]);
+            return;
+        }
         bytes_.insert(bytes_.end(), p, p + n);
     }
     template <class T>
