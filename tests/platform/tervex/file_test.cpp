@@ -37,6 +37,16 @@ void WriteAll(const fs::path& file, const std::vector<unsigned char>& bytes)
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
+// An assembly "top" (file top.jt) with one part.
+TvxAssembly* TopWithPart(TvxPart*& part)
+{
+    TvxAssembly* top = TvxEntityFactory::createAssembly("top", 0);
+    top->setFileName("top.jt");
+    part = TvxEntityFactory::createPart("part", 0, 0);
+    top->addChild(part);
+    return top;
+}
+
 }  // namespace
 
 TEST_F(Files, ExportThenImportGivesBackEveryField)
@@ -182,10 +192,8 @@ TEST_F(Files, TransformsGiveBackEveryElementBitForBit)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TvxEntityPtr<TvxAssembly> top(TvxEntityFactory::createAssembly("top", 0));
-        top->setFileName("top.jt");
-        TvxPart* part = TvxEntityFactory::createPart("part", 0, 0);
-        top->addChild(part);
+        TvxPart* part = nullptr;
+        TvxEntityPtr<TvxAssembly> top(TopWithPart(part));
         part->addAttrib(TvxEntityFactory::createTransform(c.elements.data()));
         // The same elements one by one, on a transform that starts as the identity.
         TvxTransform* byElement = TvxEntityFactory::createTransform();
@@ -255,10 +263,8 @@ TEST_F(Files, EachRarelySetFieldOfANodeComesBackOnItsNodeOnly)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TvxEntityPtr<TvxAssembly> top(TvxEntityFactory::createAssembly("top", 0));
-        top->setFileName("top.jt");
-        TvxPart* part = TvxEntityFactory::createPart("part", 0, 0);
-        top->addChild(part);
+        TvxPart* part = nullptr;
+        TvxEntityPtr<TvxAssembly> top(TopWithPart(part));
         // One instance sets the field, its neighbours none.
         for (int i = 0; i < 3; ++i) top->addChild(TvxEntityFactory::createInstance(part, i + 2));
         c.set(top->getChild(2));
