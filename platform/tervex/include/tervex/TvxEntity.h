@@ -196,82 +196,82 @@ struct TvxCodec<TvxEntityPtr<T>> {
 
 // Accessors by field kind. Setters answer 1 when they took the value; getters answer
 // 1 when the field was set (and tests did not make them fail).
-#define TVX_ACC_VAL(T, Name, F)                                                  \
+#define TVX_ACC_VAL(T, Name, F)                                               \
     int set##Name(const T& v)                                                 \
     {                                                                         \
         if (TVX_REFUSED("set" #Name)) return 0;                               \
-        F.value() = v;                                                  \
-        F.mark(true);                                                   \
+        F.value() = v;                                                        \
+        F.mark(true);                                                         \
         return 1;                                                             \
     }                                                                         \
     int get##Name(T& v) const                                                 \
     {                                                                         \
-        if (!F.isSet() || TVX_REFUSED("get" #Name)) return 0;           \
-        v = F.value();                                                  \
+        if (!F.isSet() || TVX_REFUSED("get" #Name)) return 0;                 \
+        v = F.value();                                                        \
         return 1;                                                             \
     }                                                                         \
     bool has##Name() const { return F.isSet(); }
 
 // PMI setters take a property visibility (0 or 1) after their value.
-#define TVX_ACC_PVAL(T, Name, F)                                                 \
+#define TVX_ACC_PVAL(T, Name, F)                                              \
     int set##Name(const T& v, int visibility)                                 \
     {                                                                         \
         if (TVX_REFUSED("set" #Name)) return 0;                               \
-        F.value() = {v, visibility};                                    \
-        F.mark(true);                                                   \
+        F.value() = {v, visibility};                                          \
+        F.mark(true);                                                         \
         return 1;                                                             \
     }                                                                         \
     int get##Name(T& v) const                                                 \
     {                                                                         \
-        if (!F.isSet() || TVX_REFUSED("get" #Name)) return 0;           \
-        v = std::get<0>(F.value());                                     \
+        if (!F.isSet() || TVX_REFUSED("get" #Name)) return 0;                 \
+        v = std::get<0>(F.value());                                           \
         return 1;                                                             \
     }                                                                         \
     int get##Name(T& v, int& visibility) const                                \
     {                                                                         \
         if (!get##Name(v)) return 0;                                          \
-        visibility = std::get<1>(F.value());                            \
+        visibility = std::get<1>(F.value());                                  \
         return 1;                                                             \
     }                                                                         \
     bool has##Name() const { return F.isSet(); }
 
 // PMI values added one after another, each with its property visibility: addX,
 // numX (the count) and getX(index).
-#define TVX_ACC_PVALS(T, Name, F)                                                \
+#define TVX_ACC_PVALS(T, Name, F)                                             \
     int add##Name(const T& v, int visibility)                                 \
     {                                                                         \
         if (TVX_REFUSED("add" #Name)) return 0;                               \
-        F.value().emplace_back(v, visibility);                          \
-        F.mark(true);                                                   \
+        F.value().emplace_back(v, visibility);                                \
+        F.mark(true);                                                         \
         return 1;                                                             \
     }                                                                         \
-    int num##Name() const { return static_cast<int>(F.value().size()); }  \
+    int num##Name() const { return static_cast<int>(F.value().size()); }      \
     int get##Name(int i, T& v) const                                          \
     {                                                                         \
         if (i < 0 || i >= num##Name() || TVX_REFUSED("get" #Name)) return 0;  \
-        v = std::get<0>(F.value()[static_cast<size_t>(i)]);             \
+        v = std::get<0>(F.value()[static_cast<size_t>(i)]);                   \
         return 1;                                                             \
     }                                                                         \
     int get##Name(int i, T& v, int& visibility) const                         \
     {                                                                         \
         if (!get##Name(i, v)) return 0;                                       \
-        visibility = std::get<1>(F.value()[static_cast<size_t>(i)]);    \
+        visibility = std::get<1>(F.value()[static_cast<size_t>(i)]);          \
         return 1;                                                             \
     }
 
 // A PMI point or direction with its property visibility.
-#define TVX_ACC_PXYZ(T, Name, F)                                                 \
+#define TVX_ACC_PXYZ(T, Name, F)                                              \
     int set##Name(double x, double y, double z, int visibility)               \
     {                                                                         \
         if (TVX_REFUSED("set" #Name)) return 0;                               \
-        F.value() = {TvxVec3{x, y, z}, visibility};                     \
-        F.mark(true);                                                   \
+        F.value() = {TvxVec3{x, y, z}, visibility};                           \
+        F.mark(true);                                                         \
         return 1;                                                             \
     }                                                                         \
     int get##Name(double& x, double& y, double& z) const                      \
     {                                                                         \
-        if (!F.isSet() || TVX_REFUSED("get" #Name)) return 0;           \
-        const TvxVec3& v = std::get<0>(F.value());                      \
+        if (!F.isSet() || TVX_REFUSED("get" #Name)) return 0;                 \
+        const TvxVec3& v = std::get<0>(F.value());                            \
         x = v[0];                                                             \
         y = v[1];                                                             \
         z = v[2];                                                             \
@@ -279,32 +279,32 @@ struct TvxCodec<TvxEntityPtr<T>> {
     }                                                                         \
     bool has##Name() const { return F.isSet(); }
 
-#define TVX_ACC_XYZ(T, Name, F)                                                  \
+#define TVX_ACC_XYZ(T, Name, F)                                               \
     int set##Name(double x, double y, double z)                               \
     {                                                                         \
         if (TVX_REFUSED("set" #Name)) return 0;                               \
-        F.value() = {x, y, z};                                          \
-        F.mark(true);                                                   \
+        F.value() = {x, y, z};                                                \
+        F.mark(true);                                                         \
         return 1;                                                             \
     }                                                                         \
     int set##Name(const double v[3]) { return set##Name(v[0], v[1], v[2]); }  \
     int get##Name(double& x, double& y, double& z) const                      \
     {                                                                         \
-        if (!F.isSet() || TVX_REFUSED("get" #Name)) return 0;           \
-        x = F.value()[0];                                               \
-        y = F.value()[1];                                               \
-        z = F.value()[2];                                               \
+        if (!F.isSet() || TVX_REFUSED("get" #Name)) return 0;                 \
+        x = F.value()[0];                                                     \
+        y = F.value()[1];                                                     \
+        z = F.value()[2];                                                     \
         return 1;                                                             \
     }                                                                         \
     int get##Name(double v[3]) const { return get##Name(v[0], v[1], v[2]); } \
     bool has##Name() const { return F.isSet(); }
 
-#define TVX_ACC_LIST(T, Name, F)                                                 \
+#define TVX_ACC_LIST(T, Name, F)                                              \
     int set##Name(int count, const T* values)                                 \
     {                                                                         \
         if (count < 0 || (count && !values) || TVX_REFUSED("set" #Name)) return 0; \
-        F.value().assign(values, values + count);                            \
-        F.mark(true);                                                        \
+        F.value().assign(values, values + count);                             \
+        F.mark(true);                                                         \
         return 1;                                                             \
     }                                                                         \
     /* A copy released with TvxEntityFactory::deleteMemory (null when empty). */ \
@@ -312,43 +312,43 @@ struct TvxCodec<TvxEntityPtr<T>> {
     {                                                                         \
         count = 0;                                                            \
         values = nullptr;                                                     \
-        if (!F.isSet() || TVX_REFUSED("get" #Name)) return 0;           \
-        values = tvx_detail::CopyOut(F.value());                        \
-        count = static_cast<int>(F.value().size());                     \
+        if (!F.isSet() || TVX_REFUSED("get" #Name)) return 0;                 \
+        values = tvx_detail::CopyOut(F.value());                              \
+        count = static_cast<int>(F.value().size());                           \
         return 1;                                                             \
     }                                                                         \
     bool has##Name() const { return F.isSet(); }
 
-#define TVX_ACC_REF(C, Name, F)                                                  \
+#define TVX_ACC_REF(C, Name, F)                                               \
     int set##Name(C* e)                                                       \
     {                                                                         \
         if (TVX_REFUSED("set" #Name)) return 0;                               \
-        F.value().reset(e);                                             \
-        F.mark(e != nullptr);                                           \
+        F.value().reset(e);                                                   \
+        F.mark(e != nullptr);                                                 \
         return 1;                                                             \
     }                                                                         \
     int get##Name(C*& e) const                                                \
     {                                                                         \
         e = nullptr;                                                          \
-        if (!F.isSet() || TVX_REFUSED("get" #Name)) return 0;           \
-        e = F.value().get();                                            \
+        if (!F.isSet() || TVX_REFUSED("get" #Name)) return 0;                 \
+        e = F.value().get();                                                  \
         return e != nullptr;                                                  \
     }                                                                         \
     C* get##Name() const { return F.value().get(); }
 
-#define TVX_ACC_REFS(C, Name, F)                                                 \
+#define TVX_ACC_REFS(C, Name, F)                                              \
     int add##Name(C* e)                                                       \
     {                                                                         \
         if (!e || TVX_REFUSED("add" #Name)) return 0;                         \
-        F.value().emplace_back(e);                                      \
-        F.mark(true);                                                   \
+        F.value().emplace_back(e);                                            \
+        F.mark(true);                                                         \
         return 1;                                                             \
     }                                                                         \
-    int num##Name##s() const { return static_cast<int>(F.value().size()); } \
+    int num##Name##s() const { return static_cast<int>(F.value().size()); }   \
     C* get##Name(int i) const                                                 \
     {                                                                         \
         if (i < 0 || i >= num##Name##s() || TVX_REFUSED("get" #Name)) return nullptr; \
-        return F.value()[static_cast<size_t>(i)].get();                         \
+        return F.value()[static_cast<size_t>(i)].get();                       \
     }                                                                         \
     int get##Name(int i, C*& e) const                                         \
     {                                                                         \
