@@ -50,6 +50,13 @@ std::string TvxDump::text(const TvxEntity* entity, bool full)
                 ops.print(p, f);
                 out += indent + name + ": " + p.out() + "\n";
             }
+            // A block of rare fields not made holds nothing to show.
+            void rareField(const char* name, void* holder, const TvxRareGroup& group, std::ptrdiff_t offset,
+                           const TvxFieldOps& ops) override
+            {
+                if (const void* block = group.existing(holder))
+                    field(name, const_cast<char*>(static_cast<const char*>(block)) + offset, ops);
+            }
         } fields(namer, full, out, indent + "  ");
         const_cast<TvxEntity*>(e)->visitFields(fields);
         auto fresh = namer.takeFresh();

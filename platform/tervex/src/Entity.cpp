@@ -46,23 +46,52 @@ const std::vector<TvxClassInfo>& TvxClasses() { return TvxClassRegistry::All(); 
 
 namespace {
 
-// The classes by code, and each class's own code with those of its bases: type tests
-// run on every entity a file holds.
+// The classes by code, and each class's place in a walk of the class tree that visits
+// a class before the classes derived from it: a class's descendants are the classes
+// numbered from its place up to its end, so a type test is one range test (type tests
+// run on every entity a file holds, and on many an entity the writer makes).
 struct ClassIndex {
     std::vector<const TvxClassInfo*> byCode;
-    std::vector<std::vector<int>> lineage;
+    struct Range {
+        int first = -1;  // the class's own place; -1 for codes of no class
+        int end = -1;    // past the places of the classes derived from it
+    };
+    std::vector<Range> ranges;
 
     ClassIndex()
     {
         int top = 0;
         for (const TvxClassInfo& c : TvxClasses()) top = std::max(top, c.code);
         byCode.assign(size_t(top) + 1, nullptr);
-        lineage.resize(size_t(top) + 1);
+        ranges.resize(size_t(top) + 1);
         for (const TvxClassInfo& c : TvxClasses()) byCode[size_t(c.code)] = &c;
-        for (const TvxClassInfo& c : TvxClasses())
-            for (int code = c.code; code > 0 && size_t(code) < byCode.size() && byCode[size_t(code)];
-                 code = byCode[size_t(code)]->base)
-                lineage[size_t(c.code)].push_back(code);
+        std::vector<std::vector<int>> derived(byCode.size());
+        std::vector<int> roots;
+        for (const TvxClassInfo& c : TvxClasses()) {
+            if (c.base != c.code && c.base > 0 && size_t(c.base) < byCode.size() && byCode[size_t(c.base)])
+                derived[size_t(c.base)].push_back(c.code);
+            else
+                roots.push_back(c.code);
+        }
+        int next = 0;
+        // Iterative, in the table's order: (code, whether its derived classes are done).
+        std::vector<std::pair<int, bool>> stack;
+        for (int root : roots) {
+            stack.emplace_back(root, false);
+            while (!stack.empty()) {
+                auto [code, done] = stack.back();
+                stack.pop_back();
+                Range& r = ranges[size_t(code)];
+                if (done) {
+                    r.end = next;
+                    continue;
+                }
+                r.first = next++;
+                stack.emplace_back(code, true);
+                const std::vector<int>& under = derived[size_t(code)];
+                for (auto it = under.rbegin(); it != under.rend(); ++it) stack.emplace_back(*it, false);
+            }
+        }
     }
 };
 
@@ -84,10 +113,11 @@ bool TvxCodeIsOf(int code, int type)
 {
     if (code == type) return true;
     const ClassIndex& index = Index();
-    if (code < 0 || size_t(code) >= index.lineage.size()) return false;
-    for (int c : index.lineage[size_t(code)])
-        if (c == type) return true;
-    return false;
+    if (code < 0 || type < 0 || size_t(code) >= index.ranges.size() || size_t(type) >= index.ranges.size())
+        return false;
+    const ClassIndex::Range& of = index.ranges[size_t(type)];
+    const int at = index.ranges[size_t(code)].first;
+    return at >= 0 && at >= of.first && at < of.end;
 }
 
 TvxEntity* TvxCreateByCode(int code)
@@ -108,12 +138,8 @@ bool TvxEntity::isOfSubType(int type) const { return TvxCodeIsOf(typeID(), type)
 
 TvxRefCounted::~TvxRefCounted() = default;
 
-void TvxRefCounted::unref()
+void TvxRefCounted::release()
 {
-    if (refs_ > 1) {
-        --refs_;
-        return;
-    }
     refs_ = 0;
     // What an entity holds is released while it is deleted: those deletions wait in a
     // list instead of nesting, so that releasing a deep tree takes no deep stack.

@@ -59,6 +59,14 @@ const TvxClassFields& TvxFieldsOf(const TvxEntity* e)
             fields.slots.push_back(slot);
             if (ops.mayHold) fields.holding.push_back(slot);
         }
+        void rareField(const char* name, void* holder, const TvxRareGroup& group, std::ptrdiff_t offset,
+                       const TvxFieldOps& ops) override
+        {
+            TvxFieldSlot slot{name, offset, &ops, &group,
+                              static_cast<char*>(holder) - reinterpret_cast<const char*>(entity)};
+            fields.slots.push_back(slot);
+            if (ops.mayHold) fields.holding.push_back(slot);
+        }
     } recorder(e);
     const_cast<TvxEntity*>(e)->visitFields(recorder);
     tables.owned.push_back(std::make_unique<TvxClassFields>(std::move(recorder.fields)));

@@ -129,7 +129,7 @@ struct StrongRefs : TvxOut::EntitySink {
         refs.found = &into;
         refs.bodies = bodies;
         for (const TvxFieldSlot& slot : TvxFieldsOf(e).holding) {
-            const void* f = slot.in(e);
+            const void* f = slot.read(e);
             if (slot.ops->isSet(f)) slot.ops->put(refs.out, f);
         }
     }
@@ -144,7 +144,8 @@ struct StrongRefs : TvxOut::EntitySink {
 // Drops everything an entity's fields hold (to free entities that refer to each other).
 void ResetFields(TvxEntity* e)
 {
-    for (const TvxFieldSlot& slot : TvxFieldsOf(e).slots) slot.ops->reset(slot.in(e));
+    for (const TvxFieldSlot& slot : TvxFieldsOf(e).slots)
+        if (void* f = slot.existing(e)) slot.ops->reset(f);
 }
 
 TvxFaultInfo Fault(int code, int category, std::string message, std::string context)
@@ -583,7 +584,7 @@ private:
             uint32_t count = 0;
             for (size_t k = 0; k < fields.slots.size(); ++k) {
                 const TvxFieldSlot& slot = fields.slots[k];
-                const void* f = slot.in(e);
+                const void* f = slot.read(e);
                 if (!slot.ops->isSet(f)) continue;
                 if (slotNames[k] == kUnnamed) {
                     auto [it, added] = nameIndex.emplace(slot.name, static_cast<uint32_t>(names.size()));
@@ -1229,7 +1230,7 @@ private:
                 if (!error.empty()) continue;
                 const TvxFieldSlot& field = declared.slots[slot];
                 TvxIn value(r.data, r.size, &source, base);
-                if (!field.ops->get(value, field.in(e)))
+                if (!field.ops->get(value, field.write(e)))
                     error = std::string("field ") + field.name + ": " + value.error();
                 else if (value.remaining() != 0)
                     error = std::string("field ") + field.name + " holds " + std::to_string(value.remaining()) +

@@ -4,17 +4,56 @@
 // file codecs walk these tables instead of visiting every entity.
 
 #include <cstddef>
+#include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "tervex/Tvx.h"
 
+// A block holder is one pointer to the block, whatever the block's type: the codecs read
+// it in place rather than through the group's call.
+static_assert(sizeof(TvxRareFields<TvxRareGroup, true>) == sizeof(void*) &&
+              std::is_standard_layout_v<TvxRareFields<TvxRareGroup, true>>);
+inline const void* TvxRareBlockAt(const void* holder)
+{
+    const void* block;
+    std::memcpy(&block, holder, sizeof block);
+    return block;
+}
+
 struct TvxFieldSlot {
     const char* name;
-    std::ptrdiff_t offset;  // from the entity's address
+    // From the entity's address, or for a rarely set field from its block's.
+    std::ptrdiff_t offset;
     const TvxFieldOps* ops;
+    // A rarely set field's block: its holder's offset from the entity's address.
+    const TvxRareGroup* group = nullptr;
+    std::ptrdiff_t holder = 0;
 
-    void* in(TvxEntity* e) const { return reinterpret_cast<char*>(e) + offset; }
-    const void* in(const TvxEntity* e) const { return reinterpret_cast<const char*>(e) + offset; }
+    // The field to read (a field of a block not made reads as unset).
+    const void* read(const TvxEntity* e) const
+    {
+        const char* base = reinterpret_cast<const char*>(e);
+        if (group) {
+            const void* block = TvxRareBlockAt(base + holder);
+            base = static_cast<const char*>(block ? block : group->empty);
+        }
+        return base + offset;
+    }
+    // The field to write (its block made if need be).
+    void* write(TvxEntity* e) const
+    {
+        char* base = reinterpret_cast<char*>(e);
+        if (group) base = static_cast<char*>(group->made(base + holder));
+        return base + offset;
+    }
+    // The field if it has a place yet, else null.
+    void* existing(TvxEntity* e) const
+    {
+        char* base = reinterpret_cast<char*>(e);
+        if (group) base = static_cast<char*>(const_cast<void*>(TvxRareBlockAt(base + holder)));
+        return base ? base + offset : nullptr;
+    }
 };
 
 struct TvxClassFields {

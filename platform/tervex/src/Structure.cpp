@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
+#include <utility>
 
 #include "Attribs.h"
 #include "Registry.h"
@@ -29,25 +31,26 @@ int Load(const TvxField<T>& field, T& value)
 }
 
 // "Key", "Key::" and "::Key" all name the property Key.
-TvxString PlainKey(const TvxString& name)
+std::u16string_view PlainKey(std::u16string_view units)
 {
-    std::u16string units = name.units();
-    if (units.size() >= 2 && units.compare(units.size() - 2, 2, u"::") == 0) units.resize(units.size() - 2);
-    if (units.size() >= 2 && units.compare(0, 2, u"::") == 0) units.erase(0, 2);
-    return TvxString(std::move(units));
+    if (units.size() >= 2 && units.substr(units.size() - 2) == u"::") units.remove_suffix(2);
+    if (units.size() >= 2 && units.substr(0, 2) == u"::") units.remove_prefix(2);
+    return units;
 }
 
 long FindProperty(const TvxRefList<TvxProperty>& props, const TvxString& name)
 {
-    auto find = [&](const TvxString& key) -> long {
+    // Most nodes hold no property: nothing to compare.
+    if (props.empty()) return -1;
+    auto find = [&](std::u16string_view key) -> long {
         for (size_t i = 0; i < props.size(); ++i) {
             TvxString k;
-            if (props[i] && props[i]->getKey(k) && k == key) return static_cast<long>(i);
+            if (props[i] && props[i]->getKey(k) && k.units() == key) return static_cast<long>(i);
         }
         return -1;
     };
-    long at = find(name);
-    return at >= 0 ? at : find(PlainKey(name));
+    long at = find(name.units());
+    return at >= 0 ? at : find(PlainKey(name.units()));
 }
 
 }  // namespace
@@ -63,7 +66,7 @@ int TvxHierarchy::getId(int& id) const
 int TvxHierarchy::getFileName(JtString& name) const
 {
     if (TVX_REFUSED("getFileName")) return 0;
-    name = JtString(fFileName.value().units().c_str(), fFileName.value().length());
+    name = JtString(fFileName().value().units().c_str(), fFileName().value().length());
     return 1;
 }
 
@@ -87,8 +90,8 @@ int TvxHierarchy::getMaterial(TvxMaterial*& material) const
 int TvxHierarchy::addProperty(TvxProperty* property)
 {
     if (!property || TVX_REFUSED("addProperty")) return 0;
-    fProps.value().emplace_back(property);
-    fProps.mark(true);
+    fProps().value().emplace_back(property);
+    fProps().mark(true);
     return 1;
 }
 
@@ -96,7 +99,7 @@ int TvxHierarchy::getProp(int index, TvxString& key, TvxProperty*& property) con
 {
     property = nullptr;
     if (index < 0 || index >= numProps() || TVX_REFUSED("getProp")) return 0;
-    property = fProps.value()[size_t(index)].get();
+    property = fProps().value()[size_t(index)].get();
     key = TvxString();
     property->getKey(key);
     return 1;
@@ -106,38 +109,38 @@ int TvxHierarchy::getProperty(const TvxString& name, TvxProperty*& property) con
 {
     property = nullptr;
     if (TVX_REFUSED("getProperty")) return 0;
-    long at = FindProperty(fProps.value(), name);
+    long at = FindProperty(fProps().value(), name);
     if (at < 0) return 0;
-    property = fProps.value()[size_t(at)].get();
+    property = fProps().value()[size_t(at)].get();
     return 1;
 }
 
 int TvxHierarchy::removeProperty(const TvxString& name)
 {
     if (TVX_REFUSED("removeProperty")) return 0;
-    long at = FindProperty(fProps.value(), name);
+    long at = FindProperty(std::as_const(*this).fProps().value(), name);
     if (at < 0) return 0;
-    fProps.value().erase(fProps.value().begin() + at);
+    fProps().value().erase(fProps().value().begin() + at);
     return 1;
 }
 
 int TvxHierarchy::setReferenceId(int kind, const TvxString& id)
 {
     if (kind < 1 || kind > 8 || TVX_REFUSED("setReferenceId")) return 0;
-    for (auto& [k, text] : fReferenceIds.value())
+    for (auto& [k, text] : fReferenceIds().value())
         if (k == kind) {
             text = id;
             return 1;
         }
-    fReferenceIds.value().emplace_back(kind, id);
-    fReferenceIds.mark(true);
+    fReferenceIds().value().emplace_back(kind, id);
+    fReferenceIds().mark(true);
     return 1;
 }
 
 int TvxHierarchy::getReferenceId(int kind, TvxString& id) const
 {
     if (TVX_REFUSED("getReferenceId")) return 0;
-    for (const auto& [k, text] : fReferenceIds.value())
+    for (const auto& [k, text] : fReferenceIds().value())
         if (k == kind) {
             id = text;
             return 1;
@@ -148,40 +151,40 @@ int TvxHierarchy::getReferenceId(int kind, TvxString& id) const
 int TvxHierarchy::addApplicationRef(const TvxString& application)
 {
     if (TVX_REFUSED("addApplicationRef")) return 0;
-    fApplicationRefs.value().push_back(application);
-    fApplicationLabels.value().emplace_back();
-    fApplicationRefs.mark(true);
-    fApplicationLabels.mark(true);
+    fApplicationRefs().value().push_back(application);
+    fApplicationLabels().value().emplace_back();
+    fApplicationRefs().mark(true);
+    fApplicationLabels().mark(true);
     return 1;
 }
 
 int TvxHierarchy::addApplicationLabel(const TvxString& label)
 {
     if (TVX_REFUSED("addApplicationLabel")) return 0;
-    if (fApplicationLabels.value().empty()) {
+    if (fApplicationLabels().value().empty()) {
         // A label without an application starts an entry of its own.
-        fApplicationRefs.value().emplace_back();
-        fApplicationLabels.value().emplace_back();
+        fApplicationRefs().value().emplace_back();
+        fApplicationLabels().value().emplace_back();
     }
-    fApplicationLabels.value().back() = label;
-    fApplicationRefs.mark(true);
-    fApplicationLabels.mark(true);
+    fApplicationLabels().value().back() = label;
+    fApplicationRefs().mark(true);
+    fApplicationLabels().mark(true);
     return 1;
 }
 
 int TvxHierarchy::getApplicationRef(int index, TvxString& application, TvxString& label) const
 {
-    if (index < 0 || index >= numApplicationRefs() || size_t(index) >= fApplicationLabels.value().size()) return 0;
-    application = fApplicationRefs.value()[size_t(index)];
-    label = fApplicationLabels.value()[size_t(index)];
+    if (index < 0 || index >= numApplicationRefs() || size_t(index) >= fApplicationLabels().value().size()) return 0;
+    application = fApplicationRefs().value()[size_t(index)];
+    label = fApplicationLabels().value()[size_t(index)];
     return 1;
 }
 
 int TvxHierarchy::addFeature(TvxFeature* feature)
 {
     if (!feature || TVX_REFUSED("addFeature")) return 0;
-    fFeatures.value().emplace_back(feature);
-    fFeatures.mark(true);
+    fFeatures().value().emplace_back(feature);
+    fFeatures().mark(true);
     return 1;
 }
 
@@ -189,56 +192,56 @@ int TvxHierarchy::getFeature(int index, TvxFeature*& feature) const
 {
     feature = nullptr;
     if (index < 0 || index >= numFeatures() || TVX_REFUSED("getFeature")) return 0;
-    feature = fFeatures.value()[size_t(index)].get();
+    feature = fFeatures().value()[size_t(index)].get();
     return 1;
 }
 
 int TvxHierarchy::setDefaultSortOrder(int kind, int direction)
 {
     if (TVX_REFUSED("setDefaultSortOrder")) return 0;
-    return Store(fDefaultSortOrder, TvxIntPair{kind, direction});
+    return Store(fDefaultSortOrder(), TvxIntPair{kind, direction});
 }
 
 int TvxHierarchy::getDefaultSortOrder(int& kind, int& direction) const
 {
-    if (!fDefaultSortOrder.isSet() || TVX_REFUSED("getDefaultSortOrder")) return 0;
-    kind = fDefaultSortOrder.value()[0];
-    direction = fDefaultSortOrder.value()[1];
+    if (!fDefaultSortOrder().isSet() || TVX_REFUSED("getDefaultSortOrder")) return 0;
+    kind = fDefaultSortOrder().value()[0];
+    direction = fDefaultSortOrder().value()[1];
     return 1;
 }
 
 int TvxHierarchy::getValidationVersion(int& major, int& minor) const
 {
     major = minor = 0;
-    if (!fValidationVersion.isSet() || TVX_REFUSED("getValidationVersion")) return 0;
-    major = fValidationVersion.value()[0];
-    minor = fValidationVersion.value()[1];
+    if (!fValidationVersion().isSet() || TVX_REFUSED("getValidationVersion")) return 0;
+    major = fValidationVersion().value()[0];
+    minor = fValidationVersion().value()[1];
     return 1;
 }
 
 int TvxHierarchy::setValidationVersion(int major, int minor)
 {
     if (TVX_REFUSED("setValidationVersion")) return 0;
-    return Store(fValidationVersion, TvxIntPair{major, minor});
+    return Store(fValidationVersion(), TvxIntPair{major, minor});
 }
 
 int TvxHierarchy::setValidationCount(int code, int count)
 {
     if (TVX_REFUSED("setValidationCount")) return 0;
-    for (auto& entry : fValidationCounts.value())
+    for (auto& entry : fValidationCounts().value())
         if (entry[0] == code) {
             entry[1] = count;
             return 1;
         }
-    fValidationCounts.value().push_back({code, count});
-    fValidationCounts.mark(true);
+    fValidationCounts().value().push_back({code, count});
+    fValidationCounts().mark(true);
     return 1;
 }
 
 int TvxHierarchy::getValidationCount(int code, int& count) const
 {
     if (TVX_REFUSED("getValidationCount")) return 0;
-    for (const auto& entry : fValidationCounts.value())
+    for (const auto& entry : fValidationCounts().value())
         if (entry[0] == code) {
             count = entry[1];
             return 1;
@@ -249,8 +252,8 @@ int TvxHierarchy::getValidationCount(int code, int& count) const
 int TvxHierarchy::getValidationCountAt(int index, int& code, int& count) const
 {
     if (index < 0 || index >= numValidationCounts()) return 0;
-    code = fValidationCounts.value()[size_t(index)][0];
-    count = fValidationCounts.value()[size_t(index)][1];
+    code = fValidationCounts().value()[size_t(index)][0];
+    count = fValidationCounts().value()[size_t(index)][1];
     return 1;
 }
 

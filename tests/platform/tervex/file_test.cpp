@@ -37,6 +37,16 @@ void WriteAll(const fs::path& file, const std::vector<unsigned char>& bytes)
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
+// An assembly "top" (file top.jt) with one part.
+TvxAssembly* TopWithPart(TvxPart*& part)
+{
+    TvxAssembly* top = TvxEntityFactory::createAssembly("top", 0);
+    top->setFileName("top.jt");
+    part = TvxEntityFactory::createPart("part", 0, 0);
+    top->addChild(part);
+    return top;
+}
+
 }  // namespace
 
 TEST_F(Files, ExportThenImportGivesBackEveryField)
@@ -182,10 +192,8 @@ TEST_F(Files, TransformsGiveBackEveryElementBitForBit)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TvxEntityPtr<TvxAssembly> top(TvxEntityFactory::createAssembly("top", 0));
-        top->setFileName("top.jt");
-        TvxPart* part = TvxEntityFactory::createPart("part", 0, 0);
-        top->addChild(part);
+        TvxPart* part = nullptr;
+        TvxEntityPtr<TvxAssembly> top(TopWithPart(part));
         part->addAttrib(TvxEntityFactory::createTransform(c.elements.data()));
         // The same elements one by one, on a transform that starts as the identity.
         TvxTransform* byElement = TvxEntityFactory::createTransform();
@@ -205,6 +213,73 @@ TEST_F(Files, TransformsGiveBackEveryElementBitForBit)
         ASSERT_TRUE(static_cast<TvxTransform*>(attrib)->getElements(e));
         EXPECT_EQ(bits(e), bits(c.elements.data()));
         EXPECT_EQ(Describe(back.get()), Describe(top.get()));
+    }
+}
+
+TEST_F(Files, EachRarelySetFieldOfANodeComesBackOnItsNodeOnly)
+{
+    // The fields a node keeps in its block of rare fields: how to set one, and whether a
+    // node has it.
+    struct Case {
+        const char* what;
+        void (*set)(TvxHierarchy*);
+        bool (*has)(const TvxHierarchy*);
+    };
+    const Case cases[] = {
+        {"a property", [](TvxHierarchy* n) { n->addProperty(TvxEntityFactory::createProperty("Key", "v", 1, 1)); },
+         [](const TvxHierarchy* n) { return n->numProps() == 1; }},
+        {"a feature",
+         [](TvxHierarchy* n) { n->addFeature(TvxEntityFactory::createFeature(TvxFeatureGroup::classTypeID())); },
+         [](const TvxHierarchy* n) { return n->numFeatures() == 1; }},
+        {"a reference id", [](TvxHierarchy* n) { n->setReferenceId(TvxHierarchy::kPlmInstThUid, "uid-7"); },
+         [](const TvxHierarchy* n) {
+             TvxString id;
+             return n->getReferenceId(TvxHierarchy::kPlmInstThUid, id) && id == TvxString("uid-7");
+         }},
+        {"an application reference",
+         [](TvxHierarchy* n) {
+             n->addApplicationRef("CAD");
+             n->addApplicationLabel("uid=4");
+         },
+         [](const TvxHierarchy* n) {
+             TvxString application, label;
+             return n->getApplicationRef(0, application, label) && label == TvxString("uid=4");
+         }},
+        {"a sort order", [](TvxHierarchy* n) { n->setDefaultSortOrder(2, 1); },
+         [](const TvxHierarchy* n) {
+             int kind = 0, direction = 0;
+             return n->getDefaultSortOrder(kind, direction) && kind == 2 && direction == 1;
+         }},
+        {"a validation version", [](TvxHierarchy* n) { n->setValidationVersion(2, 3); },
+         [](const TvxHierarchy* n) {
+             int major = 0, minor = 0;
+             return n->getValidationVersion(major, minor) && major == 2 && minor == 3;
+         }},
+        {"a validation count", [](TvxHierarchy* n) { n->setValidationCount(22, 4); },
+         [](const TvxHierarchy* n) {
+             int count = 0;
+             return n->getValidationCount(22, count) && count == 4;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TvxPart* part = nullptr;
+        TvxEntityPtr<TvxAssembly> top(TopWithPart(part));
+        // One instance sets the field, its neighbours none.
+        for (int i = 0; i < 3; ++i) top->addChild(TvxEntityFactory::createInstance(part, i + 2));
+        c.set(top->getChild(2));
+
+        ASSERT_TRUE(Export(top.get()));
+        TvxEntityPtr<TvxHierarchy> back = Import(dir_ / "top.jt");
+        ASSERT_TRUE(back);
+        EXPECT_EQ(Describe(back.get()), Describe(top.get()));
+        auto* loaded = dynamic_cast<TvxAssembly*>(back.get());
+        ASSERT_TRUE(loaded && loaded->numChildren() == 4);
+        for (TvxAssembly* tree : {top.get(), loaded})
+            for (int i = 1; i < 4; ++i)
+                for (const Case& probe : cases)
+                    EXPECT_EQ(probe.has(tree->getChild(i)), i == 2 && &probe == &c)
+                        << probe.what << " on instance " << i << (tree == loaded ? " read back" : "");
     }
 }
 

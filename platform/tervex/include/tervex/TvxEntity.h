@@ -88,7 +88,13 @@ public:
 
     void ref() { ++refs_; }
     // Drops one reference and deletes the entity when none is left.
-    void unref();
+    void unref()
+    {
+        if (refs_ > 1)
+            --refs_;
+        else
+            release();
+    }
     // Drops one reference, never deleting.
     void unrefNoDelete()
     {
@@ -101,6 +107,8 @@ protected:
 
 private:
     friend int TvxRefCountOf(const TvxEntity*);
+    // The last reference went: deletes the entity.
+    void release();
     int refs_ = 0;
 };
 
@@ -188,115 +196,115 @@ struct TvxCodec<TvxEntityPtr<T>> {
 
 // Accessors by field kind. Setters answer 1 when they took the value; getters answer
 // 1 when the field was set (and tests did not make them fail).
-#define TVX_ACC_VAL(T, Name)                                                  \
+#define TVX_ACC_VAL(T, Name, F)                                               \
     int set##Name(const T& v)                                                 \
     {                                                                         \
         if (TVX_REFUSED("set" #Name)) return 0;                               \
-        f##Name.value() = v;                                                  \
-        f##Name.mark(true);                                                   \
+        F.value() = v;                                                        \
+        F.mark(true);                                                         \
         return 1;                                                             \
     }                                                                         \
     int get##Name(T& v) const                                                 \
     {                                                                         \
-        if (!f##Name.isSet() || TVX_REFUSED("get" #Name)) return 0;           \
-        v = f##Name.value();                                                  \
+        if (!F.isSet() || TVX_REFUSED("get" #Name)) return 0;                 \
+        v = F.value();                                                        \
         return 1;                                                             \
     }                                                                         \
-    bool has##Name() const { return f##Name.isSet(); }
+    bool has##Name() const { return F.isSet(); }
 
 // PMI setters take a property visibility (0 or 1) after their value.
-#define TVX_ACC_PVAL(T, Name)                                                 \
+#define TVX_ACC_PVAL(T, Name, F)                                              \
     int set##Name(const T& v, int visibility)                                 \
     {                                                                         \
         if (TVX_REFUSED("set" #Name)) return 0;                               \
-        f##Name.value() = {v, visibility};                                    \
-        f##Name.mark(true);                                                   \
+        F.value() = {v, visibility};                                          \
+        F.mark(true);                                                         \
         return 1;                                                             \
     }                                                                         \
     int get##Name(T& v) const                                                 \
     {                                                                         \
-        if (!f##Name.isSet() || TVX_REFUSED("get" #Name)) return 0;           \
-        v = std::get<0>(f##Name.value());                                     \
+        if (!F.isSet() || TVX_REFUSED("get" #Name)) return 0;                 \
+        v = std::get<0>(F.value());                                           \
         return 1;                                                             \
     }                                                                         \
     int get##Name(T& v, int& visibility) const                                \
     {                                                                         \
         if (!get##Name(v)) return 0;                                          \
-        visibility = std::get<1>(f##Name.value());                            \
+        visibility = std::get<1>(F.value());                                  \
         return 1;                                                             \
     }                                                                         \
-    bool has##Name() const { return f##Name.isSet(); }
+    bool has##Name() const { return F.isSet(); }
 
 // PMI values added one after another, each with its property visibility: addX,
 // numX (the count) and getX(index).
-#define TVX_ACC_PVALS(T, Name)                                                \
+#define TVX_ACC_PVALS(T, Name, F)                                             \
     int add##Name(const T& v, int visibility)                                 \
     {                                                                         \
         if (TVX_REFUSED("add" #Name)) return 0;                               \
-        f##Name.value().emplace_back(v, visibility);                          \
-        f##Name.mark(true);                                                   \
+        F.value().emplace_back(v, visibility);                                \
+        F.mark(true);                                                         \
         return 1;                                                             \
     }                                                                         \
-    int num##Name() const { return static_cast<int>(f##Name.value().size()); }  \
+    int num##Name() const { return static_cast<int>(F.value().size()); }      \
     int get##Name(int i, T& v) const                                          \
     {                                                                         \
         if (i < 0 || i >= num##Name() || TVX_REFUSED("get" #Name)) return 0;  \
-        v = std::get<0>(f##Name.value()[static_cast<size_t>(i)]);             \
+        v = std::get<0>(F.value()[static_cast<size_t>(i)]);                   \
         return 1;                                                             \
     }                                                                         \
     int get##Name(int i, T& v, int& visibility) const                         \
     {                                                                         \
         if (!get##Name(i, v)) return 0;                                       \
-        visibility = std::get<1>(f##Name.value()[static_cast<size_t>(i)]);    \
+        visibility = std::get<1>(F.value()[static_cast<size_t>(i)]);          \
         return 1;                                                             \
     }
 
 // A PMI point or direction with its property visibility.
-#define TVX_ACC_PXYZ(T, Name)                                                 \
+#define TVX_ACC_PXYZ(T, Name, F)                                              \
     int set##Name(double x, double y, double z, int visibility)               \
     {                                                                         \
         if (TVX_REFUSED("set" #Name)) return 0;                               \
-        f##Name.value() = {TvxVec3{x, y, z}, visibility};                     \
-        f##Name.mark(true);                                                   \
+        F.value() = {TvxVec3{x, y, z}, visibility};                           \
+        F.mark(true);                                                         \
         return 1;                                                             \
     }                                                                         \
     int get##Name(double& x, double& y, double& z) const                      \
     {                                                                         \
-        if (!f##Name.isSet() || TVX_REFUSED("get" #Name)) return 0;           \
-        const TvxVec3& v = std::get<0>(f##Name.value());                      \
+        if (!F.isSet() || TVX_REFUSED("get" #Name)) return 0;                 \
+        const TvxVec3& v = std::get<0>(F.value());                            \
         x = v[0];                                                             \
         y = v[1];                                                             \
         z = v[2];                                                             \
         return 1;                                                             \
     }                                                                         \
-    bool has##Name() const { return f##Name.isSet(); }
+    bool has##Name() const { return F.isSet(); }
 
-#define TVX_ACC_XYZ(T, Name)                                                  \
+#define TVX_ACC_XYZ(T, Name, F)                                               \
     int set##Name(double x, double y, double z)                               \
     {                                                                         \
         if (TVX_REFUSED("set" #Name)) return 0;                               \
-        f##Name.value() = {x, y, z};                                          \
-        f##Name.mark(true);                                                   \
+        F.value() = {x, y, z};                                                \
+        F.mark(true);                                                         \
         return 1;                                                             \
     }                                                                         \
     int set##Name(const double v[3]) { return set##Name(v[0], v[1], v[2]); }  \
     int get##Name(double& x, double& y, double& z) const                      \
     {                                                                         \
-        if (!f##Name.isSet() || TVX_REFUSED("get" #Name)) return 0;           \
-        x = f##Name.value()[0];                                               \
-        y = f##Name.value()[1];                                               \
-        z = f##Name.value()[2];                                               \
+        if (!F.isSet() || TVX_REFUSED("get" #Name)) return 0;                 \
+        x = F.value()[0];                                                     \
+        y = F.value()[1];                                                     \
+        z = F.value()[2];                                                     \
         return 1;                                                             \
     }                                                                         \
     int get##Name(double v[3]) const { return get##Name(v[0], v[1], v[2]); } \
-    bool has##Name() const { return f##Name.isSet(); }
+    bool has##Name() const { return F.isSet(); }
 
-#define TVX_ACC_LIST(T, Name)                                                 \
+#define TVX_ACC_LIST(T, Name, F)                                              \
     int set##Name(int count, const T* values)                                 \
     {                                                                         \
         if (count < 0 || (count && !values) || TVX_REFUSED("set" #Name)) return 0; \
-        f##Name.value().assign(values, values + count);                            \
-        f##Name.mark(true);                                                        \
+        F.value().assign(values, values + count);                             \
+        F.mark(true);                                                         \
         return 1;                                                             \
     }                                                                         \
     /* A copy released with TvxEntityFactory::deleteMemory (null when empty). */ \
@@ -304,43 +312,43 @@ struct TvxCodec<TvxEntityPtr<T>> {
     {                                                                         \
         count = 0;                                                            \
         values = nullptr;                                                     \
-        if (!f##Name.isSet() || TVX_REFUSED("get" #Name)) return 0;           \
-        values = tvx_detail::CopyOut(f##Name.value());                        \
-        count = static_cast<int>(f##Name.value().size());                     \
+        if (!F.isSet() || TVX_REFUSED("get" #Name)) return 0;                 \
+        values = tvx_detail::CopyOut(F.value());                              \
+        count = static_cast<int>(F.value().size());                           \
         return 1;                                                             \
     }                                                                         \
-    bool has##Name() const { return f##Name.isSet(); }
+    bool has##Name() const { return F.isSet(); }
 
-#define TVX_ACC_REF(C, Name)                                                  \
+#define TVX_ACC_REF(C, Name, F)                                               \
     int set##Name(C* e)                                                       \
     {                                                                         \
         if (TVX_REFUSED("set" #Name)) return 0;                               \
-        f##Name.value().reset(e);                                             \
-        f##Name.mark(e != nullptr);                                           \
+        F.value().reset(e);                                                   \
+        F.mark(e != nullptr);                                                 \
         return 1;                                                             \
     }                                                                         \
     int get##Name(C*& e) const                                                \
     {                                                                         \
         e = nullptr;                                                          \
-        if (!f##Name.isSet() || TVX_REFUSED("get" #Name)) return 0;           \
-        e = f##Name.value().get();                                            \
+        if (!F.isSet() || TVX_REFUSED("get" #Name)) return 0;                 \
+        e = F.value().get();                                                  \
         return e != nullptr;                                                  \
     }                                                                         \
-    C* get##Name() const { return f##Name.value().get(); }
+    C* get##Name() const { return F.value().get(); }
 
-#define TVX_ACC_REFS(C, Name)                                                 \
+#define TVX_ACC_REFS(C, Name, F)                                              \
     int add##Name(C* e)                                                       \
     {                                                                         \
         if (!e || TVX_REFUSED("add" #Name)) return 0;                         \
-        f##Name.value().emplace_back(e);                                      \
-        f##Name.mark(true);                                                   \
+        F.value().emplace_back(e);                                            \
+        F.mark(true);                                                         \
         return 1;                                                             \
     }                                                                         \
-    int num##Name##s() const { return static_cast<int>(f##Name.value().size()); } \
+    int num##Name##s() const { return static_cast<int>(F.value().size()); }   \
     C* get##Name(int i) const                                                 \
     {                                                                         \
         if (i < 0 || i >= num##Name##s() || TVX_REFUSED("get" #Name)) return nullptr; \
-        return f##Name.value()[static_cast<size_t>(i)].get();                         \
+        return F.value()[static_cast<size_t>(i)].get();                       \
     }                                                                         \
     int get##Name(int i, C*& e) const                                         \
     {                                                                         \
@@ -349,11 +357,25 @@ struct TvxCodec<TvxEntityPtr<T>> {
     }
 
 // DATA fields have their accessors among the class's further declarations.
-#define TVX_ACC_DATA(T, Name)
+#define TVX_ACC_DATA(T, Name, F)
 
-#define TVX_FIELD_ACCESSORS(Kind, T, Name) TVX_ACC_##Kind(T, Name)
+// A row F(Kind, T, Name) is a field of the entity itself. A row F##_RARE(Kind, T, Name) is
+// a field most entities of the class leave unset: it lives in the class's block of rarely
+// set fields (TvxRareFields, made on the first write), and the class's code reaches it
+// as f##Name() instead of f##Name. Each use of a row list below has a _RARE twin.
+#define TVX_FIELD_ACCESSORS(Kind, T, Name) TVX_ACC_##Kind(T, Name, f##Name)
+#define TVX_FIELD_ACCESSORS_RARE(Kind, T, Name) TVX_ACC_##Kind(T, Name, f##Name())
 #define TVX_FIELD_STORAGE(Kind, T, Name) TvxField<TVX_T_##Kind(T)> f##Name;
+#define TVX_FIELD_STORAGE_RARE(Kind, T, Name)                                          \
+    TvxField<TVX_T_##Kind(T)>& f##Name() { return rare_.made().f##Name; }              \
+    const TvxField<TVX_T_##Kind(T)>& f##Name() const { return rare_.get().f##Name; }
 #define TVX_FIELD_VISIT(Kind, T, Name) v.field(#Name, &f##Name, TvxFieldOpsOf<TVX_T_##Kind(T)>());
+#define TVX_FIELD_VISIT_RARE(Kind, T, Name) \
+    v.rareField(#Name, &rare_, rare_.group(), rare_.offsetOf(&Rare::f##Name), TvxFieldOpsOf<TVX_T_##Kind(T)>());
+#define TVX_RARE_BLOCK(Kind, T, Name)
+#define TVX_RARE_BLOCK_RARE(Kind, T, Name) TvxField<TVX_T_##Kind(T)> f##Name;
+#define TVX_RARE_COUNT(Kind, T, Name)
+#define TVX_RARE_COUNT_RARE(Kind, T, Name) +1
 
 #define TVX_DEFINE_CLASS(Class, Base, Code, Fields, Extras)                   \
     class TVX_API Class : public Base {                                       \
@@ -374,6 +396,10 @@ struct TvxCodec<TvxEntityPtr<T>> {
         friend struct TvxClassRegistry;                                       \
         friend class TvxEntityFactory;                                        \
         Fields(TVX_FIELD_STORAGE)                                             \
+        struct Rare {                                                         \
+            Fields(TVX_RARE_BLOCK)                                            \
+        };                                                                    \
+        [[no_unique_address]] TvxRareFields<Rare, (0 Fields(TVX_RARE_COUNT)) != 0> rare_; \
                                                                               \
     public:                                                                   \
         Extras()                                                              \

@@ -118,6 +118,63 @@ private:
     Store store_;
 };
 
+// How a visitor reaches a class's block of rarely set fields (TvxRareFields), whatever
+// the block's type.
+struct TvxRareGroup {
+    // The block, made if the entity has none yet.
+    void* (*made)(void* holder);
+    // The block, or null while none was made.
+    const void* (*existing)(const void* holder);
+    // A block of unset fields, read in place of a block not made.
+    const void* empty;
+};
+
+// A class's rarely set fields, in a block of their own made when one of them is first
+// written: an entity that sets none of them pays one pointer for them all.
+template <class Block, bool Any>
+class TvxRareFields {
+public:
+    TvxRareFields() = default;
+    TvxRareFields(const TvxRareFields&) = delete;
+    TvxRareFields& operator=(const TvxRareFields&) = delete;
+    ~TvxRareFields() { delete block_; }
+
+    Block& made()
+    {
+        if (!block_) block_ = new Block{};
+        return *block_;
+    }
+    const Block& get() const { return block_ ? *block_ : empty(); }
+    static const TvxRareGroup& group()
+    {
+        static const TvxRareGroup g{
+            [](void* h) -> void* { return &static_cast<TvxRareFields*>(h)->made(); },
+            [](const void* h) -> const void* { return static_cast<const TvxRareFields*>(h)->block_; },
+            &empty(),
+        };
+        return g;
+    }
+    // Where a field lies in the block.
+    template <class F>
+    static std::ptrdiff_t offsetOf(F Block::*field)
+    {
+        const Block& e = empty();
+        return reinterpret_cast<const char*>(&(e.*field)) - reinterpret_cast<const char*>(&e);
+    }
+
+private:
+    static const Block& empty()
+    {
+        static const Block e{};
+        return e;
+    }
+    Block* block_ = nullptr;
+};
+
+// A class without rarely set fields keeps nothing for them.
+template <class Block>
+class TvxRareFields<Block, false> {};
+
 // Bytes of one field or object being written.
 class TVX_API TvxOut {
 public:
@@ -149,6 +206,11 @@ public:
             return;
         }
         const auto* p = static_cast<const unsigned char*>(data);
+        if (n <= 8) {
+            // Most puts are a number or two: byte appends stay inline.
+            for (size_t i = 0; i < n; ++i) bytes_.push_back(p[i]);
+            return;
+        }
         bytes_.insert(bytes_.end(), p, p + n);
     }
     template <class T>
@@ -370,12 +432,18 @@ struct TvxCodec<TvxString> {
 
 template <class T, size_t N>
 struct TvxCodec<std::array<T, N>> {
+    // Numbers lie one after another, so they go as one block.
+    static constexpr bool kBlock = std::is_arithmetic_v<T>;
     static void put(TvxOut& out, const std::array<T, N>& v)
     {
-        for (const T& e : v) TvxCodec<T>::put(out, e);
+        if constexpr (kBlock)
+            out.putBytes(v.data(), N * sizeof(T));
+        else
+            for (const T& e : v) TvxCodec<T>::put(out, e);
     }
     static bool get(TvxIn& in, std::array<T, N>& v)
     {
+        if constexpr (kBlock) return in.getBytes(v.data(), N * sizeof(T));
         for (T& e : v)
             if (!TvxCodec<T>::get(in, e)) return false;
         return true;
@@ -514,4 +582,12 @@ class TVX_API TvxFieldVisitor {
 public:
     virtual ~TvxFieldVisitor() = default;
     virtual void field(const char* name, void* field, const TvxFieldOps& ops) = 0;
+    // A field of the class's block of rarely set fields, at offset in the block; the
+    // holder is the entity's TvxRareFields. By default the block is made and the field
+    // handed on; a visitor that only reads may use group.existing instead.
+    virtual void rareField(const char* name, void* holder, const TvxRareGroup& group, std::ptrdiff_t offset,
+                           const TvxFieldOps& ops)
+    {
+        field(name, static_cast<char*>(group.made(holder)) + offset, ops);
+    }
 };

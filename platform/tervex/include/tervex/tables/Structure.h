@@ -11,20 +11,22 @@
     CLASS(TvxPart, TvxUnitHierarchy, 36, TVX_FIELDS_TvxPart, TVX_EXTRAS_TvxPart)       \
     CLASS(TvxInstance, TvxHierarchy, 37, TVX_FIELDS_TvxInstance, TVX_EXTRAS_TvxInstance)
 
-#define TVX_FIELDS_TvxHierarchy(F)                 \
-    F(VAL, TvxString, Name)                        \
-    F(VAL, int, VersionNumber)                     \
-    F(VAL, int, InstanceNumber)                    \
-    F(VAL, TvxString, FileName)                    \
-    F(DATA, TvxRefList<TvxAttrib>, Attribs)        \
-    F(DATA, TvxRefList<TvxProperty>, Props)        \
-    F(DATA, TvxRefList<TvxFeature>, Features)      \
-    F(DATA, TvxRefIdList, ReferenceIds)            \
-    F(DATA, TvxTextList, ApplicationRefs)          \
-    F(DATA, TvxTextList, ApplicationLabels)        \
-    F(DATA, TvxIntPair, DefaultSortOrder)          \
-    F(DATA, TvxIntPair, ValidationVersion)         \
-    F(DATA, TvxIntPairList, ValidationCounts)
+// An instance sets its name, numbers and attributes; the rest are rare (F##_RARE rows,
+// see tervex/TvxEntity.h), in a block of their own.
+#define TVX_FIELDS_TvxHierarchy(F)                     \
+    F(VAL, TvxString, Name)                            \
+    F(VAL, int, VersionNumber)                         \
+    F(VAL, int, InstanceNumber)                        \
+    F##_RARE(VAL, TvxString, FileName)                 \
+    F(DATA, TvxRefList<TvxAttrib>, Attribs)            \
+    F##_RARE(DATA, TvxRefList<TvxProperty>, Props)     \
+    F##_RARE(DATA, TvxRefList<TvxFeature>, Features)   \
+    F##_RARE(DATA, TvxRefIdList, ReferenceIds)         \
+    F##_RARE(DATA, TvxTextList, ApplicationRefs)       \
+    F##_RARE(DATA, TvxTextList, ApplicationLabels)     \
+    F##_RARE(DATA, TvxIntPair, DefaultSortOrder)       \
+    F##_RARE(DATA, TvxIntPair, ValidationVersion)      \
+    F##_RARE(DATA, TvxIntPairList, ValidationCounts)
 
 #define TVX_EXTRAS_TvxHierarchy()                                                      \
     /* Kinds of PLM identifiers a node carries (its reference ids). */                 \
@@ -49,7 +51,7 @@
     int getMaterial(TvxMaterial*& material) const;                                     \
     /* Properties: by index, and by key ("Key", "Key::" and "::Key" name the same). */ \
     int addProperty(TvxProperty* property);                                            \
-    int numProps() const { return static_cast<int>(fProps.value().size()); }           \
+    int numProps() const { return static_cast<int>(fProps().value().size()); }           \
     int getProp(int index, TvxString& key, TvxProperty*& property) const;             \
     int getProperty(const TvxString& name, TvxProperty*& property) const;             \
     int removeProperty(const TvxString& name);                                         \
@@ -60,11 +62,11 @@
        label text completes the last one. */                                          \
     int addApplicationRef(const TvxString& application);                               \
     int addApplicationLabel(const TvxString& label);                                   \
-    int numApplicationRefs() const { return static_cast<int>(fApplicationRefs.value().size()); } \
+    int numApplicationRefs() const { return static_cast<int>(fApplicationRefs().value().size()); } \
     int getApplicationRef(int index, TvxString& application, TvxString& label) const;  \
     /* Features of the node. */                                                        \
     int addFeature(TvxFeature* feature);                                               \
-    int numFeatures() const { return static_cast<int>(fFeatures.value().size()); }     \
+    int numFeatures() const { return static_cast<int>(fFeatures().value().size()); }     \
     int getFeature(int index, TvxFeature*& feature) const;                             \
     /* Default sort order: kind (2 alphanumeric, 1 otherwise), direction (1 up, 2 down). */ \
     int setDefaultSortOrder(int kind, int direction);                                  \
@@ -74,7 +76,7 @@
     /* Validation counts by node-kind code. */                                         \
     int setValidationCount(int code, int count);                                       \
     int getValidationCount(int code, int& count) const;                                \
-    int numValidationCounts() const { return static_cast<int>(fValidationCounts.value().size()); } \
+    int numValidationCounts() const { return static_cast<int>(fValidationCounts().value().size()); } \
     int getValidationCountAt(int index, int& code, int& count) const;                  \
     /* The identifier of the node inside reference paths. */                          \
     TvxString pathId() const;                                                          \
