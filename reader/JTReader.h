@@ -3,14 +3,10 @@
 // The JT reader: turns one JT model (the root of an in-memory toolkit tree) into a
 // new PLM XML document with one product definition and one instance graph.
 
-#include <algorithm>
-#include <cstdint>
 #include <functional>
 #include <utility>
-#include <vector>
 
-#include <absl/container/flat_hash_map.h>
-
+#include "frame/AddressRecords.h"
 #include "frame/FlatMap.h"
 #include "frame/HeldJt.h"
 #include "frame/MessageLog.h"
@@ -45,12 +41,8 @@ struct PartTransformInfo {
 
 // What the walk keeps of a node, in one record, so that a node costs one lookup however
 // many of the record's parts it asks for: the instance made of it, the view made of it,
-// and whether its transforms are applied. The records lie in the order they were made;
-// each stretch of memory has a run of the records of the nodes in it, sorted by address.
-// An imported tree's nodes lie in file order, which is the walk's, so a new record is
-// appended to the run at hand and a lookup soon after finds it in cache (a hash of a
-// million nodes would miss the cache on every probe). Any other order works too. Like
-// FlatMap it cannot be walked.
+// and whether its transforms are applied. Kept by address (an imported tree's nodes lie
+// in file order, which is the walk's).
 class NodeRecords {
 public:
     struct Record {
@@ -60,37 +52,10 @@ public:
         bool hasView = false;
         bool transformApplied = false;
     };
-    // The node's record, made when there is none; valid until the next record is made.
-    Record& At(TvxHierarchy* node)
-    {
-        const auto key = reinterpret_cast<std::uintptr_t>(node);
-        Run& run = RunOf(key);
-        auto at = run.end();
-        if (!run.empty() && key <= records_[run.back()].first) {
-            if (records_[run.back()].first == key) return records_[run.back()].second;  // the newest
-            at = Place(run, key);
-            if (at != run.end() && records_[*at].first == key) return records_[*at].second;
-        }
-        run.insert(at, static_cast<std::uint32_t>(records_.size()));
-        return records_.emplace_back(key, Record{}).second;
-    }
-    const Record* Find(TvxHierarchy* node) const
-    {
-        const auto key = reinterpret_cast<std::uintptr_t>(node);
-        const Run* run = nullptr;
-        if (last_ && key >> kStretchBits == lastStretch_) {
-            run = last_;
-        } else {
-            auto found = runs_.find(key >> kStretchBits);
-            if (found == runs_.end()) return nullptr;
-            run = &found->second;
-        }
-        if (run->empty() || key > records_[run->back()].first) return nullptr;
-        if (records_[run->back()].first == key) return &records_[run->back()].second;  // the newest
-        auto at = Place(*run, key);
-        return at != run->end() && records_[*at].first == key ? &records_[*at].second : nullptr;
-    }
-    Record* Find(TvxHierarchy* node) { return const_cast<Record*>(std::as_const(*this).Find(node)); }
+    // The node's record, made when there is none; good until the next record is made.
+    Record& At(TvxHierarchy* node) { return records_.At(node); }
+    const Record* Find(TvxHierarchy* node) const { return records_.Find(node); }
+    Record* Find(TvxHierarchy* node) { return records_.Find(node); }
 
     // One part of the records, with FlatMap's calls: the first value inserted stays.
     template <class V, V Record::*Value, bool Record::*Has>
@@ -128,27 +93,7 @@ public:
     };
 
 private:
-    static constexpr int kStretchBits = 16;
-    using Run = std::vector<std::uint32_t>;  // places in records_
-    template <class R>
-    auto Place(R& run, std::uintptr_t key) const -> decltype(run.begin())
-    {
-        return std::lower_bound(run.begin(), run.end(), key,
-                                [this](std::uint32_t at, std::uintptr_t k) { return records_[at].first < k; });
-    }
-    Run& RunOf(std::uintptr_t key)
-    {
-        const std::uintptr_t stretch = key >> kStretchBits;
-        if (!last_ || stretch != lastStretch_) {
-            last_ = &runs_[stretch];
-            lastStretch_ = stretch;
-        }
-        return *last_;
-    }
-    std::vector<std::pair<std::uintptr_t, Record>> records_;
-    absl::flat_hash_map<std::uintptr_t, Run> runs_;
-    Run* last_ = nullptr;  // the run of lastStretch_
-    std::uintptr_t lastStretch_ = 0;
+    AddressRecords<Record> records_;
 };
 
 class JTReader : public JTBase {

@@ -13,6 +13,7 @@
 #include <absl/container/flat_hash_map.h>
 #include <absl/container/flat_hash_set.h>
 
+#include "frame/AddressRecords.h"
 #include "frame/FlatMap.h"
 #include "frame/HeldJt.h"
 #include "frame/MessageLog.h"
@@ -411,59 +412,9 @@ public:
         bool hasParent = false;
         bool hasNode = false;
     };
-    // The records by instance. The records lie in the order they were made; each
-    // stretch of memory has a run of the records of the instances in it, sorted by
-    // address. A loaded document's objects lie in document order in the blocks of its
-    // arena, which is the order the walk meets them in: a new record mostly goes at the
-    // end of the run at hand, and the stretches are few enough for their table to stay
-    // in cache (unlike one table of every instance). A reference stays good until the
-    // next record is made.
-    class InstanceRecords {
-    public:
-        InstanceRecord& At(const Object* instance)
-        {
-            const auto key = reinterpret_cast<std::uintptr_t>(instance);
-            Run& run = RunOf(key);
-            auto at = run.end();
-            if (!run.empty() && key <= records_[run.back()].first) {
-                at = Place(run, key);
-                if (at != run.end() && records_[*at].first == key) return records_[*at].second;
-            }
-            run.insert(at, static_cast<std::uint32_t>(records_.size()));
-            return records_.emplace_back(key, InstanceRecord{}).second;
-        }
-        const InstanceRecord* Find(const Object* instance) const
-        {
-            const auto key = reinterpret_cast<std::uintptr_t>(instance);
-            auto run = runs_.find(key >> kStretchBits);
-            if (run == runs_.end()) return nullptr;
-            auto at = Place(run->second, key);
-            return at != run->second.end() && records_[*at].first == key ? &records_[*at].second : nullptr;
-        }
-
-    private:
-        static constexpr int kStretchBits = 16;
-        using Run = std::vector<std::uint32_t>;  // places in records_
-        template <class R>
-        auto Place(R& run, std::uintptr_t key) const -> decltype(run.begin())
-        {
-            return std::lower_bound(run.begin(), run.end(), key,
-                                    [this](std::uint32_t at, std::uintptr_t k) { return records_[at].first < k; });
-        }
-        Run& RunOf(std::uintptr_t key)
-        {
-            const std::uintptr_t stretch = key >> kStretchBits;
-            if (!last_ || stretch != lastStretch_) {
-                last_ = &runs_[stretch];
-                lastStretch_ = stretch;
-            }
-            return *last_;
-        }
-        std::vector<std::pair<std::uintptr_t, InstanceRecord>> records_;
-        absl::flat_hash_map<std::uintptr_t, Run> runs_;
-        Run* last_ = nullptr;  // the run of lastStretch_
-        std::uintptr_t lastStretch_ = 0;
-    };
+    // The records by instance (a loaded document's instances lie in document order in
+    // its arena's blocks, the order the walk meets them in).
+    using InstanceRecords = AddressRecords<InstanceRecord>;
     InstanceRecords instanceRecords;
     // Assemblies whose children are being converted: an instance of one of them
     // below itself would make a tree that holds itself (and never frees).
