@@ -38,11 +38,15 @@ int JTReader::GetCadIdLabel(TvxHierarchy* node, String* label)
     units = rawName.units();
     const size_t nameLength = text.Length();
     for (const char* c = extension; *c; ++c) units += char16_t(*c);
-    char digits[16];
+    auto appendNumber = [&units](int value) {
+        char digits[16];
+        const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        for (const char* c = digits; c != end; ++c) units += char16_t(*c);
+    };
     units += u';';
-    units.append(digits, std::to_chars(digits, digits + sizeof digits, version).ptr);
+    appendNumber(version);
     units += u';';
-    units.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+    appendNumber(number);
     units += u':';
 
     if (ensureUniqueNames) {

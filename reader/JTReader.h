@@ -3,7 +3,13 @@
 // The JT reader: turns one JT model (the root of an in-memory toolkit tree) into a
 // new PLM XML document with one product definition and one instance graph.
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <utility>
+#include <vector>
+
+#include <absl/container/flat_hash_map.h>
 
 #include "frame/FlatMap.h"
 #include "frame/HeldJt.h"
@@ -35,6 +41,114 @@ struct PartTransformInfo {
     TvxPMIReference reference;
     TvxEntityRef transform;  // a TvxTransform; empty unless the text held 16 numbers
     bool relative = false;
+};
+
+// What the walk keeps of a node, in one record, so that a node costs one lookup however
+// many of the record's parts it asks for: the instance made of it, the view made of it,
+// and whether its transforms are applied. The records lie in the order they were made;
+// each stretch of memory has a run of the records of the nodes in it, sorted by address.
+// An imported tree's nodes lie in file order, which is the walk's, so a new record is
+// appended to the run at hand and a lookup soon after finds it in cache (a hash of a
+// million nodes would miss the cache on every probe). Any other order works too. Like
+// FlatMap it cannot be walked.
+class NodeRecords {
+public:
+    struct Record {
+        norix60::Instance* instance = nullptr;
+        norix60::ProductRevisionView* view = nullptr;
+        bool hasInstance = false;
+        bool hasView = false;
+        bool transformApplied = false;
+    };
+    // The node's record, made when there is none; valid until the next record is made.
+    Record& At(TvxHierarchy* node)
+    {
+        const auto key = reinterpret_cast<std::uintptr_t>(node);
+        Run& run = RunOf(key);
+        auto at = run.end();
+        if (!run.empty() && key <= records_[run.back()].first) {
+            if (records_[run.back()].first == key) return records_[run.back()].second;  // the newest
+            at = Place(run, key);
+            if (at != run.end() && records_[*at].first == key) return records_[*at].second;
+        }
+        run.insert(at, static_cast<std::uint32_t>(records_.size()));
+        return records_.emplace_back(key, Record{}).second;
+    }
+    const Record* Find(TvxHierarchy* node) const
+    {
+        const auto key = reinterpret_cast<std::uintptr_t>(node);
+        const Run* run = nullptr;
+        if (last_ && key >> kStretchBits == lastStretch_) {
+            run = last_;
+        } else {
+            auto found = runs_.find(key >> kStretchBits);
+            if (found == runs_.end()) return nullptr;
+            run = &found->second;
+        }
+        if (run->empty() || key > records_[run->back()].first) return nullptr;
+        if (records_[run->back()].first == key) return &records_[run->back()].second;  // the newest
+        auto at = Place(*run, key);
+        return at != run->end() && records_[*at].first == key ? &records_[*at].second : nullptr;
+    }
+    Record* Find(TvxHierarchy* node) { return const_cast<Record*>(std::as_const(*this).Find(node)); }
+
+    // One part of the records, with FlatMap's calls: the first value inserted stays.
+    template <class V, V Record::*Value, bool Record::*Has>
+    class Column {
+    public:
+        explicit Column(NodeRecords& records) : records_(records) {}
+        void Insert(TvxHierarchy* node, V value)
+        {
+            Record& record = records_.At(node);
+            if (record.*Has) return;
+            record.*Value = value;
+            record.*Has = true;
+        }
+        bool Get(TvxHierarchy* node, V& value) const
+        {
+            const V* found = Find(node);
+            if (!found) return false;
+            value = *found;
+            return true;
+        }
+        V* Find(TvxHierarchy* node)
+        {
+            Record* record = records_.Find(node);
+            return record && record->*Has ? &(record->*Value) : nullptr;
+        }
+        const V* Find(TvxHierarchy* node) const
+        {
+            const Record* record = std::as_const(records_).Find(node);
+            return record && record->*Has ? &(record->*Value) : nullptr;
+        }
+        bool Contains(TvxHierarchy* node) const { return Find(node) != nullptr; }
+
+    private:
+        NodeRecords& records_;
+    };
+
+private:
+    static constexpr int kStretchBits = 16;
+    using Run = std::vector<std::uint32_t>;  // places in records_
+    template <class R>
+    auto Place(R& run, std::uintptr_t key) const -> decltype(run.begin())
+    {
+        return std::lower_bound(run.begin(), run.end(), key,
+                                [this](std::uint32_t at, std::uintptr_t k) { return records_[at].first < k; });
+    }
+    Run& RunOf(std::uintptr_t key)
+    {
+        const std::uintptr_t stretch = key >> kStretchBits;
+        if (!last_ || stretch != lastStretch_) {
+            last_ = &runs_[stretch];
+            lastStretch_ = stretch;
+        }
+        return *last_;
+    }
+    std::vector<std::pair<std::uintptr_t, Record>> records_;
+    absl::flat_hash_map<std::uintptr_t, Run> runs_;
+    Run* last_ = nullptr;  // the run of lastStretch_
+    std::uintptr_t lastStretch_ = 0;
 };
 
 class JTReader : public JTBase {
@@ -576,11 +690,14 @@ public:
 
     norix_api::Map<norix_api::String, norix60::Unit*> unitByName;
     norix_api::Map<norix_api::String, norix60::Unit*> measureUnitByName;
-    FlatMap<TvxHierarchy*, norix60::Instance*> instanceByNode;
+    NodeRecords nodeRecords;  // the instance and the view made of each node, its transforms applied
+    NodeRecords::Column<norix60::Instance*, &NodeRecords::Record::instance, &NodeRecords::Record::hasInstance>
+        instanceByNode{nodeRecords};
     FlatMap<TvxHierarchy*, norix60::Representation*> representationByNode;
     // A parent to its surrogate children, in the order they were met.
     norix_api::Map<TvxAssembly*, norix_api::Array<TvxAssembly*>> surrogateByAssembly;
-    FlatMap<TvxHierarchy*, norix60::ProductRevisionView*> productRevisionViewByNode;
+    NodeRecords::Column<norix60::ProductRevisionView*, &NodeRecords::Record::view, &NodeRecords::Record::hasView>
+        productRevisionViewByNode{nodeRecords};
     norix_api::Map<int, norix60::Transform*> unitTransformByUnits;
     norix_api::Map<int, PartTransformInfo*>* partTransformById = nullptr;  // made on first use, owned
     norix_api::Array<norix60::ProductRevisionView*> partViews;
@@ -643,8 +760,8 @@ public:
 
 protected:
     // What the walk has applied without changing the caller's model: nodes whose
-    // transforms are already converted, and nodes whose file names count as cleared.
-    FlatMap<TvxHierarchy*, int> transformApplied;
+    // transforms are already converted (NodeRecords::Record::transformApplied), and nodes
+    // whose file names count as cleared.
     FlatMap<TvxHierarchy*, int> fileNameCleared;
 
 public:

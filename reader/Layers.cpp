@@ -47,6 +47,7 @@ void LayerIndex::Build()
 const std::vector<int>* LayerIndex::LayersOf(const TvxEntity* entity)
 {
     if (!built) Build();
+    if (layersByEntity.empty()) return nullptr;  // most reads: asked for every node
     auto it = layersByEntity.find(entity);
     return it == layersByEntity.end() ? nullptr : &it->second;
 }
@@ -54,6 +55,7 @@ const std::vector<int>* LayerIndex::LayersOf(const TvxEntity* entity)
 const std::vector<TvxLayerFilter*>* LayerIndex::FiltersOf(const TvxEntity* node)
 {
     if (!built) Build();
+    if (filtersByNode.empty()) return nullptr;
     auto it = filtersByNode.find(node);
     return it == filtersByNode.end() ? nullptr : &it->second;
 }

@@ -121,7 +121,7 @@ Result& JTReader::AddInstance(Result& out, TvxHierarchy* node, norix60::Instance
             }
         }
         // The node's transforms count as used from now on; the caller's model keeps them.
-        transformApplied.Insert(node, 1);
+        nodeRecords.At(node).transformApplied = true;
     }
 
     if (instanceNode) ConvertMaterials(out, node, instance);

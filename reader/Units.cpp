@@ -116,7 +116,7 @@ bool JTReader::AccumulatedElements(TvxHierarchy* node, double total[16]) const
     // so a node's own transforms act before its parent's, and the last attribute of a node
     // acts first.
     auto foldIn = [&](TvxHierarchy* owner) {
-        if (transformApplied.Contains(owner)) return;
+        if (const NodeRecords::Record* record = nodeRecords.Find(owner); record && record->transformApplied) return;
         int count = owner->numAttribs(TvxEntity::kTvxTransform);
         if (count > 0 && !any) {
             std::memcpy(total, kIdentity, sizeof kIdentity);

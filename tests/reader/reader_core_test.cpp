@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frame/HeldJt.h"
@@ -495,4 +497,49 @@ TEST_F(ReaderCore, ValidationGroupsByFidelityVersion)
                          "2.3: other/note=1",
                      }));
     Drop(document);
+}
+
+// The walk's node records are kept by address: whatever order the nodes come in (the
+// import's file order, the reverse, scattered over many stretches of memory), each
+// node finds its own record, the first value given stays, and a node never given a value
+// finds none.
+TEST(NodeRecords, EveryOrderFindsEachNodesFirstValues)
+{
+    constexpr int kNodes = 3000;
+    constexpr std::size_t kSpacing = 152;  // an imported node's size: many per stretch, many stretches
+    std::vector<char> block(kSpacing * (2 * kNodes + 2));
+    auto node = [&](int k) { return reinterpret_cast<TvxHierarchy*>(block.data() + kSpacing * (2 * k + 1)); };
+    auto between = [&](int k) { return reinterpret_cast<TvxHierarchy*>(block.data() + kSpacing * (2 * k + 2)); };
+    auto instanceOf = [](int k) { return reinterpret_cast<norix60::Instance*>(std::uintptr_t(k + 1) * 16); };
+
+    std::vector<int> rising(kNodes), falling(kNodes), scattered(kNodes);
+    for (int k = 0; k < kNodes; ++k) {
+        rising[k] = k;
+        falling[k] = kNodes - 1 - k;
+        scattered[k] = int((std::uint64_t(k) * 1543) % kNodes);  // 1543 is prime to kNodes
+    }
+    for (const std::vector<int>* order : {&rising, &falling, &scattered}) {
+        morvane::NodeRecords records;
+        morvane::NodeRecords::Column<norix60::Instance*, &morvane::NodeRecords::Record::instance,
+                                     &morvane::NodeRecords::Record::hasInstance>
+            instances{records};
+        for (int k : *order) {
+            instances.Insert(node(k), instanceOf(k));
+            if (k % 3 == 0) records.At(node(k)).transformApplied = true;
+            instances.Insert(node(k), nullptr);  // the first value stays
+            ASSERT_NE(instances.Find(node(k)), nullptr) << k;
+        }
+        for (int k = 0; k < kNodes; ++k) {
+            norix60::Instance* found = nullptr;
+            ASSERT_TRUE(instances.Get(node(k), found)) << k;
+            EXPECT_EQ(found, instanceOf(k)) << k;
+            const morvane::NodeRecords::Record* record = std::as_const(records).Find(node(k));
+            ASSERT_NE(record, nullptr) << k;
+            EXPECT_EQ(record->transformApplied, k % 3 == 0) << k;
+            EXPECT_FALSE(record->hasView) << k;
+            EXPECT_FALSE(instances.Contains(between(k))) << k;
+        }
+        EXPECT_FALSE(instances.Contains(reinterpret_cast<TvxHierarchy*>(block.data())));
+        EXPECT_FALSE(instances.Contains(nullptr));
+    }
 }

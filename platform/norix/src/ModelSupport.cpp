@@ -158,6 +158,13 @@ bool ParseDouble(std::string_view text, double& value)
     while (b < e && (text[b] == ' ' || text[b] == '\t' || text[b] == '\n' || text[b] == '\r')) ++b;
     while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t' || text[e - 1] == '\n' || text[e - 1] == '\r')) --e;
     if (b == e) return false;
+    // One digit, signed or not, as from_chars reads it ("-0" is -0): transforms are full of them.
+    if (const std::size_t n = e - b; n <= 2 && text[e - 1] >= '0' && text[e - 1] <= '9') {
+        const double digit = text[e - 1] - '0';
+        if (n == 1) { value = digit; return true; }
+        if (text[b] == '-') { value = -digit; return true; }
+        if (text[b] == '+') { value = digit; return true; }
+    }
     if (text[b] == '+') ++b;
     std::string_view t = text.substr(b, e - b);
     if (t == "INF") { value = HUGE_VAL; return true; }
@@ -186,10 +193,9 @@ bool ParseBool(std::string_view text, bool& value)
 
 namespace {
 
-template <class T, class Parse>
-bool ParseList(std::string_view text, Array<T>& values, Parse parse)
+template <class T, class Parse, class Take>
+bool ParseList(std::string_view text, Parse parse, Take take)
 {
-    values.Clear();
     std::size_t i = 0, n = text.size();
     while (i < n) {
         while (i < n && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r' || text[i] == ',')) ++i;
@@ -198,15 +204,31 @@ bool ParseList(std::string_view text, Array<T>& values, Parse parse)
         if (b == i) break;
         T v{};
         if (!parse(text.substr(b, i - b), v)) return false;
-        values.Append(v);
+        take(v);
     }
     return true;
+}
+
+template <class T, class Parse>
+bool ParseList(std::string_view text, Array<T>& values, Parse parse)
+{
+    values.Clear();
+    return ParseList<T>(text, parse, [&values](T v) { values.Append(v); });
 }
 
 }  // namespace
 
 bool ParseDoubles(std::string_view text, Array<double>& values) { return ParseList(text, values, ParseDouble); }
 bool ParseInts(std::string_view text, Array<int>& values) { return ParseList(text, values, ParseInt); }
+
+bool ParseDoublesInto(std::string_view text, double* values, std::size_t room, std::size_t& count)
+{
+    count = 0;
+    return ParseList<double>(text, ParseDouble, [&](double v) {
+        if (count < room) values[count] = v;
+        ++count;
+    });
+}
 
 std::string FormatDoubles(const double* values, std::size_t count)
 {

@@ -31,6 +31,8 @@ bool ParseInt(std::string_view text, int& value);
 bool ParseBool(std::string_view text, bool& value);
 bool ParseDoubles(std::string_view text, Array<double>& values);
 bool ParseInts(std::string_view text, Array<int>& values);
+// The same into values: the first room numbers there, count all of them.
+bool ParseDoublesInto(std::string_view text, double* values, std::size_t room, std::size_t& count);
 std::string FormatDoubles(const double* values, std::size_t count);
 std::string FormatInts(const int* values, std::size_t count);
 std::string FormatVector(const Vector& v);

@@ -867,13 +867,14 @@ Result Object::SetContent(const Array<double>& numbers)
 
 Result Object::GetContent(Transf& transf) const
 {
-    Array<double> n;
-    Result r = GetContent(n);
-    if (!r.Ok()) return r;
-    if (n.Count() != 16) return Result(kErrorBadValue, "a transform holds sixteen numbers");
+    if (!hasContent_) return Result(kErrorNotSet, "the element has no content");
+    double n[16];
+    std::size_t count = 0;
+    if (!model::ParseDoublesInto(content_, n, 16, count)) return Result(kErrorBadValue, "the content is not a list of numbers");
+    if (count != 16) return Result(kErrorBadValue, "a transform holds sixteen numbers");
     double m[16];
     for (int c = 0; c < 4; ++c)
-        for (int row = 0; row < 4; ++row) m[4 * row + c] = n[static_cast<std::size_t>(4 * c + row)];
+        for (int row = 0; row < 4; ++row) m[4 * row + c] = n[4 * c + row];
     transf.FromMatrix4x4(m);
     return Result();
 }
@@ -882,10 +883,13 @@ Result Object::SetContent(const Transf& transf)
 {
     double m[16];
     transf.ToMatrix4x4(m);
-    Array<double> n;
+    double n[16];
     for (int c = 0; c < 4; ++c)
-        for (int row = 0; row < 4; ++row) n.Append(m[4 * row + c]);
-    return SetContent(n);
+        for (int row = 0; row < 4; ++row) n[4 * c + row] = m[4 * row + c];
+    if (model::AccessorFails(this, "SetContent")) return model::Refused(this, "SetContent");
+    content_ = model::FormatDoubles(n, 16);
+    hasContent_ = true;
+    return Result();
 }
 
 Result Object::RemoveContent()

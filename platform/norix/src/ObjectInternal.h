@@ -52,6 +52,24 @@ public:
         auto it = set_.find(id);
         return it == set_.end() ? nullptr : *it;
     }
+    // An id with its hash, so that a run of look-ups can fetch each entry a few steps
+    // before it is used (a large document's entries are misses, one after the other).
+    struct Key {
+        std::string_view id;
+        std::size_t hash;
+    };
+    static Key KeyOf(std::string_view id) { return {id, absl::Hash<std::string_view>()(id)}; }
+    void Prefetch(const Key& key) const { set_.prefetch(key); }
+    Object* Find(const Key& key) const
+    {
+        auto it = set_.find(key, key.hash);
+        return it == set_.end() ? nullptr : *it;
+    }
+    // Registers o under key, its id; the object already registered under it, or o.
+    Object* Insert(Object* o, const Key& key)
+    {
+        return *set_.lazy_emplace(key, [o](const auto& make) { make(o); });
+    }
     bool Contains(std::string_view id) const { return set_.find(id) != set_.end(); }
     // Registers o under its id; the object already registered under it, or o.
     Object* Insert(Object* o) { return *set_.insert(o).first; }
@@ -80,13 +98,15 @@ private:
         using is_transparent = void;
         std::size_t operator()(std::string_view id) const { return absl::Hash<std::string_view>()(id); }
         std::size_t operator()(const Object* o) const { return (*this)(IdOf(o)); }
+        std::size_t operator()(const Key& key) const { return key.hash; }
     };
     struct Equal {
         using is_transparent = void;
-        static std::string_view Key(std::string_view id) { return id; }
-        static std::string_view Key(const Object* o) { return IdOf(o); }
+        static std::string_view Text(std::string_view id) { return id; }
+        static std::string_view Text(const Object* o) { return IdOf(o); }
+        static std::string_view Text(const IdIndex::Key& key) { return key.id; }
         template <class A, class B>
-        bool operator()(const A& a, const B& b) const { return Key(a) == Key(b); }
+        bool operator()(const A& a, const B& b) const { return Text(a) == Text(b); }
     };
     absl::flat_hash_set<Object*, Hash, Equal> set_;
 };

@@ -88,6 +88,35 @@ std::string_view LocalId(std::string_view text)
     return text;
 }
 
+// Items used a few steps after they are pushed, in the order pushed, so that what the use
+// of each will miss (an entry of the id index) can be fetched while the ones before it run.
+template <class T, class Use>
+class Staggered {
+public:
+    explicit Staggered(Use use) : use_(std::move(use)) {}
+    void Push(const T& item)
+    {
+        if (count_ < kDepth) {
+            ring_[(head_ + count_++) % kDepth] = item;
+            return;
+        }
+        use_(ring_[head_]);
+        ring_[head_] = item;
+        head_ = (head_ + 1) % kDepth;
+    }
+    void Flush()
+    {
+        for (; count_ > 0; --count_, head_ = (head_ + 1) % kDepth) use_(ring_[head_]);
+    }
+
+private:
+    static constexpr std::size_t kDepth = 16;
+    T ring_[kDepth]{};
+    std::size_t head_ = 0;
+    std::size_t count_ = 0;
+    Use use_;
+};
+
 // What the load gathers while it builds the objects, each in document order: the
 // objects that hold references, and each object whose id an earlier one holds (with
 // that one). Ids are indexed while their objects are fresh in the cache.
@@ -108,6 +137,14 @@ Object* BuildTree(const pugi::xml_node& top, LoadReport& report, Built& built, b
     std::vector<Item> work{{top, nullptr, false}};
     Object* root = nullptr;
     std::set<std::string> reportedElements, reportedAttributes;
+    struct Named {
+        Object* object;
+        IdIndex::Key key;
+    };
+    auto insert = [&built](const Named& n) {
+        if (Object* holder = built.ids.Insert(n.object, n.key); holder != n.object) built.duplicateIds.emplace_back(n.object, holder);
+    };
+    Staggered<Named, decltype(insert)> index(insert);
     while (!work.empty()) {
         Item item = work.back();
         work.pop_back();
@@ -165,24 +202,37 @@ Object* BuildTree(const pugi::xml_node& top, LoadReport& report, Built& built, b
             }
         }
         if (refs) built.withRefs.push_back(o);
-        if (o->FindText(&model::kIdAttribute))
-            if (Object* holder = built.ids.Insert(o); holder != o) built.duplicateIds.emplace_back(o, holder);
-        std::string content;
-        bool hasContent = false;
+        // Its view stays: the object's slots keep their place while the load runs.
+        if (const CompactText* id = o->FindText(&model::kIdAttribute)) {
+            const IdIndex::Key key = IdIndex::KeyOf(*id);
+            built.ids.Prefetch(key);
+            index.Push(Named{o, key});
+        }
+        // The content as the parse tree holds it, joined only when it comes in pieces.
+        std::string_view content;
+        std::string joined;
+        std::size_t pieces = 0;
         work.push_back(Item{node, nullptr, true});
         std::size_t firstChild = work.size();
         for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
             if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) {
-                content += c.value();
-                hasContent = true;
+                std::string_view piece = c.value();
+                if (pieces++ == 0) {
+                    content = piece;
+                    continue;
+                }
+                if (pieces == 2) joined.assign(content);
+                joined.append(piece);
+                content = joined;
             } else if (c.type() == pugi::node_element) {
                 work.push_back(Item{c, o, false});
             }
         }
         o->ReserveElements(work.size() - firstChild);
         std::reverse(work.begin() + static_cast<std::ptrdiff_t>(firstChild), work.end());
-        if (hasContent) o->SetContentText(content);
+        if (pieces > 0) o->SetContentText(content);
     }
+    index.Flush();
     return root;
 }
 
@@ -198,11 +248,10 @@ Result LoadImpl(std::vector<char>& buffer, const String& fileName, norix60::Docu
     // Id attributes (at least those written as most are), so that the id index is made at
     // its size once; one more is still indexed, by growing.
     std::size_t ids = 0;
-    for (std::string_view rest(begin, buffer.size()); !rest.empty();) {
-        std::size_t at = rest.find("id=");
-        if (at == std::string_view::npos) break;
-        if (at > 0 && (rest[at - 1] == ' ' || rest[at - 1] == '\t' || rest[at - 1] == '\n' || rest[at - 1] == '\r')) ++ids;
-        rest.remove_prefix(at + 3);
+    for (const char* p = begin; p < end && (p = static_cast<const char*>(std::memchr(p, '=', std::size_t(end - p)))); ++p) {
+        if (p - begin < 3 || p[-2] != 'i' || p[-1] != 'd') continue;
+        const char before = p[-3];
+        if (before == ' ' || before == '\t' || before == '\n' || before == '\r') ++ids;
     }
     LoadReport report(file, lineStarts);
 
@@ -246,22 +295,34 @@ Result LoadImpl(std::vector<char>& buffer, const String& fileName, norix60::Docu
         report.Add(kErrorDuplicateId, 2, o->GetSourceLine(),
                    "the id \"" + o->FindText(&model::kIdAttribute)->Str() + "\" is used before, at line " +
                        std::to_string(holder->GetSourceLine()));
+    // Lists hold ids and single references URIs; either form is read in both.
+    // A bare text in a single reference that names no element is a file URI.
+    struct Pending {
+        Object* holder;
+        const AttributeSlot* slot;
+        RefItem* item;
+        IdIndex::Key key;
+    };
+    auto find = [&](const Pending& p) {
+        if (Object* target = data->ids.Find(p.key)) p.item->target = WeakObject(target);
+        else if (p.slot->info->kind == AttributeKind::URIs || p.item->text[0] == '#')
+            report.Add(kErrorUnresolved, 2, p.holder->GetSourceLine(),
+                       "the reference \"" + p.item->text.Str() + "\" in " + std::string(p.slot->Name()) + " of " +
+                           p.holder->GetClassName().ToUtf8() + " leads to no element");
+    };
+    Staggered<Pending, decltype(find)> resolve(find);
     for (Object* o : built.withRefs)
         for (AttributeSlot& s : o->Slots()) {
             if (!s.refs) continue;
-            // Lists hold ids and single references URIs; either form is read in both.
-            // A bare text in a single reference that names no element is a file URI.
-            bool list = s.info->kind == AttributeKind::URIs;
             for (RefItem& item : *s.refs) {
                 std::string_view id = LocalId(item.text);
                 if (id.empty()) continue;
-                if (Object* target = data->ids.Find(id)) item.target = WeakObject(target);
-                else if (list || item.text[0] == '#')
-                    report.Add(kErrorUnresolved, 2, o->GetSourceLine(),
-                               "the reference \"" + item.text.Str() + "\" in " + std::string(s.Name()) + " of " +
-                                   o->GetClassName().ToUtf8() + " leads to no element");
+                const IdIndex::Key key = IdIndex::KeyOf(id);
+                data->ids.Prefetch(key);
+                resolve.Push(Pending{o, &s, &item, key});
             }
         }
+    resolve.Flush();
     *document = doc;
     return report.Finish();
 }
