@@ -398,7 +398,7 @@ std::string_view GiveNewId(Object& o, Object::RootData& data)
     do {
         char* end = std::to_chars(candidate + 2, candidate + sizeof candidate, data.nextId++).ptr;
         slot = std::string_view(candidate, std::size_t(end - candidate));
-    } while (!data.ids.InsertNew(&o, slot.View()));
+    } while (data.ids.Insert(&o, IdIndex::KeyOf(slot.View())) != &o);
     return slot.View();
 }
 }  // namespace internal

@@ -73,16 +73,6 @@ public:
     bool Contains(std::string_view id) const { return set_.find(id) != set_.end(); }
     // Registers o under its id; the object already registered under it, or o.
     Object* Insert(Object* o) { return *set_.insert(o).first; }
-    // Registers o under id, which is already o's id, when no object has it; false otherwise.
-    bool InsertNew(Object* o, std::string_view id)
-    {
-        bool inserted = false;
-        set_.lazy_emplace(id, [&](const auto& construct) {
-            construct(o);
-            inserted = true;
-        });
-        return inserted;
-    }
     // Takes o out when it is the object registered under its id.
     void Erase(Object* o)
     {
