@@ -21,6 +21,22 @@ namespace morvane {
 template <class R>
 class AddressRecords {
 public:
+    AddressRecords() = default;
+    // last_ points into runs_: a copy would point into the source's, a move forgets it.
+    AddressRecords(const AddressRecords&) = delete;
+    AddressRecords& operator=(const AddressRecords&) = delete;
+    AddressRecords(AddressRecords&& other) noexcept
+        : records_(std::move(other.records_)), runs_(std::move(other.runs_))
+    {
+        other.last_ = nullptr;
+    }
+    AddressRecords& operator=(AddressRecords&& other) noexcept
+    {
+        records_ = std::move(other.records_);
+        runs_ = std::move(other.runs_);
+        last_ = other.last_ = nullptr;
+        return *this;
+    }
     // The object's record, made when there is none.
     R& At(const void* object)
     {
@@ -32,8 +48,15 @@ public:
             at = Place(run, key);
             if (at != run.end() && records_[*at].first == key) return records_[*at].second;
         }
-        run.insert(at, static_cast<std::uint32_t>(records_.size()));
-        return records_.emplace_back(key, R{}).second;
+        // The record first, so that a failed insert leaves no place past the end.
+        records_.emplace_back(key, R{});
+        try {
+            run.insert(at, static_cast<std::uint32_t>(records_.size() - 1));
+        } catch (...) {
+            records_.pop_back();
+            throw;
+        }
+        return records_.back().second;
     }
     const R* Find(const void* object) const
     {

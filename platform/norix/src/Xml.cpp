@@ -163,7 +163,7 @@ Object* BuildTree(const pugi::xml_node& top, LoadReport& report, Built& built, b
         if (!o) {
             report.Add(kErrorNoMemory, 3, line, "cannot create the element " + std::string(name));
             failed = true;
-            return root;
+            return root;  // ids still in the ring go with the tree, which the caller deletes
         }
         if (!cls && reportedElements.insert(std::string(name)).second)
             report.Add(kErrorUnknownElement, 1, line, "the element " + std::string(name) + " is not in the model; it is kept as it is");
@@ -372,7 +372,9 @@ Result AssignReferencedIds(const norix60::Document& document)
 {
     Result r;
     auto& doc = const_cast<norix60::Document&>(document);
-    Object::RootData* data = doc.GetOwner() ? doc.GetRootData(true) : doc.GetRootData(false);
+    // A document inside another tree shares that tree's index, made only when an id is due.
+    Object::RootData* data = doc.GetOwner() ? nullptr : doc.GetRootData(false);
+    const bool indexHere = !doc.GetOwner() && !data;
     std::vector<std::pair<const Object*, Object*>> unnamed;
     std::vector<Object*> named;  // without an index: the objects with ids, in document order
     std::vector<Object*> work{&doc};
@@ -380,7 +382,7 @@ Result AssignReferencedIds(const norix60::Document& document)
         Object* o = work.back();
         work.pop_back();
         for (const AttributeSlot& s : o->Slots()) {
-            if (s.info == &model::kIdAttribute && !data) named.push_back(o);
+            if (s.info == &model::kIdAttribute && indexHere) named.push_back(o);
             if (s.refs)
                 for (const RefItem& item : *s.refs) {
                     Object* t = item.target.Get();
@@ -391,11 +393,12 @@ Result AssignReferencedIds(const norix60::Document& document)
         PrefetchNext(work);
     }
     if (unnamed.empty()) return r;
-    if (!data) {
+    if (indexHere) {
         data = doc.StartRootData();
         data->ids.Reserve(named.size() + unnamed.size());
         for (Object* o : named) data->ids.Insert(o);
     } else {
+        if (!data) data = doc.GetRootData(true);  // the owning tree's
         data->ids.Reserve(data->ids.Size() + unnamed.size());
     }
     for (const auto& [o, t] : unnamed) {

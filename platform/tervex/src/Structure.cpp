@@ -42,15 +42,15 @@ long FindProperty(const TvxRefList<TvxProperty>& props, const TvxString& name)
 {
     // Most nodes hold no property: nothing to compare.
     if (props.empty()) return -1;
+    TvxString k;  // one buffer for every key asked
     auto find = [&](std::u16string_view key) -> long {
-        for (size_t i = 0; i < props.size(); ++i) {
-            TvxString k;
+        for (size_t i = 0; i < props.size(); ++i)
             if (props[i] && props[i]->getKey(k) && k.units() == key) return static_cast<long>(i);
-        }
         return -1;
     };
+    const std::u16string_view plain = PlainKey(name.units());
     long at = find(name.units());
-    return at >= 0 ? at : find(PlainKey(name.units()));
+    return at >= 0 || plain.size() == name.units().size() ? at : find(plain);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -152,6 +153,24 @@ TEST_F(ToolkitEntities, EveryTableClassHasItsOwnCodeAndDistinctFieldNames)
         EXPECT_EQ(names.clash, "") << c.name;
     }
     EXPECT_EQ(TvxEntityFactory::createEntity(99999), nullptr);
+}
+
+// The type test answers from the class tree's numbering: it must agree with a walk up
+// the base chain for every class asked about every other.
+TEST_F(ToolkitEntities, TypeTestsFollowEachClassesBaseChain)
+{
+    const auto classes = tervex::testing::Classes();
+    std::map<int, int> baseOf;
+    for (const auto& c : classes) baseOf[c.code] = c.base;
+    for (const auto& c : classes) {
+        TvxEntity* e = TvxEntityFactory::createEntity(c.code);
+        if (!e) continue;
+        TvxEntityPtr<TvxRefCounted> hold(dynamic_cast<TvxRefCounted*>(e));
+        std::set<int> chain;
+        for (int code = c.code; baseOf.count(code) && chain.insert(code).second;) code = baseOf[code];
+        for (const auto& d : classes)
+            EXPECT_EQ(e->isOfSubType(d.code), chain.count(d.code) == 1) << c.name << " of " << d.name;
+    }
 }
 
 TEST_F(ToolkitEntities, ReferencesKeepEntitiesAliveUntilTheLastIsDropped)

@@ -584,7 +584,8 @@ public:
     virtual void field(const char* name, void* field, const TvxFieldOps& ops) = 0;
     // A field of the class's block of rarely set fields, at offset in the block; the
     // holder is the entity's TvxRareFields. By default the block is made and the field
-    // handed on; a visitor that only reads may use group.existing instead.
+    // handed on: a visitor that only reads overrides this with group.existing, or it makes
+    // a block on every entity it visits.
     virtual void rareField(const char* name, void* holder, const TvxRareGroup& group, std::ptrdiff_t offset,
                            const TvxFieldOps& ops)
     {
