@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace benchsupport {
 
@@ -80,30 +81,40 @@ inline std::filesystem::path ScratchFolder(const std::string& stem)
     return dir;
 }
 
-// Ours and the floor measured in pairs, averaged over the iterations.
+// Ours and the floor measured in pairs; the times are the medians of the iterations,
+// so that one iteration slowed by the machine does not move the figure.
 struct Pair {
     double seconds = 0, floorSeconds = 0;
     double peakBytes = 0, floorPeakBytes = 0;  // the largest of the iterations
 };
+
+inline double Median(std::vector<double> values)
+{
+    if (values.empty()) return 0;
+    const size_t half = values.size() / 2;
+    std::nth_element(values.begin(), values.begin() + half, values.end());
+    if (values.size() % 2) return values[half];
+    return (values[half] + *std::max_element(values.begin(), values.begin() + half)) / 2;
+}
 
 // Each iteration runs the floor and ours, each in a child process of its own (ours
 // gives the iteration's manual time).
 inline Pair InChildPairs(benchmark::State& state, const std::function<void()>& ours, const std::function<void()>& floor)
 {
     Pair p;
+    std::vector<double> seconds, floorSeconds;
     for (auto _ : state) {
         Measure f = InChild(floor);
         Measure m = InChild(ours);
         if (m.seconds == 0 || f.seconds == 0) state.SkipWithError("a run failed");
         state.SetIterationTime(m.seconds);
-        p.seconds += m.seconds;
-        p.floorSeconds += f.seconds;
+        seconds.push_back(m.seconds);
+        floorSeconds.push_back(f.seconds);
         p.peakBytes = std::max(p.peakBytes, m.peakBytes);
         p.floorPeakBytes = std::max(p.floorPeakBytes, f.peakBytes);
     }
-    const double n = static_cast<double>(state.iterations());
-    p.seconds /= n;
-    p.floorSeconds /= n;
+    p.seconds = Median(std::move(seconds));
+    p.floorSeconds = Median(std::move(floorSeconds));
     return p;
 }
 

@@ -7,7 +7,7 @@
 // PLM XML file and one fwrite of the same JT bytes; for the read one fread of the JT
 // file and a pugixml save of the same PLM XML text. Every run, ours and the floor's,
 // happens in a child process of its own, in pairs, so that the ratio holds on a busy
-// machine. Each case prints its seconds, the floor's, the ratio (aim: at most 5), the
+// machine; a case's seconds are the median of its five pairs. Each case prints its seconds, the floor's, the ratio (aim: at most 5), the
 // peak memory the run adds against the PLM XML file (aim: at most 4) and the growth
 // of the time per tenfold step (aim: at most 10.5). The 1,000,000 cases take minutes
 // and gigabytes: they are built, not run by CI.
@@ -161,7 +161,7 @@ void BM_ReadDeep(benchmark::State& state) { Read(state, benchsupport::PlantShape
 
 }  // namespace
 
-#define ROAD_SIZES ->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)
+#define ROAD_SIZES ->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)
 BENCHMARK(BM_WriteFlat) ROAD_SIZES;
 BENCHMARK(BM_WriteDeep) ROAD_SIZES;
 BENCHMARK(BM_ReadFlat) ROAD_SIZES;
