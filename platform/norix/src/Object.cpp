@@ -49,6 +49,49 @@ WeakObject::~WeakObject()
 
 Object* WeakObject::Get() const { return anchor_ ? anchor_->object : nullptr; }
 
+RefItem& RefItem::operator=(RefItem&& other) noexcept
+{
+    if (this == &other) return *this;
+    text = std::move(other.text);
+    Unlink();
+    link_ = other.link_;
+    other.link_ = 0;
+    return *this;
+}
+
+Object* RefItem::Target() const
+{
+    if (!link_ || (link_ & kForeign)) return nullptr;
+    return reinterpret_cast<const Object::Anchor*>(link_)->object;
+}
+
+void RefItem::SetTarget(Object* target)
+{
+    Object::Anchor* anchor = target ? target->GetAnchor() : nullptr;
+    if (anchor) ++anchor->refs;
+    Unlink();
+    link_ = reinterpret_cast<std::uintptr_t>(anchor);
+}
+
+void RefItem::SetForeign(ForeignRef foreign)
+{
+    auto* held = new ForeignRef(std::move(foreign));
+    Unlink();
+    link_ = reinterpret_cast<std::uintptr_t>(held) | kForeign;
+}
+
+void RefItem::Unlink()
+{
+    if (!link_) return;
+    if (link_ & kForeign) {
+        delete reinterpret_cast<ForeignRef*>(link_ & ~kForeign);
+    } else {
+        auto* anchor = reinterpret_cast<Object::Anchor*>(link_);
+        if (--anchor->refs == 0 && !anchor->object) delete anchor;
+    }
+    link_ = 0;
+}
+
 Object::Anchor& Object::TakeAnchor() const
 {
     if (!anchor_) anchor_ = new Anchor{const_cast<Object*>(this)};
@@ -743,8 +786,8 @@ Result Object::GetAttributeValue(const String& name, Reference& value) const
     if (IsReference(s->info)) {
         if (s->refs)
             for (const RefItem& item : *s->refs) {
-                if (item.foreign) value.AddHandle(item.foreign->handle);
-                else if (!item.text.empty() || item.target.Get()) value.AddURI(String(model::ItemText(item, false)));
+                if (item.Foreign()) value.AddHandle(item.Foreign()->handle);
+                else if (!item.text.empty() || item.Target()) value.AddURI(String(model::ItemText(item, false)));
             }
     } else {
         value.AddURI(String(s->Value()));
@@ -800,8 +843,8 @@ Result Object::SetAttributeValue(const String& name, const Reference& value)
     for (const String& u : value.GetURIs()) model::ParseRefs(u.ToUtf8(), info->kind == AttributeKind::URIs, s.refs);
     for (const Handle& h : value.GetHandles()) {
         RefItem item;
-        if (h.IsObject()) item.target = WeakObject(h.GetObject());
-        else item.foreign = std::make_unique<ForeignRef>(ForeignRef{h, nullptr});
+        if (h.IsObject()) item.SetTarget(h.GetObject());
+        else item.SetForeign(ForeignRef{h, nullptr});
         s.refs->push_back(std::move(item));
     }
     return Result();

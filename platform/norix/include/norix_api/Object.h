@@ -237,16 +237,29 @@ struct NORIX_API ForeignRef {
     std::shared_ptr<void> keeper;
 };
 
-// One URI of a reference attribute: its text, the object it was resolved to (kept as a
-// weak reference) or a foreign handle.
+// One URI of a reference attribute: its text, and either the object it was resolved to
+// (kept as a weak reference) or a foreign handle, both in one word, since a large
+// document holds millions of items.
 struct NORIX_API RefItem {
     CompactText text;
-    WeakObject target;
-    std::unique_ptr<ForeignRef> foreign;
 
     RefItem() = default;
-    RefItem(RefItem&&) noexcept = default;
-    RefItem& operator=(RefItem&&) noexcept = default;
+    RefItem(RefItem&& other) noexcept : text(std::move(other.text)), link_(other.link_) { other.link_ = 0; }
+    RefItem& operator=(RefItem&& other) noexcept;
+    ~RefItem() { Unlink(); }
+
+    // The object resolved to, while it lives; null for none or a foreign handle.
+    Object* Target() const;
+    // Resolves the item to target (null: to nothing), dropping a foreign handle.
+    void SetTarget(Object* target);
+    // The foreign handle, or null.
+    const ForeignRef* Foreign() const { return link_ & kForeign ? reinterpret_cast<const ForeignRef*>(link_ & ~kForeign) : nullptr; }
+    void SetForeign(ForeignRef foreign);
+
+private:
+    static constexpr std::uintptr_t kForeign = 1;  // else the target's anchor (or none)
+    void Unlink();
+    std::uintptr_t link_ = 0;
 };
 
 // The items of a reference attribute in one block (their count and room, then the
