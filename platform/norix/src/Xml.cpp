@@ -304,7 +304,10 @@ Result LoadImpl(std::vector<char>& buffer, const String& fileName, norix60::Docu
         IdIndex::Key key;
     };
     auto find = [&](const Pending& p) {
-        if (Object* target = data->ids.Find(p.key)) p.item->SetTarget(target);
+        if (Object* target = data->ids.Find(p.key)) {
+            target->GetLoadedAnchor();
+            p.item->SetTarget(target);
+        }
         else if (p.slot->info->kind == AttributeKind::URIs || p.item->text[0] == '#')
             report.Add(kErrorUnresolved, 2, p.holder->GetSourceLine(),
                        "the reference \"" + p.item->text.Str() + "\" in " + std::string(p.slot->Name()) + " of " +
