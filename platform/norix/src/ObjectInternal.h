@@ -150,7 +150,7 @@ public:
     // Room for n ids without growing.
     void Reserve(std::size_t n)
     {
-        if ((n + erased_) * 8 > capacity_ * 7) Rehash(n);
+        if ((n + erased_) * 8 > capacity_ * 7) Rehash(std::max(n, size_));
     }
     std::size_t Size() const { return size_; }
 
