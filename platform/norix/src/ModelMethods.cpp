@@ -46,7 +46,7 @@ Result Entity3D::AddHandle(const Handle& handle, std::shared_ptr<void> keeper)
     norix_api::AttributeSlot& s = MakeSlot(Location(this));
     if (!s.refs) s.refs.MakeEmpty();
     norix_api::RefItem item;
-    item.foreign = std::make_unique<norix_api::ForeignRef>(norix_api::ForeignRef{handle, std::move(keeper)});
+    item.SetForeign(norix_api::ForeignRef{handle, std::move(keeper)});
     s.refs->push_back(std::move(item));
     return Result();
 }
@@ -57,7 +57,7 @@ std::size_t Entity3D::NumberOfHandles() const
     std::size_t n = 0;
     if (s && s->refs)
         for (const norix_api::RefItem& item : *s->refs)
-            if (item.foreign) ++n;
+            if (item.Foreign()) ++n;
     return n;
 }
 
@@ -73,7 +73,7 @@ Array<Handle> Entity3D::GetHandles() const
     const norix_api::AttributeSlot* s = FindSlot(Location(this));
     if (s && s->refs)
         for (const norix_api::RefItem& item : *s->refs)
-            if (item.foreign) out.Append(item.foreign->handle);
+            if (item.Foreign()) out.Append(item.Foreign()->handle);
     return out;
 }
 

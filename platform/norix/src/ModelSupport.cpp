@@ -513,11 +513,11 @@ Result AddItem(Object* object, const AttributeInfo* info, RefItem item, bool rep
     if (replace) {
         // A single URI keeps the foreign handles that live beside it (the content of a
         // representation's location) and replaces its URI.
-        if (item.foreign) {
+        if (item.Foreign()) {
             items.push_back(std::move(item));
             return Result();
         }
-        auto it = std::find_if(items.begin(), items.end(), [](const RefItem& i) { return !i.foreign; });
+        auto it = std::find_if(items.begin(), items.end(), [](const RefItem& i) { return !i.Foreign(); });
         if (it != items.end()) *it = std::move(item);
         else items.insert(items.begin(), std::move(item));
     } else {
@@ -537,7 +537,7 @@ RefItem ObjectItem(Object* target)
 {
     RefItem item;
     if (target) {
-        item.target = WeakObject(target);
+        item.SetTarget(target);
         if (target->HasId()) item.text = std::string(1, '#').append(target->GetId().ToUtf8());
     }
     return item;
@@ -547,7 +547,7 @@ RefItem HandleItem(const Handle& handle)
 {
     if (handle.IsObject()) return ObjectItem(handle.GetObject());
     RefItem item;
-    item.foreign = std::make_unique<ForeignRef>(ForeignRef{handle, nullptr});
+    item.SetForeign(ForeignRef{handle, nullptr});
     return item;
 }
 
@@ -555,11 +555,11 @@ RefItem HandleItem(const Handle& handle)
 
 void AppendItemText(const RefItem& item, bool bareId, std::string& out)
 {
-    if (item.foreign) return;
+    if (item.Foreign()) return;
     // A reference into another file keeps its text; one into this document follows
     // its target's id.
     bool local = item.text.find('#') == std::string::npos || item.text[0] == '#';
-    if (Object* t = item.target.Get())
+    if (Object* t = item.Target())
         if (const CompactText* id = local ? t->FindText(&kIdAttribute) : nullptr) {
             if (!bareId) out += '#';
             out += id->View();
@@ -617,7 +617,7 @@ String GetURI(const Object* object, const AttributeInfo* info, std::size_t i)
     if (!items) return String();
     if (info->kind == AttributeKind::URI) {
         for (const RefItem& item : *items)
-            if (!item.foreign) return String(ItemText(item, false));
+            if (!item.Foreign()) return String(ItemText(item, false));
         return String();
     }
     return i < items->size() ? String(ItemText((*items)[i], false)) : String();
@@ -656,7 +656,7 @@ Object* ResolveURI(const Object* object, const AttributeInfo* info, std::size_t 
     const RefItem* item = nullptr;
     if (info->kind == AttributeKind::URI) {
         for (const RefItem& it : *items)
-            if (!it.foreign) {
+            if (!it.Foreign()) {
                 item = &it;
                 break;
             }
@@ -665,8 +665,8 @@ Object* ResolveURI(const Object* object, const AttributeInfo* info, std::size_t 
     } else {
         return nullptr;
     }
-    if (item && !item->foreign)
-        if (Object* target = item->target.Get()) return target;
+    if (item && !item->Foreign())
+        if (Object* target = item->Target()) return target;
     Handle h;
     if (!ResolveURI(object, info, i, h, nullptr).Ok()) return nullptr;
     return h.IsObject() ? h.GetObject() : nullptr;
@@ -680,9 +680,9 @@ Result ResolveURI(const Object* object, const AttributeInfo* info, std::size_t i
     if (!items) return NotSet(object, info);
     if (info->kind == AttributeKind::URI) {
         for (const RefItem& item : *items)
-            if (!item.foreign) return ResolveItem(object, item, handle);
+            if (!item.Foreign()) return ResolveItem(object, item, handle);
         // Only handles: the first one is what the reference leads to.
-        handle = items->front().foreign->handle;
+        handle = items->front().Foreign()->handle;
         return Result();
     }
     if (i >= items->size()) return Result(kErrorNotSet, String(std::string("no URI ") + std::to_string(i) + " in \"" + info->xmlName + "\""));

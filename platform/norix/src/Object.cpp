@@ -44,20 +44,105 @@ WeakObject& WeakObject::operator=(const WeakObject& other)
 
 WeakObject::~WeakObject()
 {
-    if (anchor_ && --anchor_->refs == 0 && !anchor_->object) delete anchor_;
+    if (anchor_ && --anchor_->refs == 0 && !anchor_->object) anchor_->Free();
 }
 
 Object* WeakObject::Get() const { return anchor_ ? anchor_->object : nullptr; }
 
-Object::Anchor& Object::TakeAnchor() const
+RefItem& RefItem::operator=(RefItem&& other) noexcept
 {
-    if (!anchor_) anchor_ = new Anchor{const_cast<Object*>(this)};
-    return *anchor_;
+    if (this == &other) return *this;
+    text = std::move(other.text);
+    Unlink();
+    link_ = other.link_;
+    other.link_ = 0;
+    return *this;
 }
 
-Object::RootData* Object::OwnRootData() const { return anchor_ ? anchor_->GetRootData() : nullptr; }
+Object* RefItem::Target() const
+{
+    if (!link_ || (link_ & kForeign)) return nullptr;
+    return reinterpret_cast<const Object::Anchor*>(link_)->object;
+}
 
-Object::ElementCache* Object::Cache() const { return anchor_ ? anchor_->GetCache() : nullptr; }
+void RefItem::SetTarget(Object* target)
+{
+    Object::Anchor* anchor = target ? target->GetAnchor() : nullptr;
+    if (anchor) ++anchor->refs;
+    Unlink();
+    link_ = reinterpret_cast<std::uintptr_t>(anchor);
+}
+
+void RefItem::SetForeign(ForeignRef foreign)
+{
+    auto* held = new ForeignRef(std::move(foreign));
+    Unlink();
+    link_ = reinterpret_cast<std::uintptr_t>(held) | kForeign;
+}
+
+void RefItem::Unlink()
+{
+    if (!link_) return;
+    if (link_ & kForeign) {
+        delete reinterpret_cast<ForeignRef*>(link_ & ~kForeign);
+    } else {
+        auto* anchor = reinterpret_cast<Object::Anchor*>(link_);
+        if (--anchor->refs == 0 && !anchor->object) anchor->Free();
+    }
+    link_ = 0;
+}
+
+Object::Anchor& Object::TakeAnchor() const
+{
+    if (Anchor* anchor = AnchorOf()) return *anchor;
+    auto* anchor = new Anchor(const_cast<Object*>(this), GetSourceLine(), false);
+    word_ = (word_ & (kHasContent | kContentIsMove)) | reinterpret_cast<std::uintptr_t>(anchor);
+    return *anchor;
+}
+
+Object::Anchor* Object::GetLoadedAnchor()
+{
+    if (Anchor* anchor = AnchorOf()) return anchor;
+    internal::Arena* arena = internal::ArenaOf(this);
+    void* memory = arena && arena == internal::Arena::Current() ? arena->TakeObject(sizeof(Anchor)) : nullptr;
+    if (!memory) return GetAnchor();
+    auto* anchor = new (memory) Anchor(this, GetSourceLine(), true);
+    word_ = (word_ & (kHasContent | kContentIsMove)) | reinterpret_cast<std::uintptr_t>(anchor);
+    return anchor;
+}
+
+void Object::Anchor::Free()
+{
+    if (!inArena) return delete this;
+    internal::Arena* from = arena;
+    from->Release();
+}
+
+std::uint32_t Object::GetSourceLine() const
+{
+    if (word_ & kLine) return static_cast<std::uint32_t>(word_ >> kLineShift);
+    const Anchor* anchor = AnchorOf();
+    return anchor ? anchor->line : 0;
+}
+
+void Object::SetSourceLine(std::uint32_t line)
+{
+    line &= 0x7fffffff;  // as many as the anchor keeps
+    if (Anchor* anchor = AnchorOf()) anchor->line = line;
+    else word_ = (word_ & (kHasContent | kContentIsMove)) | kLine | (std::uintptr_t(line) << kLineShift);
+}
+
+Object::RootData* Object::OwnRootData() const
+{
+    const Anchor* anchor = AnchorOf();
+    return anchor ? anchor->GetRootData() : nullptr;
+}
+
+Object::ElementCache* Object::Cache() const
+{
+    const Anchor* anchor = AnchorOf();
+    return anchor ? anchor->GetCache() : nullptr;
+}
 
 void Object::Anchor::DropRare()
 {
@@ -272,7 +357,7 @@ Object::~Object()
             // one's anchor and attributes.
             if (const std::size_t n = work.size()) {
                 if (n > 1) __builtin_prefetch(work[n - 2]);
-                __builtin_prefetch(work[n - 1]->anchor_);
+                __builtin_prefetch(work[n - 1]->AnchorOf());
                 __builtin_prefetch(work[n - 1]->slots_.begin());
             }
             void* memory = dynamic_cast<void*>(c);
@@ -280,10 +365,11 @@ Object::~Object()
             releases.Add(memory);
         }
     }
-    if (anchor_) {
-        anchor_->DropRare();
-        anchor_->object = nullptr;
-        if (anchor_->refs == 0) delete anchor_;
+    if (Anchor* anchor = AnchorOf()) {
+        anchor->DropRare();
+        anchor->object = nullptr;
+        if (anchor->inArena) anchor->arena = internal::ArenaOf(this);
+        if (anchor->refs == 0) anchor->Free();
     }
 }
 
@@ -420,9 +506,10 @@ Object* Object::GetRoot() const
 
 void Object::InvalidateCache()
 {
-    if (!anchor_ || !anchor_->rare) return;
-    delete anchor_->rare->cache;
-    anchor_->rare->cache = nullptr;
+    Anchor* anchor = AnchorOf();
+    if (!anchor || !anchor->rare) return;
+    delete anchor->rare->cache;
+    anchor->rare->cache = nullptr;
 }
 
 void Object::Unlink()
@@ -444,9 +531,9 @@ Result Object::InsertElement(std::size_t pos, Object* child)
     for (const Object* o = this; o; root = o, o = o->owner_)
         if (o == child) return Result(kErrorRefused, "an element cannot hold itself or its owner");
     child->Unlink();
-    if (child->anchor_ && child->anchor_->rare) {
-        delete child->anchor_->rare->rootData;
-        child->anchor_->rare->rootData = nullptr;
+    if (Anchor* anchor = child->AnchorOf(); anchor && anchor->rare) {
+        delete anchor->rare->rootData;
+        anchor->rare->rootData = nullptr;
     }
     if (pos >= children_.size()) {
         children_.push_back(child);
@@ -642,14 +729,14 @@ void Object::SetContentText(std::string_view text)
 {
     // Transforms are nearly all pure moves: three numbers take less than their text.
     double move[3];
-    contentIsMove_ = model::ReadMove(text, move);
-    SetLoadedText(content_, contentIsMove_ ? MoveBytes(move) : text);
-    hasContent_ = true;
+    const bool isMove = model::ReadMove(text, move);
+    SetLoadedText(content_, isMove ? MoveBytes(move) : text);
+    SetContentFlags(true, isMove);
 }
 
 std::string_view Object::ContentText(std::string& scratch) const
 {
-    if (!contentIsMove_) return content_;
+    if (!ContentIsMove()) return content_;
     double move[3];
     ReadMoveBytes(content_, move);
     scratch = model::MoveText(move);
@@ -743,8 +830,8 @@ Result Object::GetAttributeValue(const String& name, Reference& value) const
     if (IsReference(s->info)) {
         if (s->refs)
             for (const RefItem& item : *s->refs) {
-                if (item.foreign) value.AddHandle(item.foreign->handle);
-                else if (!item.text.empty() || item.target.Get()) value.AddURI(String(model::ItemText(item, false)));
+                if (item.Foreign()) value.AddHandle(item.Foreign()->handle);
+                else if (!item.text.empty() || item.Target()) value.AddURI(String(model::ItemText(item, false)));
             }
     } else {
         value.AddURI(String(s->Value()));
@@ -800,8 +887,8 @@ Result Object::SetAttributeValue(const String& name, const Reference& value)
     for (const String& u : value.GetURIs()) model::ParseRefs(u.ToUtf8(), info->kind == AttributeKind::URIs, s.refs);
     for (const Handle& h : value.GetHandles()) {
         RefItem item;
-        if (h.IsObject()) item.target = WeakObject(h.GetObject());
-        else item.foreign = std::make_unique<ForeignRef>(ForeignRef{h, nullptr});
+        if (h.IsObject()) item.SetTarget(h.GetObject());
+        else item.SetForeign(ForeignRef{h, nullptr});
         s.refs->push_back(std::move(item));
     }
     return Result();
@@ -857,23 +944,22 @@ Result Object::GetContent(String& content) const
 {
     std::string scratch;
     content = String(ContentText(scratch));
-    return hasContent_ ? Result() : Result(kErrorNotSet, "the element has no content");
+    return HasContent() ? Result() : Result(kErrorNotSet, "the element has no content");
 }
 
 Result Object::SetContent(const String& content)
 {
     if (model::AccessorFails(this, "SetContent")) return model::Refused(this, "SetContent");
     content_ = content.ToUtf8();
-    hasContent_ = true;
-    contentIsMove_ = false;
+    SetContentFlags(true, false);
     return Result();
 }
 
 Result Object::GetContent(Array<double>& numbers) const
 {
     numbers.Clear();
-    if (!hasContent_) return Result(kErrorNotSet, "the element has no content");
-    if (contentIsMove_) {
+    if (!HasContent()) return Result(kErrorNotSet, "the element has no content");
+    if (ContentIsMove()) {
         double move[3], matrix[16];
         ReadMoveBytes(content_, move);
         model::MoveMatrix(move, matrix);
@@ -889,16 +975,15 @@ Result Object::SetContent(const Array<double>& numbers)
 {
     if (model::AccessorFails(this, "SetContent")) return model::Refused(this, "SetContent");
     content_ = model::FormatDoubles(numbers.Data(), numbers.Count());
-    hasContent_ = true;
-    contentIsMove_ = false;
+    SetContentFlags(true, false);
     return Result();
 }
 
 Result Object::GetContent(Transf& transf) const
 {
-    if (!hasContent_) return Result(kErrorNotSet, "the element has no content");
+    if (!HasContent()) return Result(kErrorNotSet, "the element has no content");
     double n[16];
-    if (contentIsMove_) {
+    if (ContentIsMove()) {
         double move[3];
         ReadMoveBytes(content_, move);
         model::MoveMatrix(move, n);
@@ -922,10 +1007,10 @@ Result Object::SetContent(const Transf& transf)
     for (int c = 0; c < 4; ++c)
         for (int row = 0; row < 4; ++row) n[4 * c + row] = m[4 * row + c];
     if (model::AccessorFails(this, "SetContent")) return model::Refused(this, "SetContent");
-    contentIsMove_ = model::IsMove(n);
-    if (contentIsMove_) content_ = MoveBytes(n + 12);  // the translation
+    const bool isMove = model::IsMove(n);
+    if (isMove) content_ = MoveBytes(n + 12);  // the translation
     else content_ = model::FormatDoubles(n, 16);
-    hasContent_ = true;
+    SetContentFlags(true, isMove);
     return Result();
 }
 
@@ -933,8 +1018,7 @@ Result Object::RemoveContent()
 {
     if (model::AccessorFails(this, "RemoveContent")) return model::Refused(this, "RemoveContent");
     content_ = std::string_view();
-    hasContent_ = false;
-    contentIsMove_ = false;
+    SetContentFlags(false, false);
     return Result();
 }
 

@@ -2,6 +2,7 @@
 
 // Inner parts of Object (not a public header).
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -12,12 +13,16 @@
 #include <utility>
 #include <vector>
 
-#include <absl/container/flat_hash_set.h>
 #include <absl/hash/hash.h>
+#include <absl/numeric/int128.h>
 
 #include "norix_api/Object.h"
 
 namespace norix_api {
+
+namespace internal {
+class Arena;
+}
 
 struct Object::Anchor {
     // What few objects keep (a top object's data, an element cache), in a block of its
@@ -27,9 +32,15 @@ struct Object::Anchor {
         RootData* rootData = nullptr;
         ElementCache* cache = nullptr;
     };
+    Anchor(Object* o, std::uint32_t sourceLine, bool fromArena) : object(o), line(sourceLine), inArena(fromArena) {}
     Object* object;
     std::uint32_t refs = 0;
-    Rare* rare = nullptr;
+    std::uint32_t line : 31;     // the object's source line
+    std::uint32_t inArena : 1;   // made in the object's arena, which it holds a reference of
+    union {
+        Rare* rare = nullptr;    // while the object lives
+        internal::Arena* arena;  // after, for an anchor made in it
+    };
 
     Rare& TakeRare()
     {
@@ -39,19 +50,32 @@ struct Object::Anchor {
     RootData* GetRootData() const { return rare ? rare->rootData : nullptr; }
     ElementCache* GetCache() const { return rare ? rare->cache : nullptr; }
     void DropRare();
+    // Gives the anchor back (its object gone, no reference left).
+    void Free();
 };
 
 // The objects of a tree by id: an open-addressed table of the objects alone, hashed
 // by their id texts, so that a large document keeps no second copy of every id and
-// no node per entry.
+// no node per entry. Each entry is one word: the object's address and, in the 16 bits
+// above it, a piece of its id's hash, so that a probe looks into an object only when that
+// piece matches. The table takes any size (a hash maps onto it by a multiplication), so
+// that one reserved for n ids is n / 0.8 words, not the next power of two of n / 0.875.
 class IdIndex {
 public:
-    static std::string_view IdOf(const Object* o);
-    Object* Find(std::string_view id) const
+    IdIndex() = default;
+    IdIndex(const IdIndex&) = delete;
+    IdIndex& operator=(const IdIndex&) = delete;
+    IdIndex(IdIndex&& other) noexcept { *this = std::move(other); }
+    IdIndex& operator=(IdIndex&& other) noexcept
     {
-        auto it = set_.find(id);
-        return it == set_.end() ? nullptr : *it;
+        std::swap(slots_, other.slots_);
+        std::swap(capacity_, other.capacity_);
+        std::swap(size_, other.size_);
+        std::swap(erased_, other.erased_);
+        return *this;
     }
+
+    static std::string_view IdOf(const Object* o);
     // An id with its hash, so that a run of look-ups can fetch each entry a few steps
     // before it is used (a large document's entries are misses, one after the other).
     struct Key {
@@ -59,46 +83,112 @@ public:
         std::size_t hash;
     };
     static Key KeyOf(std::string_view id) { return {id, absl::Hash<std::string_view>()(id)}; }
-    void Prefetch(const Key& key) const { set_.prefetch(key); }
+    void Prefetch(const Key& key) const
+    {
+        if (capacity_) __builtin_prefetch(&slots_[Home(key.hash)]);
+    }
+    Object* Find(std::string_view id) const { return Find(KeyOf(id)); }
     Object* Find(const Key& key) const
     {
-        auto it = set_.find(key, key.hash);
-        return it == set_.end() ? nullptr : *it;
+        if (!capacity_) return nullptr;
+        const std::uint64_t tag = Tag(key.hash);
+        for (std::size_t i = Home(key.hash);; i = Next(i)) {
+            const std::uint64_t s = slots_[i];
+            if (s == kEmpty) return nullptr;
+            if ((s & kTagMask) == tag && s != kErased)
+                if (Object* o = ObjectIn(s); IdOf(o) == key.id) return o;
+        }
     }
     // Registers o under key, its id; the object already registered under it, or o.
     Object* Insert(Object* o, const Key& key)
     {
-        return *set_.lazy_emplace(key, [o](const auto& make) { make(o); });
+        if ((size_ + erased_ + 1) * 8 > capacity_ * 7) Rehash(size_ + 1 > capacity_ / 2 ? 2 * (size_ + 1) : size_ + 1);
+        const std::uint64_t tag = Tag(key.hash);
+        std::size_t free = capacity_;
+        std::size_t i = Home(key.hash);
+        for (;; i = Next(i)) {
+            const std::uint64_t s = slots_[i];
+            if (s == kEmpty) break;
+            if (s == kErased) {
+                if (free == capacity_) free = i;
+            } else if ((s & kTagMask) == tag) {
+                if (Object* held = ObjectIn(s); IdOf(held) == key.id) return held;
+            }
+        }
+        if (free != capacity_) {
+            i = free;
+            --erased_;
+        }
+        slots_[i] = tag | reinterpret_cast<std::uintptr_t>(o);
+        ++size_;
+        return o;
     }
-    bool Contains(std::string_view id) const { return set_.find(id) != set_.end(); }
+    bool Contains(std::string_view id) const { return Find(id) != nullptr; }
     // Registers o under its id; the object already registered under it, or o.
-    Object* Insert(Object* o) { return *set_.insert(o).first; }
+    Object* Insert(Object* o) { return Insert(o, KeyOf(IdOf(o))); }
     // Takes o out when it is the object registered under its id.
     void Erase(Object* o)
     {
-        auto it = set_.find(IdOf(o));
-        if (it != set_.end() && *it == o) set_.erase(it);
+        if (!capacity_) return;
+        const Key key = KeyOf(IdOf(o));
+        for (std::size_t i = Home(key.hash);; i = Next(i)) {
+            const std::uint64_t s = slots_[i];
+            if (s == kEmpty) return;
+            if (s != kErased && ObjectIn(s) == o) {
+                slots_[i] = kErased;
+                --size_;
+                ++erased_;
+                return;
+            }
+        }
     }
-    void Clear() { set_.clear(); }
-    void Reserve(std::size_t n) { set_.reserve(n); }
-    std::size_t Size() const { return set_.size(); }
+    void Clear()
+    {
+        std::fill(slots_.get(), slots_.get() + capacity_, kEmpty);
+        size_ = erased_ = 0;
+    }
+    // Room for n ids without growing.
+    void Reserve(std::size_t n)
+    {
+        if ((n + erased_) * 8 > capacity_ * 7) Rehash(std::max(n, size_));
+    }
+    std::size_t Size() const { return size_; }
 
 private:
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view id) const { return absl::Hash<std::string_view>()(id); }
-        std::size_t operator()(const Object* o) const { return (*this)(IdOf(o)); }
-        std::size_t operator()(const Key& key) const { return key.hash; }
-    };
-    struct Equal {
-        using is_transparent = void;
-        static std::string_view Text(std::string_view id) { return id; }
-        static std::string_view Text(const Object* o) { return IdOf(o); }
-        static std::string_view Text(const IdIndex::Key& key) { return key.id; }
-        template <class A, class B>
-        bool operator()(const A& a, const B& b) const { return Text(a) == Text(b); }
-    };
-    absl::flat_hash_set<Object*, Hash, Equal> set_;
+    static constexpr std::uint64_t kEmpty = 0;
+    static constexpr std::uint64_t kErased = 1;  // no object's address
+    static constexpr unsigned kTagShift = 48;
+    static constexpr std::uint64_t kTagMask = ~((std::uint64_t(1) << kTagShift) - 1);
+    static std::uint64_t Tag(std::size_t hash) { return std::uint64_t(hash) << kTagShift; }
+    static Object* ObjectIn(std::uint64_t s) { return reinterpret_cast<Object*>(s & ~kTagMask); }
+    std::size_t Home(std::size_t hash) const
+    {
+        return static_cast<std::size_t>(absl::Uint128High64(absl::uint128(hash) * capacity_));
+    }
+    std::size_t Next(std::size_t i) const { return i + 1 == capacity_ ? 0 : i + 1; }
+    // A table of n ids at four fifths full.
+    void Rehash(std::size_t n)
+    {
+        std::unique_ptr<std::uint64_t[]> old = std::move(slots_);
+        const std::size_t oldCapacity = capacity_;
+        capacity_ = n + n / 4 + 16;
+        slots_ = std::make_unique<std::uint64_t[]>(capacity_);  // zeroed: empty
+        size_ = erased_ = 0;
+        for (std::size_t k = 0; k < oldCapacity; ++k)
+            if (old[k] != kEmpty && old[k] != kErased) {
+                Object* o = ObjectIn(old[k]);
+                const Key key = KeyOf(IdOf(o));
+                std::size_t i = Home(key.hash);
+                while (slots_[i] != kEmpty) i = Next(i);
+                slots_[i] = Tag(key.hash) | reinterpret_cast<std::uintptr_t>(o);
+                ++size_;
+            }
+    }
+
+    std::unique_ptr<std::uint64_t[]> slots_;
+    std::size_t capacity_ = 0;
+    std::size_t size_ = 0;
+    std::size_t erased_ = 0;
 };
 
 // What the top object of a tree keeps for the whole tree: the id index, the file

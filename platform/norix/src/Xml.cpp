@@ -304,7 +304,10 @@ Result LoadImpl(std::vector<char>& buffer, const String& fileName, norix60::Docu
         IdIndex::Key key;
     };
     auto find = [&](const Pending& p) {
-        if (Object* target = data->ids.Find(p.key)) p.item->target = WeakObject(target);
+        if (Object* target = data->ids.Find(p.key)) {
+            target->GetLoadedAnchor();
+            p.item->SetTarget(target);
+        }
         else if (p.slot->info->kind == AttributeKind::URIs || p.item->text[0] == '#')
             report.Add(kErrorUnresolved, 2, p.holder->GetSourceLine(),
                        "the reference \"" + p.item->text.Str() + "\" in " + std::string(p.slot->Name()) + " of " +
@@ -337,7 +340,7 @@ bool RefsText(const AttributeSlot& s, std::string& out)
     out.clear();
     bool any = false;
     for (const RefItem& item : *s.refs) {
-        if (item.foreign) continue;
+        if (item.Foreign()) continue;
         any = true;
         // Items of no text leave no separator behind.
         const std::size_t before = out.size();
@@ -385,8 +388,8 @@ Result AssignReferencedIds(const norix60::Document& document)
             if (s.info == &model::kIdAttribute && indexHere) named.push_back(o);
             if (s.refs)
                 for (const RefItem& item : *s.refs) {
-                    Object* t = item.target.Get();
-                    if (t && !item.foreign && !t->HasId()) unnamed.emplace_back(o, t);
+                    Object* t = item.Target();
+                    if (t && !item.Foreign() && !t->HasId()) unnamed.emplace_back(o, t);
                 }
         }
         for (std::size_t i = o->NumberOfElements(); i-- > 0;) work.push_back(o->GetElement(i));
@@ -642,11 +645,11 @@ Result OpenExternalDocument(const Object* from, const std::string& file, Object*
 Result ResolveItem(const Object* from, const RefItem& item, Handle& handle)
 {
     handle = Handle();
-    if (item.foreign) {
-        handle = item.foreign->handle;
+    if (item.Foreign()) {
+        handle = item.Foreign()->handle;
         return Result();
     }
-    if (Object* t = item.target.Get()) {
+    if (Object* t = item.Target()) {
         handle = Handle(t);
         return Result();
     }
@@ -661,7 +664,7 @@ Result ResolveItem(const Object* from, const RefItem& item, Handle& handle)
     if (hash == std::string::npos || hash == 0) {
         Object* o = from->ResolveId(String(std::string_view(id)));
         if (!o) return unresolved();
-        const_cast<RefItem&>(item).target = WeakObject(o);
+        const_cast<RefItem&>(item).SetTarget(o);
         handle = Handle(o);
         return Result();
     }
@@ -670,7 +673,7 @@ Result ResolveItem(const Object* from, const RefItem& item, Handle& handle)
     if (!other) return r;
     Object* o = other->ResolveId(String(std::string_view(id)));
     if (!o) return unresolved();
-    const_cast<RefItem&>(item).target = WeakObject(o);
+    const_cast<RefItem&>(item).SetTarget(o);
     handle = Handle(o);
     return Result();
 }

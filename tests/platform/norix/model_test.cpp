@@ -405,6 +405,9 @@ const Broken kBroken[] = {
     {"unresolved reference in a list", Doc("<ProductDef>\n<ProductRevisionView instanceRefs=\"i1 nowhere\"/>\n<Instance id=\"i1\"/></ProductDef>\n"),
      norix_api::kErrorUnresolved, "broken.plmxml:4", true},
     {"duplicate id", Doc("<Instance id=\"a\"/>\n<Instance id=\"a\"/>\n"), norix_api::kErrorDuplicateId, "broken.plmxml:4", true},
+    {"unresolved reference of a referenced element",
+     Doc("<ProductDef>\n<ProductRevisionView instanceRefs=\"i1\"/>\n<Instance id=\"i1\"\n partRef=\"#missing\"/></ProductDef>\n"),
+     norix_api::kErrorUnresolved, "broken.plmxml:5", true},
 };
 
 void PrintTo(const Broken& b, std::ostream* os) { *os << b.name; }
@@ -735,6 +738,42 @@ TEST(Building, ElementsOfALoadedDocumentLiveOnTheirOwn)
     EXPECT_EQ(other->ResolveId("moved"), moved);
     keeper.reset();
     EXPECT_NE(Save(*other).find(longName + " 3"), std::string::npos);
+}
+
+// A loaded document keeps its texts in its arena in two forms, by their length, and the
+// anchors of the elements it refers to there too: each outlives its document while a
+// reference from elsewhere holds it.
+TEST(Building, LoadedTextsAndAnchorsKeepTheirValuesAndLifetimes)
+{
+    const std::size_t lengths[] = {7, 8, 65535, 65536, 70000};
+    std::string body = "<ProductDef id=\"pd\">";
+    for (std::size_t k = 0; k < std::size(lengths); ++k)
+        body += "<Instance id=\"i" + std::to_string(k) + "\" name=\"" + std::string(lengths[k], char('a' + k)) +
+                "\" partRef=\"#pd\"/>";
+    Loaded l = Load(Doc(body + "</ProductDef>\n"));
+    ASSERT_TRUE(l.result.Ok()) << Messages(l.result);
+    norix_api::Object* pd = l.doc->ResolveId("pd");
+    const std::string saved = Save(*l.doc);
+    for (std::size_t k = 0; k < std::size(lengths); ++k) {
+        const std::string name(lengths[k], char('a' + k));
+        auto* instance = static_cast<Instance*>(l.doc->ResolveId(String("i" + std::to_string(k))));
+        ASSERT_NE(instance, nullptr);
+        EXPECT_EQ(instance->GetName().ToUtf8(), name) << lengths[k];
+        EXPECT_EQ(instance->ResolvePartURI(), pd);
+        EXPECT_NE(saved.find(" name=\"" + name + "\""), std::string::npos) << lengths[k];
+    }
+
+    // pd's anchor was made while loading (the instances refer to it), i0's after.
+    norix_api::WeakObject toReferenced(pd), toPlain(l.doc->ResolveId("i0"));
+    Document other;
+    auto* instance = new Instance(&other);
+    ASSERT_TRUE(instance->SetPartURI(pd).Ok());
+    EXPECT_EQ(instance->ResolvePartURI(), pd);
+    l.doc.reset();
+    EXPECT_EQ(toReferenced.Get(), nullptr);
+    EXPECT_EQ(toPlain.Get(), nullptr);
+    EXPECT_EQ(instance->ResolvePartURI(), nullptr);
+    EXPECT_NE(Save(other).find("partRef=\"#pd\""), std::string::npos);
 }
 
 // A loaded element's attributes, elements and reference lists stand in its document's

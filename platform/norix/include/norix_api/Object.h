@@ -137,7 +137,7 @@ public:
     Array<String> GetAttributeNames() const;
 
     // ---- content (the element's text)
-    bool HasContent() const { return hasContent_; }
+    bool HasContent() const { return word_ & kHasContent; }
     Result GetContent(String& content) const;
     Result SetContent(const String& content);
     // A transform's content: sixteen numbers, the matrix column by column.
@@ -183,14 +183,17 @@ public:
     // object stays small.
     struct Anchor;
     Anchor* GetAnchor();
+    // Loader: the same, in the object's arena while it is open on the thread (the object
+    // must have been made with new).
+    Anchor* GetLoadedAnchor();
     struct RootData;
     struct ElementCache;
     RootData* GetRootData(bool create);
     // Loader: the data of this (top) object with an id index it fills itself.
     RootData* StartRootData();
     // Location of the element in the file it was read from (0 when not read from a file).
-    std::uint32_t GetSourceLine() const { return sourceLine_; }
-    void SetSourceLine(std::uint32_t line) { sourceLine_ = line; }
+    std::uint32_t GetSourceLine() const;
+    void SetSourceLine(std::uint32_t line);
 
 protected:
     explicit Object(NoOwnerTag);
@@ -206,14 +209,25 @@ private:
     RootData* OwnRootData() const;
     ElementCache* Cache() const;
 
+    // The anchor, or the source line while there is none, shares a word with the content's
+    // flags, so that an object is eight words.
+    static constexpr std::uintptr_t kHasContent = 1;
+    static constexpr std::uintptr_t kContentIsMove = 2;  // content_ holds a pure move's three numbers, not a text
+    static constexpr std::uintptr_t kLine = 4;           // the rest of the word is the source line
+    static constexpr std::uintptr_t kFlags = 7;
+    static constexpr unsigned kLineShift = 3;
+    Anchor* AnchorOf() const { return word_ & kLine ? nullptr : reinterpret_cast<Anchor*>(word_ & ~kFlags); }
+    bool ContentIsMove() const { return word_ & kContentIsMove; }
+    void SetContentFlags(bool has, bool move)
+    {
+        word_ = (word_ & ~(kHasContent | kContentIsMove)) | (has ? kHasContent : 0) | (move ? kContentIsMove : 0);
+    }
+
     Object* owner_ = nullptr;
     CompactVector<Object*> children_;
     CompactVector<AttributeSlot> slots_;
     CompactText content_;
-    std::uint32_t sourceLine_ = 0;
-    bool hasContent_ = false;
-    bool contentIsMove_ = false;  // content_ holds a pure move's three numbers, not a text
-    mutable Anchor* anchor_ = nullptr;
+    mutable std::uintptr_t word_ = 0;
 };
 
 // A reference to an object that becomes null when the object is destroyed.
@@ -237,16 +251,29 @@ struct NORIX_API ForeignRef {
     std::shared_ptr<void> keeper;
 };
 
-// One URI of a reference attribute: its text, the object it was resolved to (kept as a
-// weak reference) or a foreign handle.
+// One URI of a reference attribute: its text, and either the object it was resolved to
+// (kept as a weak reference) or a foreign handle, both in one word, since a large
+// document holds millions of items.
 struct NORIX_API RefItem {
     CompactText text;
-    WeakObject target;
-    std::unique_ptr<ForeignRef> foreign;
 
     RefItem() = default;
-    RefItem(RefItem&&) noexcept = default;
-    RefItem& operator=(RefItem&&) noexcept = default;
+    RefItem(RefItem&& other) noexcept : text(std::move(other.text)), link_(other.link_) { other.link_ = 0; }
+    RefItem& operator=(RefItem&& other) noexcept;
+    ~RefItem() { Unlink(); }
+
+    // The object resolved to, while it lives; null for none or a foreign handle.
+    Object* Target() const;
+    // Resolves the item to target (null: to nothing), dropping a foreign handle.
+    void SetTarget(Object* target);
+    // The foreign handle, or null.
+    const ForeignRef* Foreign() const { return link_ & kForeign ? reinterpret_cast<const ForeignRef*>(link_ & ~kForeign) : nullptr; }
+    void SetForeign(ForeignRef foreign);
+
+private:
+    static constexpr std::uintptr_t kForeign = 1;  // else the target's anchor (or none)
+    void Unlink();
+    std::uintptr_t link_ = 0;
 };
 
 // The items of a reference attribute in one block (their count and room, then the
