@@ -1,12 +1,13 @@
 #pragma once
 
 // Records by object, for walks over a million objects that lie in memory in the order the
-// walk meets them (a loaded document's arena, an imported tree). The records lie in the
-// order they were made; each stretch of memory has a run of the records of the objects in
-// it, sorted by address. A new record mostly goes at the end of the run at hand and a
-// lookup soon after finds it as the newest of its run, and the stretches are few enough
-// for their table to stay in cache: one hash table of every object would miss the cache
-// on every probe. Any other order works too. Like FlatMap it cannot be walked. A
+// walk meets them (a loaded document's arena, an imported tree). The records lie in one
+// array in the order they were made (one block, which goes back whole when the records
+// go); each stretch of memory has a run of the records of the objects in it, sorted by
+// address: the objects' places in the stretch and the records' places, side by side. A new record mostly goes at the end of the run at hand
+// and a lookup soon after finds it as the newest of its run, and the stretches are few
+// enough for their table to stay in cache: one hash table of every object would miss the
+// cache on every probe. Any other order works too. Like FlatMap it cannot be walked. A
 // reference to a record stays good until the next record is made.
 
 #include <algorithm>
@@ -41,26 +42,35 @@ public:
     R& At(const void* object)
     {
         const auto key = reinterpret_cast<std::uintptr_t>(object);
+        const Offset offset = OffsetOf(key);
         Run& run = RunOf(key);
-        auto at = run.end();
-        if (!run.empty() && key <= records_[run.back()].first) {
-            if (records_[run.back()].first == key) return records_[run.back()].second;  // the newest
-            at = Place(run, key);
-            if (at != run.end() && records_[*at].first == key) return records_[*at].second;
+        size_t at = run.offsets.size();
+        if (!run.offsets.empty() && offset <= run.offsets.back()) {
+            if (run.offsets.back() == offset) return records_[run.places.back()];  // the newest
+            at = Place(run, offset);
+            if (at != run.offsets.size() && run.offsets[at] == offset) return records_[run.places[at]];
         }
         // The record first, so that a failed insert leaves no place past the end.
-        records_.emplace_back(key, R{});
+        records_.emplace_back();
         try {
-            run.insert(at, static_cast<std::uint32_t>(records_.size() - 1));
+            run.offsets.insert(run.offsets.begin() + static_cast<std::ptrdiff_t>(at), offset);
+            try {
+                run.places.insert(run.places.begin() + static_cast<std::ptrdiff_t>(at),
+                                  static_cast<std::uint32_t>(records_.size() - 1));
+            } catch (...) {
+                run.offsets.erase(run.offsets.begin() + static_cast<std::ptrdiff_t>(at));
+                throw;
+            }
         } catch (...) {
             records_.pop_back();
             throw;
         }
-        return records_.back().second;
+        return records_.back();
     }
     const R* Find(const void* object) const
     {
         const auto key = reinterpret_cast<std::uintptr_t>(object);
+        const Offset offset = OffsetOf(key);
         const Run* run = nullptr;
         if (last_ && key >> kStretchBits == lastStretch_) {
             run = last_;
@@ -69,21 +79,27 @@ public:
             if (found == runs_.end()) return nullptr;
             run = &found->second;
         }
-        if (run->empty() || key > records_[run->back()].first) return nullptr;
-        if (records_[run->back()].first == key) return &records_[run->back()].second;
-        auto at = Place(*run, key);
-        return at != run->end() && records_[*at].first == key ? &records_[*at].second : nullptr;
+        if (run->offsets.empty() || offset > run->offsets.back()) return nullptr;
+        if (run->offsets.back() == offset) return &records_[run->places.back()];
+        size_t at = Place(*run, offset);
+        return at != run->offsets.size() && run->offsets[at] == offset ? &records_[run->places[at]] : nullptr;
     }
     R* Find(const void* object) { return const_cast<R*>(std::as_const(*this).Find(object)); }
 
 private:
     static constexpr int kStretchBits = 16;
-    using Run = std::vector<std::uint32_t>;  // places in records_
-    template <class Q>
-    auto Place(Q& run, std::uintptr_t key) const -> decltype(run.begin())
+    using Offset = std::uint16_t;  // the object's place in its stretch
+    static_assert(kStretchBits <= 16);
+    // Two columns sorted by offset: the offsets searched alone, the places in records_.
+    struct Run {
+        std::vector<Offset> offsets;
+        std::vector<std::uint32_t> places;
+    };
+    static Offset OffsetOf(std::uintptr_t key) { return static_cast<Offset>(key & ((1u << kStretchBits) - 1)); }
+    static size_t Place(const Run& run, Offset offset)
     {
-        return std::lower_bound(run.begin(), run.end(), key,
-                                [this](std::uint32_t at, std::uintptr_t k) { return records_[at].first < k; });
+        return static_cast<size_t>(std::lower_bound(run.offsets.begin(), run.offsets.end(), offset) -
+                                   run.offsets.begin());
     }
     Run& RunOf(std::uintptr_t key)
     {
@@ -94,7 +110,7 @@ private:
         }
         return *last_;
     }
-    std::vector<std::pair<std::uintptr_t, R>> records_;
+    std::vector<R> records_;
     absl::flat_hash_map<std::uintptr_t, Run> runs_;
     Run* last_ = nullptr;  // the run of lastStretch_
     std::uintptr_t lastStretch_ = 0;

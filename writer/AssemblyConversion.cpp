@@ -223,7 +223,7 @@ Result JTWriter::ConvertAssembly(Object* object, TvxUnitHierarchy** node)
         }
         TvxHierarchy* childNode = nullptr;
         r.Merge(ConvertNode(child, &childNode));
-        if (r.Ok() && childNode) assembly->addChild(childNode);
+        if (r.Ok() && childNode && assembly->addChild(childNode)) HandOverToParent(childNode);
         return r.Ok();
     };
     bool converted = true;
@@ -240,10 +240,7 @@ Result JTWriter::ConvertAssembly(Object* object, TvxUnitHierarchy** node)
             Object* child = view->ResolveInstanceRef(j);
             if (!child) continue;
             if (child->Is(norix60::norixClassStructureUsage))
-                if (InstanceRecord& record = instanceRecords.At(child); !record.hasParent) {
-                    record.parent = object;
-                    record.hasParent = true;
-                }
+                if (InstanceRecord& record = instanceRecords.At(child); !record.parent) record.parent = object;
             converted = convertChild(child);
         }
         for (size_t j = 0; converted && j < view->NumberOfPartRefs(); ++j)

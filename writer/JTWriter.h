@@ -407,11 +407,14 @@ public:
     // through one) and the first node made for it. One record holds both, so an
     // instance costs one slot, looked up while it is still in cache.
     struct InstanceRecord {
-        Object* parent = nullptr;
-        TvxHierarchy* node = nullptr;
-        bool hasParent = false;
-        bool hasNode = false;
+        Object* parent = nullptr;  // null until the assembly records it (an assembly is never null)
+        // The first node, with its low bit set once recorded (the node may be null).
+        std::uintptr_t node = 0;
+        bool HasNode() const { return node != 0; }
+        TvxHierarchy* Node() const { return reinterpret_cast<TvxHierarchy*>(node & ~std::uintptr_t(1)); }
+        void SetNode(TvxHierarchy* n) { node = reinterpret_cast<std::uintptr_t>(n) | 1; }
     };
+    static_assert(alignof(TvxHierarchy) > 1, "the low bit of a node's address marks the record");
     // The records by instance (a loaded document's instances lie in document order in
     // its arena's blocks, the order the walk meets them in).
     using InstanceRecords = AddressRecords<InstanceRecord>;
@@ -469,25 +472,55 @@ private:
         std::unordered_set<String> finalNames;
     };
     // A set of numbers. They mostly come in rising order: those are appended to a sorted
-    // run, the few others go to a table of their own.
+    // run of steps of equal size (the ids and numbers of one name's many uses mostly come
+    // at a fixed distance, so a million of them take a few steps), the few others go to a
+    // table of their own.
     class NumberSet {
     public:
         bool contains(int n) const
         {
-            return (!rising_.empty() && n <= rising_.back() && std::binary_search(rising_.begin(), rising_.end(), n)) ||
-                   (others_ && others_->contains(n));
+            if (!rising_.empty() && n <= rising_.back().last) {
+                auto after = std::upper_bound(rising_.begin(), rising_.end(), n,
+                                              [](int v, const Steps& s) { return v < s.first; });
+                if (after != rising_.begin()) {
+                    const Steps& s = *(after - 1);
+                    if (n <= s.last && (std::int64_t(n) - s.first) % s.step == 0) return true;
+                }
+            }
+            return others_ && others_->contains(n);
         }
         void insert(int n)
         {
-            if (rising_.empty() || n > rising_.back()) rising_.push_back(n);
-            else if (!contains(n)) {
+            if (rising_.empty() || n > rising_.back().last) {
+                if (!rising_.empty()) {
+                    Steps& s = rising_.back();
+                    const std::int64_t step = std::int64_t(n) - s.last;
+                    if (s.first == s.last && step <= kMaxStep) {
+                        s.step = static_cast<int>(step);
+                        s.last = n;
+                        return;
+                    }
+                    if (step == s.step) {
+                        s.last = n;
+                        return;
+                    }
+                }
+                rising_.push_back({n, n, 1});
+            } else if (!contains(n)) {
                 if (!others_) others_ = std::make_unique<absl::flat_hash_set<int>>();
                 others_->insert(n);
             }
         }
 
     private:
-        std::vector<int> rising_;
+        static constexpr std::int64_t kMaxStep = 0x7fffffff;
+        // first, first + step, ... up to last.
+        struct Steps {
+            int first;
+            int last;
+            int step;
+        };
+        std::vector<Steps> rising_;
         std::unique_ptr<absl::flat_hash_set<int>> others_;
     };
     // What the write handed out under one node name: the ids of the nodes registered
@@ -559,6 +592,15 @@ private:
             createdNodes.Append(node);
         }
         return node;
+    }
+    // A node just attached to a tracked parent (or one held so in turn) lives as long as
+    // that parent: the writer's own hold on it goes, and with it its entry. The writer
+    // never detaches a child.
+    void HandOverToParent(TvxHierarchy* node)
+    {
+        if (createdNodes.IsEmpty() || createdNodes.Last() != node) return;
+        createdNodes.RemoveAt(createdNodes.Count() - 1);
+        node->unref();
     }
     void ReleaseCreatedNodes(TvxHierarchy* keep);
     // Empties the walk's per-instance tables at the end of a write.

@@ -100,11 +100,8 @@ Result JTWriter::ConvertNode(Object* object, TvxHierarchy** node)
     Object* parent = nullptr;
     if (instance) {
         InstanceRecord& record = instanceRecords.At(instance);
-        if (!record.hasNode) {
-            record.node = result;
-            record.hasNode = true;
-        }
-        if (record.hasParent) parent = record.parent;
+        if (!record.HasNode()) record.SetNode(result);
+        parent = record.parent;
     }
     *node = result;
     if (!result) return r;

@@ -115,7 +115,7 @@ bool JTWriter::IsAssembly(Object* object)
 TvxHierarchy* JTWriter::FindInstanceNode(Object* instance) const
 {
     const InstanceRecord* record = instanceRecords.Find(instance);
-    return record && record->hasNode ? record->node : nullptr;
+    return record ? record->Node() : nullptr;
 }
 
 Result JTWriter::ReadUsageTransform(norix60::StructureUsage* usage, bool useWriterTransforms, Transf& out) const

@@ -344,6 +344,25 @@ TEST_F(WriteDocuments, ANodeBuiltBeforeAFailingChildIsReleased)
                          "1/2 Model does not contain any geometry\n");
     EXPECT_TRUE(FilesIn(dir).empty());
     EXPECT_EQ(tervex::testing::LiveEntities(), before);
+
+    // An assembly whose later child fails goes with the children it holds already: a part
+    // and instances of it, one of them inside a sub-assembly that was complete.
+    fs::path inner = testsupport::ScratchDir("failing-inner");
+    before = tervex::testing::LiveEntities();
+    r = WriteXml(Doc("<ProductDef id=\"pd\"><InstanceGraph id=\"ig\" rootRefs=\"top\">"
+                     "<Instance id=\"top\" partRef=\"#frame\"/>"
+                     "<ProductRevisionView id=\"frame\" name=\"Frame\" type=\"assembly\" instanceRefs=\"i1 i2 is ia\"/>"
+                     "<ProductRevisionView id=\"sub\" name=\"Sub\" type=\"assembly\" instanceRefs=\"i4\"/>"
+                     "<Instance id=\"i1\" partRef=\"#bolt\"/>"
+                     "<Instance id=\"i2\" partRef=\"#bolt\"><Transform>" + Translation(0.1, 0, 0) + "</Transform></Instance>"
+                     "<Instance id=\"is\" partRef=\"#sub\"/>"
+                     "<Instance id=\"i4\" partRef=\"#bolt\"><Transform>" + Translation(0, 0.1, 0) + "</Transform></Instance>"
+                     "<Instance id=\"ia\" partRef=\"#frame\"/>" +
+                     kBolt + "</InstanceGraph></ProductDef>"),
+                 inner / "out.jt");
+    EXPECT_EQ(ErrorLines(r), "524/3 Structure contains itself: Frame\n1/2 Model does not contain any geometry\n");
+    EXPECT_TRUE(FilesIn(inner).empty());
+    EXPECT_EQ(tervex::testing::LiveEntities(), before) << ErrorLines(r);
 }
 
 namespace {
@@ -432,5 +451,40 @@ TEST_F(WriteDocuments, PmiPropertiesGoOnlyOnTheNodeKindsThePmiOptionSelects)
             EXPECT_EQ(PropertyValue(node, "PMI_ASSOCIATIVE_UPDATE_TYPES"), selected ? "Dimension:none" : "<none>")
                 << c.option;
         }
+    }
+}
+
+// Instance numbers the document gives: a number a use of the same part already took goes
+// to the next after the largest, any other is kept, also one that lies between numbers
+// taken at equal distances.
+TEST_F(WriteDocuments, InstanceNumbersOfManyUsesOfOnePart)
+{
+    configuration_.Set("adapters/JT/export/InstanceNumber", "PartInfo,Seq");
+    const int given[] = {10, 20, 30, 40, 25, 20, 35, 45, 40, 5};
+    // The first use is the part's own node, which asks for its number twice.
+    const int expected[] = {11, 20, 30, 40, 25, 41, 35, 45, 46, 5};
+    std::string instances, refs;
+    for (size_t i = 0; i < std::size(given); ++i) {
+        const std::string id = "i" + std::to_string(i);
+        instances += "<Instance id=\"" + id + "\" partRef=\"#bolt\"><UserData name=\"PartInfo\"><UserValue title=\"Seq\" "
+                     "value=\"" + std::to_string(given[i]) + "\"/></UserData><Transform>" +
+                     Translation(0.1 * double(i), 0, 0) + "</Transform></Instance>";
+        refs += (refs.empty() ? "" : " ") + id;
+    }
+    fs::path dir = testsupport::ScratchDir("instance-numbers");
+    norix_api::Result r = WriteXml(Doc("<ProductDef id=\"pd\"><InstanceGraph id=\"ig\" rootRefs=\"top\">"
+                                       "<Instance id=\"top\" partRef=\"#frame\"/>"
+                                       "<ProductRevisionView id=\"frame\" name=\"Frame\" type=\"assembly\" "
+                                       "instanceRefs=\"" + refs + "\"/>" +
+                                       instances + kBolt + "</InstanceGraph></ProductDef>"),
+                                   dir / "out.jt");
+    ASSERT_TRUE(r.Ok()) << ErrorLines(r);
+    TvxEntityPtr<TvxHierarchy> root = Read(dir / "out.jt");
+    ASSERT_TRUE(root);
+    ASSERT_EQ(static_cast<TvxAssembly*>(root.get())->numChildren(), int(std::size(given)));
+    for (size_t i = 0; i < std::size(given); ++i) {
+        int number = -1;
+        Child(root.get(), int(i))->getInstanceNumber(number);
+        EXPECT_EQ(number, expected[i]) << "use " << i;
     }
 }
