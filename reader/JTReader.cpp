@@ -96,6 +96,23 @@ void JTReader::DropDocument()
     currentUnitTransform = nullptr;
 }
 
+void NodeIdentifierMap::Start(TvxHierarchy* root)
+{
+    root_ = root;
+    map_ = nullptr;
+    made_ = false;
+}
+
+TvxEntity* NodeIdentifierMap::Made() const
+{
+    if (!made_) {
+        made_ = true;
+        map_ = TvxEntityFactory::createReferenceMap();
+        RegisterNodeIdentifiers(root_, map_.As<TvxReferenceMap>());
+    }
+    return map_.Get();
+}
+
 void JTReader::SetBasePath(String path)
 {
     if (!path.EndsWith("/") && !path.EndsWith("\\")) path += u'/';
@@ -126,9 +143,7 @@ Result& JTReader::ReadDocument(Result& out, TvxHierarchy* root, norix60::Documen
         return Report(out, 3, "getUnits", __FILE__, __LINE__);
     }
 
-    referenceMap = TvxEntityFactory::createReferenceMap();
-    RegisterNodeIdentifiers(root, referenceMap.As<TvxReferenceMap>());
-    referenceMapRoot = root;
+    referenceMap.Start(root);
 
     // The document's elements in one arena, given back with the document.
     norix_api::ArenaScope arena;

@@ -96,6 +96,32 @@ private:
     AddressRecords<Record> records_;
 };
 
+// The toolkit's map from the nodes' PLM ids to the nodes, by which PMI references are
+// resolved. Made on its first use, from the tree named before: a read that resolves no
+// reference never walks the whole tree for ids, which at a million nodes costs a cache
+// miss per node.
+class NodeIdentifierMap {
+public:
+    NodeIdentifierMap() = default;
+    NodeIdentifierMap(const NodeIdentifierMap&) = delete;
+    NodeIdentifierMap& operator=(const NodeIdentifierMap&) = delete;
+
+    // The tree whose ids the map holds; forgets a map made of another.
+    void Start(TvxHierarchy* root);
+    template <class T>
+    T* As() const
+    {
+        TvxEntity* map = Made();
+        return map && map->isOfSubType(T::classTypeID()) ? static_cast<T*>(map) : nullptr;
+    }
+
+private:
+    TvxEntity* Made() const;
+    TvxHierarchy* root_ = nullptr;
+    mutable TvxEntityRef map_;
+    mutable bool made_ = false;
+};
+
 class JTReader : public JTBase {
 public:
     JTReader(ConfigOptionSet* options, MessageLog* log);
@@ -653,8 +679,7 @@ public:
     norix_api::Map<TvxHierarchy*, int>* resolvedUnitsByNode = nullptr;
     norix_api::Map<TvxHierarchy*, int>* ownUnitsByNode = nullptr;
 
-    TvxHierarchy* referenceMapRoot = nullptr;
-    TvxEntityRef referenceMap;
+    NodeIdentifierMap referenceMap;
 
     // Validation of PMI fidelity.
     norix_api::Map<norix_api::String, norix60::ValidationPropertyGroup*> validationGroupByVersion;

@@ -1,4 +1,4 @@
-// The reader's options, its PMI choice, units and transforms, and the validation
+// The reader's options, its PMI choice, units and transforms, the nodes' ids and the validation
 // groups, on trees built in memory.
 
 #include <gtest/gtest.h>
@@ -272,6 +272,41 @@ TEST_F(ReaderCore, AccumulatedTransformsAreTheToolkitsProduct)
     // Deeper, a node without transforms has none.
     EXPECT_FALSE(reader->AccumulatedElements(bare, got));
     EXPECT_EQ(reader->GetAccumulatedTransform(bare), nullptr);
+}
+
+TEST_F(ReaderCore, NodeIdentifiersOfTheTreeTheReadStarted)
+{
+    // The nodes' PLM ids, by which PMI references resolve, come from the tree the read
+    // started with, whenever they are first asked for: every node's, the first node of an
+    // id kept, those below an instanced assembly too.
+    TvxEntityPtr<TvxAssembly> root(TvxEntityFactory::createAssembly("root"));
+    TvxPart* first = TvxEntityFactory::createPart("first");
+    first->setReferenceId(TvxHierarchy::kPlmInstThUid, TvxString("twice"));
+    root->addChild(first);
+    TvxAssembly* shared = TvxEntityFactory::createAssembly("shared");
+    TvxPart* inner = TvxEntityFactory::createPart("inner");
+    inner->setReferenceId(TvxHierarchy::kPlmBvUid, TvxString("inner-uid"));
+    shared->addChild(inner);
+    root->addChild(TvxEntityFactory::createInstance(shared));
+    TvxPart* second = TvxEntityFactory::createPart("second");
+    second->setReferenceId(TvxHierarchy::kPlmCloneStableInstUid, TvxString("twice"));
+    second->setReferenceId(TvxHierarchy::kCadItemUid, TvxString("second-item"));
+    root->addChild(second);
+    TvxEntityPtr<TvxAssembly> other(TvxEntityFactory::createAssembly("other"));
+    other->setReferenceId(TvxHierarchy::kPlmBvUid, TvxString("other-uid"));
+
+    JTReaderInternal* reader = Reader();
+    reader->referenceMap.Start(other.get());
+    ASSERT_NE(reader->referenceMap.As<TvxReferenceMap>(), nullptr);
+    EXPECT_EQ(reader->referenceMap.As<TvxReferenceMap>()->find(TvxString("other-uid")), other.get());
+
+    reader->referenceMap.Start(root.get());
+    auto* map = reader->referenceMap.As<TvxReferenceMap>();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->find(TvxString("inner-uid")), inner);
+    EXPECT_EQ(map->find(TvxString("twice")), first);
+    EXPECT_EQ(map->find(TvxString("second-item")), second);
+    EXPECT_EQ(map->find(TvxString("other-uid")), nullptr) << "a map of the tree of an earlier read";
 }
 
 TEST_F(ReaderCore, UnitsCorrectedByAUniformScale)
