@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "Text.h"
 #include "jtcore/JtString.h"
@@ -100,3 +102,86 @@ int TvxString::getString(char16_t*& units) const
 }
 
 std::string TvxString::toUtf8() const { return TvxUtf16To8(units_); }
+
+void TvxCompactText::assign(const void* data, size_t n)
+{
+    drop();
+    if (n == 0) return;
+    const auto* from = static_cast<const unsigned char*>(data);
+    bool narrow = true;
+    for (size_t i = 0; i < n && narrow; ++i) narrow = from[2 * i + 1] == 0;  // little-endian units
+    // The head, then the units: one allocation for the whole text.
+    auto* made = static_cast<unsigned char*>(::operator new(sizeof(uint32_t) + (narrow ? n : n * 2)));
+    const uint32_t head = static_cast<uint32_t>(n) << 1 | uint32_t(narrow);
+    std::memcpy(made, &head, sizeof head);
+    if (narrow)
+        for (size_t i = 0; i < n; ++i) made[sizeof head + i] = from[2 * i];
+    else
+        std::memcpy(made + sizeof head, data, n * 2);
+    bits_ = reinterpret_cast<uintptr_t>(made) | (bits_ & kSet);
+}
+
+uint32_t TvxCompactText::head() const
+{
+    uint32_t head = 0;
+    if (const unsigned char* b = block()) std::memcpy(&head, b, sizeof head);
+    return head;
+}
+
+size_t TvxCompactText::size() const { return head() >> 1; }
+
+void TvxCompactText::widen(char16_t* out) const
+{
+    const uint32_t h = head();
+    if (h == 0) return;
+    const unsigned char* units = block() + sizeof h;
+    if (h & 1)
+        for (size_t i = 0; i < (h >> 1); ++i) out[i] = units[i];
+    else
+        std::memcpy(out, units, size_t(h >> 1) * 2);
+}
+
+std::u16string TvxCompactText::units() const
+{
+    std::u16string text(size(), u'\0');
+    widen(text.data());
+    return text;
+}
+
+void TvxCompactText::copyTo(TvxString& text) const
+{
+    const size_t n = size();
+    char16_t near[64];
+    if (n > std::size(near)) {
+        text = TvxString(units());
+        return;
+    }
+    // Into the text's own buffer, as a copy of a text would go.
+    widen(near);
+    text.setString(near, static_cast<int>(n));
+}
+
+void TvxCompactText::put(TvxOut& out) const
+{
+    const uint32_t h = head();
+    out.putU32(h >> 1);
+    if (h == 0) return;
+    const unsigned char* units = block() + sizeof h;
+    if (!(h & 1)) {
+        out.putBytes(units, size_t(h >> 1) * 2);
+        return;
+    }
+    char16_t wide[64];
+    for (size_t at = 0, n = h >> 1; at < n;) {
+        const size_t k = std::min(n - at, std::size(wide));
+        for (size_t i = 0; i < k; ++i) wide[i] = units[at + i];
+        out.putBytes(wide, k * 2);
+        at += k;
+    }
+}
+
+void TvxCompactText::drop()
+{
+    ::operator delete(block());
+    bits_ &= kSet;
+}
