@@ -323,6 +323,10 @@ TEST_F(Files, AttributeListsAndNamesComeBackInEveryFormTheyTake)
         {"an empty name", [](TvxInstance* n, const double*) { n->setName(TvxString()); }, -1},
         {"a name beyond the first plane",
          [](TvxInstance* n, const double*) { n->setName(u"Bolt \u00e9 \U0001D11E #12"); }, -1},
+        {"a short name beyond the first plane", [](TvxInstance* n, const double*) { n->setName(u"\u87ba\u6813"); },
+         -1},
+        {"a long name", [](TvxInstance* n, const double*) { n->setName("Hexagon head bolt M8x40, zinc plated #123456"); },
+         -1},
     };
     const long before = LiveEntities();
     for (const Case& c : cases) {

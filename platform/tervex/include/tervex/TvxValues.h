@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -308,21 +309,26 @@ struct TvxCodec<TvxShortRefList<T>> {
     }
 };
 
-// A text kept in one block (its length, then its units) instead of a text object and its
-// buffer: a text whose every unit is below 0x100 (most names) keeps a byte per unit. The
-// field's set flag rides in the low bit of the block's address. A TEXT field's value:
-// set and got as a TvxString, written, read and shown as one.
+// A text kept in the entity while it is short (up to 22 units below 0x100, most names,
+// or 11 others), else in one block of its length and units, a byte per unit when every
+// unit is below 0x100; the field's set flag rides in the first byte. A TEXT field's
+// value: set and got as a TvxString, written, read and shown as one.
 class TVX_API TvxCompactText {
 public:
     TvxCompactText() = default;
     TvxCompactText(const TvxCompactText&) = delete;
     TvxCompactText& operator=(const TvxCompactText&) = delete;
-    TvxCompactText(TvxCompactText&& other) noexcept : bits_(std::exchange(other.bits_, 0)) {}
+    TvxCompactText(TvxCompactText&& other) noexcept
+    {
+        std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+        std::memset(other.bytes_, 0, sizeof bytes_);
+    }
     TvxCompactText& operator=(TvxCompactText&& other) noexcept
     {
         if (this != &other) {
             drop();
-            bits_ = std::exchange(other.bits_, 0);
+            std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+            std::memset(other.bytes_, 0, sizeof bytes_);
         }
         return *this;
     }
@@ -332,25 +338,32 @@ public:
     void assign(const void* data, size_t n);
     void assign(const TvxString& text) { assign(text.units().data(), text.units().size()); }
     // The count of code units.
-    size_t size() const;
+    size_t size() const { return units().n; }
     void copyTo(TvxString& text) const;
-    std::u16string units() const;
+    std::u16string wide() const;
     // As a text field is written: the count, then the units.
     void put(TvxOut& out) const;
-    bool isSet() const { return (bits_ & kSet) != 0; }
-    void mark(bool set) { bits_ = (bits_ & ~kSet) | (set ? kSet : 0); }
+    bool isSet() const { return (bytes_[0] & kSet) != 0; }
+    void mark(bool set) { bytes_[0] = static_cast<unsigned char>((bytes_[0] & ~kSet) | (set ? kSet : 0)); }
 
 private:
-    static constexpr uintptr_t kSet = 1;
-    // The block: a 32-bit head (the unit count times 2, plus 1 when each unit is kept in
-    // one byte), then the units.
-    unsigned char* block() const { return reinterpret_cast<unsigned char*>(bits_ & ~kSet); }
-    uint32_t head() const;
+    // bytes_[0]: the flags; kept here: the count in bytes_[1], the units from bytes_[2];
+    // else the block's address at bytes_ + 8 (null for no text): a 32-bit head (the count
+    // times 2, plus 1 when each unit is kept in one byte), then the units.
+    static constexpr unsigned char kSet = 1, kHere = 2, kNarrow = 4;
+    static constexpr size_t kRoom = 22;
+    struct Units {
+        const unsigned char* at;
+        size_t n;
+        bool narrow;
+    };
+    Units units() const;
+    unsigned char* block() const;
     // The units into out (room for size()).
     void widen(char16_t* out) const;
     void drop();
 
-    uintptr_t bits_ = 0;  // the block's address (null for no text), and whether the field is set
+    alignas(8) unsigned char bytes_[24] = {};
 };
 
 template <>
@@ -369,7 +382,7 @@ struct TvxCodec<TvxCompactText> {
         v.assign(in.cursor(), n);
         return in.skip(size_t(n) * 2);
     }
-    static void print(TvxPrinter& p, const TvxCompactText& v) { p.text(v.units()); }
+    static void print(TvxPrinter& p, const TvxCompactText& v) { p.text(v.wide()); }
 };
 
 struct TvxCrosshatchLineSegment {
