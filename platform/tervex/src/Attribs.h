@@ -4,35 +4,37 @@
 
 #include "tervex/Tvx.h"
 
-inline bool TvxAttribMatches(const TvxEntityPtr<TvxAttrib>& a, int type) { return a && (type == 0 || a->isOfSubType(type)); }
+using TvxAttribList = TvxShortRefList<TvxAttrib>;
 
-inline int TvxAttribCount(const TvxRefList<TvxAttrib>& list, int type)
+inline bool TvxAttribMatches(const TvxAttrib* a, int type) { return a && (type == 0 || a->isOfSubType(type)); }
+
+inline int TvxAttribCount(const TvxAttribList& list, int type)
 {
     int n = 0;
-    for (const auto& a : list) n += TvxAttribMatches(a, type);
+    for (size_t i = 0; i < list.size(); ++i) n += TvxAttribMatches(list.at(i), type);
     return n;
 }
 
-inline TvxAttrib* TvxAttribAt(const TvxRefList<TvxAttrib>& list, int index, int type)
+inline TvxAttrib* TvxAttribAt(const TvxAttribList& list, int index, int type)
 {
     if (index < 0) return nullptr;
-    for (const auto& a : list)
-        if (TvxAttribMatches(a, type) && index-- == 0) return a.get();
+    for (size_t i = 0; i < list.size(); ++i)
+        if (TvxAttribMatches(list.at(i), type) && index-- == 0) return list.at(i);
     return nullptr;
 }
 
-inline int TvxAttribRemove(TvxRefList<TvxAttrib>& list, int type)
+inline int TvxAttribRemove(TvxAttribList& list, int type)
 {
-    for (auto it = list.begin(); it != list.end(); ++it)
-        if (TvxAttribMatches(*it, type)) {
-            list.erase(it);
+    for (size_t i = 0; i < list.size(); ++i)
+        if (TvxAttribMatches(list.at(i), type)) {
+            list.erase(i);
             return 1;
         }
     return 0;
 }
 
 // The last material among the attributes.
-inline TvxMaterial* TvxLastMaterial(const TvxRefList<TvxAttrib>& list)
+inline TvxMaterial* TvxLastMaterial(const TvxAttribList& list)
 {
     int n = TvxAttribCount(list, TvxEntity::kTvxMaterial);
     return n ? static_cast<TvxMaterial*>(TvxAttribAt(list, n - 1, TvxEntity::kTvxMaterial)) : nullptr;
@@ -42,7 +44,7 @@ inline TvxMaterial* TvxLastMaterial(const TvxRefList<TvxAttrib>& list)
     int Class::addAttrib(TvxAttrib* attrib)                                                    \
     {                                                                                          \
         if (!attrib || TVX_REFUSED("addAttrib")) return 0;                                     \
-        fAttribs.value().emplace_back(attrib);                                                 \
+        fAttribs.value().push_back(attrib);                                                    \
         fAttribs.mark(true);                                                                   \
         return 1;                                                                              \
     }                                                                                          \

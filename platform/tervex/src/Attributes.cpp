@@ -32,14 +32,14 @@ void TvxCompactMatrix::assign(const double elements[16])
 {
     if (OnlyMoves(elements)) {
         drop();
-        form_ = kMove;
+        form_ |= kMove;
         std::memcpy(move_.data(), elements + 12, sizeof move_);
         return;
     }
     TvxMatrix* full = block();
     if (!full) {
         full = new TvxMatrix;
-        form_ = reinterpret_cast<uintptr_t>(full);
+        form_ = reinterpret_cast<uintptr_t>(full) | (form_ & kSet);
     }
     std::memcpy(full->data(), elements, sizeof(TvxMatrix));
 }
@@ -48,7 +48,7 @@ void TvxCompactMatrix::copyTo(double elements[16]) const
 {
     if (const TvxMatrix* full = block()) {
         std::memcpy(elements, full->data(), sizeof(TvxMatrix));
-    } else if (form_ == kMove) {
+    } else if (shape() == kMove) {
         std::memcpy(elements, kIdentity.data(), sizeof(TvxMatrix));
         std::memcpy(elements + 12, move_.data(), sizeof move_);
     } else {

@@ -257,7 +257,8 @@ private:
 
     // Every node goes to the file of its own name (assemblies and parts that have one)
     // or to that of the node above it. The walk marks the nodes it met; only when
-    // there are several files does each node's file need a record.
+    // there are several files does each node's file need a record. The walk keeps a
+    // place in each open assembly rather than every child waiting its turn.
     bool assign(TvxUnitHierarchy* root)
     {
         TvxString rootName;
@@ -271,39 +272,61 @@ private:
                                     rootName.toUtf8()));
             return false;
         }
-        std::vector<std::pair<TvxHierarchy*, size_t>> stack{{root, fileFor(rootRel)}};
+        struct Open {
+            TvxAssembly* assembly;
+            int next;  // the child to visit next
+            size_t file;
+        };
+        std::vector<Open> open;
         std::vector<TvxEntity*> met;
-        std::vector<size_t> fileOfMet;
+        std::vector<size_t> fileOfMet;  // from the second file on; the nodes before it are in the first
         FileMarks marks(met);
-        while (!stack.empty()) {
-            auto [node, inherited] = stack.back();
-            stack.pop_back();
-            if (!node || FileMarks::slot(node)) continue;
-            size_t file = inherited;
-            TvxString name;
-            if (!settings_.singleFile && node != root && node->isOfSubType(TvxEntity::kTvxUnitHierarchy) &&
-                node->getFileName(name) && !name.isEmpty()) {
-                std::string rel = RelativeFileName(name.toUtf8());
-                if (rel.empty()) {
-                    faults_.push_back(Fault(kFaultFileName, 2,
-                                            "the file name \"" + name.toUtf8() + "\" leads outside the output directory",
-                                            name.toUtf8()));
-                    return false;
+        // A node, and the node it instances (and so on), before the next child.
+        auto visit = [&](TvxHierarchy* node, size_t inherited) {
+            for (; node && !FileMarks::slot(node);) {
+                size_t file = inherited;
+                TvxString name;
+                if (!settings_.singleFile && node != root && node->isOfSubType(TvxEntity::kTvxUnitHierarchy) &&
+                    node->getFileName(name) && !name.isEmpty()) {
+                    std::string rel = RelativeFileName(name.toUtf8());
+                    if (rel.empty()) {
+                        faults_.push_back(Fault(kFaultFileName, 2,
+                                                "the file name \"" + name.toUtf8() +
+                                                    "\" leads outside the output directory",
+                                                name.toUtf8()));
+                        return false;
+                    }
+                    file = fileFor(rel);
                 }
-                file = fileFor(rel);
+                if (files_.size() > 1) {
+                    fileOfMet.resize(met.size(), 0);
+                    fileOfMet.push_back(file);
+                }
+                met.push_back(node);
+                TvxExportSlot::set(node, 1);
+                if (node == root || file != inherited) files_[file].roots.push_back(node);
+                if (node->isOfSubType(TvxEntity::kTvxAssembly)) {
+                    open.push_back(Open{static_cast<TvxAssembly*>(node), 0, file});
+                    return true;
+                }
+                if (!node->isOfSubType(TvxEntity::kTvxInstance)) return true;
+                node = static_cast<TvxInstance*>(node)->getInstancedNode();
+                inherited = file;
             }
-            met.push_back(node);
-            fileOfMet.push_back(file);
-            TvxExportSlot::set(node, 1);
-            if (node == root || file != inherited) files_[file].roots.push_back(node);
-            if (node->isOfSubType(TvxEntity::kTvxAssembly)) {
-                auto* assembly = static_cast<TvxAssembly*>(node);
-                for (int i = assembly->numChildren() - 1; i >= 0; --i) stack.emplace_back(assembly->getChild(i), file);
+            return true;
+        };
+        if (!visit(root, fileFor(rootRel))) return false;
+        while (!open.empty()) {
+            Open& at = open.back();
+            if (at.next >= at.assembly->numChildren()) {
+                open.pop_back();
+                continue;
             }
-            if (node->isOfSubType(TvxEntity::kTvxInstance))
-                stack.emplace_back(static_cast<TvxInstance*>(node)->getInstancedNode(), file);
+            TvxHierarchy* child = at.assembly->getChild(at.next++);
+            if (!visit(child, at.file)) return false;
         }
         if (files_.size() > 1) {
+            fileOfMet.resize(met.size(), 0);
             nodeFile_.reserve(met.size());
             for (size_t k = 0; k < met.size(); ++k) nodeFile_.emplace(static_cast<TvxHierarchy*>(met[k]), fileOfMet[k]);
         }

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "Text.h"
 #include "jtcore/JtString.h"
@@ -100,3 +102,101 @@ int TvxString::getString(char16_t*& units) const
 }
 
 std::string TvxString::toUtf8() const { return TvxUtf16To8(units_); }
+
+void TvxCompactText::assign(const void* data, size_t n)
+{
+    drop();
+    if (n == 0) return;
+    const auto* from = static_cast<const unsigned char*>(data);
+    bool narrow = true;
+    for (size_t i = 0; i < n && narrow; ++i) narrow = from[2 * i + 1] == 0;  // little-endian units
+    unsigned char* to = nullptr;
+    if (narrow ? n <= kRoom : n <= kRoom / 2) {
+        bytes_[0] = static_cast<unsigned char>(bytes_[0] | kHere | (narrow ? kNarrow : 0));
+        bytes_[1] = static_cast<unsigned char>(n);
+        to = bytes_ + 2;
+    } else {
+        // The head, then the units: one allocation for the whole text.
+        auto* made = static_cast<unsigned char*>(::operator new(sizeof(uint32_t) + (narrow ? n : n * 2)));
+        const uint32_t head = static_cast<uint32_t>(n) << 1 | uint32_t(narrow);
+        std::memcpy(made, &head, sizeof head);
+        std::memcpy(bytes_ + 8, &made, sizeof made);
+        to = made + sizeof head;
+    }
+    if (narrow)
+        for (size_t i = 0; i < n; ++i) to[i] = from[2 * i];
+    else
+        std::memcpy(to, data, n * 2);
+}
+
+unsigned char* TvxCompactText::block() const
+{
+    if (bytes_[0] & kHere) return nullptr;
+    unsigned char* b = nullptr;
+    std::memcpy(&b, bytes_ + 8, sizeof b);
+    return b;
+}
+
+TvxCompactText::Units TvxCompactText::units() const
+{
+    if (bytes_[0] & kHere) return {bytes_ + 2, bytes_[1], (bytes_[0] & kNarrow) != 0};
+    const unsigned char* b = block();
+    if (!b) return {nullptr, 0, true};
+    uint32_t head = 0;
+    std::memcpy(&head, b, sizeof head);
+    return {b + sizeof head, head >> 1, (head & 1) != 0};
+}
+
+void TvxCompactText::widen(char16_t* out) const
+{
+    const Units u = units();
+    if (u.narrow)
+        for (size_t i = 0; i < u.n; ++i) out[i] = u.at[i];
+    else if (u.n)
+        std::memcpy(out, u.at, u.n * 2);
+}
+
+std::u16string TvxCompactText::wide() const
+{
+    std::u16string text(size(), u'\0');
+    widen(text.data());
+    return text;
+}
+
+void TvxCompactText::copyTo(TvxString& text) const
+{
+    const size_t n = size();
+    char16_t near[64];
+    if (n > std::size(near)) {
+        text = TvxString(wide());
+        return;
+    }
+    // Into the text's own buffer, as a copy of a text would go.
+    widen(near);
+    text.setString(near, static_cast<int>(n));
+}
+
+void TvxCompactText::put(TvxOut& out) const
+{
+    const Units u = units();
+    out.putU32(static_cast<uint32_t>(u.n));
+    if (!u.narrow) {
+        out.putBytes(u.at, u.n * 2);
+        return;
+    }
+    char16_t wide[64];
+    for (size_t at = 0; at < u.n;) {
+        const size_t k = std::min(u.n - at, std::size(wide));
+        for (size_t i = 0; i < k; ++i) wide[i] = u.at[at + i];
+        out.putBytes(wide, k * 2);
+        at += k;
+    }
+}
+
+void TvxCompactText::drop()
+{
+    ::operator delete(block());
+    const unsigned char set = bytes_[0] & kSet;
+    std::memset(bytes_, 0, sizeof bytes_);
+    bytes_[0] = set;
+}

@@ -8,6 +8,7 @@
 
 #include "Attribs.h"
 #include "Registry.h"
+#include "Text.h"
 #include "tervex/Tvx.h"
 #include "tervex/TvxDump.h"
 #include "tervex/testing.h"
@@ -265,7 +266,7 @@ TvxString TvxHierarchy::pathId() const
     const TvxHierarchy* kind = this;
     if (auto* instance = dynamic_cast<const TvxInstance*>(this); instance && instance->getInstancedNode())
         kind = instance->getInstancedNode();
-    std::string text = fName.value().toUtf8();
+    std::string text = TvxUtf16To8(fName.value().wide());
     text += kind->isOfType(kTvxAssembly) ? ".asm;" : ".part;";
     text += std::to_string(fVersionNumber.isSet() ? fVersionNumber.value() : 0) + ";";
     text += std::to_string(fInstanceNumber.isSet() ? fInstanceNumber.value() : 0);

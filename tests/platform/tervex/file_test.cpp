@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -280,6 +281,84 @@ TEST_F(Files, EachRarelySetFieldOfANodeComesBackOnItsNodeOnly)
                 for (const Case& probe : cases)
                     EXPECT_EQ(probe.has(tree->getChild(i)), i == 2 && &probe == &c)
                         << probe.what << " on instance " << i << (tree == loaded ? " read back" : "");
+    }
+}
+
+TEST_F(Files, AttributeListsAndNamesComeBackInEveryFormTheyTake)
+{
+    // A node keeps one attribute in place and more in a list of their own, and its name
+    // in one block: each case leaves an instance in one of those forms.
+    const double move[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 6, 7, 1};
+    struct Case {
+        const char* what;
+        void (*set)(TvxInstance*, const double*);
+        int attribs;  // what is left, -1 for none ever set
+    };
+    const Case cases[] = {
+        {"no attribute", [](TvxInstance*, const double*) {}, -1},
+        {"one transform", [](TvxInstance* n, const double* m) { n->addAttrib(TvxEntityFactory::createTransform(m)); },
+         1},
+        {"one, then several",
+         [](TvxInstance* n, const double* m) {
+             n->addAttrib(TvxEntityFactory::createTransform(m));
+             n->addAttrib(TvxEntityFactory::createMaterial(1));
+             n->addAttrib(TvxEntityFactory::createTransform());
+         },
+         3},
+        {"several, then one",
+         [](TvxInstance* n, const double* m) {
+             n->addAttrib(TvxEntityFactory::createTransform(m));
+             n->setMaterial(TvxEntityFactory::createMaterial(1));
+             n->setMaterial(TvxEntityFactory::createMaterial(2));
+             n->removeAttrib(TvxTransform::classTypeID());
+         },
+         1},
+        // Set, and empty again: the list is still written.
+        {"one, then none",
+         [](TvxInstance* n, const double* m) {
+             n->addAttrib(TvxEntityFactory::createTransform(m));
+             n->removeAttrib(0);
+         },
+         0},
+        {"an empty name", [](TvxInstance* n, const double*) { n->setName(TvxString()); }, -1},
+        {"a name beyond the first plane",
+         [](TvxInstance* n, const double*) { n->setName(u"Bolt \u00e9 \U0001D11E #12"); }, -1},
+        {"a short name beyond the first plane", [](TvxInstance* n, const double*) { n->setName(u"\u87ba\u6813"); },
+         -1},
+        {"a long name", [](TvxInstance* n, const double*) { n->setName("Hexagon head bolt M8x40, zinc plated #123456"); },
+         -1},
+    };
+    const long before = LiveEntities();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            TvxPart* part = nullptr;
+            TvxEntityPtr<TvxAssembly> top(TopWithPart(part));
+            for (int i = 0; i < 3; ++i) top->addChild(TvxEntityFactory::createInstance(part, i + 2));
+            c.set(static_cast<TvxInstance*>(top->getChild(2)), move);
+            EXPECT_EQ(top->getChild(2)->numAttribs(), std::max(c.attribs, 0));
+            EXPECT_EQ(Describe(top.get()).find("Attribs: [0]") != std::string::npos, c.attribs == 0);
+
+            ASSERT_TRUE(Export(top.get()));
+            TvxEntityPtr<TvxHierarchy> back = Import(dir_ / "top.jt");
+            ASSERT_TRUE(back);
+            EXPECT_EQ(Describe(back.get()), Describe(top.get()));
+            auto* loaded = dynamic_cast<TvxAssembly*>(back.get());
+            ASSERT_TRUE(loaded && loaded->numChildren() == 4);
+            TvxString name, original;
+            ASSERT_TRUE(loaded->getChild(2)->getName(name));
+            top->getChild(2)->getName(original);
+            EXPECT_EQ(name, original);
+            for (int i = 0; i < top->getChild(2)->numAttribs(); ++i) {
+                TvxAttrib *a = nullptr, *b = nullptr;
+                top->getChild(2)->getAttrib(i, a);
+                loaded->getChild(2)->getAttrib(i, b);
+                ASSERT_TRUE(a && b);
+                EXPECT_EQ(a->typeID(), b->typeID()) << i;
+            }
+        }
+        // Every attribute went with its node, none twice.
+        EXPECT_EQ(LiveEntities(), before);
     }
 }
 

@@ -175,6 +175,64 @@ struct TvxCodec<TvxEntityPtr<T>> {
     static void print(TvxPrinter& p, const TvxEntityPtr<T>& v) { p.entity(v.get()); }
 };
 
+// The entity a REF field holds, as an owning reference with the field's set flag in the
+// low bit of its address (entities are aligned to at least 8): the field is one word.
+template <class T>
+class TvxHeldRef {
+public:
+    TvxHeldRef() = default;
+    TvxHeldRef(const TvxHeldRef&) = delete;
+    TvxHeldRef& operator=(const TvxHeldRef&) = delete;
+    TvxHeldRef(TvxHeldRef&& other) noexcept : bits_(std::exchange(other.bits_, 0)) {}
+    TvxHeldRef& operator=(TvxHeldRef&& other) noexcept
+    {
+        if (this != &other) {
+            T* old = get();
+            bits_ = std::exchange(other.bits_, 0);
+            if (old) old->unref();
+        }
+        return *this;
+    }
+    ~TvxHeldRef()
+    {
+        if (T* p = get()) p->unref();
+    }
+
+    // Holds p instead (the set flag stays as it is).
+    void reset(T* p = nullptr)
+    {
+        T* old = get();
+        if (p == old) return;
+        if (p) p->ref();
+        bits_ = reinterpret_cast<uintptr_t>(p) | (bits_ & kSet);
+        if (old) old->unref();
+    }
+    T* get() const { return reinterpret_cast<T*>(bits_ & ~kSet); }
+    bool isSet() const { return (bits_ & kSet) != 0; }
+    void mark(bool set) { bits_ = (bits_ & ~kSet) | (set ? kSet : 0); }
+
+private:
+    static constexpr uintptr_t kSet = 1;
+    uintptr_t bits_ = 0;
+};
+
+template <class T>
+struct TvxKeepsSetFlag<TvxHeldRef<T>> : std::true_type {};
+
+template <class T>
+struct TvxCodec<TvxHeldRef<T>> {
+    static void put(TvxOut& out, const TvxHeldRef<T>& v) { out.putEntity(v.get()); }
+    static bool get(TvxIn& in, TvxHeldRef<T>& v)
+    {
+        TvxEntity* e = nullptr;
+        if (!in.getEntity(e)) return false;
+        if (e && !e->isOfSubType(T::classTypeID())) return in.fail("a reference to an entity of the wrong class");
+        v.reset(static_cast<T*>(e));
+        return true;
+    }
+    static void print(TvxPrinter& p, const TvxHeldRef<T>& v) { p.entity(v.get()); }
+};
+
 // ---- Turning a table line into a class ----
 //
 // A family table line reads CLASS(Class, Base, Code, Fields, Extras): Fields names a
@@ -185,9 +243,10 @@ struct TvxCodec<TvxEntityPtr<T>> {
 
 // Storage types by field kind.
 #define TVX_T_VAL(T) T
+#define TVX_T_TEXT(T) TvxCompactText
 #define TVX_T_XYZ(T) TvxVec3
 #define TVX_T_LIST(T) std::vector<T>
-#define TVX_T_REF(C) TvxEntityPtr<C>
+#define TVX_T_REF(C) TvxHeldRef<C>
 #define TVX_T_REFS(C) std::vector<TvxEntityPtr<C>>
 #define TVX_T_DATA(T) T
 #define TVX_T_PVAL(T) std::tuple<T, int32_t>
@@ -208,6 +267,24 @@ struct TvxCodec<TvxEntityPtr<T>> {
     {                                                                         \
         if (!F.isSet() || TVX_REFUSED("get" #Name)) return 0;                 \
         v = F.value();                                                        \
+        return 1;                                                             \
+    }                                                                         \
+    bool has##Name() const { return F.isSet(); }
+
+// A text set on nearly every entity of its class (a node's name): TvxString in and out,
+// one block in the entity's keeping (TvxCompactText).
+#define TVX_ACC_TEXT(T, Name, F)                                              \
+    int set##Name(const TvxString& v)                                         \
+    {                                                                         \
+        if (TVX_REFUSED("set" #Name)) return 0;                               \
+        F.value().assign(v);                                                  \
+        F.mark(true);                                                         \
+        return 1;                                                             \
+    }                                                                         \
+    int get##Name(TvxString& v) const                                         \
+    {                                                                         \
+        if (!F.isSet() || TVX_REFUSED("get" #Name)) return 0;                 \
+        F.value().copyTo(v);                                                  \
         return 1;                                                             \
     }                                                                         \
     bool has##Name() const { return F.isSet(); }

@@ -28,10 +28,10 @@ using TvxVec3 = std::array<double, 3>;
 using TvxMatrix = std::array<double, 16>;
 using TvxRGBA = std::array<float, 4>;
 
-// Value types bigger than a word that are set on nearly every entity that has them, and
-// so sit in the entity rather than in a box of their own.
+// Value types that keep the field's set flag in a spare bit of their own (isSet() and
+// mark(bool)), so that the field is the value alone. They sit in the entity.
 template <class T>
-struct TvxKeptInline : std::false_type {};
+struct TvxKeepsSetFlag : std::false_type {};
 
 // A field of an entity: its value and whether it was ever set. Entities declare many
 // fields and set few, so a value bigger than a word lives in a box of its own, made
@@ -56,7 +56,9 @@ public:
     // The value to change (made, unset, on first use).
     T& value()
     {
-        if constexpr (kInline) {
+        if constexpr (kOwnFlag) {
+            return store_;
+        } else if constexpr (kInline) {
             return store_.value;
         } else {
             if (!box()) store_.bits = reinterpret_cast<uintptr_t>(new T{}) | (store_.bits & 1);
@@ -66,7 +68,9 @@ public:
     // The value as it is; a field never written reads as the type's default.
     const T& value() const
     {
-        if constexpr (kInline) {
+        if constexpr (kOwnFlag) {
+            return store_;
+        } else if constexpr (kInline) {
             return store_.value;
         } else {
             static const T empty{};
@@ -75,14 +79,18 @@ public:
     }
     bool isSet() const
     {
-        if constexpr (kInline)
+        if constexpr (kOwnFlag)
+            return store_.isSet();
+        else if constexpr (kInline)
             return store_.set;
         else
             return (store_.bits & 1) != 0;
     }
     void mark(bool set)
     {
-        if constexpr (kInline) {
+        if constexpr (kOwnFlag) {
+            store_.mark(set);
+        } else if constexpr (kInline) {
             store_.set = set;
         } else {
             if (set) value();
@@ -91,8 +99,7 @@ public:
     }
 
 private:
-    static constexpr bool kInline =
-        (sizeof(T) <= sizeof(void*) || TvxKeptInline<T>::value) && std::is_nothrow_move_constructible_v<T>;
+    static constexpr bool kInline = sizeof(T) <= sizeof(void*) && std::is_nothrow_move_constructible_v<T>;
     struct InlineStore {
         T value{};
         bool set = false;
@@ -100,19 +107,21 @@ private:
     struct BoxStore {
         uintptr_t bits = 0;  // the box's address, and whether the field is set
     };
-    using Store = std::conditional_t<kInline, InlineStore, BoxStore>;
-    static_assert(kInline || alignof(T) >= 2, "the set flag needs a free low bit of the box address");
+    static constexpr bool kOwnFlag = TvxKeepsSetFlag<T>::value;
+    static_assert(!kOwnFlag || std::is_nothrow_move_constructible_v<T>);
+    using Store = std::conditional_t<kOwnFlag, T, std::conditional_t<kInline, InlineStore, BoxStore>>;
+    static_assert(kOwnFlag || kInline || alignof(T) >= 2, "the set flag needs a free low bit of the box address");
 
     T* box() const
     {
-        if constexpr (kInline)
+        if constexpr (kOwnFlag || kInline)
             return nullptr;
         else
             return reinterpret_cast<T*>(store_.bits & ~uintptr_t(1));
     }
     void drop()
     {
-        if constexpr (!kInline) delete box();
+        if constexpr (!kOwnFlag && !kInline) delete box();
     }
 
     Store store_;

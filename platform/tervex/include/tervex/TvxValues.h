@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -117,9 +119,11 @@ using TvxDatumReference = std::tuple<int32_t, int32_t, TvxString, int32_t, int32
 // The 16 elements of a transform, column by column. Nearly every transform only moves:
 // the rest is the identity, bit for bit, and only the translation is kept; any other
 // matrix has a block of its own. Elements go in and out exactly as they were given.
+// The field's set flag rides in the form word.
 class TVX_API TvxCompactMatrix {
 public:
     TvxCompactMatrix() = default;  // every element 0, as a matrix never set reads
+    // Copies take the elements; the set flag is the field's own.
     TvxCompactMatrix(const TvxCompactMatrix& other) { *this = other; }
     TvxCompactMatrix(TvxCompactMatrix&& other) noexcept
         : form_(std::exchange(other.form_, kZero)), move_(other.move_)
@@ -131,7 +135,7 @@ public:
             // The same form: a block of its own for a block, the zero or moved identity as it is.
             TvxMatrix* copy = other.block() ? new TvxMatrix(*other.block()) : nullptr;
             drop();
-            form_ = copy ? reinterpret_cast<uintptr_t>(copy) : other.form_;
+            form_ = (copy ? reinterpret_cast<uintptr_t>(copy) : other.shape()) | (form_ & kSet);
             move_ = other.move_;
         }
         return *this;
@@ -155,16 +159,22 @@ public:
         copyTo(m.data());
         return m;
     }
+    bool isSet() const { return (form_ & kSet) != 0; }
+    void mark(bool set) { form_ = shape() | (set ? kSet : 0); }
 
 private:
-    // Every element 0; the identity moved by move_; otherwise the block's address.
+    // Every element 0; the identity moved by move_; otherwise the block's address (aligned
+    // to 8, so the set flag has a bit of its own).
     static constexpr uintptr_t kZero = 0;
     static constexpr uintptr_t kMove = 1;
-    TvxMatrix* block() const { return form_ > kMove ? reinterpret_cast<TvxMatrix*>(form_) : nullptr; }
+    static constexpr uintptr_t kSet = 4;
+    uintptr_t shape() const { return form_ & ~kSet; }
+    TvxMatrix* block() const { return shape() > kMove ? reinterpret_cast<TvxMatrix*>(shape()) : nullptr; }
+    // Back to the zero matrix, the set flag kept.
     void drop()
     {
         delete block();
-        form_ = kZero;
+        form_ &= kSet;
     }
 
     uintptr_t form_ = kZero;
@@ -172,7 +182,7 @@ private:
 };
 
 template <>
-struct TvxKeptInline<TvxCompactMatrix> : std::true_type {};
+struct TvxKeepsSetFlag<TvxCompactMatrix> : std::true_type {};
 template <>
 struct TvxMayHold<TvxCompactMatrix> : std::false_type {};
 
@@ -192,6 +202,187 @@ struct TvxCodec<TvxCompactMatrix> {
         return true;
     }
     static void print(TvxPrinter& p, const TvxCompactMatrix& v) { TvxCodec<TvxMatrix>::print(p, v.matrix()); }
+};
+
+// A list of held entities that most owners keep at one entry (a node's attributes: its
+// transform): that entry sits in the word itself, a longer list in a vector of its own.
+// The field's set flag rides in the word too: a list may be set and empty. Written,
+// read and shown as the vector of references it stands for.
+template <class T>
+class TvxShortRefList {
+public:
+    TvxShortRefList() = default;
+    TvxShortRefList(const TvxShortRefList&) = delete;
+    TvxShortRefList& operator=(const TvxShortRefList&) = delete;
+    TvxShortRefList(TvxShortRefList&& other) noexcept : bits_(std::exchange(other.bits_, 0)) {}
+    TvxShortRefList& operator=(TvxShortRefList&& other) noexcept
+    {
+        if (this != &other) {
+            clear();
+            bits_ = std::exchange(other.bits_, 0);
+        }
+        return *this;
+    }
+    ~TvxShortRefList() { clear(); }
+
+    size_t size() const { return many() ? list()->size() : (bits_ & kOne) != 0; }
+    bool empty() const { return size() == 0; }
+    T* at(size_t i) const { return many() ? (*list())[i].get() : one(); }
+    void push_back(T* e)
+    {
+        if (many()) {
+            list()->emplace_back(e);
+        } else if ((bits_ & kOne) == 0) {
+            if (e) e->ref();
+            bits_ = reinterpret_cast<uintptr_t>(e) | kOne | (bits_ & kSet);
+        } else {
+            auto* longer = new std::vector<TvxEntityPtr<T>>{one(), e};
+            T* first = one();
+            bits_ = reinterpret_cast<uintptr_t>(longer) | kMany | (bits_ & kSet);
+            if (first) first->unref();  // the vector holds it now
+        }
+    }
+    void erase(size_t i)
+    {
+        if (many()) {
+            list()->erase(list()->begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            T* e = one();
+            bits_ &= kSet;
+            if (e) e->unref();
+        }
+    }
+    // Empty; the set flag stays as it is.
+    void clear()
+    {
+        const uintptr_t was = bits_;
+        bits_ &= kSet;
+        if (was & kMany)
+            delete reinterpret_cast<std::vector<TvxEntityPtr<T>>*>(was & ~kTags);
+        else if (T* e = reinterpret_cast<T*>(was & ~kTags); e && (was & kOne))
+            e->unref();
+    }
+    bool isSet() const { return (bits_ & kSet) != 0; }
+    void mark(bool set) { bits_ = (bits_ & ~kSet) | (set ? kSet : 0); }
+
+private:
+    // The low bits: set, one entry in place (the rest is its address, null allowed), or
+    // the address of a vector.
+    static constexpr uintptr_t kSet = 1, kOne = 2, kMany = 4, kTags = 7;
+    bool many() const { return (bits_ & kMany) != 0; }
+    T* one() const { return reinterpret_cast<T*>(bits_ & ~kTags); }
+    std::vector<TvxEntityPtr<T>>* list() const { return reinterpret_cast<std::vector<TvxEntityPtr<T>>*>(bits_ & ~kTags); }
+
+    uintptr_t bits_ = 0;
+};
+
+template <class T>
+struct TvxKeepsSetFlag<TvxShortRefList<T>> : std::true_type {};
+
+template <class T>
+struct TvxCodec<TvxShortRefList<T>> {
+    static void put(TvxOut& out, const TvxShortRefList<T>& v)
+    {
+        out.putU64(v.size());
+        for (size_t i = 0; i < v.size(); ++i) out.putEntity(v.at(i));
+    }
+    static bool get(TvxIn& in, TvxShortRefList<T>& v)
+    {
+        uint64_t n = 0;
+        if (!in.getCount(n, 1)) return false;
+        v.clear();
+        for (uint64_t i = 0; i < n; ++i) {
+            TvxEntity* e = nullptr;
+            if (!in.getEntity(e)) return false;
+            if (e && !e->isOfSubType(T::classTypeID())) return in.fail("a reference to an entity of the wrong class");
+            v.push_back(static_cast<T*>(e));
+        }
+        return true;
+    }
+    static void print(TvxPrinter& p, const TvxShortRefList<T>& v)
+    {
+        p.raw("[" + std::to_string(v.size()) + "]");
+        for (size_t i = 0; i < v.size(); ++i) {
+            p.raw(" ");
+            p.entity(v.at(i));
+        }
+    }
+};
+
+// A text kept in the entity while it is short (up to 22 units below 0x100, most names,
+// or 11 others), else in one block of its length and units, a byte per unit when every
+// unit is below 0x100; the field's set flag rides in the first byte. A TEXT field's
+// value: set and got as a TvxString, written, read and shown as one.
+class TVX_API TvxCompactText {
+public:
+    TvxCompactText() = default;
+    TvxCompactText(const TvxCompactText&) = delete;
+    TvxCompactText& operator=(const TvxCompactText&) = delete;
+    TvxCompactText(TvxCompactText&& other) noexcept
+    {
+        std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+        std::memset(other.bytes_, 0, sizeof bytes_);
+    }
+    TvxCompactText& operator=(TvxCompactText&& other) noexcept
+    {
+        if (this != &other) {
+            drop();
+            std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+            std::memset(other.bytes_, 0, sizeof bytes_);
+        }
+        return *this;
+    }
+    ~TvxCompactText() { drop(); }
+
+    // n UTF-16 code units from data (any alignment).
+    void assign(const void* data, size_t n);
+    void assign(const TvxString& text) { assign(text.units().data(), text.units().size()); }
+    // The count of code units.
+    size_t size() const { return units().n; }
+    void copyTo(TvxString& text) const;
+    std::u16string wide() const;
+    // As a text field is written: the count, then the units.
+    void put(TvxOut& out) const;
+    bool isSet() const { return (bytes_[0] & kSet) != 0; }
+    void mark(bool set) { bytes_[0] = static_cast<unsigned char>((bytes_[0] & ~kSet) | (set ? kSet : 0)); }
+
+private:
+    // bytes_[0]: the flags; kept here: the count in bytes_[1], the units from bytes_[2];
+    // else the block's address at bytes_ + 8 (null for no text): a 32-bit head (the count
+    // times 2, plus 1 when each unit is kept in one byte), then the units.
+    static constexpr unsigned char kSet = 1, kHere = 2, kNarrow = 4;
+    static constexpr size_t kRoom = 22;
+    struct Units {
+        const unsigned char* at;
+        size_t n;
+        bool narrow;
+    };
+    Units units() const;
+    unsigned char* block() const;
+    // The units into out (room for size()).
+    void widen(char16_t* out) const;
+    void drop();
+
+    alignas(8) unsigned char bytes_[24] = {};
+};
+
+template <>
+struct TvxKeepsSetFlag<TvxCompactText> : std::true_type {};
+template <>
+struct TvxMayHold<TvxCompactText> : std::false_type {};
+
+template <>
+struct TvxCodec<TvxCompactText> {
+    static void put(TvxOut& out, const TvxCompactText& v) { v.put(out); }
+    static bool get(TvxIn& in, TvxCompactText& v)
+    {
+        uint32_t n = 0;
+        if (!in.getU32(n)) return false;
+        if (in.remaining() / 2 < n) return in.fail("text longer than its block");
+        v.assign(in.cursor(), n);
+        return in.skip(size_t(n) * 2);
+    }
+    static void print(TvxPrinter& p, const TvxCompactText& v) { p.text(v.wide()); }
 };
 
 struct TvxCrosshatchLineSegment {

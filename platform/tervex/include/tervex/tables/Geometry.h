@@ -126,7 +126,7 @@
     F(DATA, std::vector<float>, TexCoords)         \
     F(DATA, std::vector<int32_t>, StripStarts)     \
     F(DATA, std::vector<int32_t>, StripIds)        \
-    F(DATA, TvxRefList<TvxAttrib>, Attribs)
+    F(DATA, TvxShortRefList<TvxAttrib>, Attribs)
 
 #define TVX_EXTRAS_TvxShape()                                                              \
     /* One strip: counts are vertices; normals, colours and texture coordinates are absent \
@@ -196,7 +196,7 @@ private:                                                                        
 
 #define TVX_FIELDS_TvxPrimitiveSet(F)                 \
     F(DATA, TvxFloatLists, Primitives)                \
-    F(DATA, TvxRefList<TvxAttrib>, Attribs)
+    F(DATA, TvxShortRefList<TvxAttrib>, Attribs)
 
 #define TVX_EXTRAS_TvxPrimitiveSet()                                                       \
     /* One primitive: its parameters (placement and size). */                             \

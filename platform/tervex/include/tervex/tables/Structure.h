@@ -14,11 +14,11 @@
 // An instance sets its name, numbers and attributes; the rest are rare (F##_RARE rows,
 // see tervex/TvxEntity.h), in a block of their own.
 #define TVX_FIELDS_TvxHierarchy(F)                     \
-    F(VAL, TvxString, Name)                            \
+    F(TEXT, TvxString, Name)                           \
     F(VAL, int, VersionNumber)                         \
     F(VAL, int, InstanceNumber)                        \
     F##_RARE(VAL, TvxString, FileName)                 \
-    F(DATA, TvxRefList<TvxAttrib>, Attribs)            \
+    F(DATA, TvxShortRefList<TvxAttrib>, Attribs)            \
     F##_RARE(DATA, TvxRefList<TvxProperty>, Props)     \
     F##_RARE(DATA, TvxRefList<TvxFeature>, Features)   \
     F##_RARE(DATA, TvxRefIdList, ReferenceIds)         \
