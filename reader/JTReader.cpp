@@ -106,9 +106,11 @@ void NodeIdentifierMap::Start(TvxHierarchy* root)
 TvxEntity* NodeIdentifierMap::Made() const
 {
     if (!made_) {
+        // Kept only once whole: a walk that fails leaves the next call to try again.
+        TvxEntityRef map(TvxEntityFactory::createReferenceMap());
+        RegisterNodeIdentifiers(root_, map.As<TvxReferenceMap>());
+        map_ = map.Get();
         made_ = true;
-        map_ = TvxEntityFactory::createReferenceMap();
-        RegisterNodeIdentifiers(root_, map_.As<TvxReferenceMap>());
     }
     return map_.Get();
 }

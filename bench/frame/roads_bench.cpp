@@ -7,10 +7,11 @@
 // PLM XML file and one fwrite of the same JT bytes; for the read one fread of the JT
 // file and a pugixml save of the same PLM XML text. Every run, ours and the floor's,
 // happens in a child process of its own, in pairs, so that the ratio holds on a busy
-// machine; a case's seconds are the median of its five pairs. Each case prints its seconds, the floor's, the ratio (aim: at most 5), the
-// peak memory the run adds against the PLM XML file (aim: at most 4) and the growth
-// of the time per tenfold step (aim: at most 10.5). The 1,000,000 cases take minutes
-// and gigabytes: they are built, not run by CI.
+// machine; a case's seconds are the median of its five pairs. Each case prints its
+// seconds, the floor's, the ratio (aim: at most 5), the peak memory the run adds against
+// the PLM XML file (aim: at most 4) and the growth of the time per tenfold step (aim: at
+// most 10.5). The 1,000,000 cases take minutes and gigabytes: they are built, not run
+// by CI.
 
 #include <benchmark/benchmark.h>
 

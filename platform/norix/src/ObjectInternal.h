@@ -3,6 +3,7 @@
 // Inner parts of Object (not a public header).
 
 #include <algorithm>
+#include <cassert>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -57,9 +58,10 @@ struct Object::Anchor {
 // The objects of a tree by id: an open-addressed table of the objects alone, hashed
 // by their id texts, so that a large document keeps no second copy of every id and
 // no node per entry. Each entry is one word: the object's address and, in the 16 bits
-// above it, a piece of its id's hash, so that a probe looks into an object only when that
-// piece matches. The table takes any size (a hash maps onto it by a multiplication), so
-// that one reserved for n ids is n / 0.8 words, not the next power of two of n / 0.875.
+// above it (user-space addresses here fit in 48 bits), a piece of its id's hash, so that
+// a probe looks into an object only when that piece matches. The table takes any size (a
+// hash maps onto it by a multiplication), so that one reserved for n ids is n / 0.8
+// words, not the next power of two of n / 0.875.
 class IdIndex {
 public:
     IdIndex() = default;
@@ -119,6 +121,7 @@ public:
             i = free;
             --erased_;
         }
+        assert((reinterpret_cast<std::uintptr_t>(o) & kTagMask) == 0);
         slots_[i] = tag | reinterpret_cast<std::uintptr_t>(o);
         ++size_;
         return o;
@@ -169,10 +172,10 @@ private:
     // A table of n ids at four fifths full.
     void Rehash(std::size_t n)
     {
-        std::unique_ptr<std::uint64_t[]> old = std::move(slots_);
-        const std::size_t oldCapacity = capacity_;
-        capacity_ = n + n / 4 + 16;
-        slots_ = std::make_unique<std::uint64_t[]>(capacity_);  // zeroed: empty
+        // The new table first: when it cannot be had, the index stays as it was.
+        auto fresh = std::make_unique<std::uint64_t[]>(n + n / 4 + 16);  // zeroed: empty
+        std::unique_ptr<std::uint64_t[]> old = std::exchange(slots_, std::move(fresh));
+        const std::size_t oldCapacity = std::exchange(capacity_, n + n / 4 + 16);
         size_ = erased_ = 0;
         for (std::size_t k = 0; k < oldCapacity; ++k)
             if (old[k] != kEmpty && old[k] != kErased) {

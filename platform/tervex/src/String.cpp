@@ -105,19 +105,21 @@ std::string TvxString::toUtf8() const { return TvxUtf16To8(units_); }
 
 void TvxCompactText::assign(const void* data, size_t n)
 {
-    drop();
-    if (n == 0) return;
     const auto* from = static_cast<const unsigned char*>(data);
     bool narrow = true;
     for (size_t i = 0; i < n && narrow; ++i) narrow = from[2 * i + 1] == 0;  // little-endian units
+    const bool here = narrow ? n <= kRoom : n <= kRoom / 2;
+    // The head, then the units: one allocation for the whole text, made before the old
+    // text goes, so that a failed one leaves the old text as it was.
+    auto* made = here ? nullptr : static_cast<unsigned char*>(::operator new(sizeof(uint32_t) + (narrow ? n : n * 2)));
+    drop();
+    if (n == 0) return;
     unsigned char* to = nullptr;
-    if (narrow ? n <= kRoom : n <= kRoom / 2) {
+    if (here) {
         bytes_[0] = static_cast<unsigned char>(bytes_[0] | kHere | (narrow ? kNarrow : 0));
         bytes_[1] = static_cast<unsigned char>(n);
         to = bytes_ + 2;
     } else {
-        // The head, then the units: one allocation for the whole text.
-        auto* made = static_cast<unsigned char*>(::operator new(sizeof(uint32_t) + (narrow ? n : n * 2)));
         const uint32_t head = static_cast<uint32_t>(n) << 1 | uint32_t(narrow);
         std::memcpy(made, &head, sizeof head);
         std::memcpy(bytes_ + 8, &made, sizeof made);

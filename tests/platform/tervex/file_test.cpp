@@ -362,6 +362,34 @@ TEST_F(Files, AttributeListsAndNamesComeBackInEveryFormTheyTake)
     }
 }
 
+// A name is kept in the node up to a length that depends on its widest unit, and in a
+// block of its own beyond: each side of each edge comes back unit for unit.
+TEST_F(Files, NamesAtTheEdgesOfTheirStorageComeBackWhole)
+{
+    struct Case {
+        size_t units;
+        char16_t first;  // the units count up from here
+    };
+    const Case cases[] = {{22, u'a'}, {23, u'a'}, {64, u'a'}, {65, u'a'}, {11, 0x100}, {12, 0x100},
+                          {22, 0xff},  {11, 0x4e00}, {12, 0x4e00}};
+    for (const Case& c : cases) {
+        std::u16string units;
+        for (size_t i = 0; i < c.units; ++i) units.push_back(static_cast<char16_t>(c.first + i % 26));
+        SCOPED_TRACE(std::to_string(c.units) + " units from " + std::to_string(int(c.first)));
+        TvxPart* part = nullptr;
+        TvxEntityPtr<TvxAssembly> top(TopWithPart(part));
+        top->getChild(0)->setName(TvxString(units));
+        TvxString name;
+        ASSERT_TRUE(top->getChild(0)->getName(name));
+        EXPECT_EQ(name, TvxString(units));
+        ASSERT_TRUE(Export(top.get()));
+        TvxEntityPtr<TvxHierarchy> back = Import(dir_ / "top.jt");
+        auto* loaded = dynamic_cast<TvxAssembly*>(back.get());
+        ASSERT_TRUE(loaded && loaded->numChildren() >= 1);
+        ASSERT_TRUE(loaded->getChild(0)->getName(name));
+        EXPECT_EQ(name, TvxString(units));
+    }
+}
 TEST_F(Files, TheImporterReadsAMemoryBuffer)
 {
     TvxEntityPtr<TvxPart> part(TvxEntityFactory::createPart("alone"));

@@ -161,15 +161,25 @@ private:
     T* p_ = nullptr;
 };
 
+// Reads a reference to an entity of class T (or none).
+template <class T>
+bool TvxGetRef(TvxIn& in, T*& to)
+{
+    TvxEntity* e = nullptr;
+    if (!in.getEntity(e)) return false;
+    if (e && !e->isOfSubType(T::classTypeID())) return in.fail("a reference to an entity of the wrong class");
+    to = static_cast<T*>(e);
+    return true;
+}
+
 template <class T>
 struct TvxCodec<TvxEntityPtr<T>> {
     static void put(TvxOut& out, const TvxEntityPtr<T>& v) { out.putEntity(v.get()); }
     static bool get(TvxIn& in, TvxEntityPtr<T>& v)
     {
-        TvxEntity* e = nullptr;
-        if (!in.getEntity(e)) return false;
-        if (e && !e->isOfSubType(T::classTypeID())) return in.fail("a reference to an entity of the wrong class");
-        v.reset(static_cast<T*>(e));
+        T* e = nullptr;
+        if (!TvxGetRef(in, e)) return false;
+        v.reset(e);
         return true;
     }
     static void print(TvxPrinter& p, const TvxEntityPtr<T>& v) { p.entity(v.get()); }
@@ -224,10 +234,9 @@ struct TvxCodec<TvxHeldRef<T>> {
     static void put(TvxOut& out, const TvxHeldRef<T>& v) { out.putEntity(v.get()); }
     static bool get(TvxIn& in, TvxHeldRef<T>& v)
     {
-        TvxEntity* e = nullptr;
-        if (!in.getEntity(e)) return false;
-        if (e && !e->isOfSubType(T::classTypeID())) return in.fail("a reference to an entity of the wrong class");
-        v.reset(static_cast<T*>(e));
+        T* e = nullptr;
+        if (!TvxGetRef(in, e)) return false;
+        v.reset(e);
         return true;
     }
     static void print(TvxPrinter& p, const TvxHeldRef<T>& v) { p.entity(v.get()); }

@@ -123,22 +123,13 @@ using TvxDatumReference = std::tuple<int32_t, int32_t, TvxString, int32_t, int32
 class TVX_API TvxCompactMatrix {
 public:
     TvxCompactMatrix() = default;  // every element 0, as a matrix never set reads
-    // Copies take the elements; the set flag is the field's own.
-    TvxCompactMatrix(const TvxCompactMatrix& other) { *this = other; }
+    // Moves carry the set flag with the value, as a field's move does; a copy could not
+    // say whose flag it keeps, so there is none: elements go in through assign().
+    TvxCompactMatrix(const TvxCompactMatrix&) = delete;
+    TvxCompactMatrix& operator=(const TvxCompactMatrix&) = delete;
     TvxCompactMatrix(TvxCompactMatrix&& other) noexcept
         : form_(std::exchange(other.form_, kZero)), move_(other.move_)
     {
-    }
-    TvxCompactMatrix& operator=(const TvxCompactMatrix& other)
-    {
-        if (this != &other) {
-            // The same form: a block of its own for a block, the zero or moved identity as it is.
-            TvxMatrix* copy = other.block() ? new TvxMatrix(*other.block()) : nullptr;
-            drop();
-            form_ = (copy ? reinterpret_cast<uintptr_t>(copy) : other.shape()) | (form_ & kSet);
-            move_ = other.move_;
-        }
-        return *this;
     }
     TvxCompactMatrix& operator=(TvxCompactMatrix&& other) noexcept
     {
@@ -292,10 +283,9 @@ struct TvxCodec<TvxShortRefList<T>> {
         if (!in.getCount(n, 1)) return false;
         v.clear();
         for (uint64_t i = 0; i < n; ++i) {
-            TvxEntity* e = nullptr;
-            if (!in.getEntity(e)) return false;
-            if (e && !e->isOfSubType(T::classTypeID())) return in.fail("a reference to an entity of the wrong class");
-            v.push_back(static_cast<T*>(e));
+            T* e = nullptr;
+            if (!TvxGetRef(in, e)) return false;
+            v.push_back(e);
         }
         return true;
     }

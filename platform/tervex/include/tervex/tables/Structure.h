@@ -18,7 +18,7 @@
     F(VAL, int, VersionNumber)                         \
     F(VAL, int, InstanceNumber)                        \
     F##_RARE(VAL, TvxString, FileName)                 \
-    F(DATA, TvxShortRefList<TvxAttrib>, Attribs)            \
+    F(DATA, TvxShortRefList<TvxAttrib>, Attribs)       \
     F##_RARE(DATA, TvxRefList<TvxProperty>, Props)     \
     F##_RARE(DATA, TvxRefList<TvxFeature>, Features)   \
     F##_RARE(DATA, TvxRefIdList, ReferenceIds)         \
