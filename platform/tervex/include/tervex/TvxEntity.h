@@ -172,18 +172,22 @@ bool TvxGetRef(TvxIn& in, T*& to)
     return true;
 }
 
-template <class T>
-struct TvxCodec<TvxEntityPtr<T>> {
-    static void put(TvxOut& out, const TvxEntityPtr<T>& v) { out.putEntity(v.get()); }
-    static bool get(TvxIn& in, TvxEntityPtr<T>& v)
+// The codec of a holder of one entity of class T (get(), reset()).
+template <class Holder, class T>
+struct TvxRefCodec {
+    static void put(TvxOut& out, const Holder& v) { out.putEntity(v.get()); }
+    static bool get(TvxIn& in, Holder& v)
     {
         T* e = nullptr;
         if (!TvxGetRef(in, e)) return false;
         v.reset(e);
         return true;
     }
-    static void print(TvxPrinter& p, const TvxEntityPtr<T>& v) { p.entity(v.get()); }
+    static void print(TvxPrinter& p, const Holder& v) { p.entity(v.get()); }
 };
+
+template <class T>
+struct TvxCodec<TvxEntityPtr<T>> : TvxRefCodec<TvxEntityPtr<T>, T> {};
 
 // The entity a REF field holds, as an owning reference with the field's set flag in the
 // low bit of its address (entities are aligned to at least 8): the field is one word.
@@ -230,17 +234,7 @@ template <class T>
 struct TvxKeepsSetFlag<TvxHeldRef<T>> : std::true_type {};
 
 template <class T>
-struct TvxCodec<TvxHeldRef<T>> {
-    static void put(TvxOut& out, const TvxHeldRef<T>& v) { out.putEntity(v.get()); }
-    static bool get(TvxIn& in, TvxHeldRef<T>& v)
-    {
-        T* e = nullptr;
-        if (!TvxGetRef(in, e)) return false;
-        v.reset(e);
-        return true;
-    }
-    static void print(TvxPrinter& p, const TvxHeldRef<T>& v) { p.entity(v.get()); }
-};
+struct TvxCodec<TvxHeldRef<T>> : TvxRefCodec<TvxHeldRef<T>, T> {};
 
 // ---- Turning a table line into a class ----
 //
