@@ -1,5 +1,5 @@
-// Our JT files: export and import of a part with 1,000,000 triangles and of a
-// 10,000-node assembly. The floor of each is one plain fwrite or fread of the same
+// Our JT files: export and import of a part with 1,000,000 triangles, of a
+// 10,000-node assembly and of deep plants of 100,000 and 1,000,000 instances. The floor of each is one plain fwrite or fread of the same
 // JT file's bytes ("floor_ms", "x_floor"); the triangle floats alone are written and
 // read plainly too.
 
@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,43 @@ TvxAssembly* BigAssembly()
     return top.get();
 }
 
+// A deep plant of about n part instances, as the writer builds one: assemblies of ten
+// below the top, the last level's of 100 instances, each with its move, of 100 parts.
+TvxAssembly* DeepPlant(int n)
+{
+    static std::map<int, TvxEntityPtr<TvxAssembly>> plants;
+    if (auto it = plants.find(n); it != plants.end()) return it->second.get();
+    TheSession();
+    std::vector<TvxEntityPtr<TvxPart>> parts;
+    for (int p = 0; p < 100; ++p) {
+        parts.emplace_back(TvxEntityFactory::createPart(("Part " + std::to_string(p)).c_str(), 0));
+        parts.back()->setUnits(2);
+    }
+    int id = 0;
+    auto instanceOf = [&](TvxHierarchy* node, double x) {
+        TvxInstance* instance = TvxEntityFactory::createInstance(node, ++id);
+        const double move[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, 0, 0, 1};
+        instance->addAttrib(TvxEntityFactory::createTransform(move));
+        return instance;
+    };
+    // The levels of ten above the leaves, so that the leaves hold n instances.
+    std::function<void(TvxAssembly*, int)> fill = [&](TvxAssembly* a, int leaves) {
+        if (leaves <= 1) {
+            for (int k = 0; k < 100; ++k) a->addChild(instanceOf(parts[size_t(k)].get(), k));
+            return;
+        }
+        for (int k = 0; k < 10; ++k) {
+            TvxAssembly* sub = TvxEntityFactory::createAssembly(("Assembly " + std::to_string(id)).c_str(), 0);
+            fill(sub, leaves / 10);
+            a->addChild(instanceOf(sub, k));
+        }
+    };
+    TvxAssembly* root = TvxEntityFactory::createAssembly("plant", 0);
+    root->setFileName("deep.jt");
+    fill(root, n / 100);
+    return (plants[n] = TvxEntityPtr<TvxAssembly>(root)).get();
+}
+
 std::vector<char> Bytes(const fs::path& file)
 {
     std::vector<char> bytes(fs::file_size(file));
@@ -178,6 +216,11 @@ void BM_ImportTriangles(benchmark::State& state) { Import(state, TrianglePart(),
 void BM_ExportAssembly(benchmark::State& state) { Export(state, BigAssembly(), "plant.jt"); }
 void BM_ImportAssembly(benchmark::State& state) { Import(state, BigAssembly(), "plant.jt"); }
 
+// The deep plants of 100,000 and 1,000,000 instances: the time per instance should
+// not grow from one to the other.
+void BM_ExportDeepPlant(benchmark::State& state) { Export(state, DeepPlant(int(state.range(0))), "deep.jt"); }
+void BM_ImportDeepPlant(benchmark::State& state) { Import(state, DeepPlant(int(state.range(0))), "deep.jt"); }
+
 // The floor: the triangle floats in one fwrite and one fread.
 void BM_FloorFwrite(benchmark::State& state)
 {
@@ -215,3 +258,5 @@ BENCHMARK(BM_FloorFread)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ImportTriangles)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ExportAssembly)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ImportAssembly)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ExportDeepPlant)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(100000)->Arg(1000000);
+BENCHMARK(BM_ImportDeepPlant)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(100000)->Arg(1000000);

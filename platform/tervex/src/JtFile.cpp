@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -187,13 +188,17 @@ struct TvxExportSlot {
 
 namespace {
 
+// The objects of a file in their order. It grows by blocks, never moved: a list of
+// millions would otherwise be copied, old and new at once, as it grows.
+using ObjectList = std::deque<TvxEntity*>;
+
 // While one file is gathered or written, each of its objects is marked with 1 + its
 // place in the file, so that finding an object's place costs no table lookup (the
 // walk that gives the nodes their files marks those it met). The marks go when this
 // goes.
 class FileMarks {
 public:
-    explicit FileMarks(const std::vector<TvxEntity*>& objects) : objects_(objects) {}
+    explicit FileMarks(const ObjectList& objects) : objects_(objects) {}
     FileMarks(const FileMarks&) = delete;
     FileMarks& operator=(const FileMarks&) = delete;
     ~FileMarks()
@@ -211,13 +216,13 @@ public:
     static uint32_t at(const TvxEntity* e) { return TvxExportSlot::of(e) - 1; }
 
 private:
-    const std::vector<TvxEntity*>& objects_;
+    const ObjectList& objects_;
 };
 
 struct PlannedFile {
     std::string rel;
     std::vector<TvxHierarchy*> roots;
-    std::vector<TvxEntity*> objects;
+    ObjectList objects;
     // The place of each object, made only when another file refers to one of them
     // (the file's own references go by the marks).
     absl::flat_hash_map<const TvxEntity*, uint32_t> index;
@@ -278,7 +283,7 @@ private:
             size_t file;
         };
         std::vector<Open> open;
-        std::vector<TvxEntity*> met;
+        ObjectList met;
         std::vector<size_t> fileOfMet;  // from the second file on; the nodes before it are in the first
         FileMarks marks(met);
         // A node, and the node it instances (and so on), before the next child.
@@ -665,9 +670,6 @@ private:
         TvxOut refs;
         refs.putU32(static_cast<uint32_t>(sink.refFiles.size()));
         for (const std::string& r : sink.refFiles) PutString(refs, r);
-        TvxOut objects;
-        objects.putU32(static_cast<uint32_t>(file.objects.size()));
-        for (TvxEntity* e : file.objects) objects.putU32(static_cast<uint32_t>(e->typeID()));
         TvxOut roots;
         roots.putU32(static_cast<uint32_t>(file.roots.size()));
         for (TvxHierarchy* r : file.roots) roots.putU32(FileMarks::at(r));
@@ -681,7 +683,15 @@ private:
         };
         section(kNames, nameTable, true);
         section(kFiles, refs, true);
-        section(kObjects, objects, true);
+        // The type code of every object goes straight from the list to the file.
+        out.putU32(kObjects);
+        out.putU64(4 + 4 * uint64_t(file.objects.size()));
+        out.putU32(static_cast<uint32_t>(file.objects.size()));
+        for (TvxEntity* e : file.objects) {
+            out.putU32(static_cast<uint32_t>(e->typeID()));
+            if (out.size() >= kDrainBytes) stream.drain(out);
+        }
+        stream.drain(out);
         section(kRoots, roots, true);
         section(kBodies, body, false);
         section(kFaces, faces, false);
@@ -855,17 +865,16 @@ public:
     ~Reader()
     {
         // Whatever the result does not hold goes, also entities that hold each other,
-        // and the kernel bodies received for them.
-        absl::flat_hash_set<int> keptBodies = keptBodyTags();
+        // and the kernel bodies received for them. A finished read has let go of what
+        // the result holds: the objects still listed are the others.
         for (LoadedFile* file : order_) {
             for (auto& e : file->objects)
-                if (e && !isKept(e.get())) ResetFields(e.get());
+                if (e) ResetFields(e.get());
             std::vector<int> dropped;
             for (int tag : file->bodies)
-                if (!keptBodies.contains(tag)) dropped.push_back(tag);
+                if (!keptBodies_.contains(tag)) dropped.push_back(tag);
             TvxDeleteBodies(dropped);
         }
-        forgetKept();
     }
 
     TvxHierarchy* fromFile(const std::string& path)
@@ -1393,15 +1402,13 @@ private:
     }
 
     static bool isKept(const TvxEntity* e) { return TvxImportMarks::has(e, TvxImportMarks::kKept); }
-    void markKept(TvxEntity* e)
-    {
-        TvxImportMarks::set(e, TvxImportMarks::kKept);
-        kept_.push_back(e);
-    }
+    static void markKept(TvxEntity* e) { TvxImportMarks::set(e, TvxImportMarks::kKept); }
+    // After a failed finish: no object keeps its mark.
     void forgetKept()
     {
-        for (TvxEntity* e : kept_) TvxImportMarks::clear(e, TvxImportMarks::kKept);
-        kept_.clear();
+        for (LoadedFile* file : order_)
+            for (auto& e : file->objects)
+                if (e) TvxImportMarks::clear(e.get(), TvxImportMarks::kKept);
     }
 
     // The tags of the kernel bodies the result keeps.
@@ -1410,8 +1417,10 @@ private:
         absl::flat_hash_set<int> tags;
         // Files without kernel bodies (most) need no walk of everything kept.
         if (std::all_of(order_.begin(), order_.end(), [](const LoadedFile* f) { return f->bodies.empty(); })) return tags;
-        for (TvxEntity* e : kept_)
-            if (e->isOfSubType(TvxEntity::kTvxXTBody)) tags.insert(static_cast<TvxXTBody*>(e)->getBodyTag());
+        for (const LoadedFile* file : order_)
+            for (const auto& e : file->objects)
+                if (isKept(e.get()) && e->isOfSubType(TvxEntity::kTvxXTBody))
+                    tags.insert(static_cast<TvxXTBody*>(e.get())->getBodyTag());
         return tags;
     }
 
@@ -1445,18 +1454,15 @@ private:
                                     : nullptr;
             p.set(target && isKept(target) ? target : nullptr);
         }
+        keptBodies_ = std::move(keptBodies);
+        // The root outlives the file's hold on it; the caller takes it without a reference.
+        root->ref();
         TvxLayerManager* manager = TvxEntityFactory::getLayerManager();
         for (LoadedFile* file : order_) {
-            for (auto& e : file->objects) {
-                if (!isKept(e.get())) continue;
-                e->afterLoad();
-                if (e->isOfSubType(TvxEntity::kTvxPart))
-                    static_cast<TvxPart*>(e.get())->setFileJtVersion(file->jtMajor, file->jtMinor);
-            }
             mergeGlyphSets(*file);
             for (const auto& record : file->faces) {
                 int body = file->bodies[record.body];
-                if (!keptBodies.contains(body)) continue;
+                if (!keptBodies_.contains(body)) continue;
                 std::vector<int> faces = TvxBodyFaces(body);
                 if (record.face >= faces.size()) continue;
                 for (uint32_t a : record.attribs)
@@ -1479,6 +1485,19 @@ private:
                     if (TvxLayer* l = manager->getLayerByNumber(n)) f->addLayer(l);
             }
         }
+        // One pass over the objects in the order they lie in memory: what the result
+        // holds is completed, loses its mark and the file's reference, which leaves the
+        // file holding only what goes with the reader.
+        for (LoadedFile* file : order_)
+            for (auto& e : file->objects) {
+                if (!isKept(e.get())) continue;
+                TvxImportMarks::clear(e.get(), TvxImportMarks::kKept);
+                e->afterLoad();
+                if (e->isOfSubType(TvxEntity::kTvxPart))
+                    static_cast<TvxPart*>(e.get())->setFileJtVersion(file->jtMajor, file->jtMinor);
+                e.reset();
+            }
+        root->unrefNoDelete();
         return root;
     }
 
@@ -1506,7 +1525,7 @@ private:
     std::map<std::string, std::unique_ptr<LoadedFile>> byPath_;
     std::vector<LoadedFile*> order_;
     std::vector<Pending> pending_;
-    std::vector<TvxEntity*> kept_;  // in the order they were kept
+    absl::flat_hash_set<int> keptBodies_;  // the kernel bodies of a finished read's result
     int depth_ = 0;
 };
 

@@ -605,6 +605,36 @@ TEST_F(Files, NodesThatHoldEachOtherOrNestTooDeepAreRefusedOnReading)
     EXPECT_EQ(LiveEntities(), live);
 }
 
+TEST_F(Files, AFileReadThroughOneThatHoldsItsRootKeepsOnlyWhatTheRootHolds)
+{
+    // top.jt holds mid (in mid.jt), which holds leaf, a second root of top.jt: reading
+    // mid.jt reads top.jt too, whose top holds the root returned and is not kept.
+    TvxEntityPtr<TvxAssembly> top(TvxEntityFactory::createAssembly("top"));
+    top->setFileName("top.jt");
+    TvxAssembly* mid = TvxEntityFactory::createAssembly("mid");
+    mid->setFileName("mid.jt");
+    top->addChild(mid);
+    TvxAssembly* leaf = TvxEntityFactory::createAssembly("leaf");
+    leaf->setFileName("top.jt");
+    mid->addChild(leaf);
+    ASSERT_TRUE(Export(top.get()));
+    const std::string before = Describe(mid);
+    top.reset();
+
+    const long live = LiveEntities();
+    std::string faults;
+    TvxEntityPtr<TvxHierarchy> back = Import(dir_ / "mid.jt", &faults);
+    ASSERT_TRUE(back) << faults;
+    EXPECT_EQ(Describe(back.get()), before);
+    EXPECT_EQ(back->getParent(), nullptr);
+    auto* child = static_cast<TvxAssembly*>(back.get())->getChild(0);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->getParent(), back.get());
+    EXPECT_EQ(LiveEntities(), live + 2);
+    back.reset();
+    EXPECT_EQ(LiveEntities(), live);
+}
+
 TEST_F(Files, AFailedExportLeavesNoFileBehind)
 {
     TvxEntityPtr<TvxAssembly> top(trees::RichTree());
