@@ -209,22 +209,11 @@ struct Unions {
         b = Root(b);
         if (a != b) parent[size_t(std::max(a, b))] = std::min(a, b);
     }
-};
-
-// Facets joined into pieces, the lower tree under the higher so that paths stay short:
-// which member is a piece's root does not matter, the pieces are ordered by their
-// first facets.
-struct Pieces : Unions {
-    std::vector<std::uint8_t> rank;
-    explicit Pieces(std::size_t n) : Unions(n), rank(n, 0) {}
-    void Join(int a, int b)
+    // Every member straight under its root, in one pass: each parent comes before its
+    // member, so it is done when the member is.
+    void Flatten()
     {
-        a = Root(a);
-        b = Root(b);
-        if (a == b) return;
-        if (rank[size_t(a)] < rank[size_t(b)]) std::swap(a, b);
-        parent[size_t(b)] = a;
-        if (rank[size_t(a)] == rank[size_t(b)]) ++rank[size_t(a)];
+        for (int& p : parent) p = parent[size_t(p)];
     }
 };
 
@@ -465,60 +454,60 @@ GX_ERROR_code_t GX_MESH_fix_defects(GX_MESH_t mesh, const GX_MESH_fix_defects_o_
     auto facetOf = [&](std::size_t i) { return removed ? keptList[i] : int(i); };
     // Facets join across an edge whose ends are at the same positions: vertices in one
     // cell of the vertex tolerance's grid are one, and an edge is the pair of its ends.
-    // Room for the sides' buckets, which the weld's use first.
+    // One block for the weld's buckets, then for the sides' buckets and their starts.
     Scratch scratch;
-    scratch.Take<std::uint64_t>(kept * 3);
+    const std::size_t vertices = m->pos.size() / 3;
+    scratch.Take<int>(std::max(4 * vertices, 3 * kept + vertices + 1));
     std::vector<int> weld = WeldByCell(*m, vertexTol, scratch);
     // Every facet side, bucketed by its lower end (a counting sort, in the order of the
     // facets), and within the bucket matched by its other end, so that the sides of one
     // edge meet in the order of their facets. Each edge joins its facets and counts, for
     // the facets, their open sides and the sides where a facet first meets an edge of
     // more than two.
-    Pieces pieces(kept);
+    Unions pieces(kept);
     std::vector<std::uint8_t> openSides(kept, 0), crowdedSides(kept, 0);
     {
+        // The welded ends of side 3 * i + k of kept facet i, from corner k to the next.
         constexpr int kNext[3] = {1, 2, 0};
-        auto ends = [&](std::size_t i, int k) {
-            const int* t = &m->tri[3 * size_t(facetOf(i))];
+        auto ends = [&](std::size_t side) {
+            const int* t = &m->tri[3 * size_t(facetOf(side / 3))];
+            const std::size_t k = side % 3;
             return std::minmax(weld[size_t(t[k])], weld[size_t(t[kNext[k]])]);
         };
-        std::vector<int> start(weld.size() + 1, 0);
-        for (std::size_t i = 0; i < kept; ++i)
-            for (int k = 0; k < 3; ++k) ++start[size_t(ends(i, k).first) + 1];
-        for (std::size_t v = 0; v < weld.size(); ++v) start[v + 1] += start[v];
-        struct Side {
-            int other;  // the higher end
-            int side;   // 3 * facet + k
-        };
-        Side* bucketed = scratch.Take<Side>(kept * 3);
+        // The sides by number in bucket order, then the buckets' starts, where the weld's
+        // buckets were.
+        const std::size_t sides = 3 * kept;
+        int* bucketed = scratch.Take<int>(sides + vertices + 1);
+        int* start = bucketed + sides;
+        std::fill(start, start + vertices + 1, 0);
+        for (std::size_t side = 0; side < sides; ++side) ++start[size_t(ends(side).first) + 1];
+        for (std::size_t v = 0; v < vertices; ++v) start[v + 1] += start[v];
         // Filling moves each bucket's start to the next one's; the buckets then begin
         // one entry earlier in start.
-        for (std::size_t i = 0; i < kept; ++i)
-            for (int k = 0; k < 3; ++k) {
-                auto [lo, hi] = ends(i, k);
-                bucketed[size_t(start[size_t(lo)]++)] = {hi, int(3 * i) + k};
-            }
+        for (std::size_t side = 0; side < sides; ++side)
+            bucketed[size_t(start[size_t(ends(side).first)]++)] = int(side);
         // The edges of a bucket in the order they first appear, each with its first
         // facet (the first side's), its sides, and the sides of its first facet.
         struct EdgeRun {
             int other, firstFacet, uses, firstSides;
         };
         std::vector<EdgeRun> runs;
-        for (std::size_t v = 0, from = 0; v < weld.size(); ++v) {
+        for (std::size_t v = 0, from = 0; v < vertices; ++v) {
             const std::size_t to = size_t(start[v]);
             runs.clear();
             // Buckets are small (the sides of a vertex): a search of the edges seen.
             for (std::size_t at = from; at < to; ++at) {
-                const Side& s = bucketed[at];
-                const int facet = s.side / 3;
+                const int side = bucketed[at];
+                const int facet = side / 3;
+                const int other = ends(size_t(side)).second;
                 EdgeRun* run = nullptr;
                 for (EdgeRun& r : runs)
-                    if (r.other == s.other) {
+                    if (r.other == other) {
                         run = &r;
                         break;
                     }
                 if (!run) {
-                    runs.push_back({s.other, facet, 1, 1});
+                    runs.push_back({other, facet, 1, 1});
                     continue;
                 }
                 ++run->uses;
@@ -532,22 +521,20 @@ GX_ERROR_code_t GX_MESH_fix_defects(GX_MESH_t mesh, const GX_MESH_fix_defects_o_
             }
         }
     }
-    // The pieces in the order of their first facets, with the defects of each.
-    // In the sides' room, free now.
-    int* groupOf = scratch.Take<int>(2 * kept);
+    // The pieces in the order of their first facets, with the defects of each. A piece's
+    // root is its first facet, so its group is known before any other of its facets.
+    int* groupOf = scratch.Take<int>(kept);  // in the sides' room, free now
     std::vector<int> groupSizes;
-    {
-        int* rootGroup = groupOf + kept;
-        std::fill(rootGroup, rootGroup + kept, -1);
-        for (std::size_t i = 0; i < kept; ++i) {
-            int r = o.split == GX_MESH_split_yes ? pieces.Root(int(i)) : 0;
-            if (rootGroup[size_t(r)] < 0) {
-                rootGroup[size_t(r)] = int(groupSizes.size());
-                groupSizes.push_back(0);
-            }
-            groupOf[i] = rootGroup[size_t(r)];
-            ++groupSizes[size_t(groupOf[i])];
+    if (o.split == GX_MESH_split_yes) pieces.Flatten();
+    for (std::size_t i = 0; i < kept; ++i) {
+        const std::size_t root = o.split == GX_MESH_split_yes ? size_t(pieces.parent[i]) : 0;
+        if (root == i) {
+            groupOf[i] = int(groupSizes.size());
+            groupSizes.push_back(0);
+        } else {
+            groupOf[i] = groupOf[root];
         }
+        ++groupSizes[size_t(groupOf[i])];
     }
     std::vector<GX_MESH_defect_t> report(groupSizes.size(), GX_MESH_defect_t{0, 0});
     // Summed per run of facets of one group (the groups' facets mostly stand together).
