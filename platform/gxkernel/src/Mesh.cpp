@@ -78,15 +78,35 @@ inline long long RoundHalfAway(double q)
     return t + (rest >= 0.5) - (rest <= -0.5);
 }
 
-std::uint32_t CellBucket(long long x, long long y, long long z, int bits)
+std::uint64_t CellMix(long long x, long long y, long long z)
 {
     std::uint64_t h = std::uint64_t(x) * 0x9e3779b97f4a7c15ull ^ std::uint64_t(y) * 0xc2b2ae3d27d4eb4full ^
                       std::uint64_t(z) * 0x165667b19e3779f9ull;
     h = (h ^ (h >> 30)) * 0xbf58476d1ce4e5b9ull;
     h = (h ^ (h >> 27)) * 0x94d049bb133111ebull;
-    h ^= h >> 31;
-    return std::uint32_t(h >> (64 - bits));
+    return h ^ (h >> 31);
 }
+
+// Working memory that the passes over one mesh take in turn: fresh pages cost more
+// than the work done on them, so the weld's buckets and the sides' buckets share them.
+class Scratch {
+public:
+    template <typename T>
+    T* Take(std::size_t n)
+    {
+        const std::size_t bytes = n * sizeof(T);
+        if (bytes > size_) {
+            data_.reset();
+            data_.reset(new std::byte[bytes]);
+            size_ = bytes;
+        }
+        return reinterpret_cast<T*>(data_.get());
+    }
+
+private:
+    std::unique_ptr<std::byte[]> data_;
+    std::size_t size_ = 0;
+};
 
 // A vertex and its cell, as the weld's buckets hold them.
 template <typename C>
@@ -95,65 +115,77 @@ struct Placed {
     int vertex;
 };
 
-// Each vertex's first vertex in the same cell of the grid. The vertices are bucketed
-// by a hash of their cell (a counting sort, in vertex order within a bucket), so that
-// equal cells meet in one small bucket without a lookup per vertex in a large table.
-// The cells are worked out twice (to count the buckets, then to fill them) rather than
-// kept twice; 32-bit cells serve while every cell fits, which is the common case.
+// Each vertex's first vertex in the same cell of the grid. The vertices are spread by
+// the top bits of a hash of their cell into a few hundred buckets (a counting sort, in
+// vertex order within a bucket): few enough that each bucket fills in sequence, and
+// each bucket small enough that a table of its cells stays in cache while the bucket
+// is matched. The cells are worked out twice (to count the buckets, then to fill
+// them) rather than kept twice; 32-bit cells serve while every cell fits, which is the
+// common case.
 template <typename C>
-bool WeldByCellAs(const Mesh& m, double grid, std::vector<int>& weld)
+bool WeldByCellAs(const Mesh& m, double grid, Scratch& scratch, std::vector<int>& weld)
 {
     const std::size_t n = m.pos.size() / 3;
     const double* p = m.pos.data();
     constexpr double kFits = double(std::numeric_limits<C>::max() - 1);
     constexpr double kLimit = kFits < 0x1p52 ? kFits : 0x1p52;
-    // Buckets of a few dozen vertices, their counters small enough to stay in cache.
-    int bits = 1;
-    while ((std::size_t(32) << bits) < n && bits < 16) ++bits;
+    int bits = 0;
+    while ((std::size_t(4096) << bits) < n && bits < 10) ++bits;
+    auto bucketOf = [bits](std::uint64_t h) { return bits ? std::size_t(h >> (64 - bits)) : std::size_t(0); };
     std::vector<int> start((std::size_t(1) << bits) + 1, 0);
     for (std::size_t v = 0; v < n; ++v) {
         const double x = p[3 * v] / grid, y = p[3 * v + 1] / grid, z = p[3 * v + 2] / grid;
         if (!(std::fabs(x) < kLimit && std::fabs(y) < kLimit && std::fabs(z) < kLimit)) return false;
-        ++start[CellBucket(RoundHalfAway(x), RoundHalfAway(y), RoundHalfAway(z), bits) + 1];
+        ++start[bucketOf(CellMix(RoundHalfAway(x), RoundHalfAway(y), RoundHalfAway(z))) + 1];
     }
     for (std::size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
-    // Made before the buckets, so that what they take is free at the top once they go.
     weld.resize(n);
     // The vertices with their cells in bucket order, so that the buckets read in sequence.
-    std::unique_ptr<Placed<C>[]> sorted(new Placed<C>[n]);
+    Placed<C>* sorted = scratch.Take<Placed<C>>(n);
     {
         std::vector<int> next(start.begin(), start.end() - 1);
         for (std::size_t v = 0; v < n; ++v) {
             const long long x = RoundHalfAway(p[3 * v] / grid), y = RoundHalfAway(p[3 * v + 1] / grid),
                             z = RoundHalfAway(p[3 * v + 2] / grid);
-            sorted[size_t(next[CellBucket(x, y, z, bits)]++)] = {{C(x), C(y), C(z)}, int(v)};
+            sorted[size_t(next[bucketOf(CellMix(x, y, z))]++)] = {{C(x), C(y), C(z)}, int(v)};
         }
     }
-    std::vector<int> firsts;  // the places of the distinct cells of a bucket
+    // An open-addressed table of a bucket's distinct cells (their places in sorted); the
+    // first vertex of a cell in the bucket is its first of all.
+    std::vector<int> table;
     for (std::size_t b = 0; b + 1 < start.size(); ++b) {
-        firsts.clear();
-        for (int at = start[b]; at < start[b + 1]; ++at) {
+        const int from = start[b], to = start[b + 1];
+        std::size_t size = 16;
+        while (size < 2 * std::size_t(to - from)) size *= 2;
+        const std::size_t mask = size - 1;
+        table.assign(size, -1);
+        for (int at = from; at < to; ++at) {
             const Placed<C>& c = sorted[size_t(at)];
-            int same = -1;
-            for (int f : firsts)
-                if (const Placed<C>& d = sorted[size_t(f)];
-                    d.cell[0] == c.cell[0] && d.cell[1] == c.cell[1] && d.cell[2] == c.cell[2]) {
-                    same = f;
+            std::size_t slot = std::size_t(CellMix(c.cell[0], c.cell[1], c.cell[2])) & mask;
+            for (;; slot = (slot + 1) & mask) {
+                const int f = table[slot];
+                if (f < 0) {
+                    table[slot] = at;
+                    weld[size_t(c.vertex)] = c.vertex;
                     break;
                 }
-            if (same < 0) firsts.push_back(at);
-            weld[size_t(c.vertex)] = sorted[size_t(same < 0 ? at : same)].vertex;
+                if (const Placed<C>& d = sorted[size_t(f)];
+                    d.cell[0] == c.cell[0] && d.cell[1] == c.cell[1] && d.cell[2] == c.cell[2]) {
+                    weld[size_t(c.vertex)] = d.vertex;
+                    break;
+                }
+            }
         }
     }
     return true;
 }
 
-std::vector<int> WeldByCell(const Mesh& m, double grid)
+std::vector<int> WeldByCell(const Mesh& m, double grid, Scratch& scratch)
 {
     std::vector<int> weld;
-    if (WeldByCellAs<std::int32_t>(m, grid, weld)) return weld;
+    if (WeldByCellAs<std::int32_t>(m, grid, scratch, weld)) return weld;
     weld.clear();
-    if (WeldByCellAs<long long>(m, grid, weld)) return weld;
+    if (WeldByCellAs<long long>(m, grid, scratch, weld)) return weld;
     // Quotients beyond 2^52 in magnitude: the library's rounding, cell by cell.
     const std::size_t n = m.pos.size() / 3;
     absl::flat_hash_map<std::array<long long, 3>, int, CellHash> first;
@@ -176,6 +208,12 @@ struct Unions {
         a = Root(a);
         b = Root(b);
         if (a != b) parent[size_t(std::max(a, b))] = std::min(a, b);
+    }
+    // Every member straight under its root, in one pass: each parent comes before its
+    // member, so it is done when the member is.
+    void Flatten()
+    {
+        for (int& p : parent) p = parent[size_t(p)];
     }
 };
 
@@ -416,69 +454,87 @@ GX_ERROR_code_t GX_MESH_fix_defects(GX_MESH_t mesh, const GX_MESH_fix_defects_o_
     auto facetOf = [&](std::size_t i) { return removed ? keptList[i] : int(i); };
     // Facets join across an edge whose ends are at the same positions: vertices in one
     // cell of the vertex tolerance's grid are one, and an edge is the pair of its ends.
-    std::vector<int> weld = WeldByCell(*m, vertexTol);
-    // Every facet side, bucketed by its lower end (a counting sort) and sorted by its
-    // other end within the bucket, so that the sides of one edge stand together in the
-    // order of their facets. Each edge joins its facets and counts, for the facets,
-    // their open sides and the sides where a facet first meets an edge of more than two.
+    // One block for the weld's buckets, then for the sides' buckets and their starts.
+    Scratch scratch;
+    const std::size_t vertices = m->pos.size() / 3;
+    scratch.Take<int>(std::max(4 * vertices, 3 * kept + vertices + 1));
+    std::vector<int> weld = WeldByCell(*m, vertexTol, scratch);
+    // Every facet side, bucketed by its lower end (a counting sort, in the order of the
+    // facets), and within the bucket matched by its other end, so that the sides of one
+    // edge meet in the order of their facets. Each edge joins its facets and counts, for
+    // the facets, their open sides and the sides where a facet first meets an edge of
+    // more than two.
     Unions pieces(kept);
     std::vector<std::uint8_t> openSides(kept, 0), crowdedSides(kept, 0);
     {
+        // The welded ends of side 3 * i + k of kept facet i, from corner k to the next.
         constexpr int kNext[3] = {1, 2, 0};
-        auto ends = [&](std::size_t i, int k) {
-            const int* t = &m->tri[3 * size_t(facetOf(i))];
+        auto ends = [&](std::size_t side) {
+            const int* t = &m->tri[3 * size_t(facetOf(side / 3))];
+            const std::size_t k = side % 3;
             return std::minmax(weld[size_t(t[k])], weld[size_t(t[kNext[k]])]);
         };
-        std::vector<int> start(weld.size() + 1, 0);
-        for (std::size_t i = 0; i < kept; ++i)
-            for (int k = 0; k < 3; ++k) ++start[size_t(ends(i, k).first) + 1];
-        for (std::size_t v = 0; v < weld.size(); ++v) start[v + 1] += start[v];
-        struct Side {
-            int other;  // the higher end
-            int side;   // 3 * facet + k
-        };
-        std::vector<Side> bucketed(kept * 3);
+        // The sides by number in bucket order, then the buckets' starts, where the weld's
+        // buckets were.
+        const std::size_t sides = 3 * kept;
+        int* bucketed = scratch.Take<int>(sides + vertices + 1);
+        int* start = bucketed + sides;
+        std::fill(start, start + vertices + 1, 0);
+        for (std::size_t side = 0; side < sides; ++side) ++start[size_t(ends(side).first) + 1];
+        for (std::size_t v = 0; v < vertices; ++v) start[v + 1] += start[v];
         // Filling moves each bucket's start to the next one's; the buckets then begin
         // one entry earlier in start.
-        for (std::size_t i = 0; i < kept; ++i)
-            for (int k = 0; k < 3; ++k) {
-                auto [lo, hi] = ends(i, k);
-                bucketed[size_t(start[size_t(lo)]++)] = {hi, int(3 * i) + k};
-            }
-        for (std::size_t v = 0, from = 0; v < weld.size(); ++v) {
+        for (std::size_t side = 0; side < sides; ++side)
+            bucketed[size_t(start[size_t(ends(side).first)]++)] = int(side);
+        // The edges of a bucket in the order they first appear, each with its first
+        // facet (the first side's), its sides, and the sides of its first facet.
+        struct EdgeRun {
+            int other, firstFacet, uses, firstSides;
+        };
+        std::vector<EdgeRun> runs;
+        for (std::size_t v = 0, from = 0; v < vertices; ++v) {
             const std::size_t to = size_t(start[v]);
-            auto first = bucketed.begin() + std::ptrdiff_t(from), last = bucketed.begin() + std::ptrdiff_t(to);
-            from = to;
-            // Buckets are small (the sides of a vertex): an insertion sort by (other, side).
-            for (auto it = first; it != last; ++it)
-                for (auto back = it; back != first && (back - 1)->other > back->other; --back) std::iter_swap(back, back - 1);
-            for (auto run = first; run != last;) {
-                auto end = run;
-                while (end != last && end->other == run->other) ++end;
-                const int firstFacet = run->side / 3;
-                const std::ptrdiff_t uses = end - run;
-                if (uses == 1) ++openSides[size_t(firstFacet)];
-                for (auto it = run; it != end; ++it) {
-                    if (uses > 2 && it->side / 3 == firstFacet) ++crowdedSides[size_t(firstFacet)];
-                    if (it != run && o.split == GX_MESH_split_yes) pieces.Join(it->side / 3, firstFacet);
+            runs.clear();
+            // Buckets are small (the sides of a vertex): a search of the edges seen.
+            for (std::size_t at = from; at < to; ++at) {
+                const int side = bucketed[at];
+                const int facet = side / 3;
+                const int other = ends(size_t(side)).second;
+                EdgeRun* run = nullptr;
+                for (EdgeRun& r : runs)
+                    if (r.other == other) {
+                        run = &r;
+                        break;
+                    }
+                if (!run) {
+                    runs.push_back({other, facet, 1, 1});
+                    continue;
                 }
-                run = end;
+                ++run->uses;
+                if (facet == run->firstFacet) ++run->firstSides;
+                else if (o.split == GX_MESH_split_yes) pieces.Join(facet, run->firstFacet);
+            }
+            from = to;
+            for (const EdgeRun& r : runs) {
+                if (r.uses == 1) ++openSides[size_t(r.firstFacet)];
+                if (r.uses > 2) crowdedSides[size_t(r.firstFacet)] += std::uint8_t(r.firstSides);
             }
         }
     }
-    // The pieces in the order of their first facets, with the defects of each.
-    std::vector<int> groupOf(kept, -1), groupSizes;
-    {
-        std::vector<int> rootGroup(kept, -1);
-        for (std::size_t i = 0; i < kept; ++i) {
-            int r = o.split == GX_MESH_split_yes ? pieces.Root(int(i)) : 0;
-            if (rootGroup[size_t(r)] < 0) {
-                rootGroup[size_t(r)] = int(groupSizes.size());
-                groupSizes.push_back(0);
-            }
-            groupOf[i] = rootGroup[size_t(r)];
-            ++groupSizes[size_t(groupOf[i])];
+    // The pieces in the order of their first facets, with the defects of each. A piece's
+    // root is its first facet, so its group is known before any other of its facets.
+    int* groupOf = scratch.Take<int>(kept);  // in the sides' room, free now
+    std::vector<int> groupSizes;
+    if (o.split == GX_MESH_split_yes) pieces.Flatten();
+    for (std::size_t i = 0; i < kept; ++i) {
+        const std::size_t root = o.split == GX_MESH_split_yes ? size_t(pieces.parent[i]) : 0;
+        if (root == i) {
+            groupOf[i] = int(groupSizes.size());
+            groupSizes.push_back(0);
+        } else {
+            groupOf[i] = groupOf[root];
         }
+        ++groupSizes[size_t(groupOf[i])];
     }
     std::vector<GX_MESH_defect_t> report(groupSizes.size(), GX_MESH_defect_t{0, 0});
     // Summed per run of facets of one group (the groups' facets mostly stand together).
