@@ -239,8 +239,12 @@ Result CheckExportPathLength(int directoryLength, TvxHierarchy* node, bool root)
                    root ? "Length of export directory and root node filename not supported"
                         : "Length of export directory and child nodes filename not supported");
     if (TvxAssembly* assembly = AsAssembly(node); assembly && r.Ok())
-        for (int i = 0; i < assembly->numChildren(); ++i)
-            r.Merge(CheckExportPathLength(directoryLength, assembly->getChild(i), false));
+        for (int i = 0; i < assembly->numChildren(); ++i) {
+            // An instance has no file of its own and nothing below it to check.
+            TvxHierarchy* child = assembly->getChild(i);
+            if (child && !child->isOfType(TvxInstance::classTypeID()))
+                r.Merge(CheckExportPathLength(directoryLength, child, false));
+        }
     return r;
 }
 
