@@ -8,18 +8,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include <pugixml.hpp>
 
 namespace benchsupport {
 
+// Read into one block of the file's size: growing a vector would leave the blocks it
+// outgrew with the allocator, which the work measured after might reuse unseen.
 inline std::vector<char> FileBytes(const std::filesystem::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::vector<char> bytes(std::filesystem::file_size(file));
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f || std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size()) std::abort();
+    std::fclose(f);
+    return bytes;
 }
 
 inline void WriteFloor(const std::filesystem::path& plmxml, const std::vector<char>& jtBytes,

@@ -104,6 +104,16 @@ norix_api::Result CheckStructureLevels(TvxHierarchy* root)
     return levels[root] > kMaxStructureLevels ? StructureTooDeep() : norix_api::Result();
 }
 
+namespace {
+thread_local TvxHierarchy* levelsChecked = nullptr;
+}  // namespace
+
+LevelsCheckedScope::LevelsCheckedScope(TvxHierarchy* root) : previous_(levelsChecked) { levelsChecked = root; }
+
+LevelsCheckedScope::~LevelsCheckedScope() { levelsChecked = previous_; }
+
+bool LevelsCheckedScope::Holds(TvxHierarchy* root) { return root && root == levelsChecked; }
+
 void RunOnWalkStack(const std::function<void()>& work)
 {
     // A stack of its own, but the caller's thread: the host's callbacks (messages,

@@ -22,6 +22,22 @@ norix_api::Result StructureTooDeep();
 // levels or holds itself; counted without recursion, each node once.
 norix_api::Result CheckStructureLevels(TvxHierarchy* root);
 
+// While it lives, root is known to pass CheckStructureLevels: the write that counted
+// its levels saves it at once, with nothing between that could change it, and the
+// save need not count them again.
+class LevelsCheckedScope {
+public:
+    explicit LevelsCheckedScope(TvxHierarchy* root);
+    ~LevelsCheckedScope();
+    LevelsCheckedScope(const LevelsCheckedScope&) = delete;
+    LevelsCheckedScope& operator=(const LevelsCheckedScope&) = delete;
+    // Whether a scope of root is open on this thread.
+    static bool Holds(TvxHierarchy* root);
+
+private:
+    TvxHierarchy* previous_;
+};
+
 // Runs work to its end on a stack of its own; what it throws is thrown here.
 void RunOnWalkStack(const std::function<void()>& work);
 

@@ -3,6 +3,7 @@
 
 #include "frame/SaveOperation.h"
 
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -51,19 +52,20 @@ void ForEachBelow(TvxHierarchy* node, F&& visit)
 }
 
 // The root takes the target's name; a node below that carries the same file name
-// moves to a counted name, so that two nodes are never written to one file.
-void KeepFileNamesApart(TvxHierarchy* root)
+// moves to a counted name, so that two nodes are never written to one file. below:
+// the nodes ForEachBelow(root) visits, in its order.
+void KeepFileNamesApart(TvxHierarchy* root, std::span<TvxHierarchy* const> below)
 {
     TvxString rootName;
     if (!HasFileName(root, rootName)) return;
     std::unordered_set<std::u16string> used{Lower(rootName)};
     std::vector<TvxHierarchy*> clashing;
-    ForEachBelow(root, [&](TvxHierarchy* node) {
+    for (TvxHierarchy* node : below) {
         TvxString name;
-        if (!HasFileName(node, name)) return;
+        if (!HasFileName(node, name)) continue;
         if (Lower(name) == Lower(rootName)) clashing.push_back(node);
         else used.insert(Lower(name));
-    });
+    }
     for (TvxHierarchy* node : clashing) {
         TvxString name;
         node->getFileName(name);
@@ -106,10 +108,9 @@ std::u16string Shortened(const std::u16string& component, const std::u16string& 
 
 // File names whose components are longer than the file system takes are cut to fit,
 // each original name to one new name that no other node has; every cut is reported.
-void FitFileNames(TvxHierarchy* root, Result& result)
+// nodes: the root, then the nodes ForEachBelow(root) visits.
+void FitFileNames(const std::vector<TvxHierarchy*>& nodes, Result& result)
 {
-    std::vector<TvxHierarchy*> nodes{root};
-    ForEachBelow(root, [&](TvxHierarchy* node) { nodes.push_back(node); });
     std::unordered_set<std::u16string> used;
     for (TvxHierarchy* node : nodes) {
         TvxString name;
@@ -238,8 +239,12 @@ Result CheckExportPathLength(int directoryLength, TvxHierarchy* node, bool root)
                    root ? "Length of export directory and root node filename not supported"
                         : "Length of export directory and child nodes filename not supported");
     if (TvxAssembly* assembly = AsAssembly(node); assembly && r.Ok())
-        for (int i = 0; i < assembly->numChildren(); ++i)
-            r.Merge(CheckExportPathLength(directoryLength, assembly->getChild(i), false));
+        for (int i = 0; i < assembly->numChildren(); ++i) {
+            // An instance has no file of its own and nothing below it to check.
+            TvxHierarchy* child = assembly->getChild(i);
+            if (child && !child->isOfType(TvxInstance::classTypeID()))
+                r.Merge(CheckExportPathLength(directoryLength, child, false));
+        }
     return r;
 }
 
@@ -306,7 +311,7 @@ void SaveJtFile(norix_api::Adapter* adapter, norix_api::PluginProcessData* data)
     if (!entity->isOfType(TvxAssembly::classTypeID()) && !entity->isOfType(TvxPart::classTypeID())) return;
     auto* node = static_cast<TvxUnitHierarchy*>(entity);
     // A deeper tree would make files that no read takes.
-    Result levels = CheckStructureLevels(node);
+    Result levels = LevelsCheckedScope::Holds(node) ? Result() : CheckStructureLevels(node);
     if (!levels.Ok()) {
         result->Merge(levels);
         return;
@@ -326,8 +331,12 @@ void SaveJtFile(norix_api::Adapter* adapter, norix_api::PluginProcessData* data)
             NamePerPartFiles(node, TvxString(rootName.units().substr(0, rootName.units().size() - 3)));
     }
     node->removeProperty("ForceFileCreation::");
-    KeepFileNamesApart(node);
-    FitFileNames(node, *result);
+    // The nodes that may have files of their own, gathered once for the two passes
+    // (which rename files, never move nodes): a tree of many instances is walked once.
+    std::vector<TvxHierarchy*> nodes{node};
+    ForEachBelow(node, [&](TvxHierarchy* below) { nodes.push_back(below); });
+    KeepFileNamesApart(node, std::span<TvxHierarchy* const>(nodes).subspan(1));
+    FitFileNames(nodes, *result);
 
     int directoryLength = static_cast<int>(directory.Length());
     if (directory.IsEmpty()) {

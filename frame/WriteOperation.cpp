@@ -64,7 +64,10 @@ void WriteJt(norix_api::Adapter* adapter, norix_api::PluginProcessData* data)
     save.Set(0, result);
     save.Set(1, configuration);
     save.Set(10, &tree);
-    adapter->Process(&save);
+    {
+        LevelsCheckedScope checked(root && root == writer.LevelsCheckedRoot() ? root : nullptr);
+        adapter->Process(&save);
+    }
     // Saving answers nothing for a location that names no JT file; the tree made here
     // then went nowhere, and the write is no success.
     if (root) {

@@ -296,6 +296,7 @@ Result JTWriter::Write(Object* root, TvxUnitHierarchy** jtRoot)
     // What is written must be read: a tree deeper than the reader takes is not handed out.
     if (r.Ok() && *jtRoot) {
         Result levels = CheckStructureLevels(*jtRoot);
+        if (levels.Ok()) levelsCheckedRoot = *jtRoot;
         if (!levels.Ok()) {
             r.Merge(levels);
             ReleaseCreatedNodes(nullptr);

@@ -56,6 +56,8 @@ public:
     // The nodes the writer built and did not attach to the tree are released at its
     // end; the returned root is the caller's from here on.
     Result Write(Object* root, TvxUnitHierarchy** jtRoot);
+    // The root Write returned when its levels were counted (CheckStructureLevels), or null.
+    TvxHierarchy* LevelsCheckedRoot() const { return levelsCheckedRoot; }
     // Forgets the view and usage registries of the graph before (reuse stays inside
     // one instance graph or product view).
     void ResetGraphState();
@@ -605,6 +607,7 @@ private:
     void ReleaseCreatedNodes(TvxHierarchy* keep);
     // Empties the walk's per-instance tables at the end of a write.
     void ReleaseWalkTables();
+    TvxHierarchy* levelsCheckedRoot = nullptr;
     void ReportUnexpected(const char* context, Object* object) const;
     Result UnexpectedClass(const char* context, Object* object) const;
     void SetFileNameUserData(norix60::ProductRevisionView* part, const String& fileName);
