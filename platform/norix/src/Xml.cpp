@@ -7,12 +7,15 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <new>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <pugixml.hpp>
+
+#include <sys/mman.h>
 
 #include "ModelSupport.h"
 #include "ObjectInternal.h"
@@ -236,7 +239,34 @@ Object* BuildTree(const pugi::xml_node& top, LoadReport& report, Built& built, b
     return root;
 }
 
-Result LoadImpl(std::vector<char>& buffer, const String& fileName, norix60::Document** document)
+// The bytes of one load, in pages of their own: the system has them back when the load
+// ends, instead of the allocator keeping them beside the document they became.
+class LoadBytes {
+public:
+    explicit LoadBytes(std::size_t size) : size_(size)
+    {
+        if (size_ == 0) return;
+        void* pages = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (pages == MAP_FAILED) throw std::bad_alloc();
+        data_ = static_cast<char*>(pages);
+    }
+    ~LoadBytes()
+    {
+        if (data_) ::munmap(data_, size_);
+    }
+    LoadBytes(const LoadBytes&) = delete;
+    LoadBytes& operator=(const LoadBytes&) = delete;
+
+    char* data() const { return data_; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+
+private:
+    std::size_t size_;
+    char* data_ = nullptr;
+};
+
+Result LoadImpl(LoadBytes& buffer, const String& fileName, norix60::Document** document)
 {
     *document = nullptr;
     std::string file = fileName.ToUtf8();
@@ -695,12 +725,13 @@ Result Document::Load(const String& fileName, Document** document)
     std::string reason;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(platform_files::OpenPlainFile(file, reason), &std::fclose);
     if (!in) return Result(norix_api::kErrorFile, String(file + ": cannot be opened (" + reason + ")"));
-    std::vector<char> buffer;
+    std::size_t size = 0;
     if (std::fseek(in.get(), 0, SEEK_END) == 0) {
-        long size = std::ftell(in.get());
-        if (size > 0) buffer.resize(static_cast<std::size_t>(size));
+        long end = std::ftell(in.get());
+        if (end > 0) size = static_cast<std::size_t>(end);
         std::rewind(in.get());
     }
+    norix_api::LoadBytes buffer(size);
     if (!buffer.empty() && std::fread(buffer.data(), 1, buffer.size(), in.get()) != buffer.size())
         return Result(norix_api::kErrorFile, String(file + ": cannot be read"));
     return norix_api::LoadImpl(buffer, fileName, document);
@@ -708,7 +739,8 @@ Result Document::Load(const String& fileName, Document** document)
 
 Result Document::LoadFromBuffer(const char* data, std::size_t size, const String& fileName, Document** document)
 {
-    std::vector<char> buffer(data, data + size);
+    norix_api::LoadBytes buffer(size);
+    if (size) std::memcpy(buffer.data(), data, size);
     return norix_api::LoadImpl(buffer, fileName, document);
 }
 
