@@ -39,10 +39,7 @@ inline void WriteFloor(const std::filesystem::path& plmxml, const std::vector<ch
 inline void ReadFloor(const std::filesystem::path& jt, const pugi::xml_document& parsed,
                       const std::filesystem::path& plmxmlOut)
 {
-    std::vector<char> bytes(std::filesystem::file_size(jt));
-    std::FILE* f = std::fopen(jt.c_str(), "rb");
-    if (!f || std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size()) std::abort();
-    std::fclose(f);
+    const std::vector<char> bytes = FileBytes(jt);
     if (!parsed.save_file(plmxmlOut.c_str(), "  ")) std::abort();
 }
 

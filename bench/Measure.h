@@ -52,14 +52,16 @@ inline Measure MeasureHere(const std::function<void()>& work)
     return out;
 }
 
-// The measure a child process writes into fd, read by the parent once the child ends.
+// The measure a child process writes into fd, read by the parent once the child ends;
+// none unless the child ended well (a crash in its teardown spoils its measure too).
 inline Measure AwaitChild(pid_t pid, int fds[2])
 {
     Measure m;
     close(fds[1]);
-    if (read(fds[0], &m, sizeof m) != sizeof m) m = Measure();
+    if (pid < 0 || read(fds[0], &m, sizeof m) != sizeof m) m = Measure();
     close(fds[0]);
-    waitpid(pid, nullptr, 0);
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) m = Measure();
     return m;
 }
 

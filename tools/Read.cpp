@@ -5,6 +5,7 @@
 #include <fstream>
 #include <memory>
 
+#include "HeldHandles.h"
 #include "Run.h"
 #include "norix60/Model.h"
 
@@ -14,27 +15,6 @@ namespace {
 
 using norix_api::Array;
 using norix_api::Handle;
-
-// Every handle the document was given that may hold a JT object: those of its
-// representations and compound representations and of its external files. The
-// adapter holds an object once for each such handle, and looks each one up among
-// its holds before it lets go, so handles of other kinds release nothing. The read
-// puts its external files directly under the document: they need no walk below it.
-Array<Handle> HeldHandles(norix60::Document* document)
-{
-    Array<Handle> held;
-    for (norix_api::Object* o : document->GetElementsByClass("Entity3D"))
-        for (const Handle& h : static_cast<norix60::Entity3D*>(o)->GetHandles())
-            if (!h.IsObject()) held.Append(h);
-    for (std::size_t i = 0; i < document->NumberOfElements(); ++i) {
-        norix_api::Object* o = document->GetElement(i);
-        Handle h;
-        if (o->Is(norix60::norixClassExternalFile) &&
-            static_cast<norix60::ExternalFile*>(o)->ResolveLocationURI(h).Ok() && !h.IsObject())
-            held.Append(h);
-    }
-    return held;
-}
 
 // A PLM XML document given to read is named as one.
 bool LooksLikeXml(const std::string& path)

@@ -34,6 +34,7 @@
 #include "bench/Plant.h"
 #include "bench/reader/ModuleBench.h"
 #include "norix60/Model.h"
+#include "tools/HeldHandles.h"
 
 namespace fs = std::filesystem;
 
@@ -69,15 +70,7 @@ void ReadRoad(const fs::path& input, const fs::path& output)
     if (handles.Count() != 1) std::abort();
     auto* document = static_cast<norix60::Document*>(handles[0].GetObject());
     // As the host does: the toolkit's tree goes before the document is saved.
-    // The read puts its external files directly under the document.
-    Handles held;
-    for (std::size_t i = 0; i < document->NumberOfElements(); ++i) {
-        norix_api::Object* o = document->GetElement(i);
-        norix_api::Handle h;
-        if (o->Is(norix60::norixClassExternalFile) &&
-            static_cast<norix60::ExternalFile*>(o)->ResolveLocationURI(h).Ok() && h.GetType() == "JT")
-            held.Append(h);
-    }
+    Handles held = plmxmljt::HeldHandles(document);
     TheSetting().Run(7, held);
     if (!document->Save(norix_api::String(output.string())).Ok()) std::abort();
     delete document;
@@ -141,9 +134,11 @@ std::vector<std::string> Run(const char* what, const fs::path& in, const fs::pat
     return {what, in.string(), out.string()};
 }
 
-int AnswerRun(char** argv)
+int AnswerRun(int argc, char** argv)
 {
     const std::string what = argv[3];
+    // The floors take the bytes of their other side as one more argument.
+    if (argc < (what.ends_with("-floor") ? 7 : 6)) return 2;
     const fs::path in = argv[4], out = argv[5];
     if (what == "write" || what == "read") {
         TheSetting();  // the adapter loaded, as for every road the host runs
@@ -209,7 +204,7 @@ ROAD_CASES(BM_ReadDeep);
 
 int main(int argc, char** argv)
 {
-    if (argc >= 6 && std::string(argv[1]) == benchsupport::kFreshRunFlag) return AnswerRun(argv);
+    if (argc >= 6 && std::string(argv[1]) == benchsupport::kFreshRunFlag) return AnswerRun(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

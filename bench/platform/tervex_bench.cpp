@@ -112,9 +112,9 @@ TvxAssembly* BigAssembly()
 // below the top, the last level's of 100 instances, each with its move, of 100 parts.
 TvxAssembly* DeepPlant(int n)
 {
+    TheSession();  // first, so that the plants go before the session ends
     static std::map<int, TvxEntityPtr<TvxAssembly>> plants;
     if (auto it = plants.find(n); it != plants.end()) return it->second.get();
-    TheSession();
     std::vector<TvxEntityPtr<TvxPart>> parts;
     for (int p = 0; p < 100; ++p) {
         parts.emplace_back(TvxEntityFactory::createPart(("Part " + std::to_string(p)).c_str(), 0));

@@ -252,7 +252,7 @@ GX_ERROR_code_t TakeBlock(const GX_MESH_strip_block_t& block, bool first, Mesh& 
         int a = block.indices[i - 2], b = block.indices[i - 1], c = block.indices[i];
         if ((i - 2) % 2) std::swap(a, b);
         if (a < 0 || b < 0 || c < 0 || a >= nv || b >= nv || c >= nv || a == b || b == c || a == c) continue;
-        if (m.tri.size() / 3 >= std::size_t(std::numeric_limits<int>::max() / 2)) return GX_ERROR_memory_full;
+        if (m.tri.size() / 3 >= std::size_t(std::numeric_limits<int>::max() / 3)) return GX_ERROR_memory_full;
         m.tri.insert(m.tri.end(), {a, b, c});
     }
     return 0;
@@ -495,15 +495,16 @@ GX_ERROR_code_t GX_MESH_fix_defects(GX_MESH_t mesh, const GX_MESH_fix_defects_o_
         for (std::size_t v = 0, from = 0; v < vertices; ++v) {
             const std::size_t to = size_t(start[v]);
             runs.clear();
-            // Buckets are small (the sides of a vertex): a search of the edges seen.
+            // Buckets are small (the sides of a vertex): a search of the edges seen, from
+            // the last one, which a fan around the vertex meets again at once.
             for (std::size_t at = from; at < to; ++at) {
                 const int side = bucketed[at];
                 const int facet = side / 3;
                 const int other = ends(size_t(side)).second;
                 EdgeRun* run = nullptr;
-                for (EdgeRun& r : runs)
-                    if (r.other == other) {
-                        run = &r;
+                for (auto r = runs.rbegin(); r != runs.rend(); ++r)
+                    if (r->other == other) {
+                        run = &*r;
                         break;
                     }
                 if (!run) {

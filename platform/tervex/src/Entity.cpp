@@ -222,6 +222,7 @@ void ClearRefusals()
     Refusals().clear();
     tvx_detail::refusals = 0;
     FailFileWritesAfter(-1);
+    FailImportFinishAfter(-1);
 }
 
 std::vector<ClassEntry> Classes()

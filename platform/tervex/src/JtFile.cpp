@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <new>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -79,6 +80,18 @@ enum : uint8_t { kRefNull = 0, kRefLocal = 1, kRefExternal = 2 };
 // Bytes the exporter may still write before its writes fail (tervex/testing.h); -1
 // without a limit.
 std::atomic<long long> g_writeBudget{-1};
+// Objects the import's last pass may still complete before it runs out of memory
+// (tervex/testing.h); -1 without a limit.
+std::atomic<long> g_finishBudget{-1};
+
+void TakeFromFinishBudget()
+{
+    if (g_finishBudget.load(std::memory_order_relaxed) < 0) return;
+    if (g_finishBudget-- == 0) {
+        g_finishBudget = -1;
+        throw std::bad_alloc();
+    }
+}
 
 bool WriteAllowed(size_t bytes)
 {
@@ -813,7 +826,7 @@ private:
 
     const TvxExportSettings& settings_;
     std::vector<TvxFaultInfo>& faults_;
-    std::vector<PlannedFile> files_;
+    std::deque<PlannedFile> files_;  // a file's lists stay where they are while files are added
     std::map<std::string, size_t> fileByName_;
     absl::flat_hash_map<const TvxHierarchy*, size_t> nodeFile_;
     int writeError_ = 0;  // of the file being written
@@ -866,10 +879,13 @@ public:
     {
         // Whatever the result does not hold goes, also entities that hold each other,
         // and the kernel bodies received for them. A finished read has let go of what
-        // the result holds: the objects still listed are the others.
+        // the result holds; one that failed while finishing still lists some of it.
         for (LoadedFile* file : order_) {
-            for (auto& e : file->objects)
-                if (e) ResetFields(e.get());
+            for (auto& e : file->objects) {
+                if (!e) continue;
+                if (isKept(e.get())) TvxImportMarks::clear(e.get(), TvxImportMarks::kKept);
+                else ResetFields(e.get());
+            }
             std::vector<int> dropped;
             for (int tag : file->bodies)
                 if (!keptBodies_.contains(tag)) dropped.push_back(tag);
@@ -1454,15 +1470,22 @@ private:
                                     : nullptr;
             p.set(target && isKept(target) ? target : nullptr);
         }
-        keptBodies_ = std::move(keptBodies);
         // The root outlives the file's hold on it; the caller takes it without a reference.
+        // Should the rest fail, the root goes with the reader.
         root->ref();
+        struct RootHold {
+            TvxHierarchy* root;
+            ~RootHold()
+            {
+                if (root) root->unref();
+            }
+        } hold{root};
         TvxLayerManager* manager = TvxEntityFactory::getLayerManager();
         for (LoadedFile* file : order_) {
             mergeGlyphSets(*file);
             for (const auto& record : file->faces) {
                 int body = file->bodies[record.body];
-                if (!keptBodies_.contains(body)) continue;
+                if (!keptBodies.contains(body)) continue;
                 std::vector<int> faces = TvxBodyFaces(body);
                 if (record.face >= faces.size()) continue;
                 for (uint32_t a : record.attribs)
@@ -1491,13 +1514,16 @@ private:
         for (LoadedFile* file : order_)
             for (auto& e : file->objects) {
                 if (!isKept(e.get())) continue;
+                TakeFromFinishBudget();
                 TvxImportMarks::clear(e.get(), TvxImportMarks::kKept);
                 e->afterLoad();
                 if (e->isOfSubType(TvxEntity::kTvxPart))
                     static_cast<TvxPart*>(e.get())->setFileJtVersion(file->jtMajor, file->jtMinor);
                 e.reset();
             }
+        hold.root = nullptr;
         root->unrefNoDelete();
+        keptBodies_ = std::move(keptBodies);
         return root;
     }
 
@@ -1532,6 +1558,7 @@ private:
 }  // namespace
 
 void tervex::testing::FailFileWritesAfter(long long bytes) { g_writeBudget = bytes; }
+void tervex::testing::FailImportFinishAfter(long objects) { g_finishBudget = objects; }
 
 bool TvxWriteJtFiles(TvxUnitHierarchy* root, const TvxExportSettings& settings, std::vector<TvxFaultInfo>& faults)
 {

@@ -635,6 +635,32 @@ TEST_F(Files, AFileReadThroughOneThatHoldsItsRootKeepsOnlyWhatTheRootHolds)
     EXPECT_EQ(LiveEntities(), live);
 }
 
+// An import that runs out of memory while it completes what it read gives all of it
+// back, wherever it stops, and the next read is whole.
+TEST_F(Files, AnImportOutOfMemoryInItsLastPassGivesBackAllItRead)
+{
+    TvxEntityPtr<TvxAssembly> top(trees::RichTree());
+    ASSERT_TRUE(Export(top.get()));
+    const std::string expected = Describe(top.get());
+    top.reset();
+    const long live = LiveEntities();
+    for (long n = 0;; ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_LT(n, 10000);
+        tervex::testing::FailImportFinishAfter(n);
+        std::string faults;
+        TvxEntityPtr<TvxHierarchy> back = Import(dir_ / "top.jt", &faults);
+        tervex::testing::FailImportFinishAfter(-1);
+        if (back) {
+            EXPECT_GT(n, 2);
+            EXPECT_EQ(Describe(back.get()), expected);
+            break;
+        }
+        EXPECT_NE(faults.find("needs more memory than there is"), std::string::npos) << faults;
+        EXPECT_EQ(LiveEntities(), live);
+    }
+}
+
 TEST_F(Files, AFailedExportLeavesNoFileBehind)
 {
     TvxEntityPtr<TvxAssembly> top(trees::RichTree());

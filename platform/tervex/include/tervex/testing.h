@@ -25,6 +25,9 @@ TVX_API void ClearRefusals();
 // The exporter's writes fail from now on, as on a full disk, once bytes more were
 // written; -1 (or ClearRefusals) ends it.
 TVX_API void FailFileWritesAfter(long long bytes);
+// The import runs out of memory in its last pass, once it has completed objects more
+// objects; -1 (or ClearRefusals) ends it.
+TVX_API void FailImportFinishAfter(long objects);
 
 // Empties the glyph-set table, as the session's end does.
 TVX_API void ClearGlyphSets();
