@@ -1,7 +1,7 @@
 // Our JT files: export and import of a part with 1,000,000 triangles, of a
-// 10,000-node assembly and of deep plants of 100,000 and 1,000,000 instances. The floor of each is one plain fwrite or fread of the same
-// JT file's bytes ("floor_ms", "x_floor"); the triangle floats alone are written and
-// read plainly too.
+// 10,000-node assembly and of deep plants of 100,000 and 1,000,000 instances. The
+// floor of each is one plain fwrite or fread of the same JT file's bytes ("floor_ms",
+// "x_floor"); the triangle floats alone are written and read plainly too.
 
 #include <benchmark/benchmark.h>
 
