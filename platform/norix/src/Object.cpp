@@ -44,10 +44,10 @@ WeakObject& WeakObject::operator=(const WeakObject& other)
 
 WeakObject::~WeakObject()
 {
-    if (anchor_ && --anchor_->refs == 0 && !anchor_->object) anchor_->Free();
+    if (anchor_ && --anchor_->refs == 0 && !anchor_->Live()) anchor_->Free();
 }
 
-Object* WeakObject::Get() const { return anchor_ ? anchor_->object : nullptr; }
+Object* WeakObject::Get() const { return anchor_ ? anchor_->Live() : nullptr; }
 
 RefItem& RefItem::operator=(RefItem&& other) noexcept
 {
@@ -62,7 +62,7 @@ RefItem& RefItem::operator=(RefItem&& other) noexcept
 Object* RefItem::Target() const
 {
     if (!link_ || (link_ & kForeign)) return nullptr;
-    return reinterpret_cast<const Object::Anchor*>(link_)->object;
+    return reinterpret_cast<const Object::Anchor*>(link_)->Live();
 }
 
 void RefItem::SetTarget(Object* target)
@@ -87,7 +87,7 @@ void RefItem::Unlink()
         delete reinterpret_cast<ForeignRef*>(link_ & ~kForeign);
     } else {
         auto* anchor = reinterpret_cast<Object::Anchor*>(link_);
-        if (--anchor->refs == 0 && !anchor->object) anchor->Free();
+        if (--anchor->refs == 0 && !anchor->Live()) anchor->Free();
     }
     link_ = 0;
 }
@@ -114,8 +114,7 @@ Object::Anchor* Object::GetLoadedAnchor()
 void Object::Anchor::Free()
 {
     if (!inArena) return delete this;
-    internal::Arena* from = arena;
-    from->Release();
+    DeadArena()->Release();
 }
 
 std::uint32_t Object::GetSourceLine() const
@@ -146,11 +145,12 @@ Object::ElementCache* Object::Cache() const
 
 void Object::Anchor::DropRare()
 {
+    Rare* rare = RareData();
     if (!rare) return;
+    word_ = reinterpret_cast<std::uintptr_t>(rare->object);
     delete rare->rootData;
     delete rare->cache;
     delete rare;
-    rare = nullptr;
 }
 
 Object::Anchor* Object::GetAnchor() { return &TakeAnchor(); }
@@ -162,9 +162,15 @@ std::string_view AttributeSlot::Name() const
     return t.substr(0, t.find('\0'));
 }
 
+const CompactText& AttributeSlot::Text() const
+{
+    static const CompactText kNone;
+    return refs ? kNone : text;
+}
+
 std::string_view AttributeSlot::Value() const
 {
-    std::string_view t = text;
+    std::string_view t = Text();
     if (info) return t;
     std::size_t zero = t.find('\0');
     return zero == std::string_view::npos ? std::string_view() : t.substr(zero + 1);
@@ -181,7 +187,8 @@ RefList& RefList::operator=(RefList&& other) noexcept
 {
     if (this == &other) return *this;
     Reset();
-    if (other.block_ && (other.block_->capacity & kKept)) {
+    Header* block = other.Block();
+    if (block && (block->capacity & kKept)) {
         // A block the list does not own never leaves the holder that keeps it.
         if (other.empty()) MakeEmpty();
         else MoveTo(other.size());
@@ -189,31 +196,40 @@ RefList& RefList::operator=(RefList&& other) noexcept
         other.Reset();
         return *this;
     }
-    block_ = other.block_;
-    other.block_ = nullptr;
+    if (!block) return *this;
+    SetBlock(block);
+    other.word_ = CompactText::kEmptyWord;
     return *this;
+}
+
+void RefList::SetBlock(Header* block)
+{
+    if (!Block()) CompactText::ReleaseWord(word_);
+    word_ = reinterpret_cast<std::uintptr_t>(block) | kPresent;
 }
 
 void RefList::Reset()
 {
-    if (!block_) return;
+    Header* block = Block();
+    if (!block) return;
     for (RefItem& item : *this) item.~RefItem();
-    if (!(block_->capacity & kKept)) ::operator delete(block_);
-    block_ = nullptr;
+    if (!(block->capacity & kKept)) ::operator delete(block);
+    word_ = CompactText::kEmptyWord;
 }
 
 void RefList::MakeEmpty()
 {
     Reset();
-    block_ = reinterpret_cast<Header*>(const_cast<std::uint32_t*>(kEmptyList));
+    SetBlock(reinterpret_cast<Header*>(const_cast<std::uint32_t*>(kEmptyList)));
 }
 
 void RefList::AssignKept(std::size_t n, void* block)
 {
     Reset();
-    block_ = static_cast<Header*>(block);
-    block_->size = 0;
-    block_->capacity = static_cast<std::uint32_t>(n) | kKept;
+    auto* header = static_cast<Header*>(block);
+    header->size = 0;
+    header->capacity = static_cast<std::uint32_t>(n) | kKept;
+    SetBlock(header);
 }
 
 void RefList::MoveTo(std::size_t n)
@@ -226,25 +242,26 @@ void RefList::MoveTo(std::size_t n)
         new (items + k) RefItem(std::move(Items()[k]));
         Items()[k].~RefItem();
     }
-    if (block_ && !(block_->capacity & kKept)) ::operator delete(block_);
-    block_ = block;
+    Header* old = Block();
+    if (old && !(old->capacity & kKept)) ::operator delete(old);
+    SetBlock(block);
 }
 
 void RefList::reserve(std::size_t n)
 {
-    if (!block_ || n > Capacity()) MoveTo(std::max(n, size()));
+    if (!Block() || n > Capacity()) MoveTo(std::max(n, size()));
 }
 
 void RefList::push_back(RefItem item)
 {
-    if (!block_ || size() == Capacity()) MoveTo(size() ? 2 * size() : 1);
+    if (!Block() || size() == Capacity()) MoveTo(size() ? 2 * size() : 1);
     new (end()) RefItem(std::move(item));
-    ++block_->size;
+    ++Block()->size;
 }
 
 RefItem* RefList::insert(const RefItem* pos, RefItem item)
 {
-    const std::size_t i = block_ ? static_cast<std::size_t>(pos - Items()) : 0;
+    const std::size_t i = Block() ? static_cast<std::size_t>(pos - Items()) : 0;
     if (i >= size()) {
         push_back(std::move(item));
         return end() - 1;
@@ -253,7 +270,7 @@ RefItem* RefList::insert(const RefItem* pos, RefItem item)
     RefItem* items = Items();
     const std::size_t n = size();
     new (items + n) RefItem(std::move(items[n - 1]));
-    ++block_->size;
+    ++Block()->size;
     for (std::size_t k = n - 1; k > i; --k) items[k] = std::move(items[k - 1]);
     items[i] = std::move(item);
     return items + i;
@@ -366,9 +383,7 @@ Object::~Object()
         }
     }
     if (Anchor* anchor = AnchorOf()) {
-        anchor->DropRare();
-        anchor->object = nullptr;
-        if (anchor->inArena) anchor->arena = internal::ArenaOf(this);
+        anchor->Die(anchor->inArena ? internal::ArenaOf(this) : nullptr);
         if (anchor->refs == 0) anchor->Free();
     }
 }
@@ -507,9 +522,10 @@ Object* Object::GetRoot() const
 void Object::InvalidateCache()
 {
     Anchor* anchor = AnchorOf();
-    if (!anchor || !anchor->rare) return;
-    delete anchor->rare->cache;
-    anchor->rare->cache = nullptr;
+    Anchor::Rare* rare = anchor ? anchor->RareData() : nullptr;
+    if (!rare) return;
+    delete rare->cache;
+    rare->cache = nullptr;
 }
 
 void Object::Unlink()
@@ -531,9 +547,9 @@ Result Object::InsertElement(std::size_t pos, Object* child)
     for (const Object* o = this; o; root = o, o = o->owner_)
         if (o == child) return Result(kErrorRefused, "an element cannot hold itself or its owner");
     child->Unlink();
-    if (Anchor* anchor = child->AnchorOf(); anchor && anchor->rare) {
-        delete anchor->rare->rootData;
-        anchor->rare->rootData = nullptr;
+    if (Anchor::Rare* rare = child->AnchorOf() ? child->AnchorOf()->RareData() : nullptr) {
+        delete rare->rootData;
+        rare->rootData = nullptr;
     }
     if (pos >= children_.size()) {
         children_.push_back(child);
@@ -746,15 +762,14 @@ std::string_view Object::ContentText(std::string& scratch) const
 const CompactText* Object::FindText(const AttributeInfo* info) const
 {
     const AttributeSlot* s = FindSlot(info);
-    return s ? &s->text : nullptr;
+    return s ? &s->Text() : nullptr;
 }
 
 Result Object::SetText(const AttributeInfo* info, std::string text, const char* accessor)
 {
     if (model::AccessorFails(this, accessor)) return model::Refused(this, accessor);
     AttributeSlot& s = MakeSlot(info);
-    s.text = text;
-    s.refs.Reset();
+    s.SetText(text);
     return Result();
 }
 
@@ -850,11 +865,10 @@ Result Object::SetAttributeValue(const String& name, const String& value)
     if (info) {
         AttributeSlot& s = MakeSlot(info);
         if (IsReference(info)) {
-            s.text = std::string_view();
             s.refs.MakeEmpty();
             model::ParseRefs(text, info->kind == AttributeKind::URIs, s.refs);
         } else {
-            s.text = text;
+            s.SetText(text);
         }
         return Result();
     }
