@@ -1,8 +1,10 @@
 #include "norix_api/Object.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -103,8 +105,8 @@ Object::Anchor& Object::TakeAnchor() const
 Object::Anchor* Object::GetLoadedAnchor()
 {
     if (Anchor* anchor = AnchorOf()) return anchor;
-    internal::Arena* arena = internal::ArenaOf(this);
-    void* memory = arena && arena == internal::Arena::Current() ? arena->TakeObject(sizeof(Anchor)) : nullptr;
+    internal::Arena* arena = internal::Arena::Current();
+    void* memory = arena && arena->Owns(this) ? arena->TakeObject(sizeof(Anchor)) : nullptr;
     if (!memory) return GetAnchor();
     auto* anchor = new (memory) Anchor(this, GetSourceLine(), true);
     word_ = (word_ & (kHasContent | kContentIsMove)) | reinterpret_cast<std::uintptr_t>(anchor);
@@ -278,46 +280,26 @@ RefItem* RefList::insert(const RefItem* pos, RefItem item)
 
 // ---- construction and destruction
 
-// Every object's memory starts with a word naming the arena it came from (null for an
-// allocation of its own), so that a delete gives it back to the right place.
-namespace {
-constexpr std::size_t kPrefix = sizeof(internal::Arena*);
-
-internal::Arena*& PrefixOf(void* object) { return *reinterpret_cast<internal::Arena**>(static_cast<char*>(object) - kPrefix); }
-}  // namespace
-
+// An object's memory is either a piece of an arena's block or an allocation of its own;
+// its address tells which (Arena::Of), so that a delete gives it back to the right place.
 void* Object::operator new(std::size_t size) noexcept { return Allocate(size, 0); }
 
 void Object::operator delete(void* pointer) noexcept
 {
     if (!pointer) return;
-    internal::Arena* arena = PrefixOf(pointer);
-    if (arena) arena->Release();
-    else Allocator::deallocate(static_cast<char*>(pointer) - kPrefix);
+    if (internal::Arena* arena = internal::Arena::Of(pointer)) arena->Release();
+    else Allocator::deallocate(pointer);
 }
 
 void* Object::Allocate(std::size_t size, ClassId id) noexcept
 {
     if (internal::CreationFails(id)) return nullptr;
-    internal::Arena* arena = internal::Arena::Current();
-    void* block = nullptr;
-    if (arena) {
+    if (internal::Arena* arena = internal::Arena::Current()) {
         if (!internal::CountAllocation()) return nullptr;
-        block = arena->TakeObject(size + kPrefix);
+        if (void* object = arena->TakeObject(size)) return object;
     }
-    if (!block) {
-        arena = nullptr;
-        block = Allocator::allocate(size + kPrefix);
-        if (!block) return nullptr;
-    }
-    void* object = static_cast<char*>(block) + kPrefix;
-    PrefixOf(object) = arena;
-    return object;
+    return Allocator::allocate(size);
 }
-
-namespace internal {
-Arena* ArenaOf(const Object* o) { return PrefixOf(const_cast<Object*>(o)); }
-}  // namespace internal
 
 namespace {
 // Gives back the memory of the objects a teardown destroyed: an arena's references in
@@ -331,8 +313,8 @@ public:
     ~Releases() { Flush(); }
     void Add(void* object)
     {
-        internal::Arena* arena = PrefixOf(object);
-        if (!arena) return Allocator::deallocate(static_cast<char*>(object) - kPrefix);
+        internal::Arena* arena = internal::Arena::Of(object);
+        if (!arena) return Allocator::deallocate(object);
         if (arena != arena_) {
             Flush();
             arena_ = arena;
@@ -706,8 +688,8 @@ namespace {
 // null otherwise (the holder then allocates as it would).
 void* LoadedBlock(const Object* o, std::size_t bytes)
 {
-    internal::Arena* arena = internal::ArenaOf(o);
-    return bytes && arena && arena == internal::Arena::Current() ? arena->TakeText(bytes) : nullptr;
+    internal::Arena* arena = internal::Arena::Current();
+    return bytes && arena && arena->Owns(o) ? arena->TakeText(bytes) : nullptr;
 }
 }  // namespace
 
@@ -736,9 +718,50 @@ void Object::StartLoadedRefs(RefList& refs, std::size_t n) const
 }
 
 namespace {
-// A pure move's three numbers as the bytes content_ keeps, and back.
-std::string_view MoveBytes(const double* move) { return std::string_view(reinterpret_cast<const char*>(move), 3 * sizeof(double)); }
-void ReadMoveBytes(std::string_view bytes, double* move) { std::memcpy(move, bytes.data(), 3 * sizeof(double)); }
+// A pure move's three numbers as the bytes content_ keeps, and back. Numbers that are a
+// short decimal (at most 16383 in magnitude once shifted by at most seven places, the
+// double its quotient gives, bit for bit) are packed into seven bytes, which the content's
+// word holds itself: a plant's moves mostly are. Others are kept as their three doubles.
+constexpr std::size_t kPackedMove = 7;
+constexpr double kShifts[8] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7};
+constexpr int kLargestShifted = (1 << 14) - 1;
+
+bool PackMove(const double* move, char* packed)
+{
+    std::uint64_t bits = 0;
+    for (int k = 0; k < 3; ++k) {
+        bool found = false;
+        for (std::uint64_t places = 0; places < 8 && !found; ++places) {
+            const double shifted = std::nearbyint(move[k] * kShifts[places]);
+            if (!(std::fabs(shifted) <= kLargestShifted)) break;
+            const int m = static_cast<int>(shifted);
+            if (std::bit_cast<std::uint64_t>(m / kShifts[places]) != std::bit_cast<std::uint64_t>(move[k])) continue;
+            bits |= ((static_cast<std::uint64_t>(m) & 0x7fff) << 3 | places) << (18 * k);
+            found = true;
+        }
+        if (!found) return false;
+    }
+    for (std::size_t i = 0; i < kPackedMove; ++i) packed[i] = static_cast<char>(bits >> (8 * i));
+    return true;
+}
+
+std::string_view MoveBytes(const double* move, char (&packed)[kPackedMove])
+{
+    if (PackMove(move, packed)) return std::string_view(packed, kPackedMove);
+    return std::string_view(reinterpret_cast<const char*>(move), 3 * sizeof(double));
+}
+
+void ReadMoveBytes(std::string_view bytes, double* move)
+{
+    if (bytes.size() != kPackedMove) return static_cast<void>(std::memcpy(move, bytes.data(), 3 * sizeof(double)));
+    std::uint64_t bits = 0;
+    for (std::size_t i = 0; i < kPackedMove; ++i) bits |= std::uint64_t(static_cast<unsigned char>(bytes[i])) << (8 * i);
+    for (int k = 0; k < 3; ++k) {
+        const std::uint64_t field = bits >> (18 * k);
+        const int m = static_cast<int>((field >> 3) & 0x7fff) - ((field >> 17) & 1 ? 0x8000 : 0);
+        move[k] = m / kShifts[field & 7];
+    }
+}
 }  // namespace
 
 void Object::SetContentText(std::string_view text)
@@ -746,7 +769,8 @@ void Object::SetContentText(std::string_view text)
     // Transforms are nearly all pure moves: three numbers take less than their text.
     double move[3];
     const bool isMove = model::ReadMove(text, move);
-    SetLoadedText(content_, isMove ? MoveBytes(move) : text);
+    char packed[kPackedMove];
+    SetLoadedText(content_, isMove ? MoveBytes(move, packed) : text);
     SetContentFlags(true, isMove);
 }
 
@@ -1022,7 +1046,8 @@ Result Object::SetContent(const Transf& transf)
         for (int row = 0; row < 4; ++row) n[4 * c + row] = m[4 * row + c];
     if (model::AccessorFails(this, "SetContent")) return model::Refused(this, "SetContent");
     const bool isMove = model::IsMove(n);
-    if (isMove) content_ = MoveBytes(n + 12);  // the translation
+    char packed[kPackedMove];
+    if (isMove) content_ = MoveBytes(n + 12, packed);  // the translation
     else content_ = model::FormatDoubles(n, 16);
     SetContentFlags(true, isMove);
     return Result();

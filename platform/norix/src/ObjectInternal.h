@@ -252,11 +252,23 @@ bool CountAllocation();
 
 // Monotonic blocks for the objects made while an ArenaScope is open, and for the texts
 // the XML reader gives them. An arena lives while its scope is open or any object made in
-// it lives (each holds one reference); its texts belong to its objects.
+// it lives (each holds one reference); its texts belong to its objects. An object does not
+// name its arena: the arena is found by the object's address among the blocks of every
+// arena alive (Of), so that a large document's objects carry no word for it.
 class Arena {
 public:
     static Arena* Current();
     static void SetCurrent(Arena* arena);
+    // The arena whose blocks hold p, or null (memory of its own allocation).
+    static Arena* Of(const void* p);
+    // True when p lies in one of this arena's blocks; asked of the thread's current arena
+    // about the objects it is filling, which lie in its newest blocks.
+    bool Owns(const void* p) const
+    {
+        const char* c = static_cast<const char*>(p);
+        if (c >= reinterpret_cast<const char*>(blocks_) && c < end_) return true;
+        return OwnsOlder(c);
+    }
     // Memory for an object of size bytes, aligned to 8, holding a reference; null when no
     // block can be had.
     void* TakeObject(std::size_t size)
@@ -290,22 +302,25 @@ private:
         return p;
     }
     bool Grow(std::size_t size);
+    bool OwnsOlder(const char* p) const;
 
     struct Block {
         Block* previous;
     };
     std::atomic<std::size_t> refs_{1};  // the scope's
-    Block* blocks_ = nullptr;
+    Block* blocks_ = nullptr;  // the newest first
     char* next_ = nullptr;
-    char* end_ = nullptr;
+    char* end_ = nullptr;      // of the newest block
     std::size_t blockSize_ = 4096;
+    // Every block's first and last byte but one, by address.
+    std::vector<std::pair<const char*, const char*>> ranges_;
 };
 
 // Gives o, which has no id, the next free id of its tree's data; returns it.
 std::string_view GiveNewId(Object& o, Object::RootData& data);
 
 // The arena an object was made in, or null for one of its own allocation.
-Arena* ArenaOf(const Object* o);
+inline Arena* ArenaOf(const Object* o) { return Arena::Of(o); }
 
 inline void CacheAppend(Object::ElementCache& cache, Object* child)
 {
