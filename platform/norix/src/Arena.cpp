@@ -1,6 +1,13 @@
 #include "norix_api/Arena.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <new>
+#include <utility>
 
 #include "ObjectInternal.h"
 #include "norix_api/Allocator.h"
@@ -12,18 +19,76 @@ namespace internal {
 namespace {
 thread_local Arena* t_current = nullptr;
 // Blocks double from a page up to this, so that a small document takes little and a
-// large one few blocks.
-constexpr std::size_t kLargestBlock = std::size_t(1) << 16;
+// large one few blocks. The size of the parse tree's pages: those a load gives back as
+// it goes serve the document's next blocks.
+constexpr std::size_t kLargestBlock = std::size_t(1) << 15;
 }  // namespace
 
 Arena* Arena::Current() { return t_current; }
 void Arena::SetCurrent(Arena* arena) { t_current = arena; }
+
+namespace {
+// The blocks of every arena alive, by address. A thread keeps the block it found last;
+// the count of blocks given back tells it when that may have gone.
+struct Registry {
+    std::mutex mutex;
+    std::map<std::uintptr_t, std::pair<std::uintptr_t, Arena*>> blocks;  // first byte: end, arena
+    std::atomic<std::uint64_t> removals{0};
+};
+Registry& TheRegistry()
+{
+    static Registry* registry = new Registry();  // never destroyed: objects may outlive statics
+    return *registry;
+}
+struct Found {
+    std::uintptr_t begin = 0, end = 0;
+    Arena* arena = nullptr;
+    std::uint64_t removals = ~std::uint64_t(0);
+};
+thread_local Found t_found;
+}  // namespace
+
+Arena* Arena::Of(const void* p)
+{
+    const auto at = reinterpret_cast<std::uintptr_t>(p);
+    Registry& registry = TheRegistry();
+    const std::uint64_t removals = registry.removals.load(std::memory_order_acquire);
+    if (t_found.removals == removals && at >= t_found.begin && at < t_found.end) return t_found.arena;
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    auto it = registry.blocks.upper_bound(at);
+    if (it == registry.blocks.begin()) return nullptr;
+    --it;
+    if (at >= it->second.first) return nullptr;
+    t_found = Found{it->first, it->second.first, it->second.second, registry.removals.load(std::memory_order_relaxed)};
+    return t_found.arena;
+}
+
+bool Arena::OwnsOlder(const char* p) const
+{
+    auto it = std::upper_bound(ranges_.begin(), ranges_.end(), p,
+                               [](const char* q, const std::pair<const char*, const char*>& r) { return q < r.first; });
+    return it != ranges_.begin() && p < std::prev(it)->second;
+}
 
 bool Arena::Grow(std::size_t size)
 {
     std::size_t bytes = std::max(blockSize_, size + sizeof(Block));
     auto* block = static_cast<Block*>(Allocator::allocate(bytes));
     if (!block) return false;
+    const char* first = reinterpret_cast<const char*>(block);
+    try {
+        const std::pair<const char*, const char*> range(first, first + bytes);
+        ranges_.insert(std::upper_bound(ranges_.begin(), ranges_.end(), range), range);
+        Registry& registry = TheRegistry();
+        std::lock_guard<std::mutex> lock(registry.mutex);
+        registry.blocks.emplace(reinterpret_cast<std::uintptr_t>(first),
+                                std::make_pair(reinterpret_cast<std::uintptr_t>(first + bytes), this));
+    } catch (const std::bad_alloc&) {
+        auto it = std::find_if(ranges_.begin(), ranges_.end(), [&](const auto& r) { return r.first == first; });
+        if (it != ranges_.end()) ranges_.erase(it);
+        Allocator::deallocate(block);
+        return false;
+    }
     block->previous = blocks_;
     blocks_ = block;
     next_ = reinterpret_cast<char*>(block + 1);
@@ -34,6 +99,13 @@ bool Arena::Grow(std::size_t size)
 
 Arena::~Arena()
 {
+    {
+        // Out of the registry before the blocks go back, and every thread told.
+        Registry& registry = TheRegistry();
+        std::lock_guard<std::mutex> lock(registry.mutex);
+        for (const auto& range : ranges_) registry.blocks.erase(reinterpret_cast<std::uintptr_t>(range.first));
+        registry.removals.fetch_add(1, std::memory_order_acq_rel);
+    }
     while (blocks_) {
         Block* previous = blocks_->previous;
         Allocator::deallocate(blocks_);

@@ -1,8 +1,10 @@
 #include "norix_api/Object.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -44,10 +46,10 @@ WeakObject& WeakObject::operator=(const WeakObject& other)
 
 WeakObject::~WeakObject()
 {
-    if (anchor_ && --anchor_->refs == 0 && !anchor_->object) anchor_->Free();
+    if (anchor_ && --anchor_->refs == 0 && !anchor_->Live()) anchor_->Free();
 }
 
-Object* WeakObject::Get() const { return anchor_ ? anchor_->object : nullptr; }
+Object* WeakObject::Get() const { return anchor_ ? anchor_->Live() : nullptr; }
 
 RefItem& RefItem::operator=(RefItem&& other) noexcept
 {
@@ -62,7 +64,7 @@ RefItem& RefItem::operator=(RefItem&& other) noexcept
 Object* RefItem::Target() const
 {
     if (!link_ || (link_ & kForeign)) return nullptr;
-    return reinterpret_cast<const Object::Anchor*>(link_)->object;
+    return reinterpret_cast<const Object::Anchor*>(link_)->Live();
 }
 
 void RefItem::SetTarget(Object* target)
@@ -87,7 +89,7 @@ void RefItem::Unlink()
         delete reinterpret_cast<ForeignRef*>(link_ & ~kForeign);
     } else {
         auto* anchor = reinterpret_cast<Object::Anchor*>(link_);
-        if (--anchor->refs == 0 && !anchor->object) anchor->Free();
+        if (--anchor->refs == 0 && !anchor->Live()) anchor->Free();
     }
     link_ = 0;
 }
@@ -103,8 +105,8 @@ Object::Anchor& Object::TakeAnchor() const
 Object::Anchor* Object::GetLoadedAnchor()
 {
     if (Anchor* anchor = AnchorOf()) return anchor;
-    internal::Arena* arena = internal::ArenaOf(this);
-    void* memory = arena && arena == internal::Arena::Current() ? arena->TakeObject(sizeof(Anchor)) : nullptr;
+    internal::Arena* arena = internal::Arena::Current();
+    void* memory = arena && arena->Owns(this) ? arena->TakeObject(sizeof(Anchor)) : nullptr;
     if (!memory) return GetAnchor();
     auto* anchor = new (memory) Anchor(this, GetSourceLine(), true);
     word_ = (word_ & (kHasContent | kContentIsMove)) | reinterpret_cast<std::uintptr_t>(anchor);
@@ -114,8 +116,7 @@ Object::Anchor* Object::GetLoadedAnchor()
 void Object::Anchor::Free()
 {
     if (!inArena) return delete this;
-    internal::Arena* from = arena;
-    from->Release();
+    DeadArena()->Release();
 }
 
 std::uint32_t Object::GetSourceLine() const
@@ -146,11 +147,12 @@ Object::ElementCache* Object::Cache() const
 
 void Object::Anchor::DropRare()
 {
+    Rare* rare = RareData();
     if (!rare) return;
+    word_ = reinterpret_cast<std::uintptr_t>(rare->object);
     delete rare->rootData;
     delete rare->cache;
     delete rare;
-    rare = nullptr;
 }
 
 Object::Anchor* Object::GetAnchor() { return &TakeAnchor(); }
@@ -162,9 +164,15 @@ std::string_view AttributeSlot::Name() const
     return t.substr(0, t.find('\0'));
 }
 
+const CompactText& AttributeSlot::Text() const
+{
+    static const CompactText kNone;
+    return refs ? kNone : text;
+}
+
 std::string_view AttributeSlot::Value() const
 {
-    std::string_view t = text;
+    std::string_view t = Text();
     if (info) return t;
     std::size_t zero = t.find('\0');
     return zero == std::string_view::npos ? std::string_view() : t.substr(zero + 1);
@@ -181,7 +189,8 @@ RefList& RefList::operator=(RefList&& other) noexcept
 {
     if (this == &other) return *this;
     Reset();
-    if (other.block_ && (other.block_->capacity & kKept)) {
+    Header* block = other.Block();
+    if (block && (block->capacity & kKept)) {
         // A block the list does not own never leaves the holder that keeps it.
         if (other.empty()) MakeEmpty();
         else MoveTo(other.size());
@@ -189,31 +198,40 @@ RefList& RefList::operator=(RefList&& other) noexcept
         other.Reset();
         return *this;
     }
-    block_ = other.block_;
-    other.block_ = nullptr;
+    if (!block) return *this;
+    SetBlock(block);
+    other.word_ = CompactText::kEmptyWord;
     return *this;
+}
+
+void RefList::SetBlock(Header* block)
+{
+    if (!Block()) CompactText::ReleaseWord(word_);
+    word_ = reinterpret_cast<std::uintptr_t>(block) | kPresent;
 }
 
 void RefList::Reset()
 {
-    if (!block_) return;
+    Header* block = Block();
+    if (!block) return;
     for (RefItem& item : *this) item.~RefItem();
-    if (!(block_->capacity & kKept)) ::operator delete(block_);
-    block_ = nullptr;
+    if (!(block->capacity & kKept)) ::operator delete(block);
+    word_ = CompactText::kEmptyWord;
 }
 
 void RefList::MakeEmpty()
 {
     Reset();
-    block_ = reinterpret_cast<Header*>(const_cast<std::uint32_t*>(kEmptyList));
+    SetBlock(reinterpret_cast<Header*>(const_cast<std::uint32_t*>(kEmptyList)));
 }
 
 void RefList::AssignKept(std::size_t n, void* block)
 {
     Reset();
-    block_ = static_cast<Header*>(block);
-    block_->size = 0;
-    block_->capacity = static_cast<std::uint32_t>(n) | kKept;
+    auto* header = static_cast<Header*>(block);
+    header->size = 0;
+    header->capacity = static_cast<std::uint32_t>(n) | kKept;
+    SetBlock(header);
 }
 
 void RefList::MoveTo(std::size_t n)
@@ -226,25 +244,26 @@ void RefList::MoveTo(std::size_t n)
         new (items + k) RefItem(std::move(Items()[k]));
         Items()[k].~RefItem();
     }
-    if (block_ && !(block_->capacity & kKept)) ::operator delete(block_);
-    block_ = block;
+    Header* old = Block();
+    if (old && !(old->capacity & kKept)) ::operator delete(old);
+    SetBlock(block);
 }
 
 void RefList::reserve(std::size_t n)
 {
-    if (!block_ || n > Capacity()) MoveTo(std::max(n, size()));
+    if (!Block() || n > Capacity()) MoveTo(std::max(n, size()));
 }
 
 void RefList::push_back(RefItem item)
 {
-    if (!block_ || size() == Capacity()) MoveTo(size() ? 2 * size() : 1);
+    if (!Block() || size() == Capacity()) MoveTo(size() ? 2 * size() : 1);
     new (end()) RefItem(std::move(item));
-    ++block_->size;
+    ++Block()->size;
 }
 
 RefItem* RefList::insert(const RefItem* pos, RefItem item)
 {
-    const std::size_t i = block_ ? static_cast<std::size_t>(pos - Items()) : 0;
+    const std::size_t i = Block() ? static_cast<std::size_t>(pos - Items()) : 0;
     if (i >= size()) {
         push_back(std::move(item));
         return end() - 1;
@@ -253,7 +272,7 @@ RefItem* RefList::insert(const RefItem* pos, RefItem item)
     RefItem* items = Items();
     const std::size_t n = size();
     new (items + n) RefItem(std::move(items[n - 1]));
-    ++block_->size;
+    ++Block()->size;
     for (std::size_t k = n - 1; k > i; --k) items[k] = std::move(items[k - 1]);
     items[i] = std::move(item);
     return items + i;
@@ -261,46 +280,26 @@ RefItem* RefList::insert(const RefItem* pos, RefItem item)
 
 // ---- construction and destruction
 
-// Every object's memory starts with a word naming the arena it came from (null for an
-// allocation of its own), so that a delete gives it back to the right place.
-namespace {
-constexpr std::size_t kPrefix = sizeof(internal::Arena*);
-
-internal::Arena*& PrefixOf(void* object) { return *reinterpret_cast<internal::Arena**>(static_cast<char*>(object) - kPrefix); }
-}  // namespace
-
+// An object's memory is either a piece of an arena's block or an allocation of its own;
+// its address tells which (Arena::Of), so that a delete gives it back to the right place.
 void* Object::operator new(std::size_t size) noexcept { return Allocate(size, 0); }
 
 void Object::operator delete(void* pointer) noexcept
 {
     if (!pointer) return;
-    internal::Arena* arena = PrefixOf(pointer);
-    if (arena) arena->Release();
-    else Allocator::deallocate(static_cast<char*>(pointer) - kPrefix);
+    if (internal::Arena* arena = internal::Arena::Of(pointer)) arena->Release();
+    else Allocator::deallocate(pointer);
 }
 
 void* Object::Allocate(std::size_t size, ClassId id) noexcept
 {
     if (internal::CreationFails(id)) return nullptr;
-    internal::Arena* arena = internal::Arena::Current();
-    void* block = nullptr;
-    if (arena) {
+    if (internal::Arena* arena = internal::Arena::Current()) {
         if (!internal::CountAllocation()) return nullptr;
-        block = arena->TakeObject(size + kPrefix);
+        if (void* object = arena->TakeObject(size)) return object;
     }
-    if (!block) {
-        arena = nullptr;
-        block = Allocator::allocate(size + kPrefix);
-        if (!block) return nullptr;
-    }
-    void* object = static_cast<char*>(block) + kPrefix;
-    PrefixOf(object) = arena;
-    return object;
+    return Allocator::allocate(size);
 }
-
-namespace internal {
-Arena* ArenaOf(const Object* o) { return PrefixOf(const_cast<Object*>(o)); }
-}  // namespace internal
 
 namespace {
 // Gives back the memory of the objects a teardown destroyed: an arena's references in
@@ -314,8 +313,8 @@ public:
     ~Releases() { Flush(); }
     void Add(void* object)
     {
-        internal::Arena* arena = PrefixOf(object);
-        if (!arena) return Allocator::deallocate(static_cast<char*>(object) - kPrefix);
+        internal::Arena* arena = internal::Arena::Of(object);
+        if (!arena) return Allocator::deallocate(object);
         if (arena != arena_) {
             Flush();
             arena_ = arena;
@@ -366,9 +365,7 @@ Object::~Object()
         }
     }
     if (Anchor* anchor = AnchorOf()) {
-        anchor->DropRare();
-        anchor->object = nullptr;
-        if (anchor->inArena) anchor->arena = internal::ArenaOf(this);
+        anchor->Die(anchor->inArena ? internal::ArenaOf(this) : nullptr);
         if (anchor->refs == 0) anchor->Free();
     }
 }
@@ -507,9 +504,10 @@ Object* Object::GetRoot() const
 void Object::InvalidateCache()
 {
     Anchor* anchor = AnchorOf();
-    if (!anchor || !anchor->rare) return;
-    delete anchor->rare->cache;
-    anchor->rare->cache = nullptr;
+    Anchor::Rare* rare = anchor ? anchor->RareData() : nullptr;
+    if (!rare) return;
+    delete rare->cache;
+    rare->cache = nullptr;
 }
 
 void Object::Unlink()
@@ -531,9 +529,9 @@ Result Object::InsertElement(std::size_t pos, Object* child)
     for (const Object* o = this; o; root = o, o = o->owner_)
         if (o == child) return Result(kErrorRefused, "an element cannot hold itself or its owner");
     child->Unlink();
-    if (Anchor* anchor = child->AnchorOf(); anchor && anchor->rare) {
-        delete anchor->rare->rootData;
-        anchor->rare->rootData = nullptr;
+    if (Anchor::Rare* rare = child->AnchorOf() ? child->AnchorOf()->RareData() : nullptr) {
+        delete rare->rootData;
+        rare->rootData = nullptr;
     }
     if (pos >= children_.size()) {
         children_.push_back(child);
@@ -690,8 +688,8 @@ namespace {
 // null otherwise (the holder then allocates as it would).
 void* LoadedBlock(const Object* o, std::size_t bytes)
 {
-    internal::Arena* arena = internal::ArenaOf(o);
-    return bytes && arena && arena == internal::Arena::Current() ? arena->TakeText(bytes) : nullptr;
+    internal::Arena* arena = internal::Arena::Current();
+    return bytes && arena && arena->Owns(o) ? arena->TakeText(bytes) : nullptr;
 }
 }  // namespace
 
@@ -720,9 +718,50 @@ void Object::StartLoadedRefs(RefList& refs, std::size_t n) const
 }
 
 namespace {
-// A pure move's three numbers as the bytes content_ keeps, and back.
-std::string_view MoveBytes(const double* move) { return std::string_view(reinterpret_cast<const char*>(move), 3 * sizeof(double)); }
-void ReadMoveBytes(std::string_view bytes, double* move) { std::memcpy(move, bytes.data(), 3 * sizeof(double)); }
+// A pure move's three numbers as the bytes content_ keeps, and back. Numbers that are a
+// short decimal (at most 16383 in magnitude once shifted by at most seven places, the
+// double its quotient gives, bit for bit) are packed into seven bytes, which the content's
+// word holds itself: a plant's moves mostly are. Others are kept as their three doubles.
+constexpr std::size_t kPackedMove = 7;
+constexpr double kShifts[8] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7};
+constexpr int kLargestShifted = (1 << 14) - 1;
+
+bool PackMove(const double* move, char* packed)
+{
+    std::uint64_t bits = 0;
+    for (int k = 0; k < 3; ++k) {
+        bool found = false;
+        for (std::uint64_t places = 0; places < 8 && !found; ++places) {
+            const double shifted = std::nearbyint(move[k] * kShifts[places]);
+            if (!(std::fabs(shifted) <= kLargestShifted)) break;
+            const int m = static_cast<int>(shifted);
+            if (std::bit_cast<std::uint64_t>(m / kShifts[places]) != std::bit_cast<std::uint64_t>(move[k])) continue;
+            bits |= ((static_cast<std::uint64_t>(m) & 0x7fff) << 3 | places) << (18 * k);
+            found = true;
+        }
+        if (!found) return false;
+    }
+    for (std::size_t i = 0; i < kPackedMove; ++i) packed[i] = static_cast<char>(bits >> (8 * i));
+    return true;
+}
+
+std::string_view MoveBytes(const double* move, char (&packed)[kPackedMove])
+{
+    if (PackMove(move, packed)) return std::string_view(packed, kPackedMove);
+    return std::string_view(reinterpret_cast<const char*>(move), 3 * sizeof(double));
+}
+
+void ReadMoveBytes(std::string_view bytes, double* move)
+{
+    if (bytes.size() != kPackedMove) return static_cast<void>(std::memcpy(move, bytes.data(), 3 * sizeof(double)));
+    std::uint64_t bits = 0;
+    for (std::size_t i = 0; i < kPackedMove; ++i) bits |= std::uint64_t(static_cast<unsigned char>(bytes[i])) << (8 * i);
+    for (int k = 0; k < 3; ++k) {
+        const std::uint64_t field = bits >> (18 * k);
+        const int m = static_cast<int>((field >> 3) & 0x7fff) - ((field >> 17) & 1 ? 0x8000 : 0);
+        move[k] = m / kShifts[field & 7];
+    }
+}
 }  // namespace
 
 void Object::SetContentText(std::string_view text)
@@ -730,7 +769,8 @@ void Object::SetContentText(std::string_view text)
     // Transforms are nearly all pure moves: three numbers take less than their text.
     double move[3];
     const bool isMove = model::ReadMove(text, move);
-    SetLoadedText(content_, isMove ? MoveBytes(move) : text);
+    char packed[kPackedMove];
+    SetLoadedText(content_, isMove ? MoveBytes(move, packed) : text);
     SetContentFlags(true, isMove);
 }
 
@@ -746,15 +786,14 @@ std::string_view Object::ContentText(std::string& scratch) const
 const CompactText* Object::FindText(const AttributeInfo* info) const
 {
     const AttributeSlot* s = FindSlot(info);
-    return s ? &s->text : nullptr;
+    return s ? &s->Text() : nullptr;
 }
 
 Result Object::SetText(const AttributeInfo* info, std::string text, const char* accessor)
 {
     if (model::AccessorFails(this, accessor)) return model::Refused(this, accessor);
     AttributeSlot& s = MakeSlot(info);
-    s.text = text;
-    s.refs.Reset();
+    s.SetText(text);
     return Result();
 }
 
@@ -850,11 +889,10 @@ Result Object::SetAttributeValue(const String& name, const String& value)
     if (info) {
         AttributeSlot& s = MakeSlot(info);
         if (IsReference(info)) {
-            s.text = std::string_view();
             s.refs.MakeEmpty();
             model::ParseRefs(text, info->kind == AttributeKind::URIs, s.refs);
         } else {
-            s.text = text;
+            s.SetText(text);
         }
         return Result();
     }
@@ -1008,7 +1046,8 @@ Result Object::SetContent(const Transf& transf)
         for (int row = 0; row < 4; ++row) n[4 * c + row] = m[4 * row + c];
     if (model::AccessorFails(this, "SetContent")) return model::Refused(this, "SetContent");
     const bool isMove = model::IsMove(n);
-    if (isMove) content_ = MoveBytes(n + 12);  // the translation
+    char packed[kPackedMove];
+    if (isMove) content_ = MoveBytes(n + 12, packed);  // the translation
     else content_ = model::FormatDoubles(n, 16);
     SetContentFlags(true, isMove);
     return Result();

@@ -26,34 +26,68 @@ class Arena;
 }
 
 struct Object::Anchor {
+private:
+    // The object, its Rare block (kRare), or after the object the arena (kDead): all three
+    // aligned to 8.
+    static constexpr std::uintptr_t kRare = 1;
+    static constexpr std::uintptr_t kDead = 2;
+    std::uintptr_t word_;
+
+public:
     // What few objects keep (a top object's data, an element cache), in a block of its
-    // own, so that the anchor of every referenced object stays three words. Released with
-    // the object (the anchor stays while references hold it).
+    // own that also names the object, so that the anchor of every referenced object stays
+    // two words. Released with the object (the anchor stays while references hold it).
     struct Rare {
+        Object* object;
         RootData* rootData = nullptr;
         ElementCache* cache = nullptr;
     };
-    Anchor(Object* o, std::uint32_t sourceLine, bool fromArena) : object(o), line(sourceLine), inArena(fromArena) {}
-    Object* object;
+    Anchor(Object* o, std::uint32_t sourceLine, bool fromArena)
+        : word_(reinterpret_cast<std::uintptr_t>(o)), line(sourceLine), inArena(fromArena)
+    {
+    }
     std::uint32_t refs = 0;
-    std::uint32_t line : 31;     // the object's source line
-    std::uint32_t inArena : 1;   // made in the object's arena, which it holds a reference of
-    union {
-        Rare* rare = nullptr;    // while the object lives
-        internal::Arena* arena;  // after, for an anchor made in it
-    };
 
+    // The object while it lives, else null.
+    Object* Live() const
+    {
+        if (word_ & kDead) return nullptr;
+        if (word_ & kRare) return reinterpret_cast<const Rare*>(word_ & ~kRare)->object;
+        return reinterpret_cast<Object*>(word_);
+    }
+    Rare* RareData() const { return (word_ & (kRare | kDead)) == kRare ? reinterpret_cast<Rare*>(word_ & ~kRare) : nullptr; }
     Rare& TakeRare()
     {
-        if (!rare) rare = new Rare();
+        if (Rare* rare = RareData()) return *rare;
+        auto* rare = new Rare{Live()};
+        word_ = reinterpret_cast<std::uintptr_t>(rare) | kRare;
         return *rare;
     }
-    RootData* GetRootData() const { return rare ? rare->rootData : nullptr; }
-    ElementCache* GetCache() const { return rare ? rare->cache : nullptr; }
+    RootData* GetRootData() const
+    {
+        const Rare* rare = RareData();
+        return rare ? rare->rootData : nullptr;
+    }
+    ElementCache* GetCache() const
+    {
+        const Rare* rare = RareData();
+        return rare ? rare->cache : nullptr;
+    }
     void DropRare();
+    // Its object is gone: from now on the anchor names the arena it was made in (or none).
+    void Die(internal::Arena* arena)
+    {
+        DropRare();
+        word_ = reinterpret_cast<std::uintptr_t>(arena) | kDead;
+    }
     // Gives the anchor back (its object gone, no reference left).
     void Free();
+
+    std::uint32_t line : 31;    // the object's source line
+    std::uint32_t inArena : 1;  // made in the object's arena, which it holds a reference of
+    internal::Arena* DeadArena() const { return reinterpret_cast<internal::Arena*>(word_ & ~kDead); }
 };
+static_assert(sizeof(Object::Anchor) == 16);
 
 // The objects of a tree by id: an open-addressed table of the objects alone, hashed
 // by their id texts, so that a large document keeps no second copy of every id and
@@ -218,11 +252,23 @@ bool CountAllocation();
 
 // Monotonic blocks for the objects made while an ArenaScope is open, and for the texts
 // the XML reader gives them. An arena lives while its scope is open or any object made in
-// it lives (each holds one reference); its texts belong to its objects.
+// it lives (each holds one reference); its texts belong to its objects. An object does not
+// name its arena: the arena is found by the object's address among the blocks of every
+// arena alive (Of), so that a large document's objects carry no word for it.
 class Arena {
 public:
     static Arena* Current();
     static void SetCurrent(Arena* arena);
+    // The arena whose blocks hold p, or null (memory of its own allocation).
+    static Arena* Of(const void* p);
+    // True when p lies in one of this arena's blocks; asked of the thread's current arena
+    // about the objects it is filling, which lie in its newest blocks.
+    bool Owns(const void* p) const
+    {
+        const char* c = static_cast<const char*>(p);
+        if (c >= reinterpret_cast<const char*>(blocks_) && c < end_) return true;
+        return OwnsOlder(c);
+    }
     // Memory for an object of size bytes, aligned to 8, holding a reference; null when no
     // block can be had.
     void* TakeObject(std::size_t size)
@@ -256,22 +302,25 @@ private:
         return p;
     }
     bool Grow(std::size_t size);
+    bool OwnsOlder(const char* p) const;
 
     struct Block {
         Block* previous;
     };
     std::atomic<std::size_t> refs_{1};  // the scope's
-    Block* blocks_ = nullptr;
+    Block* blocks_ = nullptr;  // the newest first
     char* next_ = nullptr;
-    char* end_ = nullptr;
+    char* end_ = nullptr;      // of the newest block
     std::size_t blockSize_ = 4096;
+    // Every block's first and last byte but one, by address.
+    std::vector<std::pair<const char*, const char*>> ranges_;
 };
 
 // Gives o, which has no id, the next free id of its tree's data; returns it.
 std::string_view GiveNewId(Object& o, Object::RootData& data);
 
 // The arena an object was made in, or null for one of its own allocation.
-Arena* ArenaOf(const Object* o);
+inline Arena* ArenaOf(const Object* o) { return Arena::Of(o); }
 
 inline void CacheAppend(Object::ElementCache& cache, Object* child)
 {

@@ -2,6 +2,7 @@
 // references that lead into other PLM XML files.
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -30,10 +31,36 @@ namespace {
 constexpr const char* kNamespace = "http://www.plmxml.org/Schemas/PLMXMLSchema";
 constexpr std::size_t kMaxMessages = 100;  // per kind of message in one load
 
+// Where each line of a load's bytes starts, in four bytes a line while the bytes are
+// shorter than 4 GiB (a large document has a line per element).
+class LineStarts {
+public:
+    LineStarts(const char* begin, const char* end) : wide_(std::size_t(end - begin) > UINT32_MAX)
+    {
+        Push(0);
+        for (const char* p = begin; p < end && (p = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)))); ++p)
+            Push(std::size_t(p - begin) + 1);
+    }
+    std::size_t Size() const { return wide_ ? wideStarts_.size() : starts_.size(); }
+    std::size_t operator[](std::size_t i) const { return wide_ ? wideStarts_[i] : starts_[i]; }
+    // The number of lines that start at or before offset.
+    std::size_t UpTo(std::size_t offset) const
+    {
+        return wide_ ? std::size_t(std::upper_bound(wideStarts_.begin(), wideStarts_.end(), offset) - wideStarts_.begin())
+                     : std::size_t(std::upper_bound(starts_.begin(), starts_.end(), offset) - starts_.begin());
+    }
+
+private:
+    void Push(std::size_t start) { wide_ ? wideStarts_.push_back(start) : starts_.push_back(static_cast<std::uint32_t>(start)); }
+    bool wide_;
+    std::vector<std::uint32_t> starts_;
+    std::vector<std::size_t> wideStarts_;
+};
+
 // Gathers the messages of one load, naming the file and the line of each.
 class LoadReport {
 public:
-    LoadReport(std::string file, const std::vector<std::size_t>& lineStarts) : file_(std::move(file)), lineStarts_(lineStarts) {}
+    LoadReport(std::string file, const LineStarts& lineStarts) : file_(std::move(file)), lineStarts_(lineStarts) {}
 
     std::uint32_t LineOf(std::ptrdiff_t offset) const
     {
@@ -41,10 +68,9 @@ public:
         const auto at = static_cast<std::size_t>(offset);
         // Elements are asked for in document order: walk on from the line asked last.
         if (cursor_ == 0 || lineStarts_[cursor_ - 1] > at) {
-            auto it = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), at);
-            cursor_ = static_cast<std::size_t>(it - lineStarts_.begin());
+            cursor_ = lineStarts_.UpTo(at);
         } else {
-            while (cursor_ < lineStarts_.size() && lineStarts_[cursor_] <= at) ++cursor_;
+            while (cursor_ < lineStarts_.Size() && lineStarts_[cursor_] <= at) ++cursor_;
         }
         return static_cast<std::uint32_t>(cursor_);
     }
@@ -69,7 +95,7 @@ public:
 
 private:
     std::string file_;
-    const std::vector<std::size_t>& lineStarts_;
+    const LineStarts& lineStarts_;
     mutable std::size_t cursor_ = 0;  // line starts up to the offset asked last
     Result result_;
     std::map<int, std::size_t> counts_;
@@ -270,11 +296,9 @@ Result LoadImpl(LoadBytes& buffer, const String& fileName, norix60::Document** d
 {
     *document = nullptr;
     std::string file = fileName.ToUtf8();
-    std::vector<std::size_t> lineStarts{0};
     const char* const begin = buffer.data();
     const char* const end = begin + buffer.size();  // an empty buffer has no data: nothing is searched
-    for (const char* p = begin; p < end && (p = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)))); ++p)
-        lineStarts.push_back(std::size_t(p - begin) + 1);
+    const LineStarts lineStarts(begin, end);
     // Id attributes (at least those written as most are), so that the id index is made at
     // its size once; one more is still indexed, by growing.
     std::size_t ids = 0;

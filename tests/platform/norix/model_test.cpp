@@ -532,6 +532,12 @@ TEST(Building, TransformsComeBackBitForBitThroughLoadAndSave)
         identity + "0 0 0 1",
         identity + "0.01 -0 1e-05 1",
         identity + "-2.2250738585072014e-308 5e-324 1.7976931348623157e+308 1",
+        // Around what a move packs into: short decimals of at most seven places.
+        identity + "16383 -16383 0.0016383 1",
+        identity + "16384 -16384 1638.4 1",
+        identity + "1e-07 -1.2345678 0.1234567 1",
+        identity + "0.1 0.2 0.30000000000000004 1",
+        identity + "1.36 -3.15 0.5 1",
         identity + "0.010 0 0 1",  // not the shortest form
         identity + "+5 0 0 1",
         identity + "NaN INF -INF 1",

@@ -101,10 +101,20 @@ public:
         word_ = Fill(block, text) | kKept;
     }
 
+    // The word of an empty text; no text's word has its lowest bit clear and its third set.
+    static constexpr std::uint64_t kEmptyWord = 1;
+    // Gives back what a text's word owns and makes it empty's (for a holder that keeps a
+    // text's word in a place it shares).
+    static void ReleaseWord(std::uint64_t& word)
+    {
+        if (!(word & (1 | kKept))) ::operator delete(reinterpret_cast<void*>(word));
+        word = kEmpty;
+    }
+
 private:
     // Little-endian: the word's lowest byte holds the inline length and the flag bit,
     // which a block's address (aligned) never has.
-    static constexpr std::uint64_t kEmpty = 1;
+    static constexpr std::uint64_t kEmpty = kEmptyWord;
     static constexpr std::uint64_t kKept = 2;  // a block of aligned address the text does not own
     static constexpr std::size_t kInline = 7;
     // A short kept text: its block's address in the low 48 bits, its length in the high 16.
@@ -119,11 +129,7 @@ private:
         std::memcpy(static_cast<std::uint32_t*>(block) + 1, text.data(), text.size());
         return reinterpret_cast<std::uintptr_t>(block);
     }
-    void Release()
-    {
-        if (!(word_ & (1 | kKept))) ::operator delete(reinterpret_cast<void*>(word_));
-        word_ = kEmpty;
-    }
+    void Release() { ReleaseWord(word_); }
 
     std::uint64_t word_ = kEmpty;
     static_assert(std::endian::native == std::endian::little && sizeof(void*) == sizeof(std::uint64_t));

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -281,6 +282,9 @@ private:
 // arena (AssignKept), and move to a block of their own when they grow or are moved. A list
 // may be absent, or present and empty. It reads as the pointer to a list it took the place
 // of: `if (slot.refs)`, `*slot.refs`, `slot.refs->push_back(...)`.
+// Its one word shares the slot's place with the slot's text (AttributeSlot): a present
+// list's word is its block's address with a bit no text word has; an absent list's word
+// is the text's, which a list made present gives back.
 class NORIX_API RefList {
 public:
     RefList() = default;
@@ -290,13 +294,13 @@ public:
     RefList& operator=(RefList&& other) noexcept;
     ~RefList() { Reset(); }
 
-    explicit operator bool() const { return block_ != nullptr; }
+    explicit operator bool() const { return Block() != nullptr; }
     RefList& operator*() { return *this; }
     const RefList& operator*() const { return *this; }
     RefList* operator->() { return this; }
     const RefList* operator->() const { return this; }
 
-    // Absent.
+    // Absent (an absent list's word is left as it is).
     void Reset();
     // Present and empty.
     void MakeEmpty();
@@ -305,7 +309,7 @@ public:
     void AssignKept(std::size_t n, void* block);
     static constexpr std::size_t BlockBytes(std::size_t n) { return sizeof(Header) + n * sizeof(RefItem); }
 
-    std::size_t size() const { return block_ ? block_->size : 0; }
+    std::size_t size() const { return Block() ? Block()->size : 0; }
     bool empty() const { return size() == 0; }
     RefItem* begin() { return Items(); }
     RefItem* end() { return Items() + size(); }
@@ -325,27 +329,73 @@ private:
         std::uint32_t capacity;  // and the kept flag
     };
     static constexpr std::uint32_t kKept = std::uint32_t(1) << 31;  // a block the list does not own
-    RefItem* Items() const { return block_ ? reinterpret_cast<RefItem*>(block_ + 1) : nullptr; }
-    std::size_t Capacity() const { return block_ ? block_->capacity & ~kKept : 0; }
+    // The lowest bit is a text's inline flag, the third one no text word has.
+    static constexpr std::uint64_t kPresent = 4;
+    static constexpr std::uint64_t kTagBits = 7;
+    Header* Block() const { return (word_ & 5) == kPresent ? reinterpret_cast<Header*>(word_ & ~kTagBits) : nullptr; }
+    RefItem* Items() const { return Block() ? reinterpret_cast<RefItem*>(Block() + 1) : nullptr; }
+    std::size_t Capacity() const { return Block() ? Block()->capacity & ~kKept : 0; }
+    // Makes block the list's, giving back the text an absent list's word held.
+    void SetBlock(Header* block);
     void MoveTo(std::size_t n);
 
-    Header* block_ = nullptr;
+    std::uint64_t word_ = CompactText::kEmptyWord;  // the common first member of the slot's two views
 };
 
 // An attribute kept in an object. A described attribute has its info; one the model
 // does not describe has none and keeps its name and text as name, a zero byte, text,
-// so that a save writes it back unchanged.
+// so that a save writes it back unchanged. A reference attribute holds its list, any other
+// its text: the two share one word, so that a slot is two words. The text is written only
+// while the list is absent (SetText resets it first); read while the list is present, it is
+// empty.
 struct NORIX_API AttributeSlot {
     const AttributeInfo* info = nullptr;
-    CompactText text;
-    RefList refs;  // reference attributes only
+    union {
+        CompactText text;
+        RefList refs;  // reference attributes only
+    };
 
-    AttributeSlot() = default;
-    AttributeSlot(AttributeSlot&&) noexcept = default;
-    AttributeSlot& operator=(AttributeSlot&&) noexcept = default;
+    AttributeSlot() : text() {}
+    AttributeSlot(AttributeSlot&& other) noexcept : info(other.info), text() { TakeFrom(other); }
+    AttributeSlot& operator=(AttributeSlot&& other) noexcept
+    {
+        if (this != &other) {
+            Clear();
+            info = other.info;
+            TakeFrom(other);
+        }
+        return *this;
+    }
+    ~AttributeSlot() { Clear(); }
     std::string_view Name() const;   // XML name
     std::string_view Value() const;  // text of a plain or undescribed attribute
+    // The text, or an empty one while the list is present.
+    const CompactText& Text() const;
+    // Sets the text, the list made absent first.
+    void SetText(std::string_view value)
+    {
+        refs.Reset();
+        text = value;
+    }
+
+private:
+    void Clear()
+    {
+        refs.Reset();
+        text.~CompactText();
+        new (&text) CompactText();
+    }
+    void TakeFrom(AttributeSlot& other)
+    {
+        if (other.refs) {
+            text.~CompactText();
+            new (&refs) RefList(std::move(other.refs));
+        } else {
+            text = std::move(other.text);
+        }
+    }
 };
+static_assert(sizeof(AttributeSlot) == 2 * sizeof(void*));
 
 // Here, where the slot is a complete type.
 inline Object::Object(NoOwnerTag) {}
