@@ -143,8 +143,8 @@ struct StrongRefs : TvxOut::EntitySink {
         refs.found = &into;
         refs.bodies = bodies;
         for (const TvxFieldSlot& slot : TvxFieldsOf(e).holding) {
-            const void* f = slot.read(e);
-            if (slot.ops->isSet(f)) slot.ops->put(refs.out, f);
+            const void* f = slot.existing(static_cast<const TvxEntity*>(e));
+            if (f && slot.ops->isSet(f)) slot.ops->put(refs.out, f);
         }
     }
     static std::vector<TvxEntity*> of(TvxEntity* e)
@@ -625,8 +625,8 @@ private:
             uint32_t count = 0;
             for (size_t k = 0; k < fields.slots.size(); ++k) {
                 const TvxFieldSlot& slot = fields.slots[k];
-                const void* f = slot.read(e);
-                if (!slot.ops->isSet(f)) continue;
+                const void* f = slot.existing(static_cast<const TvxEntity*>(e));
+                if (!f || !slot.ops->isSet(f)) continue;
                 if (slotNames[k] == kUnnamed) {
                     auto [it, added] = nameIndex.emplace(slot.name, static_cast<uint32_t>(names.size()));
                     if (added) names.push_back(slot.name);
