@@ -143,8 +143,8 @@ struct StrongRefs : TvxOut::EntitySink {
         refs.found = &into;
         refs.bodies = bodies;
         for (const TvxFieldSlot& slot : TvxFieldsOf(e).holding) {
-            const void* f = slot.read(e);
-            if (slot.ops->isSet(f)) slot.ops->put(refs.out, f);
+            const void* f = slot.existing(static_cast<const TvxEntity*>(e));
+            if (f && slot.ops->isSet(f)) slot.ops->put(refs.out, f);
         }
     }
     static std::vector<TvxEntity*> of(TvxEntity* e)
@@ -216,7 +216,8 @@ public:
     FileMarks& operator=(const FileMarks&) = delete;
     ~FileMarks()
     {
-        for (TvxEntity* e : objects_) TvxExportSlot::set(e, 0);
+        if (!cleared_)
+            for (TvxEntity* e : objects_) TvxExportSlot::set(e, 0);
     }
     // Marks every object the file holds.
     void markAll()
@@ -227,9 +228,14 @@ public:
     static uint32_t slot(const TvxEntity* e) { return e ? TvxExportSlot::of(e) : 0; }
     // The place of an object the file holds.
     static uint32_t at(const TvxEntity* e) { return TvxExportSlot::of(e) - 1; }
+    // Takes the mark off an object; once every object's is off, cleared() spares the
+    // walk over them all.
+    static void clear(TvxEntity* e) { TvxExportSlot::set(e, 0); }
+    void cleared() { cleared_ = true; }
 
 private:
     const ObjectList& objects_;
+    bool cleared_ = false;
 };
 
 struct PlannedFile {
@@ -625,8 +631,8 @@ private:
             uint32_t count = 0;
             for (size_t k = 0; k < fields.slots.size(); ++k) {
                 const TvxFieldSlot& slot = fields.slots[k];
-                const void* f = slot.read(e);
-                if (!slot.ops->isSet(f)) continue;
+                const void* f = slot.existing(static_cast<const TvxEntity*>(e));
+                if (!f || !slot.ops->isSet(f)) continue;
                 if (slotNames[k] == kUnnamed) {
                     auto [it, added] = nameIndex.emplace(slot.name, static_cast<uint32_t>(names.size()));
                     if (added) names.push_back(slot.name);
@@ -696,14 +702,18 @@ private:
         };
         section(kNames, nameTable, true);
         section(kFiles, refs, true);
-        // The type code of every object goes straight from the list to the file.
+        // The type code of every object goes straight from the list to the file. Every
+        // section that names objects by their places is made by now, so the marks come
+        // off in the same pass: the last that touches every object.
         out.putU32(kObjects);
         out.putU64(4 + 4 * uint64_t(file.objects.size()));
         out.putU32(static_cast<uint32_t>(file.objects.size()));
         for (TvxEntity* e : file.objects) {
             out.putU32(static_cast<uint32_t>(e->typeID()));
+            FileMarks::clear(e);
             if (out.size() >= kDrainBytes) stream.drain(out);
         }
+        (marks ? *marks : *loneFileMarks_).cleared();
         stream.drain(out);
         section(kRoots, roots, true);
         section(kBodies, body, false);

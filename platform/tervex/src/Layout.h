@@ -30,16 +30,6 @@ struct TvxFieldSlot {
     const TvxRareGroup* group = nullptr;
     std::ptrdiff_t holder = 0;
 
-    // The field to read (a field of a block not made reads as unset).
-    const void* read(const TvxEntity* e) const
-    {
-        const char* base = reinterpret_cast<const char*>(e);
-        if (group) {
-            const void* block = TvxRareBlockAt(base + holder);
-            base = static_cast<const char*>(block ? block : group->empty);
-        }
-        return base + offset;
-    }
     // The field to write (its block made if need be).
     void* write(TvxEntity* e) const
     {
@@ -47,12 +37,17 @@ struct TvxFieldSlot {
         if (group) base = static_cast<char*>(group->made(base + holder));
         return base + offset;
     }
-    // The field if it has a place yet, else null.
+    // The field if it has a place yet, else null (a field of a block not made is unset:
+    // what reads fields asks most entities for rarely set fields they never made).
+    const void* existing(const TvxEntity* e) const
+    {
+        const char* base = reinterpret_cast<const char*>(e);
+        if (group) base = static_cast<const char*>(TvxRareBlockAt(base + holder));
+        return base ? base + offset : nullptr;
+    }
     void* existing(TvxEntity* e) const
     {
-        char* base = reinterpret_cast<char*>(e);
-        if (group) base = static_cast<char*>(const_cast<void*>(TvxRareBlockAt(base + holder)));
-        return base ? base + offset : nullptr;
+        return const_cast<void*>(existing(static_cast<const TvxEntity*>(e)));
     }
 };
 

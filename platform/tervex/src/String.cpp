@@ -198,7 +198,7 @@ void TvxCompactText::put(TvxOut& out) const
 void TvxCompactText::drop()
 {
     ::operator delete(block());
-    const unsigned char set = bytes_[0] & kSet;
+    const auto kept = static_cast<unsigned char>(bytes_[0] & ~(kHere | kNarrow));
     std::memset(bytes_, 0, sizeof bytes_);
-    bytes_[0] = set;
+    bytes_[0] = kept;
 }

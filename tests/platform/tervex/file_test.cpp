@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -390,6 +392,79 @@ TEST_F(Files, NamesAtTheEdgesOfTheirStorageComeBackWhole)
         EXPECT_EQ(name, TvxString(units));
     }
 }
+// A node's two numbers keep their set flags in the name's flag byte: each is set or
+// unset on its own whatever the name is, becomes or was, and comes back so.
+TEST_F(Files, ANodesNumbersAreSetOrUnsetApartFromItsName)
+{
+    const std::optional<int> numbers[] = {std::nullopt, INT_MIN, -1, 0, INT_MAX};
+    const std::optional<std::u16string> names[] = {
+        std::nullopt, u"", u"short", std::u16string(30, u'n'), std::u16string(12, char16_t(0x4e00))};
+    enum Order { kNameFirst, kNumbersFirst, kRenamedAfter };
+    struct Case {
+        std::optional<std::u16string> name;
+        std::optional<int> version, instance;
+        Order order;
+    };
+    std::vector<Case> cases;
+    for (const auto& name : names)
+        for (const auto& version : numbers)
+            for (const auto& instance : numbers)
+                for (Order order : {kNameFirst, kNumbersFirst, kRenamedAfter})
+                    cases.push_back({name, version, instance, order});
+
+    TvxPart* part = nullptr;
+    TvxEntityPtr<TvxAssembly> top(TopWithPart(part));
+    for (const Case& c : cases) {
+        auto* node = TvxEntityFactory::create<TvxInstance>();
+        node->setInstancedNode(part);
+        auto setName = [&] {
+            if (c.name) node->setName(TvxString(*c.name));
+        };
+        if (c.order == kNameFirst) setName();
+        if (c.order == kRenamedAfter) {
+            // Kept in the node, then in a block, then what the case asks for.
+            node->setName("first");
+            node->setName(TvxString(std::u16string(40, u'b')));
+        }
+        if (c.version) node->setVersionNumber(*c.version);
+        if (c.instance) node->setInstanceNumber(*c.instance);
+        if (c.order != kNameFirst) setName();
+        top->addChild(node);
+    }
+    auto check = [&](TvxAssembly* tree) {
+        ASSERT_EQ(tree->numChildren(), int(cases.size()) + 1);
+        for (size_t k = 0; k < cases.size(); ++k) {
+            const Case& c = cases[k];
+            SCOPED_TRACE("case " + std::to_string(k));
+            TvxHierarchy* node = tree->getChild(int(k) + 1);
+            const bool named = c.name || c.order == kRenamedAfter;
+            EXPECT_EQ(node->hasName(), named);
+            TvxString name;
+            EXPECT_EQ(node->getName(name), named ? 1 : 0);
+            if (named) {
+                EXPECT_EQ(name, TvxString(c.name.value_or(std::u16string(40, u'b'))));
+            }
+            int version = 7, instance = 7;
+            EXPECT_EQ(node->hasVersionNumber(), c.version.has_value());
+            EXPECT_EQ(node->getVersionNumber(version), c.version ? 1 : 0);
+            EXPECT_EQ(version, c.version.value_or(7));
+            EXPECT_EQ(node->hasInstanceNumber(), c.instance.has_value());
+            EXPECT_EQ(node->getInstanceNumber(instance), c.instance ? 1 : 0);
+            EXPECT_EQ(instance, c.instance.value_or(7));
+            int id = 7;
+            node->getId(id);
+            EXPECT_EQ(id, c.instance.value_or(-1));
+        }
+    };
+    check(top.get());
+    ASSERT_TRUE(Export(top.get()));
+    TvxEntityPtr<TvxHierarchy> back = Import(dir_ / "top.jt");
+    auto* loaded = dynamic_cast<TvxAssembly*>(back.get());
+    ASSERT_TRUE(loaded);
+    check(loaded);
+    EXPECT_EQ(Describe(back.get()), Describe(top.get()));
+}
+
 TEST_F(Files, TheImporterReadsAMemoryBuffer)
 {
     TvxEntityPtr<TvxPart> part(TvxEntityFactory::createPart("alone"));

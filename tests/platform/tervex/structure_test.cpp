@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <string>
 #include <vector>
 
 #include "Session.h"
@@ -369,4 +371,70 @@ TEST_F(Structure, ATableLineGivesAccessorsSetFlagsAndTheReadableForm)
     EXPECT_EQ(tervex::testing::Describe(probe.get()),
               "#1 TvxTableProbe\n  Height: {2.5, 1}\n  Origin: (1 2 3)\n  Codes: [3] 4 5 6\n  Colour: #2\n"
               "  #2 TvxMaterial\n    InheritanceType: 0\n");
+}
+
+// The numbers behind a text keep their set flags in the text's flag byte: what happens
+// to the text (set, replaced, moved in or out, reset) leaves them as they were, and
+// resetting a number leaves the text and the other number.
+TEST_F(Structure, NumbersBehindATextKeepTheirFlagsWhateverTheTextDoes)
+{
+    struct Behind {
+        TvxField<TvxCompactText> text;
+        TvxField<TvxTextNumber<0>> first;
+        TvxField<TvxTextNumber<1>> second;
+    };
+    const std::u16string shortText = u"kept here", longText(40, u'x');
+    using Step = void (*)(Behind&, const std::u16string&);
+    struct Case {
+        const char* what;
+        Step step;
+        bool textSet;  // after the step
+    };
+    const Case cases[] = {
+        {"set",
+         [](Behind& b, const std::u16string& t) {
+             b.text.value().assign(TvxString(t));
+             b.text.mark(true);
+         },
+         true},
+        {"reset", [](Behind& b, const std::u16string&) { b.text.reset(); }, false},
+        {"moved in",
+         [](Behind& b, const std::u16string& t) {
+             TvxCompactText other;
+             other.assign(TvxString(t));
+             other.mark(true);
+             b.text.value() = std::move(other);
+         },
+         true},
+        {"moved out",
+         [](Behind& b, const std::u16string&) { TvxCompactText taken(std::move(b.text.value())); }, false},
+    };
+    for (const Case& c : cases)
+        for (const std::u16string* before : {&shortText, &longText})
+            for (const std::u16string* after : {&shortText, &longText})
+                for (int mask = 0; mask < 4; ++mask) {
+                    SCOPED_TRACE(std::string(c.what) + " " + std::to_string(before->size()) + " -> " +
+                                 std::to_string(after->size()) + ", numbers " + std::to_string(mask));
+                    Behind b;
+                    b.text.value().assign(TvxString(*before));
+                    b.text.mark(true);
+                    b.first.value() = INT_MIN;
+                    b.second.value() = INT_MAX;
+                    b.first.mark(mask & 1);
+                    b.second.mark(mask & 2);
+                    c.step(b, *after);
+                    EXPECT_EQ(b.text.isSet(), c.textSet);
+                    TvxString text;
+                    b.text.value().copyTo(text);
+                    EXPECT_EQ(text, TvxString(c.textSet ? *after : u""));
+                    EXPECT_EQ(b.first.isSet(), (mask & 1) != 0);
+                    EXPECT_EQ(b.second.isSet(), (mask & 2) != 0);
+                    EXPECT_EQ(int(b.first.value()), INT_MIN);
+                    b.first.reset();
+                    EXPECT_FALSE(b.first.isSet());
+                    EXPECT_EQ(int(b.first.value()), 0);
+                    EXPECT_EQ(b.second.isSet(), (mask & 2) != 0);
+                    EXPECT_EQ(int(b.second.value()), INT_MAX);
+                    EXPECT_EQ(b.text.isSet(), c.textSet);
+                }
 }

@@ -247,6 +247,7 @@ struct TvxCodec<TvxHeldRef<T>> : TvxRefCodec<TvxHeldRef<T>, T> {};
 // Storage types by field kind.
 #define TVX_T_VAL(T) T
 #define TVX_T_TEXT(T) TvxCompactText
+#define TVX_T_NUM(Index) TvxTextNumber<Index>
 #define TVX_T_XYZ(T) TvxVec3
 #define TVX_T_LIST(T) std::vector<T>
 #define TVX_T_REF(C) TvxHeldRef<C>
@@ -273,6 +274,11 @@ struct TvxCodec<TvxHeldRef<T>> : TvxRefCodec<TvxHeldRef<T>, T> {};
         return 1;                                                             \
     }                                                                         \
     bool has##Name() const { return F.isSet(); }
+
+// A whole number right behind the class's TEXT row (Index 0) or behind the NUM row of
+// Index 0 (Index 1), never rare: its set flag rides in the text's flag byte
+// (TvxTextNumber). The accessors of an int VAL field.
+#define TVX_ACC_NUM(Index, Name, F) TVX_ACC_VAL(int, Name, F)
 
 // A text set on nearly every entity of its class (a node's name): TvxString in and out,
 // one block in the entity's keeping (TvxCompactText).

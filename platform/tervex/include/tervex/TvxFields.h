@@ -86,6 +86,17 @@ public:
         else
             return (store_.bits & 1) != 0;
     }
+    // Back to unset, dropping what the field holds.
+    void reset()
+    {
+        if constexpr (kOwnFlag) {
+            store_ = T{};
+            store_.mark(false);
+        } else {
+            drop();
+            store_ = Store{};
+        }
+    }
     void mark(bool set)
     {
         if constexpr (kOwnFlag) {
@@ -108,7 +119,7 @@ private:
         uintptr_t bits = 0;  // the box's address, and whether the field is set
     };
     static constexpr bool kOwnFlag = TvxKeepsSetFlag<T>::value;
-    static_assert(!kOwnFlag || std::is_nothrow_move_constructible_v<T>);
+    static_assert(!kOwnFlag || !std::is_move_constructible_v<T> || std::is_nothrow_move_constructible_v<T>);
     using Store = std::conditional_t<kOwnFlag, T, std::conditional_t<kInline, InlineStore, BoxStore>>;
     static_assert(kOwnFlag || kInline || alignof(T) >= 2, "the set flag needs a free low bit of the box address");
 
@@ -581,7 +592,7 @@ const TvxFieldOps& TvxFieldOpsOf()
         },
         [](TvxPrinter& p, const void* f) { TvxCodec<T>::print(p, static_cast<const TvxField<T>*>(f)->value()); },
         [](const void* f) { return static_cast<const TvxField<T>*>(f)->isSet(); },
-        [](void* f) { *static_cast<TvxField<T>*>(f) = TvxField<T>{}; },
+        [](void* f) { static_cast<TvxField<T>*>(f)->reset(); },
         TvxMayHold<T>::value,
     };
     return ops;

@@ -305,20 +305,28 @@ struct TvxCodec<TvxShortRefList<T>> {
 // value: set and got as a TvxString, written, read and shown as one.
 class TVX_API TvxCompactText {
 public:
+    // The flag byte's bits from kBehind up are the set flags of the numbers that lie
+    // right behind the text (TvxTextNumber): they belong to the text's place, not to
+    // the text, and stay where they are when the text changes, goes or moves.
+    static constexpr unsigned char kBehind = 8;
+
     TvxCompactText() = default;
     TvxCompactText(const TvxCompactText&) = delete;
     TvxCompactText& operator=(const TvxCompactText&) = delete;
     TvxCompactText(TvxCompactText&& other) noexcept
     {
         std::memcpy(bytes_, other.bytes_, sizeof bytes_);
-        std::memset(other.bytes_, 0, sizeof bytes_);
+        bytes_[0] = static_cast<unsigned char>(bytes_[0] & kOwn);
+        other.forget();
     }
     TvxCompactText& operator=(TvxCompactText&& other) noexcept
     {
         if (this != &other) {
             drop();
+            const auto behind = static_cast<unsigned char>(bytes_[0] & ~kOwn);
             std::memcpy(bytes_, other.bytes_, sizeof bytes_);
-            std::memset(other.bytes_, 0, sizeof bytes_);
+            bytes_[0] = static_cast<unsigned char>((bytes_[0] & kOwn) | behind);
+            other.forget();
         }
         return *this;
     }
@@ -341,6 +349,8 @@ private:
     // else the block's address at bytes_ + 8 (null for no text): a 32-bit head (the count
     // times 2, plus 1 when each unit is kept in one byte), then the units.
     static constexpr unsigned char kSet = 1, kHere = 2, kNarrow = 4;
+    static constexpr unsigned char kOwn = kSet | kHere | kNarrow;
+    static_assert(kOwn < kBehind);
     static constexpr size_t kRoom = 22;
     struct Units {
         const unsigned char* at;
@@ -352,6 +362,13 @@ private:
     // The units into out (room for size()).
     void widen(char16_t* out) const;
     void drop();
+    // Empty and unset, without freeing: what the text held went elsewhere.
+    void forget()
+    {
+        const auto behind = static_cast<unsigned char>(bytes_[0] & ~kOwn);
+        std::memset(bytes_, 0, sizeof bytes_);
+        bytes_[0] = behind;
+    }
 
     alignas(8) unsigned char bytes_[24] = {};
 };
@@ -373,6 +390,62 @@ struct TvxCodec<TvxCompactText> {
         return in.skip(size_t(n) * 2);
     }
     static void print(TvxPrinter& p, const TvxCompactText& v) { p.text(v.wide()); }
+};
+
+// A whole number that lies right behind a TEXT field of its entity (Index 0) or behind
+// another such number (Index 1), its set flag in a spare bit of the text's flag byte:
+// a node's two numbers take a word between them, not a word each. Set and got as an
+// int; written, read and shown as one. Assigning carries the number only: its set flag
+// belongs to its place.
+template <int Index>
+class TvxTextNumber {
+public:
+    static_assert(Index == 0 || Index == 1);
+    TvxTextNumber() = default;
+    TvxTextNumber(const TvxTextNumber&) = delete;
+    TvxTextNumber& operator=(const TvxTextNumber&) = delete;
+    TvxTextNumber& operator=(TvxTextNumber&& other) noexcept
+    {
+        value_ = other.value_;
+        return *this;
+    }
+    TvxTextNumber& operator=(int32_t v)
+    {
+        value_ = v;
+        return *this;
+    }
+    operator int32_t() const { return value_; }  // NOLINT(google-explicit-constructor): read as the int it is
+    bool isSet() const { return (flags() & kBit) != 0; }
+    void mark(bool set) { flags() = static_cast<unsigned char>(set ? flags() | kBit : flags() & ~kBit); }
+
+private:
+    static constexpr unsigned char kBit = static_cast<unsigned char>(TvxCompactText::kBehind << Index);
+    // The first byte of the text in front (its flags: TvxCompactText keeps them there).
+    unsigned char& flags() const
+    {
+        auto* at = reinterpret_cast<unsigned char*>(const_cast<TvxTextNumber*>(this));
+        return *(at - sizeof(TvxCompactText) - Index * sizeof(TvxTextNumber));
+    }
+    int32_t value_ = 0;
+};
+static_assert(sizeof(TvxTextNumber<0>) == 4 && std::is_standard_layout_v<TvxCompactText>);
+
+template <int Index>
+struct TvxKeepsSetFlag<TvxTextNumber<Index>> : std::true_type {};
+template <int Index>
+struct TvxMayHold<TvxTextNumber<Index>> : std::false_type {};
+
+template <int Index>
+struct TvxCodec<TvxTextNumber<Index>> {
+    static void put(TvxOut& out, const TvxTextNumber<Index>& v) { out.putPod(int32_t(v)); }
+    static bool get(TvxIn& in, TvxTextNumber<Index>& v)
+    {
+        int32_t n = 0;
+        if (!in.getPod(n)) return false;
+        v = n;
+        return true;
+    }
+    static void print(TvxPrinter& p, const TvxTextNumber<Index>& v) { p.number(static_cast<long long>(int32_t(v))); }
 };
 
 struct TvxCrosshatchLineSegment {

@@ -15,8 +15,8 @@
 // see tervex/TvxEntity.h), in a block of their own.
 #define TVX_FIELDS_TvxHierarchy(F)                     \
     F(TEXT, TvxString, Name)                           \
-    F(VAL, int, VersionNumber)                         \
-    F(VAL, int, InstanceNumber)                        \
+    F(NUM, 0, VersionNumber)                           \
+    F(NUM, 1, InstanceNumber)                          \
     F##_RARE(VAL, TvxString, FileName)                 \
     F(DATA, TvxShortRefList<TvxAttrib>, Attribs)       \
     F##_RARE(DATA, TvxRefList<TvxProperty>, Props)     \
