@@ -2,6 +2,7 @@
 // references that lead into other PLM XML files.
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -458,7 +459,18 @@ Result AssignReferencedIds(const norix60::Document& document)
         if (!data) data = doc.GetRootData(true);  // the owning tree's
         data->ids.Reserve(data->ids.Size() + unnamed.size());
     }
-    for (const auto& [o, t] : unnamed) {
+    // A large document's targets and index entries are misses one after the other: each
+    // is asked for a few steps ahead (the index entry by the id it will most likely get).
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < unnamed.size(); ++i) {
+        if (i + 2 * kAhead < unnamed.size()) __builtin_prefetch(unnamed[i + 2 * kAhead].second);
+        if (i + kAhead < unnamed.size()) {
+            __builtin_prefetch(unnamed[i + kAhead].second->Slots().begin());
+            char id[24] = {'i', 'd'};
+            char* end = std::to_chars(id + 2, id + sizeof id, data->nextId + kAhead).ptr;
+            data->ids.Prefetch(IdIndex::KeyOf(std::string_view(id, std::size_t(end - id))));
+        }
+        const auto& [o, t] = unnamed[i];
         if (t->HasId()) continue;  // referred to more than once
         if (t->GetRoot() == &document) {
             internal::GiveNewId(*t, *data);
