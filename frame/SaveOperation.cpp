@@ -38,17 +38,33 @@ TvxAssembly* AsAssembly(TvxHierarchy* node)
 
 std::u16string Lower(const TvxString& name) { return String(name.units()).LowerCase().Units(); }
 
-// Every unit hierarchy below node, not through instances.
+// Every unit hierarchy below node, not through instances, with its level below node
+// (a child of node is on level 1).
 template <class F>
-void ForEachBelow(TvxHierarchy* node, F&& visit)
+void ForEachBelow(TvxHierarchy* node, F&& visit, int level = 1)
 {
     if (TvxAssembly* assembly = AsAssembly(node))
         for (int i = 0; i < assembly->numChildren(); ++i) {
             TvxHierarchy* child = assembly->getChild(i);
             if (!child || child->isOfType(TvxInstance::classTypeID())) continue;
-            visit(child);
-            ForEachBelow(child, visit);
+            visit(child, level);
+            ForEachBelow(child, visit, level + 1);
         }
+}
+
+// The root, then the nodes ForEachBelow(root) visits, each with its level (the root's 0).
+struct TreeNodes {
+    std::vector<TvxHierarchy*> nodes;
+    std::vector<int> levels;
+};
+TreeNodes GatherTree(TvxHierarchy* root)
+{
+    TreeNodes tree{{root}, {0}};
+    ForEachBelow(root, [&](TvxHierarchy* below, int level) {
+        tree.nodes.push_back(below);
+        tree.levels.push_back(level);
+    });
+    return tree;
 }
 
 // The root takes the target's name; a node below that carries the same file name
@@ -228,24 +244,36 @@ Result NamePerPartFiles(TvxHierarchy* node, const TvxString& directoryName)
     return r;
 }
 
-Result CheckExportPathLength(int directoryLength, TvxHierarchy* node, bool root)
+namespace {
+
+// CheckExportPathLength over a tree gathered before (GatherTree): the nodes in their
+// order, nothing below a node whose path is too long.
+Result CheckPathLengths(int directoryLength, const TreeNodes& tree, bool root)
 {
     Result r;
-    if (!node) return r;
-    TvxString name;
-    if (node->isOfSubType(TvxUnitHierarchy::classTypeID()) && HasFileName(node, name) &&
-        directoryLength + name.length() >= kPathLimit)
-        r.AddError(524, 3,
-                   root ? "Length of export directory and root node filename not supported"
-                        : "Length of export directory and child nodes filename not supported");
-    if (TvxAssembly* assembly = AsAssembly(node); assembly && r.Ok())
-        for (int i = 0; i < assembly->numChildren(); ++i) {
-            // An instance has no file of its own and nothing below it to check.
-            TvxHierarchy* child = assembly->getChild(i);
-            if (child && !child->isOfType(TvxInstance::classTypeID()))
-                r.Merge(CheckExportPathLength(directoryLength, child, false));
+    int failed = -1;  // the level of the node that failed, while the nodes below it come
+    for (size_t i = 0; i < tree.nodes.size(); ++i) {
+        if (failed >= 0 && tree.levels[i] > failed) continue;
+        failed = -1;
+        TvxHierarchy* node = tree.nodes[i];
+        TvxString name;
+        if (node->isOfSubType(TvxUnitHierarchy::classTypeID()) && HasFileName(node, name) &&
+            directoryLength + name.length() >= kPathLimit) {
+            r.AddError(524, 3,
+                       root && i == 0 ? "Length of export directory and root node filename not supported"
+                                      : "Length of export directory and child nodes filename not supported");
+            failed = tree.levels[i];
         }
+    }
     return r;
+}
+
+}  // namespace
+
+Result CheckExportPathLength(int directoryLength, TvxHierarchy* node, bool root)
+{
+    // An instance has no file of its own and nothing below it to check.
+    return node ? CheckPathLengths(directoryLength, GatherTree(node), root) : Result();
 }
 
 void ReportToolkitFaults(const TvxEntityRef& faults, Result* result)
@@ -331,12 +359,12 @@ void SaveJtFile(norix_api::Adapter* adapter, norix_api::PluginProcessData* data)
             NamePerPartFiles(node, TvxString(rootName.units().substr(0, rootName.units().size() - 3)));
     }
     node->removeProperty("ForceFileCreation::");
-    // The nodes that may have files of their own, gathered once for the two passes
-    // (which rename files, never move nodes): a tree of many instances is walked once.
-    std::vector<TvxHierarchy*> nodes{node};
-    ForEachBelow(node, [&](TvxHierarchy* below) { nodes.push_back(below); });
-    KeepFileNamesApart(node, std::span<TvxHierarchy* const>(nodes).subspan(1));
-    FitFileNames(nodes, *result);
+    // The nodes that may have files of their own, gathered once for the passes that
+    // rename files (never move nodes) and the check of their paths: a tree of many
+    // instances is walked once.
+    const TreeNodes tree = GatherTree(node);
+    KeepFileNamesApart(node, std::span<TvxHierarchy* const>(tree.nodes).subspan(1));
+    FitFileNames(tree.nodes, *result);
 
     int directoryLength = static_cast<int>(directory.Length());
     if (directory.IsEmpty()) {
@@ -345,7 +373,7 @@ void SaveJtFile(norix_api::Adapter* adapter, norix_api::PluginProcessData* data)
         directoryLength = static_cast<int>(exportPath.Length());
         if (!exportPath.EndsWith("/") && !exportPath.EndsWith("\\")) ++directoryLength;
     }
-    Result length = CheckExportPathLength(directoryLength, node, true);
+    Result length = CheckPathLengths(directoryLength, tree, true);
     if (!length.Ok()) {
         result->Merge(length);
         return;

@@ -288,10 +288,8 @@ void WhatTreeCarries(const Object* root, bool& appearance, bool& layers)
         if (kindOfClass[size_t(id)] < 0) kindOfClass[size_t(id)] = static_cast<signed char>(ask());
         return int(kindOfClass[size_t(id)]);
     };
-    std::vector<const Object*> open{root};
-    while (!open.empty() && !(appearance && layers)) {
-        const Object* o = open.back();
-        open.pop_back();
+    // False once the answer is known.
+    auto visit = [&](const Object* o) {
         const int kind = kindOf(o);
         if (kind & 1) appearance = true;
         if (kind & 2) layers = true;
@@ -300,9 +298,27 @@ void WhatTreeCarries(const Object* root, bool& appearance, bool& layers)
                 for (const norix_api::RefItem& item : *slot.refs)
                     if (LeadsElsewhere(item.text)) {
                         appearance = layers = true;
-                        return;
+                        return false;
                     }
-        for (std::size_t i = 0; i < o->NumberOfElements(); ++i) open.push_back(o->GetElement(i));
+        return !(appearance && layers);
+    };
+    // In document order, which is the order of a loaded document's memory, with a stack
+    // as deep as the tree (not a list of every element waiting).
+    struct Open {
+        const Object* object;
+        std::size_t next;
+    };
+    if (!visit(root)) return;
+    std::vector<Open> open{{root, 0}};
+    while (!open.empty()) {
+        Open& top = open.back();
+        const Object* o = top.object->GetElement(top.next++);
+        if (!o) {
+            open.pop_back();
+            continue;
+        }
+        if (!visit(o)) return;
+        if (o->NumberOfElements() != 0) open.push_back({o, 0});
     }
 }
 
@@ -364,11 +380,17 @@ void JTWriter::GetAppearance(norix60::Occurrence* occurrence, norix60::Structure
                              norix60::ProductRevisionView* part, Array<norix60::Colour*>& colours,
                              norix60::Material*& material, norix60::MaterialSpecification*& materialSpec)
 {
+    // The part's appearance, looked up once (nothing below adds to the table).
+    const ViewAppearance* ofPart = nullptr;
+    auto partAppearance = [&]() -> const ViewAppearance& {
+        if (!ofPart) ofPart = &AppearanceOf(part);
+        return *ofPart;
+    };
     // The colours of the occurrence, else of the instance, else of the part.
     CollectColourAndMaterialSpecs(colours, occurrence);
     if (colours.IsEmpty()) CollectColourAndMaterialSpecs(colours, instance);
     if (colours.IsEmpty() && part)
-        for (norix60::Colour* colour : AppearanceOf(part).colours) colours.Append(colour);
+        for (norix60::Colour* colour : partAppearance().colours) colours.Append(colour);
     if (!colours.IsEmpty()) return;
     // Without colours, the material: the occurrence's (with its material spec), else the
     // instance's, else the part's.
@@ -393,9 +415,8 @@ void JTWriter::GetAppearance(norix60::Occurrence* occurrence, norix60::Structure
         material = nullptr;
         return;
     }
-    const ViewAppearance& ofPart = AppearanceOf(part);
-    materialSpec = ofPart.materialSpec;
-    material = ofPart.material;
+    materialSpec = partAppearance().materialSpec;
+    material = partAppearance().material;
 }
 
 }  // namespace morvane

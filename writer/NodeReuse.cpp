@@ -123,7 +123,10 @@ bool JTWriter::FindEquivalentInstance(norix60::StructureUsage* instance, norix60
                                       TvxHierarchy** node)
 {
     *node = nullptr;
-    if (IsInstanceEquivalentToPart(view, instance) && GetConvertedNodeAt(view, node)) return true;
+    // IsInstanceEquivalentToPart without resolving the instance's part again: view is it.
+    const bool likePart = !instance || (view && instance->NumberOfRepresentationURIs() == 0 &&
+                                        NamesAgree(view, instance, view));
+    if (likePart && GetConvertedNodeAt(view, node)) return true;
     return FindInRegistry(
         instanceRegistry, instance, InstanceKey(instance),
         [&](norix60::StructureUsage* earlier) { return IsEquivalentInstance(instance, earlier); }, node);

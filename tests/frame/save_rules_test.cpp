@@ -102,3 +102,28 @@ TEST_F(SaveRules, PartsOfTheTreeAreNamedIntoTheFolderOnce)
     EXPECT_EQ(r.GetError(0).severity, 3);
     EXPECT_EQ(morvane::CheckExportPathLength(252, root.get(), true).Count(), 1u);
 }
+
+TEST_F(SaveRules, AFileTooLongForItsFolderEndsTheCheckOfItsSubtreeOnly)
+{
+    // root/A/B and root/C/D: A and D have paths too long, so has B, below A.
+    TvxEntityPtr<TvxAssembly> root(TvxEntityFactory::createAssembly("R"));
+    root->setFileName("R.jt");
+    const std::string tooLong(40, 'x');
+    auto assembly = [](const std::string& file) {
+        TvxAssembly* a = TvxEntityFactory::createAssembly("A");
+        a->setFileName(file.c_str());
+        return a;
+    };
+    TvxAssembly* a = assembly(tooLong + "_a.jt");
+    TvxAssembly* b = assembly(tooLong + "_b.jt");
+    TvxAssembly* c = assembly("c.jt");
+    TvxAssembly* d = assembly(tooLong + "_d.jt");
+    root->addChild(a);
+    a->addChild(b);
+    root->addChild(c);
+    c->addChild(d);
+    norix_api::Result r = morvane::CheckExportPathLength(220, root.get(), true);
+    // A and D; not B, which lies below A.
+    EXPECT_EQ(r.Count(), 2u);
+    EXPECT_FALSE(r.Ok());
+}
