@@ -8,9 +8,6 @@ if(PLMXMLJT_SANITIZE)
   set(PLMXMLJT_SAN_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_compile_options(${PLMXMLJT_SAN_FLAGS})
   add_link_options(${PLMXMLJT_SAN_FLAGS})
-  # Unoptimised, the sanitized tests are slow; -O1 keeps every check and, with the
-  # frame pointer, whole stack traces.
-  add_compile_options($<$<CONFIG:Debug>:-O1>)
 endif()
 
 # Fuzzing: every library gets the coverage hooks and the sanitizers; the fuzz targets
