@@ -21,7 +21,7 @@ if(PLMXMLJT_FUZZ)
   add_link_options(${PLMXMLJT_FUZZ_FLAGS})
 endif()
 
-# Most files of the toolkit stand-in, the adapter and the tests parse the same few large
+# Most files of the toolkit stand-in and the adapter parse the same few large
 # headers (the toolkit's tables above all); precompiled, they are parsed once per target.
 option(PLMXMLJT_PCH "Precompile the headers most files of a target include" ON)
 
