@@ -21,6 +21,23 @@ if(PLMXMLJT_FUZZ)
   add_link_options(${PLMXMLJT_FUZZ_FLAGS})
 endif()
 
+# Most files of the toolkit stand-in and the adapter parse the same few large
+# headers (the toolkit's tables above all); precompiled, they are parsed once per target.
+option(PLMXMLJT_PCH "Precompile the headers most files of a target include" ON)
+
+# plmxmljt_precompile(<target> [REUSE_FROM <other>] HEADERS ...): the headers above for one target.
+function(plmxmljt_precompile target)
+  cmake_parse_arguments(P "" "REUSE_FROM" "HEADERS" ${ARGN})
+  if(NOT PLMXMLJT_PCH)
+    return()
+  endif()
+  if(P_REUSE_FROM)
+    target_precompile_headers(${target} REUSE_FROM ${P_REUSE_FROM})
+  else()
+    target_precompile_headers(${target} PRIVATE ${P_HEADERS})
+  endif()
+endfunction()
+
 # plmxmljt_target(<target>): the project's warning set on one of its own targets.
 function(plmxmljt_target target)
   target_compile_options(${target} PRIVATE ${PLMXMLJT_WARNINGS})

@@ -3,7 +3,8 @@
 # build folder of their own, each run for a bounded time, all at once.
 #   scripts/fuzz.sh [SECONDS] [TARGET...]   run (default 60 s; every target)
 #   scripts/fuzz.sh seeds                   write the seed corpora again
-# FUZZ_BUILD_DIR (build-fuzz), FUZZ_JOBS (targets at once, default all), JOBS (build jobs) may be set.
+# FUZZ_BUILD_DIR (build-fuzz), FUZZ_JOBS (targets at once, default all), JOBS (build jobs) and
+# BUILD_LOCK (a file whose lock the build step holds, as in scripts/test.sh) may be set.
 # Fails on any crash, leak, timeout, memory limit or sanitizer report; the input
 # is left in $FUZZ_BUILD_DIR/fuzz-artifacts/TARGET/.
 set -euo pipefail
@@ -30,7 +31,9 @@ build=${FUZZ_BUILD_DIR:-build-fuzz}
 
 CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -DPLMXMLJT_FUZZ=ON -DPLMXMLJT_TESTS=OFF -DPLMXMLJT_WERROR=ON \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "${JOBS:-$(nproc)}" --target fuzz_targets
+locked=()
+[ -z "${BUILD_LOCK:-}" ] || locked=(flock "$BUILD_LOCK")
+"${locked[@]}" cmake --build "$build" -j "${JOBS:-$(nproc)}" --target fuzz_targets
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

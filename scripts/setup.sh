@@ -2,7 +2,7 @@
 # Installs what the build and the tests need. Safe to run again; asks nothing.
 set -euo pipefail
 
-packages=(cmake g++ make libgtest-dev libgmock-dev googletest libbenchmark-dev
+packages=(cmake ninja-build g++ make libgtest-dev libgmock-dev googletest libbenchmark-dev
           libpugixml-dev locales clang-14 libclang-rt-14-dev python3
           hershey-fonts-data
           libcli11-dev
