@@ -34,6 +34,9 @@ struct Registry {
     std::mutex mutex;
     std::map<std::uintptr_t, std::pair<std::uintptr_t, Arena*>> blocks;  // first byte: end, arena
     std::atomic<std::uint64_t> removals{0};
+    // While no arena holds a block (a document built through the accessors alone), a
+    // delete needs no look-up and no lock.
+    std::atomic<std::size_t> count{0};
 };
 Registry& TheRegistry()
 {
@@ -52,6 +55,7 @@ Arena* Arena::Of(const void* p)
 {
     const auto at = reinterpret_cast<std::uintptr_t>(p);
     Registry& registry = TheRegistry();
+    if (registry.count.load(std::memory_order_acquire) == 0) return nullptr;
     const std::uint64_t removals = registry.removals.load(std::memory_order_acquire);
     if (t_found.removals == removals && at >= t_found.begin && at < t_found.end) return t_found.arena;
     std::lock_guard<std::mutex> lock(registry.mutex);
@@ -83,6 +87,7 @@ bool Arena::Grow(std::size_t size)
         std::lock_guard<std::mutex> lock(registry.mutex);
         registry.blocks.emplace(reinterpret_cast<std::uintptr_t>(first),
                                 std::make_pair(reinterpret_cast<std::uintptr_t>(first + bytes), this));
+        registry.count.store(registry.blocks.size(), std::memory_order_release);
     } catch (const std::bad_alloc&) {
         auto it = std::find_if(ranges_.begin(), ranges_.end(), [&](const auto& r) { return r.first == first; });
         if (it != ranges_.end()) ranges_.erase(it);
@@ -104,6 +109,7 @@ Arena::~Arena()
         Registry& registry = TheRegistry();
         std::lock_guard<std::mutex> lock(registry.mutex);
         for (const auto& range : ranges_) registry.blocks.erase(reinterpret_cast<std::uintptr_t>(range.first));
+        registry.count.store(registry.blocks.size(), std::memory_order_release);
         registry.removals.fetch_add(1, std::memory_order_acq_rel);
     }
     while (blocks_) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -726,8 +727,28 @@ constexpr std::size_t kPackedMove = 7;
 constexpr double kShifts[8] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7};
 constexpr int kLargestShifted = (1 << 14) - 1;
 
+// The packing is checked and read back under round-to-nearest, whatever mode the host has
+// set, so that a move loaded under one mode and saved under another comes back bit for bit.
+class NearestRounding {
+public:
+    NearestRounding() : mode_(std::fegetround())
+    {
+        if (mode_ != FE_TONEAREST) std::fesetround(FE_TONEAREST);
+    }
+    ~NearestRounding()
+    {
+        if (mode_ != FE_TONEAREST) std::fesetround(mode_);
+    }
+    NearestRounding(const NearestRounding&) = delete;
+    NearestRounding& operator=(const NearestRounding&) = delete;
+
+private:
+    int mode_;
+};
+
 bool PackMove(const double* move, char* packed)
 {
+    NearestRounding nearest;
     std::uint64_t bits = 0;
     for (int k = 0; k < 3; ++k) {
         bool found = false;
@@ -754,6 +775,7 @@ std::string_view MoveBytes(const double* move, char (&packed)[kPackedMove])
 void ReadMoveBytes(std::string_view bytes, double* move)
 {
     if (bytes.size() != kPackedMove) return static_cast<void>(std::memcpy(move, bytes.data(), 3 * sizeof(double)));
+    NearestRounding nearest;
     std::uint64_t bits = 0;
     for (std::size_t i = 0; i < kPackedMove; ++i) bits |= std::uint64_t(static_cast<unsigned char>(bytes[i])) << (8 * i);
     for (int k = 0; k < 3; ++k) {

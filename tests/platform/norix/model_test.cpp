@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -520,6 +521,30 @@ TEST(Building, NumberListsKeepTheirLongestNumbersWhole)
     for (std::size_t i = 0; i < back.Count(); ++i) {
         if (std::isnan(numbers[i])) continue;
         EXPECT_EQ(std::bit_cast<std::uint64_t>(back[i]), std::bit_cast<std::uint64_t>(numbers[i])) << i;
+    }
+}
+
+TEST(Building, TransformsSaveAsLoadedWhateverTheRoundingMode)
+{
+    // A host may change the rounding mode between a load and a save.
+    const std::string identity = "1 0 0 0 0 1 0 0 0 0 1 0 ";
+    const std::vector<std::string> contents = {
+        identity + "0.31 5.34 -1.44 1",
+        identity + "0.1 0.2 0.7 1",
+        identity + "1e-07 -1.2345678 0.1234567 1",
+        identity + "16383 -0.0016383 3.15 1",
+    };
+    std::string body = "<ProductDef id=\"pd\">\n";
+    for (const std::string& c : contents) body += "<Transform>" + c + "</Transform>\n";
+    body += "</ProductDef>\n";
+    Loaded l = Load(Doc(body));
+    ASSERT_NE(l.doc, nullptr) << Messages(l.result);
+    for (int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(std::fesetround(mode), 0);
+        const std::string saved = Save(*l.doc);
+        std::fesetround(FE_TONEAREST);
+        for (const std::string& c : contents) EXPECT_NE(saved.find("<Transform>" + c + "</Transform>"), std::string::npos) << c;
     }
 }
 
