@@ -53,18 +53,28 @@ thread_local Found t_found;
 
 Arena* Arena::Of(const void* p)
 {
+    const void *begin, *end;
+    return Of(p, begin, end);
+}
+
+Arena* Arena::Of(const void* p, const void*& blockBegin, const void*& blockEnd)
+{
     const auto at = reinterpret_cast<std::uintptr_t>(p);
     Registry& registry = TheRegistry();
     if (registry.count.load(std::memory_order_acquire) == 0) return nullptr;
     const std::uint64_t removals = registry.removals.load(std::memory_order_acquire);
-    if (t_found.removals == removals && at >= t_found.begin && at < t_found.end) return t_found.arena;
-    std::lock_guard<std::mutex> lock(registry.mutex);
-    auto it = registry.blocks.upper_bound(at);
-    if (it == registry.blocks.begin()) return nullptr;
-    --it;
-    if (at >= it->second.first) return nullptr;
-    t_found = Found{it->first, it->second.first, it->second.second, registry.removals.load(std::memory_order_relaxed)};
-    return t_found.arena;
+    Found& found = t_found;
+    if (found.removals != removals || at < found.begin || at >= found.end) {
+        std::lock_guard<std::mutex> lock(registry.mutex);
+        auto it = registry.blocks.upper_bound(at);
+        if (it == registry.blocks.begin()) return nullptr;
+        --it;
+        if (at >= it->second.first) return nullptr;
+        found = Found{it->first, it->second.first, it->second.second, registry.removals.load(std::memory_order_relaxed)};
+    }
+    blockBegin = reinterpret_cast<const void*>(found.begin);
+    blockEnd = reinterpret_cast<const void*>(found.end);
+    return found.arena;
 }
 
 bool Arena::OwnsOlder(const char* p) const

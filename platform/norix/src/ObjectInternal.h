@@ -261,6 +261,8 @@ public:
     static void SetCurrent(Arena* arena);
     // The arena whose blocks hold p, or null (memory of its own allocation).
     static Arena* Of(const void* p);
+    // The same, with the bounds of the block that holds p when there is one.
+    static Arena* Of(const void* p, const void*& blockBegin, const void*& blockEnd);
     // True when p lies in one of this arena's blocks; asked of the thread's current arena
     // about the objects it is filling, which lie in its newest blocks.
     bool Owns(const void* p) const

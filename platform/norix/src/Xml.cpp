@@ -2,6 +2,7 @@
 // references that lead into other PLM XML files.
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +20,10 @@
 
 #include <sys/mman.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "ModelSupport.h"
 #include "ObjectInternal.h"
 #include "norix_api/Arena.h"
@@ -33,15 +38,35 @@ constexpr const char* kNamespace = "http://www.plmxml.org/Schemas/PLMXMLSchema";
 constexpr std::size_t kMaxMessages = 100;  // per kind of message in one load
 
 // Where each line of a load's bytes starts, in four bytes a line while the bytes are
-// shorter than 4 GiB (a large document has a line per element).
+// shorter than 4 GiB (a large document has a line per element); and, found in the same
+// pass, how many id attributes there are (at least those written as most are), so that
+// the id index is made at its size once (one more is still indexed, by growing).
 class LineStarts {
 public:
     LineStarts(const char* begin, const char* end) : wide_(std::size_t(end - begin) > UINT32_MAX)
     {
         Push(0);
-        for (const char* p = begin; p < end && (p = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)))); ++p)
-            Push(std::size_t(p - begin) + 1);
+        auto at = [&](const char* p) {
+            if (*p == '\n') return Push(std::size_t(p - begin) + 1);
+            if (p - begin < 3 || p[-2] != 'i' || p[-1] != 'd') return;
+            const char before = p[-3];
+            if (before == ' ' || before == '\t' || before == '\n' || before == '\r') ++ids_;
+        };
+        const char* p = begin;
+#if defined(__SSE2__)
+        // Sixteen bytes a step: the line ends and the '=' of attributes are a few in a hundred.
+        const __m128i newline = _mm_set1_epi8('\n'), equals = _mm_set1_epi8('=');
+        for (; end - p >= 16; p += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            auto found = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, newline), _mm_cmpeq_epi8(bytes, equals))));
+            for (; found; found &= found - 1) at(p + std::countr_zero(found));
+        }
+#endif
+        for (; p < end; ++p)
+            if (*p == '\n' || *p == '=') at(p);
     }
+    std::size_t Ids() const { return ids_; }
     std::size_t Size() const { return wide_ ? wideStarts_.size() : starts_.size(); }
     std::size_t operator[](std::size_t i) const { return wide_ ? wideStarts_[i] : starts_[i]; }
     // The number of lines that start at or before offset.
@@ -54,6 +79,7 @@ public:
 private:
     void Push(std::size_t start) { wide_ ? wideStarts_.push_back(start) : starts_.push_back(static_cast<std::uint32_t>(start)); }
     bool wide_;
+    std::size_t ids_ = 0;
     std::vector<std::uint32_t> starts_;
     std::vector<std::size_t> wideStarts_;
 };
@@ -175,6 +201,7 @@ Object* BuildTree(const pugi::xml_node& top, LoadReport& report, Built& built, b
         if (Object* holder = built.ids.Insert(n.object, n.key); holder != n.object) built.duplicateIds.emplace_back(n.object, holder);
     };
     Staggered<Named, decltype(insert)> index(insert);
+    const char* const noValue = pugi::xml_node().value();  // what an element without a value gives
     while (!work.empty()) {
         Item item = work.back();
         work.pop_back();
@@ -238,10 +265,16 @@ Object* BuildTree(const pugi::xml_node& top, LoadReport& report, Built& built, b
             built.ids.Prefetch(key);
             index.Push(Named{o, key});
         }
-        // The content as the parse tree holds it, joined only when it comes in pieces.
+        // The content as the parse tree holds it, joined only when it comes in pieces. Its
+        // first piece, when the element's text comes before its elements, is the element's
+        // value (even an empty one, which a text of "&#0;" is); the rest are its children.
         std::string_view content;
         std::string joined;
         std::size_t pieces = 0;
+        if (const char* embedded = node.value(); embedded != noValue) {
+            content = embedded;
+            pieces = 1;
+        }
         work.push_back(Item{node, nullptr, true});
         std::size_t firstChild = work.size();
         for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
@@ -300,18 +333,12 @@ Result LoadImpl(LoadBytes& buffer, const String& fileName, norix60::Document** d
     const char* const begin = buffer.data();
     const char* const end = begin + buffer.size();  // an empty buffer has no data: nothing is searched
     const LineStarts lineStarts(begin, end);
-    // Id attributes (at least those written as most are), so that the id index is made at
-    // its size once; one more is still indexed, by growing.
-    std::size_t ids = 0;
-    for (const char* p = begin; p < end && (p = static_cast<const char*>(std::memchr(p, '=', std::size_t(end - p)))); ++p) {
-        if (p - begin < 3 || p[-2] != 'i' || p[-1] != 'd') continue;
-        const char before = p[-3];
-        if (before == ' ' || before == '\t' || before == '\n' || before == '\r') ++ids;
-    }
     LoadReport report(file, lineStarts);
 
     pugi::xml_document xml;
-    unsigned options = pugi::parse_default & ~pugi::parse_wconv_attribute;
+    // An element's text that comes first is its value, not a node of its own: a large
+    // document's transforms need no node for their numbers.
+    unsigned options = (pugi::parse_default & ~pugi::parse_wconv_attribute) | pugi::parse_embed_pcdata;
     pugi::xml_parse_result parsed = xml.load_buffer_inplace(buffer.data(), buffer.size(), options, pugi::encoding_auto);
     if (!parsed) {
         report.Add(kErrorXml, 3, report.LineOf(parsed.offset), std::string("not well-formed XML: ") + parsed.description());
@@ -331,7 +358,7 @@ Result LoadImpl(LoadBytes& buffer, const String& fileName, norix60::Document** d
     }
 
     Built built;
-    built.ids.Reserve(ids);
+    built.ids.Reserve(lineStarts.Ids());
     // The document's objects and texts in one arena, given back with the document.
     ArenaScope arena;
     bool failed = false;
