@@ -17,7 +17,9 @@ namespace norix_api {
 namespace internal {
 
 namespace {
-thread_local Arena* t_current = nullptr;
+// Initial-exec: read straight from the thread's block, as every object a load makes asks
+// for it (the library is loaded with the program, or into the room the loader keeps).
+thread_local Arena* t_current __attribute__((tls_model("initial-exec"))) = nullptr;
 // Blocks double from a page up to this, so that a small document takes little and a
 // large one few blocks. The size of the parse tree's pages: those a load gives back as
 // it goes serve the document's next blocks.
@@ -48,7 +50,7 @@ struct Found {
     Arena* arena = nullptr;
     std::uint64_t removals = ~std::uint64_t(0);
 };
-thread_local Found t_found;
+thread_local Found t_found __attribute__((tls_model("initial-exec")));
 }  // namespace
 
 Arena* Arena::Of(const void* p)
@@ -79,9 +81,12 @@ Arena* Arena::Of(const void* p, const void*& blockBegin, const void*& blockEnd)
 
 bool Arena::OwnsOlder(const char* p) const
 {
+    if (p >= found_.first && p < found_.second) return true;
     auto it = std::upper_bound(ranges_.begin(), ranges_.end(), p,
                                [](const char* q, const std::pair<const char*, const char*>& r) { return q < r.first; });
-    return it != ranges_.begin() && p < std::prev(it)->second;
+    if (it == ranges_.begin() || p >= std::prev(it)->second) return false;
+    found_ = *std::prev(it);
+    return true;
 }
 
 bool Arena::Grow(std::size_t size)

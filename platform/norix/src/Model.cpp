@@ -216,9 +216,11 @@ const ClassInfo kObjectClass{"Object", "", 0, nullptr, nullptr, nullptr};
 struct Registry {
     std::vector<const ClassInfo*> byId;
     // Flat tables: a load asks for the class of every element and each of its attributes.
-    absl::flat_hash_map<std::string_view, const ClassInfo*> byName;
-    absl::flat_hash_map<std::string_view, const ClassInfo*> byElement;
-    std::vector<absl::flat_hash_map<std::string_view, const AttributeInfo*>> attributes;  // by class id
+    template <class T>
+    using ByText = absl::flat_hash_map<std::string_view, T, internal::TextHasher>;
+    ByText<const ClassInfo*> byName;
+    ByText<const ClassInfo*> byElement;
+    std::vector<ByText<const AttributeInfo*>> attributes;  // by class id
     std::vector<unsigned char> isA;                                                       // [id * n + base]
     std::size_t n = 0;
 

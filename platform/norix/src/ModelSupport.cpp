@@ -646,6 +646,12 @@ std::size_t CountRefs(std::string_view text, bool list)
 
 void ParseRefs(std::string_view text, bool list, RefList& items)
 {
+    if (list) items.reserve(items.size() + CountRefs(text, list));
+    ParseRefsInto(text, list, items);
+}
+
+void ParseRefsInto(std::string_view text, bool list, RefList& items)
+{
     if (!list) {
         RefItem item;
         item.text = text;
@@ -653,7 +659,6 @@ void ParseRefs(std::string_view text, bool list, RefList& items)
         return;
     }
     std::size_t i = 0, n = text.size();
-    items.reserve(items.size() + CountRefs(text, list));
     while (i < n) {
         while (i < n && IsRefSeparator(text[i])) ++i;
         std::size_t b = i;

@@ -99,6 +99,8 @@ Result ResolveItem(const Object* from, const RefItem& item, Handle& handle);
 Result OpenExternalDocument(const Object* from, const std::string& file, Object*& document);
 // Splits a URI list attribute's text into items; how many items it makes of text.
 void ParseRefs(std::string_view text, bool list, RefList& items);
+// The same into items that have room for them (CountRefs more).
+void ParseRefsInto(std::string_view text, bool list, RefList& items);
 std::size_t CountRefs(std::string_view text, bool list);
 
 // Elements.

@@ -250,7 +250,7 @@ Object* BuildTree(const pugi::xml_node& top, LoadReport& report, Built& built, b
                 refs = true;
                 const bool list = ai->kind == AttributeKind::URIs;
                 o->StartLoadedRefs(slot.refs, model::CountRefs(value, list));
-                model::ParseRefs(value, list, slot.refs);
+                model::ParseRefsInto(value, list, slot.refs);
             } else {
                 o->SetLoadedText(slot.text, value);
                 if (!model::ValidText(*ai, value))
@@ -299,6 +299,12 @@ Object* BuildTree(const pugi::xml_node& top, LoadReport& report, Built& built, b
     return root;
 }
 
+#ifdef MAP_POPULATE
+constexpr int kPopulate = MAP_POPULATE;
+#else
+constexpr int kPopulate = 0;
+#endif
+
 // The bytes of one load, in pages of their own: the system has them back when the load
 // ends, instead of the allocator keeping them beside the document they became.
 class LoadBytes {
@@ -306,7 +312,8 @@ public:
     explicit LoadBytes(std::size_t size) : size_(size)
     {
         if (size_ == 0) return;
-        void* pages = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        // Made present at once: the read fills every page, which would otherwise fault one by one.
+        void* pages = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | kPopulate, -1, 0);
         if (pages == MAP_FAILED) throw std::bad_alloc();
         data_ = static_cast<char*>(pages);
     }
