@@ -8,12 +8,14 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <new>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -182,6 +184,54 @@ struct Built {
     IdIndex ids;
 };
 
+// What the elements before asked of the model: a large document's elements come in runs
+// of a few kinds, each kind with its attributes in the same order. A name is compared with
+// the parse's text where it lies, without measuring it first; the views stay valid while
+// the parse does.
+class Lookups {
+public:
+    Lookups() : attributes_(ClassCount()) {}
+
+    // FindElementClass of name; view is the name.
+    const ClassInfo* Class(const char* name, std::string_view& view)
+    {
+        for (const auto& [known, cls] : classes_)
+            if (known.data() && Same(known, name)) {
+                view = known;
+                return cls;
+            }
+        view = name;
+        const ClassInfo* cls = FindElementClass(view);
+        classes_[next_++ % std::size(classes_)] = {view, cls};
+        return cls;
+    }
+    // FindAttribute of the attribute named name, the k-th of an element of class cls.
+    const AttributeInfo* Attribute(const ClassInfo& cls, std::size_t k, const char* name, std::string_view& view)
+    {
+        auto& row = attributes_[static_cast<std::size_t>(cls.id)];
+        if (k < row.size() && Same(row[k].first, name)) {
+            view = row[k].first;
+            return row[k].second;
+        }
+        view = name;
+        const AttributeInfo* info = FindAttribute(cls, view.data(), view.size());
+        if (k < row.size()) row[k] = {view, info};
+        else row.emplace_back(view, info);
+        return info;
+    }
+
+private:
+    static bool Same(std::string_view known, const char* name)
+    {
+        for (std::size_t i = 0; i < known.size(); ++i)
+            if (name[i] != known[i]) return false;  // stops at the end of a shorter name
+        return name[known.size()] == '\0';
+    }
+    std::pair<std::string_view, const ClassInfo*> classes_[4]{};
+    std::size_t next_ = 0;
+    std::vector<std::vector<std::pair<std::string_view, const AttributeInfo*>>> attributes_;  // by class id, by place
+};
+
 // Builds the objects of one element and its subtree; null when an object cannot be made.
 Object* BuildTree(const pugi::xml_node& top, LoadReport& report, Built& built, bool& failed)
 {
@@ -202,6 +252,7 @@ Object* BuildTree(const pugi::xml_node& top, LoadReport& report, Built& built, b
     };
     Staggered<Named, decltype(insert)> index(insert);
     const char* const noValue = pugi::xml_node().value();  // what an element without a value gives
+    Lookups lookups;
     while (!work.empty()) {
         Item item = work.back();
         work.pop_back();
@@ -212,9 +263,9 @@ Object* BuildTree(const pugi::xml_node& top, LoadReport& report, Built& built, b
             if (node != top) node.parent().remove_child(node);
             continue;
         }
-        std::string_view name = node.name();
+        std::string_view name;
+        const ClassInfo* cls = lookups.Class(node.name(), name);
         std::uint32_t line = report.LineOf(node.offset_debug());
-        const ClassInfo* cls = FindElementClass(name);
         if (cls && cls->id == norix60::norixClassDocument && item.parent) cls = nullptr;
         Object* o = cls ? cls->create() : new internal::UnknownElement(std::string(name));
         if (!o) {
@@ -232,10 +283,11 @@ Object* BuildTree(const pugi::xml_node& top, LoadReport& report, Built& built, b
         std::size_t attributes = 0;
         for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) ++attributes;
         o->ReserveSlots(attributes);
+        std::size_t k = 0;
         for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
-            std::string_view an = a.name();
+            std::string_view an;
+            const AttributeInfo* ai = lookups.Attribute(info, k++, a.name(), an);
             std::string_view value = a.value();
-            const AttributeInfo* ai = FindAttribute(info, an.data(), an.size());
             AttributeSlot& slot = o->AppendSlot(ai);
             if (!ai) {
                 std::string kept;
