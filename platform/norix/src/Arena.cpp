@@ -17,7 +17,9 @@ namespace norix_api {
 namespace internal {
 
 namespace {
-thread_local Arena* t_current = nullptr;
+// Initial-exec: read straight from the thread's block, as every object a load makes asks
+// for it (the library is loaded with the program, or into the room the loader keeps).
+thread_local Arena* t_current __attribute__((tls_model("initial-exec"))) = nullptr;
 // Blocks double from a page up to this, so that a small document takes little and a
 // large one few blocks. The size of the parse tree's pages: those a load gives back as
 // it goes serve the document's next blocks.
@@ -48,30 +50,43 @@ struct Found {
     Arena* arena = nullptr;
     std::uint64_t removals = ~std::uint64_t(0);
 };
-thread_local Found t_found;
+thread_local Found t_found __attribute__((tls_model("initial-exec")));
 }  // namespace
 
 Arena* Arena::Of(const void* p)
+{
+    const void *begin, *end;
+    return Of(p, begin, end);
+}
+
+Arena* Arena::Of(const void* p, const void*& blockBegin, const void*& blockEnd)
 {
     const auto at = reinterpret_cast<std::uintptr_t>(p);
     Registry& registry = TheRegistry();
     if (registry.count.load(std::memory_order_acquire) == 0) return nullptr;
     const std::uint64_t removals = registry.removals.load(std::memory_order_acquire);
-    if (t_found.removals == removals && at >= t_found.begin && at < t_found.end) return t_found.arena;
-    std::lock_guard<std::mutex> lock(registry.mutex);
-    auto it = registry.blocks.upper_bound(at);
-    if (it == registry.blocks.begin()) return nullptr;
-    --it;
-    if (at >= it->second.first) return nullptr;
-    t_found = Found{it->first, it->second.first, it->second.second, registry.removals.load(std::memory_order_relaxed)};
-    return t_found.arena;
+    Found& found = t_found;
+    if (found.removals != removals || at < found.begin || at >= found.end) {
+        std::lock_guard<std::mutex> lock(registry.mutex);
+        auto it = registry.blocks.upper_bound(at);
+        if (it == registry.blocks.begin()) return nullptr;
+        --it;
+        if (at >= it->second.first) return nullptr;
+        found = Found{it->first, it->second.first, it->second.second, registry.removals.load(std::memory_order_relaxed)};
+    }
+    blockBegin = reinterpret_cast<const void*>(found.begin);
+    blockEnd = reinterpret_cast<const void*>(found.end);
+    return found.arena;
 }
 
 bool Arena::OwnsOlder(const char* p) const
 {
+    if (p >= found_.first && p < found_.second) return true;
     auto it = std::upper_bound(ranges_.begin(), ranges_.end(), p,
                                [](const char* q, const std::pair<const char*, const char*>& r) { return q < r.first; });
-    return it != ranges_.begin() && p < std::prev(it)->second;
+    if (it == ranges_.begin() || p >= std::prev(it)->second) return false;
+    found_ = *std::prev(it);
+    return true;
 }
 
 bool Arena::Grow(std::size_t size)

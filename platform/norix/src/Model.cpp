@@ -5,8 +5,9 @@
 #include <cstring>
 #include <mutex>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
+
+#include <absl/container/flat_hash_map.h>
 
 #include "ModelSupport.h"
 #include "ObjectInternal.h"
@@ -214,9 +215,12 @@ const ClassInfo kObjectClass{"Object", "", 0, nullptr, nullptr, nullptr};
 
 struct Registry {
     std::vector<const ClassInfo*> byId;
-    std::unordered_map<std::string_view, const ClassInfo*> byName;
-    std::unordered_map<std::string_view, const ClassInfo*> byElement;
-    std::vector<std::unordered_map<std::string_view, const AttributeInfo*>> attributes;  // by class id
+    // Flat tables: a load asks for the class of every element and each of its attributes.
+    template <class T>
+    using ByText = absl::flat_hash_map<std::string_view, T, internal::TextHasher>;
+    ByText<const ClassInfo*> byName;
+    ByText<const ClassInfo*> byElement;
+    std::vector<ByText<const AttributeInfo*>> attributes;  // by class id
     std::vector<unsigned char> isA;                                                       // [id * n + base]
     std::size_t n = 0;
 

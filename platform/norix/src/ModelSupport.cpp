@@ -286,6 +286,62 @@ bool ReadMove(std::string_view text, double* move)
     return true;
 }
 
+namespace {
+// One number of a move as the digits of a short decimal and its places, when its text is
+// the one the shortest form of that decimal's double takes (as MoveText writes it):
+// "-"? the integer part without leading zeros, a fraction without trailing zeros, fixed
+// where that is not longer than the number in scientific form.
+bool ReadShortDecimal(std::string_view text, int& digits, int& places)
+{
+    const bool negative = !text.empty() && text[0] == '-';
+    std::size_t i = negative ? 1 : 0;
+    const std::size_t n = text.size();
+    if (i == n || text[i] < '0' || text[i] > '9' || (text[i] == '0' && i + 1 < n && text[i + 1] != '.')) return false;
+    int m = 0;
+    std::size_t significant = 0;  // digits from the first one not 0
+    std::size_t lastNonZero = 0;  // of those, up to the last one not 0
+    std::size_t point = n;
+    for (; i < n; ++i) {
+        const char c = text[i];
+        if (c == '.') {
+            if (point != n) return false;
+            point = i;
+            continue;
+        }
+        if (c < '0' || c > '9') return false;
+        m = 10 * m + (c - '0');
+        if (m > kLargestShortDigits) return false;
+        if (m != 0) ++significant;
+        if (c != '0') lastNonZero = significant;
+    }
+    const std::size_t fraction = point == n ? 0 : n - point - 1;
+    if (point != n && (fraction == 0 || text[n - 1] == '0')) return false;
+    if (fraction > kMostShortPlaces || (negative && m == 0)) return false;
+    if (m != 0) {
+        // The scientific form: the digits up to the last one not 0, a point after the
+        // first one when there are more, and an exponent of a sign and two digits.
+        const std::size_t scientific = (negative ? 1 : 0) + lastNonZero + (lastNonZero > 1 ? 1 : 0) + 4;
+        if (n > scientific) return false;
+    }
+    digits = negative ? -m : m;
+    places = static_cast<int>(fraction);
+    return true;
+}
+}  // namespace
+
+bool ReadShortMove(std::string_view text, int* digits, int* places)
+{
+    if (text.size() <= kMoveStart.size() + kMoveEnd.size() || !text.starts_with(kMoveStart) || !text.ends_with(kMoveEnd))
+        return false;
+    std::string_view rest = text.substr(kMoveStart.size(), text.size() - kMoveStart.size() - kMoveEnd.size());
+    for (std::size_t k = 0; k < 3; ++k) {
+        const std::size_t end = k < 2 ? rest.find(' ') : rest.size();
+        if (end == std::string_view::npos || !ReadShortDecimal(rest.substr(0, end), digits[k], places[k])) return false;
+        rest.remove_prefix(k < 2 ? end + 1 : end);
+    }
+    return true;
+}
+
 std::string MoveText(const double* move)
 {
     double matrix[16];
@@ -590,6 +646,12 @@ std::size_t CountRefs(std::string_view text, bool list)
 
 void ParseRefs(std::string_view text, bool list, RefList& items)
 {
+    if (list) items.reserve(items.size() + CountRefs(text, list));
+    ParseRefsInto(text, list, items);
+}
+
+void ParseRefsInto(std::string_view text, bool list, RefList& items)
+{
     if (!list) {
         RefItem item;
         item.text = text;
@@ -597,7 +659,6 @@ void ParseRefs(std::string_view text, bool list, RefList& items)
         return;
     }
     std::size_t i = 0, n = text.size();
-    items.reserve(items.size() + CountRefs(text, list));
     while (i < n) {
         while (i < n && IsRefSeparator(text[i])) ++i;
         std::size_t b = i;

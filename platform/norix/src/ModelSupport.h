@@ -41,6 +41,13 @@ bool IsMove(const double* matrix);
 void MoveMatrix(const double* move, double* matrix);
 bool ReadMove(std::string_view text, double* move);
 std::string MoveText(const double* move);
+// The same for a move whose three numbers are each a short decimal, digits / 10^places
+// (|digits| up to kLargestShortDigits, places up to kMostShortPlaces), read without going
+// through doubles: true exactly when ReadMove takes the text and its numbers are those.
+// False for any other text, which ReadMove then decides.
+constexpr int kLargestShortDigits = (1 << 14) - 1;
+constexpr int kMostShortPlaces = 7;
+bool ReadShortMove(std::string_view text, int* digits, int* places);
 std::string FormatInts(const int* values, std::size_t count);
 std::string FormatVector(const Vector& v);
 // Whether text reads as a value of the attribute's kind.
@@ -92,6 +99,8 @@ Result ResolveItem(const Object* from, const RefItem& item, Handle& handle);
 Result OpenExternalDocument(const Object* from, const std::string& file, Object*& document);
 // Splits a URI list attribute's text into items; how many items it makes of text.
 void ParseRefs(std::string_view text, bool list, RefList& items);
+// The same into items that have room for them (CountRefs more).
+void ParseRefsInto(std::string_view text, bool list, RefList& items);
 std::size_t CountRefs(std::string_view text, bool list);
 
 // Elements.

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <new>
@@ -305,7 +306,8 @@ void* Object::Allocate(std::size_t size, ClassId id) noexcept
 namespace {
 // Gives back the memory of the objects a teardown destroyed: an arena's references in
 // one step per run of objects from it, so that a loaded document's end costs no atomic
-// operation per object.
+// operation per object. Objects made one after the other lie in one block: the one found
+// last is asked first. It stays while its arena has references here to give back.
 class Releases {
 public:
     Releases() = default;
@@ -314,12 +316,20 @@ public:
     ~Releases() { Flush(); }
     void Add(void* object)
     {
-        internal::Arena* arena = internal::Arena::Of(object);
+        const auto at = reinterpret_cast<std::uintptr_t>(object);
+        if (arena_ && at >= blockBegin_ && at < blockEnd_) {
+            ++count_;
+            return;
+        }
+        const void *begin, *end;
+        internal::Arena* arena = internal::Arena::Of(object, begin, end);
         if (!arena) return Allocator::deallocate(object);
         if (arena != arena_) {
             Flush();
             arena_ = arena;
         }
+        blockBegin_ = reinterpret_cast<std::uintptr_t>(begin);
+        blockEnd_ = reinterpret_cast<std::uintptr_t>(end);
         ++count_;
     }
 
@@ -331,6 +341,8 @@ private:
         count_ = 0;
     }
     internal::Arena* arena_ = nullptr;
+    std::uintptr_t blockBegin_ = 0;
+    std::uintptr_t blockEnd_ = 0;
     std::size_t count_ = 0;
 };
 }  // namespace
@@ -784,15 +796,36 @@ void ReadMoveBytes(std::string_view bytes, double* move)
         move[k] = m / kShifts[field & 7];
     }
 }
+
+// The packed bytes of a move whose numbers are short decimals, straight from their digits:
+// what PackMove makes of their doubles.
+std::string_view PackShortMove(const int* digits, const int* places, char (&packed)[kPackedMove])
+{
+    static_assert(model::kLargestShortDigits == kLargestShifted && model::kMostShortPlaces + 1 == std::size(kShifts));
+    std::uint64_t bits = 0;
+    for (int k = 0; k < 3; ++k)
+        bits |= ((static_cast<std::uint64_t>(digits[k]) & 0x7fff) << 3 | static_cast<std::uint64_t>(places[k])) << (18 * k);
+    for (std::size_t i = 0; i < kPackedMove; ++i) packed[i] = static_cast<char>(bits >> (8 * i));
+    return std::string_view(packed, kPackedMove);
+}
 }  // namespace
 
 void Object::SetContentText(std::string_view text)
 {
-    // Transforms are nearly all pure moves: three numbers take less than their text.
-    double move[3];
-    const bool isMove = model::ReadMove(text, move);
+    // Transforms are nearly all pure moves: three numbers take less than their text. A
+    // plant's are short decimals, packed from their digits without a double in between
+    // while the numbers read as their digits do (under round-to-nearest: another mode may
+    // read a text as another double, as the general path does).
     char packed[kPackedMove];
-    SetLoadedText(content_, isMove ? MoveBytes(move, packed) : text);
+    int digits[3], places[3];
+    bool isMove = std::fegetround() == FE_TONEAREST && model::ReadShortMove(text, digits, places);
+    if (isMove) {
+        SetLoadedText(content_, PackShortMove(digits, places, packed));
+    } else {
+        double move[3];
+        isMove = model::ReadMove(text, move);
+        SetLoadedText(content_, isMove ? MoveBytes(move, packed) : text);
+    }
     SetContentFlags(true, isMove);
 }
 

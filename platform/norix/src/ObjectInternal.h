@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,7 +15,6 @@
 #include <utility>
 #include <vector>
 
-#include <absl/hash/hash.h>
 #include <absl/numeric/int128.h>
 
 #include "norix_api/Object.h"
@@ -23,7 +23,51 @@ namespace norix_api {
 
 namespace internal {
 class Arena;
+
+// A hash of a text as short as most ids and names are: its bytes read eight at a time and
+// mixed by a multiplication, so that a short one costs a few instructions and every bit of
+// the result depends on every byte.
+inline std::uint64_t Mix(std::uint64_t a, std::uint64_t b)
+{
+    const absl::uint128 product = absl::uint128(a) * b;
+    return absl::Uint128Low64(product) ^ absl::Uint128High64(product);
 }
+inline std::size_t HashText(std::string_view text)
+{
+    constexpr std::uint64_t k0 = 0xa0761d6478bd642full, k1 = 0xe7037ed1a0b428dbull, k2 = 0x8ebc6af09c88c6e3ull;
+    auto eight = [](const char* p) {
+        std::uint64_t v;
+        std::memcpy(&v, p, 8);
+        return v;
+    };
+    auto four = [](const char* p) {
+        std::uint32_t v;
+        std::memcpy(&v, p, 4);
+        return std::uint64_t(v);
+    };
+    const char* p = text.data();
+    std::size_t n = text.size();
+    std::uint64_t seed = k0 ^ Mix(n ^ k1, k2);
+    std::uint64_t a = 0, b = 0;
+    if (n > 16) {
+        for (; n > 16; p += 16, n -= 16) seed = Mix(eight(p) ^ k1, eight(p + 8) ^ seed);
+        a = eight(p + n - 16);  // the last sixteen bytes, some of them mixed already
+        b = eight(p + n - 8);
+    } else if (n >= 8) {
+        a = eight(p);
+        b = eight(p + n - 8);
+    } else if (n >= 4) {
+        a = four(p) << 32 | four(p + n - 4);
+    } else if (n > 0) {
+        a = std::uint64_t(static_cast<unsigned char>(p[0])) << 16 | std::uint64_t(static_cast<unsigned char>(p[n / 2])) << 8 |
+            static_cast<unsigned char>(p[n - 1]);
+    }
+    return Mix(k1 ^ text.size(), Mix(a ^ k1, b ^ seed));
+}
+struct TextHasher {
+    std::size_t operator()(std::string_view text) const { return HashText(text); }
+};
+}  // namespace internal
 
 struct Object::Anchor {
 private:
@@ -118,7 +162,7 @@ public:
         std::string_view id;
         std::size_t hash;
     };
-    static Key KeyOf(std::string_view id) { return {id, absl::Hash<std::string_view>()(id)}; }
+    static Key KeyOf(std::string_view id) { return {id, internal::HashText(id)}; }
     void Prefetch(const Key& key) const
     {
         if (capacity_) __builtin_prefetch(&slots_[Home(key.hash)]);
@@ -261,6 +305,8 @@ public:
     static void SetCurrent(Arena* arena);
     // The arena whose blocks hold p, or null (memory of its own allocation).
     static Arena* Of(const void* p);
+    // The same, with the bounds of the block that holds p when there is one.
+    static Arena* Of(const void* p, const void*& blockBegin, const void*& blockEnd);
     // True when p lies in one of this arena's blocks; asked of the thread's current arena
     // about the objects it is filling, which lie in its newest blocks.
     bool Owns(const void* p) const
@@ -312,6 +358,9 @@ private:
     char* next_ = nullptr;
     char* end_ = nullptr;      // of the newest block
     std::size_t blockSize_ = 4096;
+    // The older block found last: a load's references lead mostly to a few blocks, or to
+    // one after the other. Only the thread filling the arena asks.
+    mutable std::pair<const char*, const char*> found_{nullptr, nullptr};
     // Every block's first and last byte but one, by address.
     std::vector<std::pair<const char*, const char*>> ranges_;
 };

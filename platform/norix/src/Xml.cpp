@@ -2,22 +2,29 @@
 // references that lead into other PLM XML files.
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <new>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <pugixml.hpp>
 
 #include <sys/mman.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "ModelSupport.h"
 #include "ObjectInternal.h"
@@ -33,15 +40,35 @@ constexpr const char* kNamespace = "http://www.plmxml.org/Schemas/PLMXMLSchema";
 constexpr std::size_t kMaxMessages = 100;  // per kind of message in one load
 
 // Where each line of a load's bytes starts, in four bytes a line while the bytes are
-// shorter than 4 GiB (a large document has a line per element).
+// shorter than 4 GiB (a large document has a line per element); and, found in the same
+// pass, how many id attributes there are (at least those written as most are), so that
+// the id index is made at its size once (one more is still indexed, by growing).
 class LineStarts {
 public:
     LineStarts(const char* begin, const char* end) : wide_(std::size_t(end - begin) > UINT32_MAX)
     {
         Push(0);
-        for (const char* p = begin; p < end && (p = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)))); ++p)
-            Push(std::size_t(p - begin) + 1);
+        auto at = [&](const char* p) {
+            if (*p == '\n') return Push(std::size_t(p - begin) + 1);
+            if (p - begin < 3 || p[-2] != 'i' || p[-1] != 'd') return;
+            const char before = p[-3];
+            if (before == ' ' || before == '\t' || before == '\n' || before == '\r') ++ids_;
+        };
+        const char* p = begin;
+#if defined(__SSE2__)
+        // Sixteen bytes a step: the line ends and the '=' of attributes are a few in a hundred.
+        const __m128i newline = _mm_set1_epi8('\n'), equals = _mm_set1_epi8('=');
+        for (; end - p >= 16; p += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            auto found = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, newline), _mm_cmpeq_epi8(bytes, equals))));
+            for (; found; found &= found - 1) at(p + std::countr_zero(found));
+        }
+#endif
+        for (; p < end; ++p)
+            if (*p == '\n' || *p == '=') at(p);
     }
+    std::size_t Ids() const { return ids_; }
     std::size_t Size() const { return wide_ ? wideStarts_.size() : starts_.size(); }
     std::size_t operator[](std::size_t i) const { return wide_ ? wideStarts_[i] : starts_[i]; }
     // The number of lines that start at or before offset.
@@ -54,6 +81,7 @@ public:
 private:
     void Push(std::size_t start) { wide_ ? wideStarts_.push_back(start) : starts_.push_back(static_cast<std::uint32_t>(start)); }
     bool wide_;
+    std::size_t ids_ = 0;
     std::vector<std::uint32_t> starts_;
     std::vector<std::size_t> wideStarts_;
 };
@@ -156,6 +184,54 @@ struct Built {
     IdIndex ids;
 };
 
+// What the elements before asked of the model: a large document's elements come in runs
+// of a few kinds, each kind with its attributes in the same order. A name is compared with
+// the parse's text where it lies, without measuring it first; the views stay valid while
+// the parse does.
+class Lookups {
+public:
+    Lookups() : attributes_(ClassCount()) {}
+
+    // FindElementClass of name; view is the name.
+    const ClassInfo* Class(const char* name, std::string_view& view)
+    {
+        for (const auto& [known, cls] : classes_)
+            if (known.data() && Same(known, name)) {
+                view = known;
+                return cls;
+            }
+        view = name;
+        const ClassInfo* cls = FindElementClass(view);
+        classes_[next_++ % std::size(classes_)] = {view, cls};
+        return cls;
+    }
+    // FindAttribute of the attribute named name, the k-th of an element of class cls.
+    const AttributeInfo* Attribute(const ClassInfo& cls, std::size_t k, const char* name, std::string_view& view)
+    {
+        auto& row = attributes_[static_cast<std::size_t>(cls.id)];
+        if (k < row.size() && Same(row[k].first, name)) {
+            view = row[k].first;
+            return row[k].second;
+        }
+        view = name;
+        const AttributeInfo* info = FindAttribute(cls, view.data(), view.size());
+        if (k < row.size()) row[k] = {view, info};
+        else row.emplace_back(view, info);
+        return info;
+    }
+
+private:
+    static bool Same(std::string_view known, const char* name)
+    {
+        for (std::size_t i = 0; i < known.size(); ++i)
+            if (name[i] != known[i]) return false;  // stops at the end of a shorter name
+        return name[known.size()] == '\0';
+    }
+    std::pair<std::string_view, const ClassInfo*> classes_[4]{};
+    std::size_t next_ = 0;
+    std::vector<std::vector<std::pair<std::string_view, const AttributeInfo*>>> attributes_;  // by class id, by place
+};
+
 // Builds the objects of one element and its subtree; null when an object cannot be made.
 Object* BuildTree(const pugi::xml_node& top, LoadReport& report, Built& built, bool& failed)
 {
@@ -175,6 +251,8 @@ Object* BuildTree(const pugi::xml_node& top, LoadReport& report, Built& built, b
         if (Object* holder = built.ids.Insert(n.object, n.key); holder != n.object) built.duplicateIds.emplace_back(n.object, holder);
     };
     Staggered<Named, decltype(insert)> index(insert);
+    const char* const noValue = pugi::xml_node().value();  // what an element without a value gives
+    Lookups lookups;
     while (!work.empty()) {
         Item item = work.back();
         work.pop_back();
@@ -185,9 +263,9 @@ Object* BuildTree(const pugi::xml_node& top, LoadReport& report, Built& built, b
             if (node != top) node.parent().remove_child(node);
             continue;
         }
-        std::string_view name = node.name();
+        std::string_view name;
+        const ClassInfo* cls = lookups.Class(node.name(), name);
         std::uint32_t line = report.LineOf(node.offset_debug());
-        const ClassInfo* cls = FindElementClass(name);
         if (cls && cls->id == norix60::norixClassDocument && item.parent) cls = nullptr;
         Object* o = cls ? cls->create() : new internal::UnknownElement(std::string(name));
         if (!o) {
@@ -205,10 +283,11 @@ Object* BuildTree(const pugi::xml_node& top, LoadReport& report, Built& built, b
         std::size_t attributes = 0;
         for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) ++attributes;
         o->ReserveSlots(attributes);
+        std::size_t k = 0;
         for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
-            std::string_view an = a.name();
+            std::string_view an;
+            const AttributeInfo* ai = lookups.Attribute(info, k++, a.name(), an);
             std::string_view value = a.value();
-            const AttributeInfo* ai = FindAttribute(info, an.data(), an.size());
             AttributeSlot& slot = o->AppendSlot(ai);
             if (!ai) {
                 std::string kept;
@@ -223,7 +302,7 @@ Object* BuildTree(const pugi::xml_node& top, LoadReport& report, Built& built, b
                 refs = true;
                 const bool list = ai->kind == AttributeKind::URIs;
                 o->StartLoadedRefs(slot.refs, model::CountRefs(value, list));
-                model::ParseRefs(value, list, slot.refs);
+                model::ParseRefsInto(value, list, slot.refs);
             } else {
                 o->SetLoadedText(slot.text, value);
                 if (!model::ValidText(*ai, value))
@@ -238,10 +317,16 @@ Object* BuildTree(const pugi::xml_node& top, LoadReport& report, Built& built, b
             built.ids.Prefetch(key);
             index.Push(Named{o, key});
         }
-        // The content as the parse tree holds it, joined only when it comes in pieces.
+        // The content as the parse tree holds it, joined only when it comes in pieces. Its
+        // first piece, when the element's text comes before its elements, is the element's
+        // value (even an empty one, which a text of "&#0;" is); the rest are its children.
         std::string_view content;
         std::string joined;
         std::size_t pieces = 0;
+        if (const char* embedded = node.value(); embedded != noValue) {
+            content = embedded;
+            pieces = 1;
+        }
         work.push_back(Item{node, nullptr, true});
         std::size_t firstChild = work.size();
         for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
@@ -266,6 +351,12 @@ Object* BuildTree(const pugi::xml_node& top, LoadReport& report, Built& built, b
     return root;
 }
 
+#ifdef MAP_POPULATE
+constexpr int kPopulate = MAP_POPULATE;
+#else
+constexpr int kPopulate = 0;
+#endif
+
 // The bytes of one load, in pages of their own: the system has them back when the load
 // ends, instead of the allocator keeping them beside the document they became.
 class LoadBytes {
@@ -273,7 +364,8 @@ public:
     explicit LoadBytes(std::size_t size) : size_(size)
     {
         if (size_ == 0) return;
-        void* pages = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        // Made present at once: the read fills every page, which would otherwise fault one by one.
+        void* pages = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | kPopulate, -1, 0);
         if (pages == MAP_FAILED) throw std::bad_alloc();
         data_ = static_cast<char*>(pages);
     }
@@ -300,18 +392,12 @@ Result LoadImpl(LoadBytes& buffer, const String& fileName, norix60::Document** d
     const char* const begin = buffer.data();
     const char* const end = begin + buffer.size();  // an empty buffer has no data: nothing is searched
     const LineStarts lineStarts(begin, end);
-    // Id attributes (at least those written as most are), so that the id index is made at
-    // its size once; one more is still indexed, by growing.
-    std::size_t ids = 0;
-    for (const char* p = begin; p < end && (p = static_cast<const char*>(std::memchr(p, '=', std::size_t(end - p)))); ++p) {
-        if (p - begin < 3 || p[-2] != 'i' || p[-1] != 'd') continue;
-        const char before = p[-3];
-        if (before == ' ' || before == '\t' || before == '\n' || before == '\r') ++ids;
-    }
     LoadReport report(file, lineStarts);
 
     pugi::xml_document xml;
-    unsigned options = pugi::parse_default & ~pugi::parse_wconv_attribute;
+    // An element's text that comes first is its value, not a node of its own: a large
+    // document's transforms need no node for their numbers.
+    unsigned options = (pugi::parse_default & ~pugi::parse_wconv_attribute) | pugi::parse_embed_pcdata;
     pugi::xml_parse_result parsed = xml.load_buffer_inplace(buffer.data(), buffer.size(), options, pugi::encoding_auto);
     if (!parsed) {
         report.Add(kErrorXml, 3, report.LineOf(parsed.offset), std::string("not well-formed XML: ") + parsed.description());
@@ -331,7 +417,7 @@ Result LoadImpl(LoadBytes& buffer, const String& fileName, norix60::Document** d
     }
 
     Built built;
-    built.ids.Reserve(ids);
+    built.ids.Reserve(lineStarts.Ids());
     // The document's objects and texts in one arena, given back with the document.
     ArenaScope arena;
     bool failed = false;
