@@ -144,6 +144,13 @@ char* PutDouble(char* at, double value)
         std::string_view word = std::isnan(value) ? "NaN" : (value > 0 ? "INF" : "-INF");
         return std::copy(word.begin(), word.end(), at);
     }
+    // A whole number under 100000 is its digits in the shortest form too (the exponent form
+    // is never shorter there), and far cheaper to write: transforms are full of them.
+    if (value > -1e5 && value < 1e5) {
+        const int whole = static_cast<int>(value);
+        if (static_cast<double>(whole) == value && (whole != 0 || !std::signbit(value)))
+            return std::to_chars(at, at + kDoubleChars, whole).ptr;
+    }
     return std::to_chars(at, at + kDoubleChars, value).ptr;
 }
 
@@ -286,11 +293,24 @@ bool ReadMove(std::string_view text, double* move)
     return true;
 }
 
+void PutMoveText(const double* move, std::string& out)
+{
+    // The matrix's other numbers are exactly one and zero: their text is always the same.
+    char text[kMoveStart.size() + 3 * (kDoubleChars + 1) + kMoveEnd.size()];
+    char* at = std::copy(kMoveStart.begin(), kMoveStart.end(), text);
+    for (std::size_t k = 0; k < 3; ++k) {
+        if (k) *at++ = ' ';
+        at = PutDouble(at, move[k]);
+    }
+    at = std::copy(kMoveEnd.begin(), kMoveEnd.end(), at);
+    out.assign(text, static_cast<std::size_t>(at - text));
+}
+
 std::string MoveText(const double* move)
 {
-    double matrix[16];
-    MoveMatrix(move, matrix);
-    return FormatDoubles(matrix, 16);
+    std::string text;
+    PutMoveText(move, text);
+    return text;
 }
 
 std::string FormatInts(const int* values, std::size_t count)

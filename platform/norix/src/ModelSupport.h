@@ -41,6 +41,8 @@ bool IsMove(const double* matrix);
 void MoveMatrix(const double* move, double* matrix);
 bool ReadMove(std::string_view text, double* move);
 std::string MoveText(const double* move);
+// The same into out, whose block is kept when it is large enough.
+void PutMoveText(const double* move, std::string& out);
 std::string FormatInts(const int* values, std::size_t count);
 std::string FormatVector(const Vector& v);
 // Whether text reads as a value of the attribute's kind.

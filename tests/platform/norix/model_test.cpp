@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <charconv>
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
@@ -522,6 +523,30 @@ TEST(Building, NumberListsKeepTheirLongestNumbersWhole)
         if (std::isnan(numbers[i])) continue;
         EXPECT_EQ(std::bit_cast<std::uint64_t>(back[i]), std::bit_cast<std::uint64_t>(numbers[i])) << i;
     }
+}
+
+TEST(Building, WholeNumbersSaveInTheShortestFormThatReadsBack)
+{
+    // Every whole number around the point where the exponent form becomes the shorter,
+    // and the values next to whole ones, as the C++ library writes them.
+    Array<double> numbers;
+    std::vector<double>& values = numbers.Items();
+    for (int i = -100001; i <= 100001; ++i) values.push_back(i);
+    for (double v : {-0.0, 0.5, -0.5, 99999.5, 1e5, -1e5, 1e6, 2147483648.0, -2147483649.0, 1e300})
+        values.push_back(v);
+    for (double v : {0.0, 1.0, 99999.0, -99999.0, 1e5})
+        for (double to : {-1e300, 1e300}) values.push_back(std::nextafter(v, to));
+    std::string expected;
+    for (double v : values) {
+        char text[32];
+        if (!expected.empty()) expected += ' ';
+        expected.append(text, std::to_chars(text, text + sizeof text, v).ptr);
+    }
+    auto doc = std::make_unique<Document>();
+    auto* t = new Transform(doc->AddProductDef());
+    ASSERT_TRUE(t->SetContent(numbers).Ok());
+    std::string scratch;
+    EXPECT_TRUE(t->ContentText(scratch) == expected);
 }
 
 TEST(Building, TransformsSaveAsLoadedWhateverTheRoundingMode)
