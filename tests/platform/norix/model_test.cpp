@@ -926,6 +926,48 @@ TEST(Building, SavedTextsEscapeExactlyTheBytesThatNeedIt)
         EXPECT_NE(saved.find(" name=\"" + c.attribute + "\">"), std::string::npos) << saved;
         EXPECT_NE(saved.find(">" + c.content + "</Ann3DTextItem>"), std::string::npos) << saved;
     }
+    // Every byte at every place of a block of sixteen and next to one, in runs the save
+    // looks at by blocks.
+    {
+        Document doc;
+        std::vector<std::pair<std::string, std::string>> expected;  // attribute, content
+        for (int b = 1; b < 128; ++b)
+            for (std::size_t at : {0, 1, 15, 16, 17, 31, 32, 38}) {
+                std::string text(39, 'x');
+                text[at] = static_cast<char>(b);
+                auto escaped = [&](bool attribute) {
+                    const char c = static_cast<char>(b);
+                    std::string e = text.substr(0, at);
+                    if (c == '&') e += "&amp;";
+                    else if (c == '<') e += "&lt;";
+                    else if (c == '>') e += "&gt;";
+                    else if (c == '"' && attribute) e += "&quot;";
+                    else if (b < 32 && (attribute || (c != '\t' && c != '\n'))) e += "&#" + std::to_string(b) + ";";
+                    else e += c;
+                    return e + text.substr(at + 1);
+                };
+                auto* view = new ProductRevisionView(&doc);
+                ASSERT_TRUE(view->SetName(String(text)).Ok());
+                ASSERT_TRUE((new Ann3DTextItem(view))->SetContent(String(text)).Ok());
+                expected.emplace_back(escaped(true), escaped(false));
+            }
+        // UTF-8 across the blocks' ends.
+        const std::string wide = std::string(15, 'x') + "\xc3\xa9" + std::string(13, 'y') + "\xf0\x9f\x98\x80&";
+        auto* view = new ProductRevisionView(&doc);
+        ASSERT_TRUE(view->SetName(String(wide)).Ok());
+        ASSERT_TRUE((new Ann3DTextItem(view))->SetContent(String(wide)).Ok());
+        const std::string wideEscaped = wide.substr(0, wide.size() - 1) + "&amp;";
+        expected.emplace_back(wideEscaped, wideEscaped);
+        const std::string saved = Save(doc);
+        std::size_t from = 0;
+        for (const auto& [attribute, content] : expected) {
+            const std::size_t a = saved.find(" name=\"" + attribute + "\">", from);
+            ASSERT_NE(a, std::string::npos) << attribute;
+            const std::size_t c = saved.find(">" + content + "</Ann3DTextItem>", a);
+            ASSERT_NE(c, std::string::npos) << content;
+            from = c;
+        }
+    }
     // Longer than the buffer, with references on both sides of its pieces' ends.
     std::string longText, longSaved;
     for (int i = 0; longText.size() < (std::size_t(3) << 20); ++i) {
