@@ -573,6 +573,37 @@ TEST(Building, TransformsSaveAsLoadedWhateverTheRoundingMode)
     }
 }
 
+TEST(Building, MovesOfEveryNumberFormSaveAsTheyWereLoaded)
+{
+    // A translation's number as the C++ library writes it and in the forms close to it: each
+    // must save as it was loaded, whether the load kept it as three numbers or as text.
+    std::vector<std::string> numbers = {"0.0", "00.1", ".5", "5.", "+5", "1e2", "1E2", "0.10", "-0", "1.50", "01",
+                                        "0.000", "-.5", "1..2", "1.2.3", "--1", "0x10"};
+    for (const std::string digits : {"1", "12", "105", "1001", "123456789012345", "1234567890123456",
+                                     "12345678901234567", "999999999999999", "3", "30"})
+        for (int point = -20; point <= 20; ++point) {
+            std::string text;
+            if (point <= 0) text = "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
+            else if (static_cast<std::size_t>(point) >= digits.size())
+                text = digits + std::string(static_cast<std::size_t>(point) - digits.size(), '0');
+            else text = digits.substr(0, static_cast<std::size_t>(point)) + "." + digits.substr(static_cast<std::size_t>(point));
+            double value = 0;
+            std::from_chars(text.data(), text.data() + text.size(), value);
+            char shortest[32];
+            for (const std::string& form : {text, std::string(shortest, std::to_chars(shortest, shortest + 32, value).ptr)})
+                for (const char* sign : {"", "-"}) numbers.push_back(sign + form);
+        }
+    const std::string identity = "1 0 0 0 0 1 0 0 0 0 1 0 ";
+    std::string body = "<ProductDef id=\"pd\">\n";
+    for (const std::string& n : numbers) body += "<Transform>" + identity + n + " 0 " + n + " 1</Transform>\n";
+    body += "</ProductDef>\n";
+    Loaded l = Load(Doc(body));
+    ASSERT_NE(l.doc, nullptr) << Messages(l.result);
+    const std::string saved = Save(*l.doc);
+    for (const std::string& n : numbers)
+        EXPECT_NE(saved.find("<Transform>" + identity + n + " 0 " + n + " 1</Transform>"), std::string::npos) << n;
+}
+
 TEST(Building, TransformsComeBackBitForBitThroughLoadAndSave)
 {
     // Pure moves and their near misses: each must read and save as its text does when
