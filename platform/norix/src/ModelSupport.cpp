@@ -144,6 +144,13 @@ char* PutDouble(char* at, double value)
         std::string_view word = std::isnan(value) ? "NaN" : (value > 0 ? "INF" : "-INF");
         return std::copy(word.begin(), word.end(), at);
     }
+    // A whole number under 100000 is its digits in the shortest form too (the exponent form
+    // is never shorter there), and far cheaper to write: transforms are full of them.
+    if (value > -1e5 && value < 1e5) {
+        const int whole = static_cast<int>(value);
+        if (static_cast<double>(whole) == value && (whole != 0 || !std::signbit(value)))
+            return std::to_chars(at, at + kDoubleChars, whole).ptr;
+    }
     return std::to_chars(at, at + kDoubleChars, value).ptr;
 }
 
@@ -268,6 +275,50 @@ void MoveMatrix(const double* move, double* matrix)
     std::copy(move, move + 3, matrix + kMoveAt);
 }
 
+namespace {
+
+// Whether a number's text is, without writing it, known to be the shortest form PutDouble
+// writes for the double it reads as: a plain decimal (no sign but a minus, no leading or
+// trailing zeros) of at most 15 significant digits, and at most 15 before its point, reads
+// as a double whose shortest form has exactly those digits, and the plain form is written
+// when it is no longer than the exponent form. False says nothing: the number must then be written to be compared.
+bool KnownShortest(std::string_view t)
+{
+    const std::size_t sign = !t.empty() && t[0] == '-' ? 1 : 0;
+    auto digit = [&](std::size_t i) { return i < t.size() && t[i] >= '0' && t[i] <= '9'; };
+    std::size_t i = sign;
+    while (digit(i)) ++i;
+    const std::size_t whole = i - sign;
+    if (whole == 0 || (whole > 1 && t[sign] == '0')) return false;
+    std::size_t fraction = 0;
+    if (i < t.size()) {
+        if (t[i] != '.') return false;
+        for (++i; digit(i); ++i) ++fraction;
+        if (i != t.size() || fraction == 0 || t.back() == '0') return false;
+    }
+    std::size_t significant = 0;
+    int exponent = 0;  // of the first significant digit
+    if (t[sign] != '0') {
+        significant = whole + fraction;
+        if (fraction == 0)
+            while (t[sign + significant - 1] == '0') --significant;
+        exponent = static_cast<int>(whole) - 1;
+    } else {
+        if (fraction == 0) return false;
+        std::size_t zeros = 0;
+        while (t[sign + 2 + zeros] == '0') ++zeros;
+        significant = fraction - zeros;
+        exponent = -static_cast<int>(zeros) - 1;
+    }
+    // A whole number is written exactly, and only those below 2^53 are all the zeros they show.
+    if (significant > 15 || whole > 15) return false;
+    const int magnitude = exponent < 0 ? -exponent : exponent;
+    const std::size_t exponentForm = significant + (significant > 1 ? 1 : 0) + 2 + (magnitude >= 100 ? 3 : 2);
+    return t.size() - sign <= exponentForm;
+}
+
+}  // namespace
+
 bool ReadMove(std::string_view text, double* move)
 {
     if (text.size() <= kMoveStart.size() + kMoveEnd.size() || !text.starts_with(kMoveStart) || !text.ends_with(kMoveEnd))
@@ -277,8 +328,9 @@ bool ReadMove(std::string_view text, double* move)
         const std::size_t end = k < 2 ? rest.find(' ') : rest.size();
         if (end == std::string_view::npos) return false;
         const std::string_view number = rest.substr(0, end);
+        if (!ParseDouble(number, move[k]) || !std::isfinite(move[k])) return false;
         char shortest[kDoubleChars];
-        if (!ParseDouble(number, move[k]) || !std::isfinite(move[k]) ||
+        if (!KnownShortest(number) &&
             std::string_view(shortest, static_cast<std::size_t>(PutDouble(shortest, move[k]) - shortest)) != number)
             return false;
         rest.remove_prefix(k < 2 ? end + 1 : end);
@@ -342,11 +394,24 @@ bool ReadShortMove(std::string_view text, int* digits, int* places)
     return true;
 }
 
+void PutMoveText(const double* move, std::string& out)
+{
+    // The matrix's other numbers are exactly one and zero: their text is always the same.
+    char text[kMoveStart.size() + 3 * (kDoubleChars + 1) + kMoveEnd.size()];
+    char* at = std::copy(kMoveStart.begin(), kMoveStart.end(), text);
+    for (std::size_t k = 0; k < 3; ++k) {
+        if (k) *at++ = ' ';
+        at = PutDouble(at, move[k]);
+    }
+    at = std::copy(kMoveEnd.begin(), kMoveEnd.end(), at);
+    out.assign(text, static_cast<std::size_t>(at - text));
+}
+
 std::string MoveText(const double* move)
 {
-    double matrix[16];
-    MoveMatrix(move, matrix);
-    return FormatDoubles(matrix, 16);
+    std::string text;
+    PutMoveText(move, text);
+    return text;
 }
 
 std::string FormatInts(const int* values, std::size_t count)

@@ -48,6 +48,8 @@ std::string MoveText(const double* move);
 constexpr int kLargestShortDigits = (1 << 14) - 1;
 constexpr int kMostShortPlaces = 7;
 bool ReadShortMove(std::string_view text, int* digits, int* places);
+// The same into out, whose block is kept when it is large enough.
+void PutMoveText(const double* move, std::string& out);
 std::string FormatInts(const int* values, std::size_t count);
 std::string FormatVector(const Vector& v);
 // Whether text reads as a value of the attribute's kind.

@@ -834,7 +834,7 @@ std::string_view Object::ContentText(std::string& scratch) const
     if (!ContentIsMove()) return content_;
     double move[3];
     ReadMoveBytes(content_, move);
-    scratch = model::MoveText(move);
+    model::PutMoveText(move, scratch);
     return scratch;
 }
 

@@ -20,6 +20,10 @@
 
 #include <pugixml.hpp>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <sys/mman.h>
 
 #if defined(__SSE2__)
@@ -660,10 +664,38 @@ private:
             text.remove_prefix(n);
         }
     }
+    // The length of the run at text in which no byte can need a reference, found 16 bytes
+    // at a time; it may end early at a tab or line feed, which content keeps as it is.
+    static std::size_t PlainRun(const char* text, std::size_t size, bool attribute)
+    {
+        std::size_t n = 0;
+#if defined(__SSE2__)
+        const __m128i amp = _mm_set1_epi8('&'), lt = _mm_set1_epi8('<'), gt = _mm_set1_epi8('>');
+        const __m128i quote = _mm_set1_epi8(attribute ? '"' : '&'), control = _mm_set1_epi8(0x1f);
+        for (; n + 16 <= size; n += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + n));
+            __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, amp), _mm_cmpeq_epi8(v, lt));
+            hit = _mm_or_si128(hit, _mm_or_si128(_mm_cmpeq_epi8(v, gt), _mm_cmpeq_epi8(v, quote)));
+            hit = _mm_or_si128(hit, _mm_cmpeq_epi8(_mm_min_epu8(v, control), v));  // below 0x20
+            if (const int mask = _mm_movemask_epi8(hit)) return n + static_cast<std::size_t>(std::countr_zero(unsigned(mask)));
+        }
+#endif
+        const bool* special = attribute ? kSpecial.attribute : kSpecial.content;
+        while (n < size && !special[static_cast<unsigned char>(text[n])]) ++n;
+        return n;
+    }
     // Writes text escaped at out, which has room for kLongestReference bytes per byte of it.
     static char* EscapeInto(char* out, std::string_view text, const bool* special)
     {
-        for (char ch : text) {
+        const bool attribute = special == kSpecial.attribute;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            // Most texts have nothing to escape: their plain runs go by blocks.
+            const std::size_t run = PlainRun(text.data() + i, text.size() - i, attribute);
+            std::memcpy(out, text.data() + i, run);
+            out += run;
+            i += run;
+            if (i == text.size()) break;
+            const char ch = text[i];
             const unsigned char c = static_cast<unsigned char>(ch);
             if (!special[c]) {
                 *out++ = ch;

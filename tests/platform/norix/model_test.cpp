@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <charconv>
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
@@ -524,6 +525,30 @@ TEST(Building, NumberListsKeepTheirLongestNumbersWhole)
     }
 }
 
+TEST(Building, WholeNumbersSaveInTheShortestFormThatReadsBack)
+{
+    // Every whole number around the point where the exponent form becomes the shorter,
+    // and the values next to whole ones, as the C++ library writes them.
+    Array<double> numbers;
+    std::vector<double>& values = numbers.Items();
+    for (int i = -100001; i <= 100001; ++i) values.push_back(i);
+    for (double v : {-0.0, 0.5, -0.5, 99999.5, 1e5, -1e5, 1e6, 2147483648.0, -2147483649.0, 1e300})
+        values.push_back(v);
+    for (double v : {0.0, 1.0, 99999.0, -99999.0, 1e5})
+        for (double to : {-1e300, 1e300}) values.push_back(std::nextafter(v, to));
+    std::string expected;
+    for (double v : values) {
+        char text[32];
+        if (!expected.empty()) expected += ' ';
+        expected.append(text, std::to_chars(text, text + sizeof text, v).ptr);
+    }
+    auto doc = std::make_unique<Document>();
+    auto* t = new Transform(doc->AddProductDef());
+    ASSERT_TRUE(t->SetContent(numbers).Ok());
+    std::string scratch;
+    EXPECT_TRUE(t->ContentText(scratch) == expected);
+}
+
 TEST(Building, TransformsSaveAsLoadedWhateverTheRoundingMode)
 {
     // A host may change the rounding mode between a load and a save.
@@ -546,6 +571,37 @@ TEST(Building, TransformsSaveAsLoadedWhateverTheRoundingMode)
         std::fesetround(FE_TONEAREST);
         for (const std::string& c : contents) EXPECT_NE(saved.find("<Transform>" + c + "</Transform>"), std::string::npos) << c;
     }
+}
+
+TEST(Building, MovesOfEveryNumberFormSaveAsTheyWereLoaded)
+{
+    // A translation's number as the C++ library writes it and in the forms close to it: each
+    // must save as it was loaded, whether the load kept it as three numbers or as text.
+    std::vector<std::string> numbers = {"0.0", "00.1", ".5", "5.", "+5", "1e2", "1E2", "0.10", "-0", "1.50", "01",
+                                        "0.000", "-.5", "1..2", "1.2.3", "--1", "0x10"};
+    for (const std::string digits : {"1", "12", "105", "1001", "123456789012345", "1234567890123456",
+                                     "12345678901234567", "999999999999999", "3", "30"})
+        for (int point = -20; point <= 20; ++point) {
+            std::string text;
+            if (point <= 0) text = "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
+            else if (static_cast<std::size_t>(point) >= digits.size())
+                text = digits + std::string(static_cast<std::size_t>(point) - digits.size(), '0');
+            else text = digits.substr(0, static_cast<std::size_t>(point)) + "." + digits.substr(static_cast<std::size_t>(point));
+            double value = 0;
+            std::from_chars(text.data(), text.data() + text.size(), value);
+            char shortest[32];
+            for (const std::string& form : {text, std::string(shortest, std::to_chars(shortest, shortest + 32, value).ptr)})
+                for (const char* sign : {"", "-"}) numbers.push_back(sign + form);
+        }
+    const std::string identity = "1 0 0 0 0 1 0 0 0 0 1 0 ";
+    std::string body = "<ProductDef id=\"pd\">\n";
+    for (const std::string& n : numbers) body += "<Transform>" + identity + n + " 0 " + n + " 1</Transform>\n";
+    body += "</ProductDef>\n";
+    Loaded l = Load(Doc(body));
+    ASSERT_NE(l.doc, nullptr) << Messages(l.result);
+    const std::string saved = Save(*l.doc);
+    for (const std::string& n : numbers)
+        EXPECT_NE(saved.find("<Transform>" + identity + n + " 0 " + n + " 1</Transform>"), std::string::npos) << n;
 }
 
 TEST(Building, TransformsComeBackBitForBitThroughLoadAndSave)
@@ -900,6 +956,48 @@ TEST(Building, SavedTextsEscapeExactlyTheBytesThatNeedIt)
         const std::string saved = Save(doc);
         EXPECT_NE(saved.find(" name=\"" + c.attribute + "\">"), std::string::npos) << saved;
         EXPECT_NE(saved.find(">" + c.content + "</Ann3DTextItem>"), std::string::npos) << saved;
+    }
+    // Every byte at every place of a block of sixteen and next to one, in runs the save
+    // looks at by blocks.
+    {
+        Document doc;
+        std::vector<std::pair<std::string, std::string>> expected;  // attribute, content
+        for (int b = 1; b < 128; ++b)
+            for (std::size_t at : {0, 1, 15, 16, 17, 31, 32, 38}) {
+                std::string text(39, 'x');
+                text[at] = static_cast<char>(b);
+                auto escaped = [&](bool attribute) {
+                    const char c = static_cast<char>(b);
+                    std::string e = text.substr(0, at);
+                    if (c == '&') e += "&amp;";
+                    else if (c == '<') e += "&lt;";
+                    else if (c == '>') e += "&gt;";
+                    else if (c == '"' && attribute) e += "&quot;";
+                    else if (b < 32 && (attribute || (c != '\t' && c != '\n'))) e += "&#" + std::to_string(b) + ";";
+                    else e += c;
+                    return e + text.substr(at + 1);
+                };
+                auto* view = new ProductRevisionView(&doc);
+                ASSERT_TRUE(view->SetName(String(text)).Ok());
+                ASSERT_TRUE((new Ann3DTextItem(view))->SetContent(String(text)).Ok());
+                expected.emplace_back(escaped(true), escaped(false));
+            }
+        // UTF-8 across the blocks' ends.
+        const std::string wide = std::string(15, 'x') + "\xc3\xa9" + std::string(13, 'y') + "\xf0\x9f\x98\x80&";
+        auto* view = new ProductRevisionView(&doc);
+        ASSERT_TRUE(view->SetName(String(wide)).Ok());
+        ASSERT_TRUE((new Ann3DTextItem(view))->SetContent(String(wide)).Ok());
+        const std::string wideEscaped = wide.substr(0, wide.size() - 1) + "&amp;";
+        expected.emplace_back(wideEscaped, wideEscaped);
+        const std::string saved = Save(doc);
+        std::size_t from = 0;
+        for (const auto& [attribute, content] : expected) {
+            const std::size_t a = saved.find(" name=\"" + attribute + "\">", from);
+            ASSERT_NE(a, std::string::npos) << attribute;
+            const std::size_t c = saved.find(">" + content + "</Ann3DTextItem>", a);
+            ASSERT_NE(c, std::string::npos) << content;
+            from = c;
+        }
     }
     // Longer than the buffer, with references on both sides of its pieces' ends.
     std::string longText, longSaved;
