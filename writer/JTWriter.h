@@ -419,8 +419,10 @@ public:
     };
     static_assert(alignof(TvxHierarchy) > 1, "the low bit of a node's address marks the record");
     // The records by instance (a loaded document's instances lie in document order in
-    // its arena's blocks, the order the walk meets them in).
-    using InstanceRecords = AddressRecords<InstanceRecord>;
+    // its arena's blocks, the order the walk meets them in). The blocks (32 KB, as
+    // aligned) come back from the allocator in any order: a stretch of one block keeps
+    // its run filled from the end.
+    using InstanceRecords = AddressRecords<InstanceRecord, 15>;
     InstanceRecords instanceRecords;
     // Assemblies whose children are being converted: an instance of one of them
     // below itself would make a tree that holds itself (and never frees).

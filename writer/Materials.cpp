@@ -311,17 +311,13 @@ void WhatTreeCarries(const Object* root, bool& appearance, bool& layers)
         const Object* object;
         std::size_t next;
     };
-    if (!visit(root)) return;
-    std::vector<Open> open{{root, 0}};
-    while (!open.empty()) {
-        Open& top = open.back();
-        const Object* o = top.object->GetElement(top.next++);
-        if (!o) {
-            open.pop_back();
-            continue;
-        }
+    std::vector<Open> open;
+    for (const Object* o = root; o;) {
         if (!visit(o)) return;
         if (o->NumberOfElements() != 0) open.push_back({o, 0});
+        // Next: the first element not visited yet of the innermost open object.
+        o = nullptr;
+        while (!open.empty() && !(o = open.back().object->GetElement(open.back().next++))) open.pop_back();
     }
 }
 

@@ -141,9 +141,11 @@ Result JTWriter::ConvertNode(Object* object, TvxHierarchy** node, Object* listed
         // the document); a conversion may have added to it.
         norix60::ProductRevisionView* instanceView = reuse && !occurrence ? view : GetUsagePart(instance);
         unitsByPRV.Get(instanceView, currentUnits);
-        // Siblings share their parent: its units are looked up once they are known.
+        // Siblings share their parent: its units are looked up once they are known. Only
+        // views are given units, so a parent that is an instance has none to look up.
         if (parent && parent == unitsAsked.object) parentUnits = unitsAsked.units;
-        else if (unitsByPRV.Get(parent, parentUnits)) unitsAsked = {parent, parentUnits};
+        else if (parent && KindOf(parent) == UseKind::Part && unitsByPRV.Get(parent, parentUnits))
+            unitsAsked = {parent, parentUnits};
         if (transform) {
             norix_api::Transf content;
             transform->GetContent(content);
