@@ -8,7 +8,9 @@
 // and a lookup soon after finds it as the newest of its run, and the stretches are few
 // enough for their table to stay in cache: one hash table of every object would miss the
 // cache on every probe. Any other order works too. Like FlatMap it cannot be walked. A
-// reference to a record stays good until the next record is made.
+// reference to a record stays good until the next record is made. A stretch is
+// 2^StretchBits bytes: records of objects made in a block of memory of their own go at
+// the end of their run when the stretch is no larger than such a block.
 
 #include <algorithm>
 #include <cstdint>
@@ -19,7 +21,7 @@
 
 namespace morvane {
 
-template <class R>
+template <class R, int StretchBits = 16>
 class AddressRecords {
 public:
     AddressRecords() = default;
@@ -85,11 +87,13 @@ public:
         return at != run->offsets.size() && run->offsets[at] == offset ? &records_[run->places[at]] : nullptr;
     }
     R* Find(const void* object) { return const_cast<R*>(std::as_const(*this).Find(object)); }
+    // The records made so far: while it stays, so do the references handed out.
+    std::size_t Count() const { return records_.size(); }
 
 private:
-    static constexpr int kStretchBits = 16;
+    static constexpr int kStretchBits = StretchBits;
     using Offset = std::uint16_t;  // the object's place in its stretch
-    static_assert(kStretchBits <= 16);
+    static_assert(kStretchBits > 0 && kStretchBits <= 16);
     // Two columns sorted by offset: the offsets searched alone, the places in records_.
     struct Run {
         std::vector<Offset> offsets;

@@ -215,36 +215,35 @@ Result JTWriter::ConvertAssembly(Object* object, TvxUnitHierarchy** node)
         if (pushed) xtEntityStack.As<TvxEntityStack>()->pop();
         assembliesInProgress.RemoveAt(assembliesInProgress.Count() - 1);
     };
-    auto convertChild = [&](Object* child) {
+    // listedBy: the object whose instance list named child.
+    auto convertChild = [&](Object* child, Object* listedBy) {
         // A level more than the reader reads is not written (nor walked into).
         if (assembliesInProgress.Count() >= size_t(kMaxStructureLevels)) {
             r.Merge(StructureTooDeep());
             return false;
         }
         TvxHierarchy* childNode = nullptr;
-        r.Merge(ConvertNode(child, &childNode));
+        MergeReported(r, ConvertNode(child, &childNode, listedBy));
         if (r.Ok() && childNode && assembly->addChild(childNode)) HandOverToParent(childNode);
         return r.Ok();
     };
     bool converted = true;
+    // The lists are counted once: converting the children adds nothing to them.
     if (occurrence) {
-        for (size_t j = 0; converted && j < occurrence->NumberOfOccurrenceRefs(); ++j) {
+        const size_t children = occurrence->NumberOfOccurrenceRefs();
+        for (size_t j = 0; converted && j < children; ++j) {
             Object* child = occurrence->ResolveOccurrenceRef(j);
             if (!child) continue;
             if (child->Is(norix60::norixClassOccurrence))
                 occurrenceByOccurrence.Insert(static_cast<norix60::Occurrence*>(child), occurrence);
-            converted = convertChild(child);
+            converted = convertChild(child, nullptr);
         }
     } else {
-        for (size_t j = 0; converted && j < view->NumberOfInstanceRefs(); ++j) {
-            Object* child = view->ResolveInstanceRef(j);
-            if (!child) continue;
-            if (child->Is(norix60::norixClassStructureUsage))
-                if (InstanceRecord& record = instanceRecords.At(child); !record.parent) record.parent = object;
-            converted = convertChild(child);
-        }
-        for (size_t j = 0; converted && j < view->NumberOfPartRefs(); ++j)
-            if (Object* child = view->ResolvePartRef(j)) converted = convertChild(child);
+        const size_t instances = view->NumberOfInstanceRefs(), parts = view->NumberOfPartRefs();
+        for (size_t j = 0; converted && j < instances; ++j)
+            if (Object* child = view->ResolveInstanceRef(j)) converted = convertChild(child, object);
+        for (size_t j = 0; converted && j < parts; ++j)
+            if (Object* child = view->ResolvePartRef(j)) converted = convertChild(child, nullptr);
     }
     restore();
     if (!converted) return r;

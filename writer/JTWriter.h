@@ -74,7 +74,8 @@ public:
     Result ConvertProductView(norix60::ProductView* productView, TvxUnitHierarchy** node);
 
     // ---- parts and assemblies
-    Result ConvertNode(Object* object, TvxHierarchy** node);
+    // listedBy: the assembly object whose instance list names object, if any.
+    Result ConvertNode(Object* object, TvxHierarchy** node, Object* listedBy = nullptr);
     Result ConvertPartOrAssembly(Object* object, TvxUnitHierarchy** node);
     Result ConvertAssemblyObject(Object* object, TvxUnitHierarchy** node);
     Result ConvertPartLeaf(Object* object, TvxUnitHierarchy** node);
@@ -418,8 +419,10 @@ public:
     };
     static_assert(alignof(TvxHierarchy) > 1, "the low bit of a node's address marks the record");
     // The records by instance (a loaded document's instances lie in document order in
-    // its arena's blocks, the order the walk meets them in).
-    using InstanceRecords = AddressRecords<InstanceRecord>;
+    // its arena's blocks, the order the walk meets them in). The blocks (32 KB, as
+    // aligned) come back from the allocator in any order: a stretch of one block keeps
+    // its run filled from the end.
+    using InstanceRecords = AddressRecords<InstanceRecord, 15>;
     InstanceRecords instanceRecords;
     // Assemblies whose children are being converted: an instance of one of them
     // below itself would make a tree that holds itself (and never frees).
@@ -558,7 +561,14 @@ private:
         bool appearance = false;
         bool layers = false;
     };
-    const Carried& CarriedBy(Object* object);
+    // Siblings come one after the other: the owner asked last answers for them.
+    const Carried& CarriedBy(Object* object)
+    {
+        const Object* owner = object->GetOwner();
+        if (owner && owner == carriedAsked.owner) return carriedAsked.answer;
+        return CarriedByTree(object);
+    }
+    const Carried& CarriedByTree(Object* object);
     bool MayCarryAppearance(Object* object) { return object && CarriedBy(object).appearance; }
     // Properties registered for owners may be layers of any document.
     bool MayCarryLayers(Object* object)
@@ -571,6 +581,30 @@ private:
         Carried answer;
     } carriedAsked;  // the last owner asked about
     absl::flat_hash_map<norix60::ProductRevisionView*, ViewAppearance> appearanceByView;
+    // What an object of the structure walk is: a part view, an instance or product
+    // instance, an occurrence or something else; and whether it owns attributes, is
+    // user data or a transform. The model answers it by class, so it is asked once per
+    // class met.
+    enum class UseKind : unsigned char { Other, Part, Instance, Occurrence };
+    enum ClassFact : unsigned char { kAttribOwner = 4, kUserData = 8, kTransform = 16, kKnown = 128 };
+    unsigned char FactsOf(const Object* object)
+    {
+        const norix_api::ClassId id = object->GetClassId();
+        if (id >= 0 && size_t(id) < factsOfClass.size() && factsOfClass[size_t(id)] != 0)
+            return factsOfClass[size_t(id)];
+        return LearnFacts(object);
+    }
+    UseKind KindOf(const Object* object) { return static_cast<UseKind>(FactsOf(object) & 3); }
+    bool Has(const Object* object, ClassFact fact) { return (FactsOf(object) & fact) != 0; }
+    unsigned char LearnFacts(const Object* object);
+    std::vector<unsigned char> factsOfClass;  // by class id; 0 not asked yet
+    // The transform a usage holds as its element, else the one it refers to.
+    norix60::Transform* UsageTransform(norix60::StructureUsage* usage);
+    // The units of the object asked last that had some (units once given stay).
+    struct {
+        const Object* object = nullptr;
+        TvxUnits units = 0;
+    } unitsAsked;
     // The colours of a node as materials attached to it, or else its material; the
     // first failure ends it.
     Result ApplyAppearance(TvxHierarchy* node, const Array<norix60::Colour*>& colours, norix60::Material* material,
@@ -649,6 +683,13 @@ private:
 
 // A text for the toolkit.
 inline TvxString TvxText(const norix_api::String& text) { return TvxString(text.Units()); }
+
+// Adds what a step reported to into: most steps of the walk report nothing, and then
+// cost no call.
+inline void MergeReported(norix_api::Result& into, const norix_api::Result& step)
+{
+    if (!step.IsEmpty()) into.Merge(step);
+}
 
 // An instance's or occurrence's transform: its own, else its transform reference.
 norix60::Transform* GetUsageTransform(norix60::StructureUsage* usage);

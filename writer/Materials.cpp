@@ -263,8 +263,11 @@ namespace {
 // Whether a reference leads into another file, whose objects may carry appearance.
 bool LeadsElsewhere(std::string_view text)
 {
-    std::size_t hash = text.find('#');
-    return hash != std::string_view::npos && hash > 0 && text.compare(hash, 8, "#PLMXML(") != 0;
+    // Nearly every reference is "#id" or a bare id: short, looked at in place.
+    if (text.empty() || text[0] == '#') return false;
+    for (std::size_t i = 1; i < text.size(); ++i)
+        if (text[i] == '#') return text.compare(i, 8, "#PLMXML(") != 0;
+    return false;
 }
 
 // Whether the tree holds colours, materials or material specifications, and whether
@@ -308,27 +311,21 @@ void WhatTreeCarries(const Object* root, bool& appearance, bool& layers)
         const Object* object;
         std::size_t next;
     };
-    if (!visit(root)) return;
-    std::vector<Open> open{{root, 0}};
-    while (!open.empty()) {
-        Open& top = open.back();
-        const Object* o = top.object->GetElement(top.next++);
-        if (!o) {
-            open.pop_back();
-            continue;
-        }
+    std::vector<Open> open;
+    for (const Object* o = root; o;) {
         if (!visit(o)) return;
         if (o->NumberOfElements() != 0) open.push_back({o, 0});
+        // Next: the first element not visited yet of the innermost open object.
+        o = nullptr;
+        while (!open.empty() && !(o = open.back().object->GetElement(open.back().next++))) open.pop_back();
     }
 }
 
 }  // namespace
 
-const JTWriter::Carried& JTWriter::CarriedBy(Object* object)
+const JTWriter::Carried& JTWriter::CarriedByTree(Object* object)
 {
-    // Siblings come one after the other: their owner answers for them.
     const Object* owner = object->GetOwner();
-    if (owner && owner == carriedAsked.owner) return carriedAsked.answer;
     const Object* root = object->GetRoot();
     auto [known, fresh] = carriedByRoot.try_emplace(root);
     if (fresh) WhatTreeCarries(root, known->second.appearance, known->second.layers);
@@ -380,6 +377,12 @@ void JTWriter::GetAppearance(norix60::Occurrence* occurrence, norix60::Structure
                              norix60::ProductRevisionView* part, Array<norix60::Colour*>& colours,
                              norix60::Material*& material, norix60::MaterialSpecification*& materialSpec)
 {
+    // Objects of a document without colours or materials give none.
+    if (!MayCarryAppearance(occurrence) && !MayCarryAppearance(instance) && !MayCarryAppearance(part)) {
+        if (occurrence || part) materialSpec = nullptr;
+        material = nullptr;
+        return;
+    }
     // The part's appearance, looked up once (nothing below adds to the table).
     const ViewAppearance* ofPart = nullptr;
     auto partAppearance = [&]() -> const ViewAppearance& {

@@ -109,14 +109,17 @@ bool JTWriter::FindConvertedEquivalent(Object* object, norix60::ProductRevisionV
 {
     *node = nullptr;
     if (!object) return false;
-    if (object->Is(norix60::norixClassPart))
+    switch (KindOf(object)) {
+    case UseKind::Part:
         return GetConvertedNodeAt(static_cast<norix60::ProductRevisionView*>(object), node);
-    if (IsInstanceOrProductInstance(object))
+    case UseKind::Instance:
         return FindEquivalentInstance(static_cast<norix60::StructureUsage*>(object), view, node);
-    if (object->Is(norix60::norixClassOccurrence))
+    case UseKind::Occurrence:
         return FindEquivalentOccurrence(static_cast<norix60::Occurrence*>(object), node);
-    ReportUnexpected("Object for GetPartInstanceOccurrence", object);
-    return false;
+    default:
+        ReportUnexpected("Object for GetPartInstanceOccurrence", object);
+        return false;
+    }
 }
 
 bool JTWriter::FindEquivalentInstance(norix60::StructureUsage* instance, norix60::ProductRevisionView* view,
@@ -253,13 +256,17 @@ bool JTWriter::IsEquivalentOccurrenceTree(norix60::Occurrence* a, norix60::Occur
 void JTWriter::RegisterConvertedNode(Object* object, TvxHierarchy* node)
 {
     if (!object) return;
-    if (object->Is(norix60::norixClassOccurrence)) {
+    switch (KindOf(object)) {
+    case UseKind::Occurrence:
         RegisterOccurrenceNode(static_cast<norix60::Occurrence*>(object), node);
-    } else if (IsInstanceOrProductInstance(object)) {
+        break;
+    case UseKind::Instance:
         RegisterInstanceNode(static_cast<norix60::StructureUsage*>(object), node);
-    } else if (object->Is(norix60::norixClassPart)) {
+        break;
+    case UseKind::Part:
         RecordViewNode(static_cast<norix60::ProductRevisionView*>(object), node);
-    } else {
+        break;
+    default:
         ReportUnexpected("Object for GetPartInstanceOccurrence", object);
     }
 }

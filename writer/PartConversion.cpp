@@ -57,7 +57,7 @@ void SetMaterial(TvxHierarchy* node, TvxMaterial* material)
 
 }  // namespace
 
-Result JTWriter::ConvertNode(Object* object, TvxHierarchy** node)
+Result JTWriter::ConvertNode(Object* object, TvxHierarchy** node, Object* listedBy)
 {
     *node = nullptr;
     norix60::ProductRevisionView* view = nullptr;
@@ -65,6 +65,16 @@ Result JTWriter::ConvertNode(Object* object, TvxHierarchy** node)
     norix60::Occurrence* occurrence = nullptr;
     Result r = GetPartInstanceOccurrence(object, view, instance, occurrence);
     if (!r.Ok()) return r;
+
+    // An instance keeps the first assembly that listed it, recorded before the walk goes
+    // below it. The record stays where it is while no other record is made.
+    InstanceRecord* record = nullptr;
+    size_t recordsMade = 0;
+    if (listedBy && instance && instance == object) {
+        record = &instanceRecords.At(instance);
+        if (!record->parent) record->parent = listedBy;
+        recordsMade = instanceRecords.Count();
+    }
 
     TvxHierarchy* equivalent = nullptr;
     bool reuse = FindConvertedEquivalent(object, view, &equivalent);
@@ -92,16 +102,16 @@ Result JTWriter::ConvertNode(Object* object, TvxHierarchy** node)
             return r;
         }
         TvxHierarchy* n = nullptr;
-        r.Merge(InstanceConvertedNode(object, view, instance, occurrence, equivalent, &n));
+        MergeReported(r, InstanceConvertedNode(object, view, instance, occurrence, equivalent, &n));
         if (!r.Ok()) return r;
         result = n;
     }
     // The object above the instance, as its assembly recorded it.
     Object* parent = nullptr;
     if (instance) {
-        InstanceRecord& record = instanceRecords.At(instance);
-        if (!record.HasNode()) record.SetNode(result);
-        parent = record.parent;
+        if (!record || instanceRecords.Count() != recordsMade) record = &instanceRecords.At(instance);
+        if (!record->HasNode()) record->SetNode(result);
+        parent = record->parent;
     }
     *node = result;
     if (!result) return r;
@@ -126,17 +136,21 @@ Result JTWriter::ConvertNode(Object* object, TvxHierarchy** node)
         if (!r.Ok()) return r;
         AttachAttribute(result, b);
     } else if (instance) {
-        norix60::Transform* transform = GetUsageTransform(instance);
+        norix60::Transform* transform = UsageTransform(instance);
         // A reused instance's part is the one resolved above (reuse changes nothing of
         // the document); a conversion may have added to it.
         norix60::ProductRevisionView* instanceView = reuse && !occurrence ? view : GetUsagePart(instance);
         unitsByPRV.Get(instanceView, currentUnits);
-        unitsByPRV.Get(parent, parentUnits);
+        // Siblings share their parent: its units are looked up once they are known. Only
+        // views are given units, so a parent that is an instance has none to look up.
+        if (parent && parent == unitsAsked.object) parentUnits = unitsAsked.units;
+        else if (parent && KindOf(parent) == UseKind::Part && unitsByPRV.Get(parent, parentUnits))
+            unitsAsked = {parent, parentUnits};
         if (transform) {
             norix_api::Transf content;
             transform->GetContent(content);
             TvxTransform* b = nullptr;
-            r.Merge(ApplyTransform(content, b));
+            MergeReported(r, ApplyTransform(content, b));
             TvxEntityPtr<TvxTransform> hold(b);
             if (!r.Ok()) return r;
             AttachAttribute(result, b);
@@ -393,13 +407,13 @@ Result JTWriter::InstanceConvertedNode(Object* object, norix60::ProductRevisionV
     if (!name.IsEmpty() && name != equivalentName) created->setName(TvxText(name));
     reused.record->ids.insert(nodeIdScratch);
 
-    r.Merge(ApplyAppearance(created, colours, material, materialSpec));
+    MergeReported(r, ApplyAppearance(created, colours, material, materialSpec));
     if (!r.Ok()) return r;
     ConvertUsageLayers(occurrence, instance, created);
 
     Array<TvxProperty*> properties;
-    if (instance && !occurrence) r.Merge(ConvertUseAttributes(object, view, properties, created));
-    else r.Merge(ConvertAttributes(object, properties, created));
+    if (instance && !occurrence) MergeReported(r, ConvertUseAttributes(object, view, properties, created));
+    else MergeReported(r, ConvertAttributes(object, properties, created));
     AttachProperties(r.Ok() ? created : nullptr, properties);
     *node = created;
     return r;

@@ -136,12 +136,14 @@ Result JTWriter::ConvertAttributes(Object* object, Array<TvxProperty*>& properti
 {
     properties.Clear();
     if (!object) return Result();
+    const unsigned char facts = FactsOf(object);
+    const auto kind = static_cast<UseKind>(facts & 3);
     // A part (every use's last stop) has only attributes of its own.
-    if (object->Is(norix60::norixClassPart)) return ConvertOwnAttributes(object, properties, node);
-    if (!object->Is(norix60::norixClassAttribOwner)) return Result();
-    if (IsInstanceOrProductInstance(object))
+    if (kind == UseKind::Part) return ConvertOwnAttributes(object, properties, node);
+    if (!(facts & kAttribOwner)) return Result();
+    if (kind == UseKind::Instance)
         return ConvertUseAttributes(object, GetUsagePart(static_cast<norix60::StructureUsage*>(object)), properties, node);
-    if (object->Is(norix60::norixClassOccurrence)) {
+    if (kind == UseKind::Occurrence) {
         auto* occurrence = static_cast<norix60::Occurrence*>(object);
         Object* below = GetOccurrenceInstance(occurrence);
         // An occurrence of a part without an instance between them takes the part's.
@@ -154,12 +156,12 @@ Result JTWriter::ConvertAttributes(Object* object, Array<TvxProperty*>& properti
 Result JTWriter::ConvertOwnAttributes(Object* object, Array<TvxProperty*>& properties, TvxHierarchy* node)
 {
     Result r;
-    // Most objects have no attributes: counting them costs no list.
-    auto* owner = static_cast<norix60::AttribOwner*>(object);
-    if (owner->NumberOfAttributes() == 0) return r;
-    for (norix60::Attribute* a : owner->GetAttributes()) {
-        if (!a->Is(norix60::norixClassUserData)) continue;
-        auto* data = static_cast<norix60::UserData*>(a);
+    // The user data among the object's attributes (its elements), in their order. Most
+    // objects have none: no list is made for them, and the model is asked once per class.
+    for (size_t i = 0; i < object->NumberOfElements(); ++i) {
+        Object* e = object->GetElement(i);
+        if (!Has(e, kUserData)) continue;
+        auto* data = static_cast<norix60::UserData*>(e);
         if (IsWritersFileNameRecord(object, data)) continue;
         r.Merge(ConvertUserData(data, properties, node));
         if (!r.Ok()) return r;
@@ -178,7 +180,7 @@ Result JTWriter::ConvertUseAttributes(Object* use, Object* below, Array<TvxPrope
         if (state == 0 || state == 2) p->setState(state + 1);
     }
     Array<TvxProperty*> next;
-    r.Merge(ConvertAttributes(below, next, node));
+    MergeReported(r, ConvertAttributes(below, next, node));
     for (TvxProperty* p : next) properties.Append(p);
     return r;
 }

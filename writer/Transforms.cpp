@@ -49,22 +49,54 @@ norix60::ProductRevisionView* JTWriter::GetOccurrencePart(norix60::Occurrence* o
     return GetUsagePart(GetOccurrenceInstance(occurrence));
 }
 
+unsigned char JTWriter::LearnFacts(const Object* object)
+{
+    UseKind kind = UseKind::Other;
+    if (object->Is(norix60::norixClassPart)) kind = UseKind::Part;
+    else if (IsInstanceOrProductInstance(const_cast<Object*>(object))) kind = UseKind::Instance;
+    else if (object->Is(norix60::norixClassOccurrence)) kind = UseKind::Occurrence;
+    unsigned facts = kKnown | static_cast<unsigned>(kind);
+    if (object->Is(norix60::norixClassAttribOwner)) facts |= kAttribOwner;
+    if (object->Is(norix60::norixClassUserData)) facts |= kUserData;
+    if (object->Is(norix60::norixClassTransform)) facts |= kTransform;
+    const norix_api::ClassId id = object->GetClassId();
+    if (id >= 0) {
+        if (size_t(id) >= factsOfClass.size()) factsOfClass.resize(size_t(id) + 1, 0);
+        factsOfClass[size_t(id)] = static_cast<unsigned char>(facts);
+    }
+    return static_cast<unsigned char>(facts);
+}
+
+norix60::Transform* JTWriter::UsageTransform(norix60::StructureUsage* usage)
+{
+    if (!usage) return nullptr;
+    // GetTransform's answer (the first element that is a transform), from the elements.
+    for (size_t i = 0, n = usage->NumberOfElements(); i < n; ++i)
+        if (Object* e = usage->GetElement(i); Has(e, kTransform)) return static_cast<norix60::Transform*>(e);
+    Object* ref = usage->ResolveTransformRef();
+    return ref && Has(ref, kTransform) ? static_cast<norix60::Transform*>(ref) : nullptr;
+}
+
 Result JTWriter::GetPartInstanceOccurrence(Object* object, norix60::ProductRevisionView*& view,
                                            norix60::StructureUsage*& instance, norix60::Occurrence*& occurrence)
 {
     view = nullptr;
     instance = nullptr;
     occurrence = nullptr;
-    if (object && object->Is(norix60::norixClassPart)) {
+    switch (object ? KindOf(object) : UseKind::Other) {
+    case UseKind::Part:
         view = static_cast<norix60::ProductRevisionView*>(object);
-    } else if (IsInstanceOrProductInstance(object)) {
+        break;
+    case UseKind::Instance:
         instance = static_cast<norix60::StructureUsage*>(object);
         view = GetUsagePart(instance);
-    } else if (object && object->Is(norix60::norixClassOccurrence)) {
+        break;
+    case UseKind::Occurrence:
         occurrence = static_cast<norix60::Occurrence*>(object);
         instance = GetOccurrenceInstance(occurrence);
         view = GetOccurrencePart(occurrence);
-    } else {
+        break;
+    default:
         return UnexpectedClass("Object for GetPartInstanceOccurrence", object);
     }
     return Result();
