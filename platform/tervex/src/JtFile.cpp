@@ -397,14 +397,16 @@ private:
         std::unique_ptr<FileMarks> marks = std::make_unique<FileMarks>(file.objects);
         if (files_.size() == 1) loneFileMarks_ = std::move(marks);
         bool full = false;
+        // The list's length, kept here: a deque counts its length from its blocks.
+        size_t count = file.objects.size();
         auto take = [&](TvxEntity* e) {
             if (FileMarks::slot(e)) return;
-            if (file.objects.size() >= TvxExportSlot::kMax) {
+            if (count >= TvxExportSlot::kMax) {
                 full = true;
                 return;
             }
             file.objects.push_back(e);
-            TvxExportSlot::set(e, static_cast<uint32_t>(file.objects.size()));
+            TvxExportSlot::set(e, static_cast<uint32_t>(++count));
         };
         for (TvxHierarchy* root : file.roots) take(root);
         std::vector<int> bodies;
@@ -414,11 +416,12 @@ private:
         refs.found = &held;
         refs.bodies = &bodies;
         size_t next = 0, bodyNext = 0;
-        while (next < file.objects.size() || bodyNext < bodies.size()) {
-            for (; next < file.objects.size(); ++next) {
+        while (next < count || bodyNext < bodies.size()) {
+            for (; next < count; ++next) {
+                TvxEntity* object = file.objects[next];
                 held.clear();
-                refs.collect(file.objects[next]);
-                glyphsOf(file, file.objects[next], held);
+                refs.collect(object);
+                glyphsOf(file, object, held);
                 for (TvxEntity* e : held) {
                     if (FileMarks::slot(e)) continue;
                     if (files_.size() > 1 && e->isOfSubType(TvxEntity::kTvxHierarchy)) {
