@@ -118,8 +118,8 @@ TvxInstance* TvxEntityFactory::createInstance(TvxHierarchy* node)
     auto* instance = Make<TvxInstance>("createInstance");
     if (!instance) return nullptr;
     instance->setInstancedNode(node);
-    TvxString name;
-    if (node->getName(name)) instance->setName(name);
+    const TvxCompactText* name = nullptr;
+    if (node->getName(name)) instance->setName(*name);
     int version = 0;
     if (node->getVersionNumber(version)) instance->setVersionNumber(version);
     return instance;

@@ -69,6 +69,13 @@ const TvxClassFields& TvxFieldsOf(const TvxEntity* e)
         }
     } recorder(e);
     const_cast<TvxEntity*>(e)->visitFields(recorder);
+    for (std::vector<TvxFieldSlot>* list : {&recorder.fields.slots, &recorder.fields.holding})
+        for (size_t k = list->size(); k-- > 1;) {
+            const TvxFieldSlot& slot = (*list)[k - 1];
+            const TvxFieldSlot& next = (*list)[k];
+            if (slot.group && next.group == slot.group && next.holder == slot.holder)
+                (*list)[k - 1].sameBlock = next.sameBlock + 1;
+        }
     tables.owned.push_back(std::make_unique<TvxClassFields>(std::move(recorder.fields)));
     const TvxClassFields* made = tables.owned.back().get();
     if (code < tables.byCode.size())

@@ -26,6 +26,7 @@
 #include <absl/container/flat_hash_set.h>
 #include <zlib.h>
 
+#include "Checksum.h"
 #include "Layout.h"
 #include "Registry.h"
 #include "platform_files/Files.h"
@@ -117,15 +118,35 @@ bool GetString(TvxIn& in, std::string& s)
     return in.skip(n);
 }
 
-void Patch32(std::vector<unsigned char>& bytes, size_t at, uint32_t v) { std::memcpy(bytes.data() + at, &v, 4); }
+void Patch32(TvxOut::Bytes& bytes, size_t at, uint32_t v) { std::memcpy(bytes.data() + at, &v, 4); }
 
-void Patch64(std::vector<unsigned char>& bytes, size_t at, uint64_t v) { std::memcpy(bytes.data() + at, &v, 8); }
+void Patch64(TvxOut::Bytes& bytes, size_t at, uint64_t v) { std::memcpy(bytes.data() + at, &v, 8); }
+
+// The field table of the class met last: the objects of a class mostly come one after
+// another (a node's children, their transforms).
+class LastFields {
+public:
+    const TvxClassFields& of(const TvxEntity* e)
+    {
+        const int code = e->typeID();
+        if (!fields_ || code != code_) {
+            fields_ = &TvxFieldsOf(e);
+            code_ = code;
+        }
+        return *fields_;
+    }
+
+private:
+    const TvxClassFields* fields_ = nullptr;
+    int code_ = 0;
+};
 
 // The entities a field list holds (not the links), in field order.
 struct StrongRefs : TvxOut::EntitySink {
     std::vector<TvxEntity*>* found;
     std::vector<int>* bodies = nullptr;  // kernel bodies met, when asked for
     TvxOut out{this, true};
+    LastFields fields;
 
     void put(TvxOut&, const TvxEntity* e) override
     {
@@ -136,16 +157,24 @@ struct StrongRefs : TvxOut::EntitySink {
     {
         if (bodies && tag) bodies->push_back(tag);
     }
-    // Appends what e holds to into.
-    static void of(TvxEntity* e, std::vector<TvxEntity*>& into, std::vector<int>* bodies = nullptr)
+    // Appends what e holds to found.
+    void collect(TvxEntity* e)
+    {
+        const std::vector<TvxFieldSlot>& holding = fields.of(e).holding;
+        for (size_t k = 0; k < holding.size(); ++k) {
+            const TvxFieldSlot& slot = holding[k];
+            const void* f = slot.existing(static_cast<const TvxEntity*>(e));
+            if (!f)
+                k += slot.sameBlock;
+            else if (slot.ops->isSet(f))
+                slot.ops->put(out, f);
+        }
+    }
+    static void of(TvxEntity* e, std::vector<TvxEntity*>& into)
     {
         StrongRefs refs;
         refs.found = &into;
-        refs.bodies = bodies;
-        for (const TvxFieldSlot& slot : TvxFieldsOf(e).holding) {
-            const void* f = slot.existing(static_cast<const TvxEntity*>(e));
-            if (f && slot.ops->isSet(f)) slot.ops->put(refs.out, f);
-        }
+        refs.collect(e);
     }
     static std::vector<TvxEntity*> of(TvxEntity* e)
     {
@@ -368,25 +397,31 @@ private:
         std::unique_ptr<FileMarks> marks = std::make_unique<FileMarks>(file.objects);
         if (files_.size() == 1) loneFileMarks_ = std::move(marks);
         bool full = false;
+        // The list's length, kept here: a deque counts its length from its blocks.
+        size_t count = file.objects.size();
         auto take = [&](TvxEntity* e) {
             if (FileMarks::slot(e)) return;
-            if (file.objects.size() >= TvxExportSlot::kMax) {
+            if (count >= TvxExportSlot::kMax) {
                 full = true;
                 return;
             }
             file.objects.push_back(e);
-            TvxExportSlot::set(e, static_cast<uint32_t>(file.objects.size()));
+            TvxExportSlot::set(e, static_cast<uint32_t>(++count));
         };
         for (TvxHierarchy* root : file.roots) take(root);
         std::vector<int> bodies;
         absl::flat_hash_set<int> bodiesSeen;
         std::vector<TvxEntity*> held;
+        StrongRefs refs;
+        refs.found = &held;
+        refs.bodies = &bodies;
         size_t next = 0, bodyNext = 0;
-        while (next < file.objects.size() || bodyNext < bodies.size()) {
-            for (; next < file.objects.size(); ++next) {
+        while (next < count || bodyNext < bodies.size()) {
+            for (; next < count; ++next) {
+                TvxEntity* object = file.objects[next];
                 held.clear();
-                StrongRefs::of(file.objects[next], held, &bodies);
-                glyphsOf(file, file.objects[next], held);
+                refs.collect(object);
+                glyphsOf(file, object, held);
                 for (TvxEntity* e : held) {
                     if (FileMarks::slot(e)) continue;
                     if (files_.size() > 1 && e->isOfSubType(TvxEntity::kTvxHierarchy)) {
@@ -557,13 +592,13 @@ private:
                 error = errno ? errno : EIO;
                 return;
             }
-            crc = uint32_t(crc32_z(crc, static_cast<const Bytef*>(data), n));
+            crc = TvxChecksum(crc, static_cast<const unsigned char*>(data), n);
             length += n;
         }
         // What out holds, its kept blocks in between its bytes; out is emptied.
         void drain(TvxOut& out)
         {
-            const std::vector<unsigned char>& bytes = out.bytes();
+            const TvxOut::Bytes& bytes = out.bytes();
             size_t done = 0;
             for (const TvxOut::Block& block : out.blocks()) {
                 write(bytes.data() + done, block.at - done);
@@ -604,7 +639,7 @@ private:
             out.putU64(dataLength);
         };
         head(0, 0);
-        std::vector<unsigned char> first = out.bytes();
+        std::vector<unsigned char> first(out.bytes().data(), out.bytes().data() + out.bytes().size());
         if (std::fwrite(first.data(), 1, first.size(), target) != first.size()) stream.error = errno ? errno : EIO;
         out.clear();
 
@@ -613,12 +648,12 @@ private:
         // The name index of each field of each class met, once its name is listed.
         constexpr uint32_t kUnnamed = UINT32_MAX;
         absl::flat_hash_map<const TvxClassFields*, std::vector<uint32_t>> nameOfSlot;
-        // Objects of one class mostly come one after the other (a node's children, their
-        // transforms): the last class's names are at hand.
+        // The last class's fields and names are at hand.
+        LastFields classFields;
         const TvxClassFields* lastFields = nullptr;
         std::vector<uint32_t>* lastNames = nullptr;
         for (TvxEntity* e : file.objects) {
-            const TvxClassFields& fields = TvxFieldsOf(e);
+            const TvxClassFields& fields = classFields.of(e);
             if (&fields != lastFields) {
                 auto [known, fresh] = nameOfSlot.try_emplace(&fields);
                 if (fresh) known->second.assign(fields.slots.size(), kUnnamed);
@@ -632,7 +667,11 @@ private:
             for (size_t k = 0; k < fields.slots.size(); ++k) {
                 const TvxFieldSlot& slot = fields.slots[k];
                 const void* f = slot.existing(static_cast<const TvxEntity*>(e));
-                if (!f || !slot.ops->isSet(f)) continue;
+                if (!f) {
+                    k += slot.sameBlock;
+                    continue;
+                }
+                if (!slot.ops->isSet(f)) continue;
                 if (slotNames[k] == kUnnamed) {
                     auto [it, added] = nameIndex.emplace(slot.name, static_cast<uint32_t>(names.size()));
                     if (added) names.push_back(slot.name);
@@ -727,7 +766,7 @@ private:
         out.putU64(4);
         stream.drain(out);
         head(first.size() - kHeaderSize + stream.length + 4, dataLength);
-        uint32_t crc = uint32_t(crc32_combine(crc32_z(0, out.bytes().data(), out.bytes().size()), stream.crc,
+        uint32_t crc = uint32_t(crc32_combine(TvxChecksum(0, out.bytes().data(), out.bytes().size()), stream.crc,
                                               z_off_t(stream.length)));
         if (!stream.error && (std::fwrite(&crc, 1, 4, target) != 4 || std::fseek(target, 0, SEEK_SET) != 0 ||
                               std::fwrite(out.bytes().data(), 1, out.size(), target) != out.size()))

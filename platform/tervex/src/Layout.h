@@ -29,6 +29,9 @@ struct TvxFieldSlot {
     // A rarely set field's block: its holder's offset from the entity's address.
     const TvxRareGroup* group = nullptr;
     std::ptrdiff_t holder = 0;
+    // How many slots right after this one lie in the same block: when the block was
+    // never made, none of them is set.
+    size_t sameBlock = 0;
 
     // The field to write (its block made if need be).
     void* write(TvxEntity* e) const

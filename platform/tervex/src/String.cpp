@@ -131,6 +131,30 @@ void TvxCompactText::assign(const void* data, size_t n)
         std::memcpy(to, data, n * 2);
 }
 
+void TvxCompactText::assign(const TvxCompactText& other)
+{
+    if (this == &other) return;
+    if (other.bytes_[0] & kHere) {
+        drop();
+        const auto flags = static_cast<unsigned char>(bytes_[0] | (other.bytes_[0] & (kHere | kNarrow)));
+        std::memcpy(bytes_ + 1, other.bytes_ + 1, sizeof bytes_ - 1);
+        bytes_[0] = flags;
+        return;
+    }
+    const unsigned char* from = other.block();
+    if (!from) {
+        drop();
+        return;
+    }
+    // The head and the units, as they are.
+    const Units u = other.units();
+    const size_t size = sizeof(uint32_t) + (u.narrow ? u.n : u.n * 2);
+    auto* made = static_cast<unsigned char*>(::operator new(size));
+    std::memcpy(made, from, size);
+    drop();
+    std::memcpy(bytes_ + 8, &made, sizeof made);
+}
+
 unsigned char* TvxCompactText::block() const
 {
     if (bytes_[0] & kHere) return nullptr;
@@ -186,18 +210,18 @@ void TvxCompactText::put(TvxOut& out) const
         out.putBytes(u.at, u.n * 2);
         return;
     }
-    char16_t wide[64];
-    for (size_t at = 0; at < u.n;) {
-        const size_t k = std::min(u.n - at, std::size(wide));
-        for (size_t i = 0; i < k; ++i) wide[i] = u.at[at + i];
-        out.putBytes(wide, k * 2);
-        at += k;
+    // Widened straight into the output (little-endian units).
+    unsigned char* to = out.extend(u.n * 2);
+    if (!to) return;
+    for (size_t i = 0; i < u.n; ++i) {
+        to[2 * i] = u.at[i];
+        to[2 * i + 1] = 0;
     }
 }
 
 void TvxCompactText::drop()
 {
-    ::operator delete(block());
+    if (unsigned char* b = block()) ::operator delete(b);
     const auto kept = static_cast<unsigned char>(bytes_[0] & ~(kHere | kNarrow));
     std::memset(bytes_, 0, sizeof bytes_);
     bytes_[0] = kept;

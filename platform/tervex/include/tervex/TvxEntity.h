@@ -296,6 +296,20 @@ struct TvxCodec<TvxHeldRef<T>> : TvxRefCodec<TvxHeldRef<T>, T> {};
         F.value().copyTo(v);                                                  \
         return 1;                                                             \
     }                                                                         \
+    /* The text as kept, to copy to another entity without a TvxString. */    \
+    int get##Name(const TvxCompactText*& v) const                             \
+    {                                                                         \
+        if (!F.isSet() || TVX_REFUSED("get" #Name)) return 0;                 \
+        v = &F.value();                                                       \
+        return 1;                                                             \
+    }                                                                         \
+    int set##Name(const TvxCompactText& v)                                    \
+    {                                                                         \
+        if (TVX_REFUSED("set" #Name)) return 0;                               \
+        F.value().assign(v);                                                  \
+        F.mark(true);                                                         \
+        return 1;                                                             \
+    }                                                                         \
     bool has##Name() const { return F.isSet(); }
 
 // PMI setters take a property visibility (0 or 1) after their value.

@@ -212,6 +212,47 @@ public:
     // A discarding writer only follows references (to gather what a tree refers to).
     explicit TvxOut(EntitySink* sink = nullptr, bool discard = false) : sink_(sink), discard_(discard) {}
 
+    // The bytes written: a put of a few bytes is a test for room and a copy.
+    class Bytes {
+    public:
+        Bytes() = default;
+        Bytes(const Bytes&) = delete;
+        Bytes& operator=(const Bytes&) = delete;
+        ~Bytes()
+        {
+            if (data_) ::operator delete(data_);
+        }
+        unsigned char* data() { return data_; }
+        const unsigned char* data() const { return data_; }
+        size_t size() const { return size_; }
+        bool empty() const { return size_ == 0; }
+        // Keeps the room for what comes next.
+        void clear() { size_ = 0; }
+        // n more bytes at the end, for the caller to fill.
+        unsigned char* extend(size_t n)
+        {
+            if (room_ - size_ < n) grow(n);
+            unsigned char* at = data_ + size_;
+            size_ += n;
+            return at;
+        }
+
+    private:
+        // Twice the room, as a vector grows, or more if n needs it.
+        void grow(size_t n)
+        {
+            const size_t room = std::max(room_ * 2, std::max(size_ + n, size_t(64)));
+            auto* made = static_cast<unsigned char*>(::operator new(room));
+            if (size_) std::memcpy(made, data_, size_);
+            ::operator delete(data_);
+            data_ = made;
+            room_ = room;
+        }
+        unsigned char* data_ = nullptr;
+        size_t size_ = 0;
+        size_t room_ = 0;
+    };
+
     void putBytes(const void* data, size_t n)
     {
         if (discard_) {
@@ -225,19 +266,29 @@ public:
             blockBytes_ += n;
             return;
         }
-        const auto* p = static_cast<const unsigned char*>(data);
-        if (n <= 8) {
-            // Most puts are a number or two: byte appends stay inline.
-            for (size_t i = 0; i < n; ++i) bytes_.push_back(p[i]);
-            return;
-        }
-        bytes_.insert(bytes_.end(), p, p + n);
+        std::memcpy(bytes_.extend(n), data, n);
+    }
+    // Room for n bytes at the end, for the caller to fill; null from a discarding
+    // writer, which only counts them.
+    unsigned char* extend(size_t n)
+    {
+        if (!discard_) return bytes_.extend(n);
+        discarded_ += n;
+        return nullptr;
     }
     template <class T>
     void putPod(const T& v)
     {
         static_assert(std::is_trivially_copyable_v<T>);
-        putBytes(&v, sizeof v);
+        if constexpr (sizeof v < kBlockSize) {
+            // Most puts are a number or two: a copy of known size, inline.
+            if (discard_)
+                discarded_ += sizeof v;
+            else
+                std::memcpy(bytes_.extend(sizeof v), &v, sizeof v);
+        } else {
+            putBytes(&v, sizeof v);
+        }
     }
     // Pads with zeros to a multiple of the alignment from the start of the output, so
     // that a block read from a mapped file can be taken as it lies.
@@ -246,13 +297,7 @@ public:
         static constexpr unsigned char zeros[8] = {};
         putBytes(zeros, (alignment - (start_ + size()) % alignment) % alignment);
     }
-    void putU8(uint8_t v)
-    {
-        if (discard_)
-            ++discarded_;
-        else
-            bytes_.push_back(v);
-    }
+    void putU8(uint8_t v) { putPod(v); }
     void putU32(uint32_t v) { putPod(v); }
     void putU64(uint64_t v) { putPod(v); }
     void putEntity(const TvxEntity* entity);
@@ -266,8 +311,8 @@ public:
     }
 
     // The bytes written here; with kept blocks, the blocks go in between them.
-    std::vector<unsigned char>& bytes() { return bytes_; }
-    const std::vector<unsigned char>& bytes() const { return bytes_; }
+    Bytes& bytes() { return bytes_; }
+    const Bytes& bytes() const { return bytes_; }
     // Everything written, kept blocks included.
     size_t size() const { return bytes_.size() + blockBytes_; }
 
@@ -296,7 +341,7 @@ public:
     }
 
 private:
-    std::vector<unsigned char> bytes_;
+    Bytes bytes_;
     EntitySink* sink_;
     bool discard_;
     size_t discarded_ = 0;

@@ -335,6 +335,8 @@ public:
     // n UTF-16 code units from data (any alignment).
     void assign(const void* data, size_t n);
     void assign(const TvxString& text) { assign(text.units().data(), text.units().size()); }
+    // The same text as other's.
+    void assign(const TvxCompactText& other);
     // The count of code units.
     size_t size() const { return units().n; }
     void copyTo(TvxString& text) const;
