@@ -42,3 +42,18 @@ endfunction()
 function(plmxmljt_target target)
   target_compile_options(${target} PRIVATE ${PLMXMLJT_WARNINGS})
 endfunction()
+
+# plmxmljt_runs_with(<target> <other>...): the target's programs load the others at run
+# time (the module, the host), so they are built before the target is linked. With
+# Ninja only the link waits for them, not the target's compiles (add_dependencies
+# would hold every file of the target back until the others are linked); other
+# generators keep the order of whole targets.
+function(plmxmljt_runs_with target)
+  if(CMAKE_GENERATOR MATCHES "Ninja")
+    foreach(other ${ARGN})
+      set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS $<TARGET_FILE:${other}>)
+    endforeach()
+  else()
+    add_dependencies(${target} ${ARGN})
+  endif()
+endfunction()

@@ -344,6 +344,7 @@ TEST_F(Structure, LayersAndFiltersKeepTheirOrderWhenSomeGo)
     F(REF, TvxMaterial, Colour)
 TVX_DEFINE_CLASS(TvxTableProbe, TvxPMIEntity, 9999, TVX_FIELDS_TvxTableProbe, TVX_NONE)
 TvxTableProbe::~TvxTableProbe() = default;
+TVX_DEFINE_VISIT_FIELDS(TvxTableProbe, TvxPMIEntity, 9999, TVX_FIELDS_TvxTableProbe, TVX_NONE)
 
 struct MakeProbe : TvxTableProbe {};
 

@@ -484,11 +484,7 @@ struct TvxCodec<TvxHeldRef<T>> : TvxRefCodec<TvxHeldRef<T>, T> {};
         TypeID typeID() const override { return TypeID(Code); }               \
         const char* className() const override { return #Class; }             \
         ~Class() override;                                                    \
-        void visitFields(TvxFieldVisitor& v) override                         \
-        {                                                                     \
-            Base::visitFields(v);                                             \
-            Fields(TVX_FIELD_VISIT)                                           \
-        }                                                                     \
+        void visitFields(TvxFieldVisitor& v) override;                        \
         Fields(TVX_FIELD_ACCESSORS)                                           \
                                                                               \
     protected:                                                                \
@@ -504,6 +500,16 @@ struct TvxCodec<TvxHeldRef<T>> : TvxRefCodec<TvxHeldRef<T>, T> {};
     public:                                                                   \
         Extras()                                                              \
     };
+
+// A class's fields handed to a visitor, base class first. Defined once, in the
+// toolkit (FieldVisits.cpp): inline, every file that includes the tables would
+// instantiate the codecs of every field type.
+#define TVX_DEFINE_VISIT_FIELDS(Class, Base, Code, Fields, Extras) \
+    void Class::visitFields(TvxFieldVisitor& v)                    \
+    {                                                              \
+        Base::visitFields(v);                                      \
+        Fields(TVX_FIELD_VISIT)                                    \
+    }
 
 #define TVX_FORWARD_CLASS(Class, Base, Code, Fields, Extras) class Class;
 
