@@ -8,7 +8,8 @@ packages=(cmake ninja-build g++ make libgtest-dev libgmock-dev googletest libben
           libcli11-dev
           zlib1g-dev
           libabsl-dev
-          libmimalloc-dev)
+          libmimalloc-dev
+          lld)
 # Locales the text-conversion tests switch to (name, charmap).
 locales=("en_US.UTF-8 UTF-8" "en_US.ISO-8859-1 ISO-8859-1" "de_DE.ISO-8859-1 ISO-8859-1"
          "ja_JP.UTF-8 UTF-8" "ja_JP.EUC-JP EUC-JP" "ja_JP.SJIS SHIFT_JIS"
