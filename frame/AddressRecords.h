@@ -87,7 +87,8 @@ public:
         return at != run->offsets.size() && run->offsets[at] == offset ? &records_[run->places[at]] : nullptr;
     }
     R* Find(const void* object) { return const_cast<R*>(std::as_const(*this).Find(object)); }
-    // The records made so far: while it stays, so do the references handed out.
+    // The records made so far: while it stays, so do the references handed out, unless a
+    // record failed to be made (an exception out of At may have moved them all).
     std::size_t Count() const { return records_.size(); }
 
 private:

@@ -587,19 +587,19 @@ private:
     // class met.
     enum class UseKind : unsigned char { Other, Part, Instance, Occurrence };
     enum ClassFact : unsigned char { kAttribOwner = 4, kUserData = 8, kTransform = 16, kKnown = 128 };
-    unsigned char FactsOf(const Object* object)
+    unsigned char FactsOf(const Object* object) const
     {
         const norix_api::ClassId id = object->GetClassId();
         if (id >= 0 && size_t(id) < factsOfClass.size() && factsOfClass[size_t(id)] != 0)
             return factsOfClass[size_t(id)];
         return LearnFacts(object);
     }
-    UseKind KindOf(const Object* object) { return static_cast<UseKind>(FactsOf(object) & 3); }
-    bool Has(const Object* object, ClassFact fact) { return (FactsOf(object) & fact) != 0; }
-    unsigned char LearnFacts(const Object* object);
-    std::vector<unsigned char> factsOfClass;  // by class id; 0 not asked yet
+    UseKind KindOf(const Object* object) const { return static_cast<UseKind>(FactsOf(object) & 3); }
+    bool Has(const Object* object, ClassFact fact) const { return (FactsOf(object) & fact) != 0; }
+    unsigned char LearnFacts(const Object* object) const;
+    mutable std::vector<unsigned char> factsOfClass;  // by class id; 0 not asked yet
     // The transform a usage holds as its element, else the one it refers to.
-    norix60::Transform* UsageTransform(norix60::StructureUsage* usage);
+    norix60::Transform* UsageTransform(norix60::StructureUsage* usage) const;
     // The units of the object asked last that had some (units once given stay).
     struct {
         const Object* object = nullptr;
@@ -691,8 +691,6 @@ inline void MergeReported(norix_api::Result& into, const norix_api::Result& step
     if (!step.IsEmpty()) into.Merge(step);
 }
 
-// An instance's or occurrence's transform: its own, else its transform reference.
-norix60::Transform* GetUsageTransform(norix60::StructureUsage* usage);
 // The view that holds an occurrence (view is left null when none is found; the
 // errors of the attempts accumulate).
 norix_api::Result ResolveOccurrencePRV(norix60::Occurrence* occurrence, norix60::ProductRevisionView*& view);

@@ -83,13 +83,13 @@ bool JTWriter::PlacementUnder(norix60::Occurrence* parent, norix60::Occurrence* 
 {
     out = Transf();
     if (!child) return false;
-    if (norix60::Transform* own = GetUsageTransform(child)) {
-        Transf p = ContentOf(GetUsageTransform(parent)), inverse;
+    if (norix60::Transform* own = UsageTransform(child)) {
+        Transf p = ContentOf(UsageTransform(parent)), inverse;
         p.Inverse(inverse);  // a singular parent leaves the identity, as the conversion does
         out = inverse * ContentOf(own);
         return true;
     }
-    out = ContentOf(GetUsageTransform(GetOccurrenceInstance(child)));
+    out = ContentOf(UsageTransform(GetOccurrenceInstance(child)));
     return true;
 }
 
@@ -206,7 +206,7 @@ bool JTWriter::AreOccurrenceRefsEquivalent(norix60::ProductRevisionView* view, n
         norix60::StructureUsage* instance =
             j < instances && IsInstanceOrProductInstance(reference) ? static_cast<norix60::StructureUsage*>(reference)
                                                                     : nullptr;
-        Transf expected = ContentOf(GetUsageTransform(instance)), actual;
+        Transf expected = ContentOf(UsageTransform(instance)), actual;
         if (!PlacementUnder(occurrence, child, actual) || !SameMatrix(expected, actual)) return false;
         if (j < instances) {
             if (!IsEquivalentOccurrence(instance, child)) return false;

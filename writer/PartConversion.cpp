@@ -80,9 +80,9 @@ Result JTWriter::ConvertNode(Object* object, TvxHierarchy** node, Object* listed
     bool reuse = FindConvertedEquivalent(object, view, &equivalent);
 
     bool useOccurrenceTransform = true;
-    if (occurrence && !GetUsageTransform(occurrence)) {
+    if (occurrence && !UsageTransform(occurrence)) {
         useOccurrenceTransform = false;
-        if (instance) r.Merge(WriteBackOccurrenceTransform(occurrence, GetUsageTransform(instance)));
+        if (instance) r.Merge(WriteBackOccurrenceTransform(occurrence, UsageTransform(instance)));
     }
 
     TvxHierarchy* result = nullptr;

@@ -156,11 +156,12 @@ Result JTWriter::ConvertAttributes(Object* object, Array<TvxProperty*>& properti
 Result JTWriter::ConvertOwnAttributes(Object* object, Array<TvxProperty*>& properties, TvxHierarchy* node)
 {
     Result r;
-    // The user data among the object's attributes (its elements), in their order. Most
-    // objects have none: no list is made for them, and the model is asked once per class.
-    for (size_t i = 0; i < object->NumberOfElements(); ++i) {
-        Object* e = object->GetElement(i);
-        if (!Has(e, kUserData)) continue;
+    // The user data among the object's attributes (its elements), in their order, as the
+    // model finds them: it keeps a list of them in a large object, so that a view used many
+    // times is not walked again each time.
+    for (size_t i = 0;; ++i) {
+        Object* e = object->FindElement(norix60::norixClassUserData, i);
+        if (!e) break;
         auto* data = static_cast<norix60::UserData*>(e);
         if (IsWritersFileNameRecord(object, data)) continue;
         r.Merge(ConvertUserData(data, properties, node));

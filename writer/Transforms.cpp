@@ -22,14 +22,6 @@ norix60::ProductRevisionView* AsView(Object* object)
 
 }  // namespace
 
-norix60::Transform* GetUsageTransform(norix60::StructureUsage* usage)
-{
-    if (!usage) return nullptr;
-    if (norix60::Transform* own = usage->GetTransform()) return own;
-    Object* ref = usage->ResolveTransformRef();
-    return ref && ref->Is(norix60::norixClassTransform) ? static_cast<norix60::Transform*>(ref) : nullptr;
-}
-
 norix60::ProductRevisionView* JTWriter::GetUsagePart(norix60::StructureUsage* usage) const
 {
     return usage ? AsView(usage->ResolvePartURI()) : nullptr;
@@ -49,7 +41,7 @@ norix60::ProductRevisionView* JTWriter::GetOccurrencePart(norix60::Occurrence* o
     return GetUsagePart(GetOccurrenceInstance(occurrence));
 }
 
-unsigned char JTWriter::LearnFacts(const Object* object)
+unsigned char JTWriter::LearnFacts(const Object* object) const
 {
     UseKind kind = UseKind::Other;
     if (object->Is(norix60::norixClassPart)) kind = UseKind::Part;
@@ -67,7 +59,7 @@ unsigned char JTWriter::LearnFacts(const Object* object)
     return static_cast<unsigned char>(facts);
 }
 
-norix60::Transform* JTWriter::UsageTransform(norix60::StructureUsage* usage)
+norix60::Transform* JTWriter::UsageTransform(norix60::StructureUsage* usage) const
 {
     if (!usage) return nullptr;
     // GetTransform's answer (the first element that is a transform), from the elements.
@@ -153,7 +145,7 @@ TvxHierarchy* JTWriter::FindInstanceNode(Object* instance) const
 Result JTWriter::ReadUsageTransform(norix60::StructureUsage* usage, bool useWriterTransforms, Transf& out) const
 {
     out = Transf();
-    norix60::Transform* t = GetUsageTransform(usage);
+    norix60::Transform* t = UsageTransform(usage);
     if (!t && useWriterTransforms && usage && usage->Is(norix60::norixClassOccurrence))
         transformByOccurrence.Get(static_cast<norix60::Occurrence*>(usage), t);
     Transf content;
@@ -207,7 +199,7 @@ Result JTWriter::WriteBackOccurrenceTransform(norix60::Occurrence* occurrence, n
     norix60::Occurrence* parent = nullptr;
     if (!occurrence || !occurrenceByOccurrence.Get(occurrence, parent)) return Result();
     Transf p, i;
-    if (norix60::Transform* t = GetUsageTransform(parent)) t->GetContent(p);
+    if (norix60::Transform* t = UsageTransform(parent)) t->GetContent(p);
     if (instanceTransform) instanceTransform->GetContent(i);
     auto* composed = new norix60::Transform();
     if (!composed) return Result();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cfenv>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -324,13 +325,15 @@ bool ReadMove(std::string_view text, double* move)
     if (text.size() <= kMoveStart.size() + kMoveEnd.size() || !text.starts_with(kMoveStart) || !text.ends_with(kMoveEnd))
         return false;
     std::string_view rest = text.substr(kMoveStart.size(), text.size() - kMoveStart.size() - kMoveEnd.size());
+    // A text reads as the double its digits name only under round-to-nearest.
+    const bool nearest = std::fegetround() == FE_TONEAREST;
     for (std::size_t k = 0; k < 3; ++k) {
         const std::size_t end = k < 2 ? rest.find(' ') : rest.size();
         if (end == std::string_view::npos) return false;
         const std::string_view number = rest.substr(0, end);
         if (!ParseDouble(number, move[k]) || !std::isfinite(move[k])) return false;
         char shortest[kDoubleChars];
-        if (!KnownShortest(number) &&
+        if (!(nearest && KnownShortest(number)) &&
             std::string_view(shortest, static_cast<std::size_t>(PutDouble(shortest, move[k]) - shortest)) != number)
             return false;
         rest.remove_prefix(k < 2 ? end + 1 : end);
@@ -340,7 +343,7 @@ bool ReadMove(std::string_view text, double* move)
 
 namespace {
 // One number of a move as the digits of a short decimal and its places, when its text is
-// the one the shortest form of that decimal's double takes (as MoveText writes it):
+// the one the shortest form of that decimal's double takes (as PutMoveText writes it):
 // "-"? the integer part without leading zeros, a fraction without trailing zeros, fixed
 // where that is not longer than the number in scientific form.
 bool ReadShortDecimal(std::string_view text, int& digits, int& places)
@@ -405,13 +408,6 @@ void PutMoveText(const double* move, std::string& out)
     }
     at = std::copy(kMoveEnd.begin(), kMoveEnd.end(), at);
     out.assign(text, static_cast<std::size_t>(at - text));
-}
-
-std::string MoveText(const double* move)
-{
-    std::string text;
-    PutMoveText(move, text);
-    return text;
 }
 
 std::string FormatInts(const int* values, std::size_t count)

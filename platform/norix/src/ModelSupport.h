@@ -36,11 +36,10 @@ bool ParseDoublesInto(std::string_view text, double* values, std::size_t room, s
 std::string FormatDoubles(const double* values, std::size_t count);
 // A transform that only moves (the identity bit for bit, a finite translation), kept as its
 // three numbers. The sixteen numbers are the matrix column by column. ReadMove takes a
-// text only when the move's own text (MoveText) is that text, byte for byte.
+// text only when the move's own text (PutMoveText) is that text, byte for byte.
 bool IsMove(const double* matrix);
 void MoveMatrix(const double* move, double* matrix);
 bool ReadMove(std::string_view text, double* move);
-std::string MoveText(const double* move);
 // The same for a move whose three numbers are each a short decimal, digits / 10^places
 // (|digits| up to kLargestShortDigits, places up to kMostShortPlaces), read without going
 // through doubles: true exactly when ReadMove takes the text and its numbers are those.
@@ -48,7 +47,7 @@ std::string MoveText(const double* move);
 constexpr int kLargestShortDigits = (1 << 14) - 1;
 constexpr int kMostShortPlaces = 7;
 bool ReadShortMove(std::string_view text, int* digits, int* places);
-// The same into out, whose block is kept when it is large enough.
+// The move's own text, into out, whose block is kept when it is large enough.
 void PutMoveText(const double* move, std::string& out);
 std::string FormatInts(const int* values, std::size_t count);
 std::string FormatVector(const Vector& v);

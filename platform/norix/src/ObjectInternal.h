@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include <absl/hash/hash.h>
 #include <absl/numeric/int128.h>
 
 #include "norix_api/Object.h"
@@ -24,9 +25,9 @@ namespace norix_api {
 namespace internal {
 class Arena;
 
-// A hash of a text as short as most ids and names are: its bytes read eight at a time and
-// mixed by a multiplication, so that a short one costs a few instructions and every bit of
-// the result depends on every byte.
+// A hash of a text as short as most names are: its bytes read eight at a time and mixed by
+// a multiplication, so that a short one costs a few instructions. Unseeded, so only for
+// tables whose keys are the model's own (classes, attributes), never the file's ids.
 inline std::uint64_t Mix(std::uint64_t a, std::uint64_t b)
 {
     const absl::uint128 product = absl::uint128(a) * b;
@@ -162,7 +163,9 @@ public:
         std::string_view id;
         std::size_t hash;
     };
-    static Key KeyOf(std::string_view id) { return {id, internal::HashText(id)}; }
+    // Ids come from the file: their hash is seeded per process, so that no file can make
+    // them collide on purpose.
+    static Key KeyOf(std::string_view id) { return {id, absl::Hash<std::string_view>()(id)}; }
     void Prefetch(const Key& key) const
     {
         if (capacity_) __builtin_prefetch(&slots_[Home(key.hash)]);

@@ -20,10 +20,6 @@
 
 #include <pugixml.hpp>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <sys/mman.h>
 
 #if defined(__SSE2__)

@@ -558,6 +558,7 @@ TEST(Building, TransformsSaveAsLoadedWhateverTheRoundingMode)
         identity + "0.1 0.2 0.7 1",
         identity + "1e-07 -1.2345678 0.1234567 1",
         identity + "16383 -0.0016383 3.15 1",
+        identity + "0.1 123.456 0.7 1",
     };
     std::string body = "<ProductDef id=\"pd\">\n";
     for (const std::string& c : contents) body += "<Transform>" + c + "</Transform>\n";
@@ -570,6 +571,13 @@ TEST(Building, TransformsSaveAsLoadedWhateverTheRoundingMode)
         const std::string saved = Save(*l.doc);
         std::fesetround(FE_TONEAREST);
         for (const std::string& c : contents) EXPECT_NE(saved.find("<Transform>" + c + "</Transform>"), std::string::npos) << c;
+        // And loaded under it, saved under round-to-nearest.
+        ASSERT_EQ(std::fesetround(mode), 0);
+        Loaded other = Load(Doc(body));
+        std::fesetround(FE_TONEAREST);
+        ASSERT_NE(other.doc, nullptr) << Messages(other.result);
+        const std::string back = Save(*other.doc);
+        for (const std::string& c : contents) EXPECT_NE(back.find("<Transform>" + c + "</Transform>"), std::string::npos) << c;
     }
 }
 
