@@ -758,6 +758,17 @@ private:
     int mode_;
 };
 
+// One number's field of a packed move: its digits' low 15 bits and its places, 18 bits.
+std::uint64_t PackedField(int digits, std::uint64_t places)
+{
+    return (static_cast<std::uint64_t>(digits) & 0x7fff) << 3 | places;
+}
+
+void StorePacked(std::uint64_t bits, char* packed)
+{
+    for (std::size_t i = 0; i < kPackedMove; ++i) packed[i] = static_cast<char>(bits >> (8 * i));
+}
+
 bool PackMove(const double* move, char* packed)
 {
     NearestRounding nearest;
@@ -769,12 +780,12 @@ bool PackMove(const double* move, char* packed)
             if (!(std::fabs(shifted) <= kLargestShifted)) break;
             const int m = static_cast<int>(shifted);
             if (std::bit_cast<std::uint64_t>(m / kShifts[places]) != std::bit_cast<std::uint64_t>(move[k])) continue;
-            bits |= ((static_cast<std::uint64_t>(m) & 0x7fff) << 3 | places) << (18 * k);
+            bits |= PackedField(m, places) << (18 * k);
             found = true;
         }
         if (!found) return false;
     }
-    for (std::size_t i = 0; i < kPackedMove; ++i) packed[i] = static_cast<char>(bits >> (8 * i));
+    StorePacked(bits, packed);
     return true;
 }
 
@@ -803,9 +814,8 @@ std::string_view PackShortMove(const int* digits, const int* places, char (&pack
 {
     static_assert(model::kLargestShortDigits == kLargestShifted && model::kMostShortPlaces + 1 == std::size(kShifts));
     std::uint64_t bits = 0;
-    for (int k = 0; k < 3; ++k)
-        bits |= ((static_cast<std::uint64_t>(digits[k]) & 0x7fff) << 3 | static_cast<std::uint64_t>(places[k])) << (18 * k);
-    for (std::size_t i = 0; i < kPackedMove; ++i) packed[i] = static_cast<char>(bits >> (8 * i));
+    for (int k = 0; k < 3; ++k) bits |= PackedField(digits[k], static_cast<std::uint64_t>(places[k])) << (18 * k);
+    StorePacked(bits, packed);
     return std::string_view(packed, kPackedMove);
 }
 }  // namespace
