@@ -217,7 +217,7 @@ struct Registry {
     std::vector<const ClassInfo*> byId;
     // Flat tables: a load asks for the class of every element and each of its attributes.
     template <class T>
-    using ByText = absl::flat_hash_map<std::string_view, T, internal::TextHasher>;
+    using ByText = absl::flat_hash_map<std::string_view, T>;
     ByText<const ClassInfo*> byName;
     ByText<const ClassInfo*> byElement;
     std::vector<ByText<const AttributeInfo*>> attributes;  // by class id

@@ -7,7 +7,6 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,51 +23,7 @@ namespace norix_api {
 
 namespace internal {
 class Arena;
-
-// A hash of a text as short as most names are: its bytes read eight at a time and mixed by
-// a multiplication, so that a short one costs a few instructions. Unseeded, so only for
-// tables whose keys are the model's own (classes, attributes), never the file's ids.
-inline std::uint64_t Mix(std::uint64_t a, std::uint64_t b)
-{
-    const absl::uint128 product = absl::uint128(a) * b;
-    return absl::Uint128Low64(product) ^ absl::Uint128High64(product);
 }
-inline std::size_t HashText(std::string_view text)
-{
-    constexpr std::uint64_t k0 = 0xa0761d6478bd642full, k1 = 0xe7037ed1a0b428dbull, k2 = 0x8ebc6af09c88c6e3ull;
-    auto eight = [](const char* p) {
-        std::uint64_t v;
-        std::memcpy(&v, p, 8);
-        return v;
-    };
-    auto four = [](const char* p) {
-        std::uint32_t v;
-        std::memcpy(&v, p, 4);
-        return std::uint64_t(v);
-    };
-    const char* p = text.data();
-    std::size_t n = text.size();
-    std::uint64_t seed = k0 ^ Mix(n ^ k1, k2);
-    std::uint64_t a = 0, b = 0;
-    if (n > 16) {
-        for (; n > 16; p += 16, n -= 16) seed = Mix(eight(p) ^ k1, eight(p + 8) ^ seed);
-        a = eight(p + n - 16);  // the last sixteen bytes, some of them mixed already
-        b = eight(p + n - 8);
-    } else if (n >= 8) {
-        a = eight(p);
-        b = eight(p + n - 8);
-    } else if (n >= 4) {
-        a = four(p) << 32 | four(p + n - 4);
-    } else if (n > 0) {
-        a = std::uint64_t(static_cast<unsigned char>(p[0])) << 16 | std::uint64_t(static_cast<unsigned char>(p[n / 2])) << 8 |
-            static_cast<unsigned char>(p[n - 1]);
-    }
-    return Mix(k1 ^ text.size(), Mix(a ^ k1, b ^ seed));
-}
-struct TextHasher {
-    std::size_t operator()(std::string_view text) const { return HashText(text); }
-};
-}  // namespace internal
 
 struct Object::Anchor {
 private:

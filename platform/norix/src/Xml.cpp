@@ -622,18 +622,17 @@ public:
         next_ += name.size();
         *next_++ = '=';
         *next_++ = '"';
-        next_ = EscapeInto(next_, value, kSpecial.attribute);
+        next_ = EscapeInto(next_, value, true);
         *next_++ = '"';
     }
     void Escaped(std::string_view text, bool attribute)
     {
-        const bool* special = attribute ? kSpecial.attribute : kSpecial.content;
         // A text at most a fraction of the buffer goes straight in; a longer one by pieces.
         constexpr std::size_t kPiece = kBufferSize / (2 * kLongestReference);
         while (!text.empty()) {
             std::string_view piece = text.substr(0, kPiece);
             if (kLongestReference * piece.size() > Room()) Flush();
-            next_ = EscapeInto(next_, piece, special);
+            next_ = EscapeInto(next_, piece, attribute);
             text.remove_prefix(piece.size());
         }
     }
@@ -681,9 +680,9 @@ private:
         return n;
     }
     // Writes text escaped at out, which has room for kLongestReference bytes per byte of it.
-    static char* EscapeInto(char* out, std::string_view text, const bool* special)
+    static char* EscapeInto(char* out, std::string_view text, bool attribute)
     {
-        const bool attribute = special == kSpecial.attribute;
+        const bool* special = attribute ? kSpecial.attribute : kSpecial.content;
         for (std::size_t i = 0; i < text.size(); ++i) {
             // Most texts have nothing to escape: their plain runs go by blocks.
             const std::size_t run = PlainRun(text.data() + i, text.size() - i, attribute);
