@@ -616,7 +616,8 @@ const RefList* Items(const Object* object, const AttributeInfo* info)
 RefList& MutableItems(Object* object, const AttributeInfo* info)
 {
     AttributeSlot& s = object->MakeSlot(info);
-    if (!s.refs) s.refs.MakeEmpty();
+    // A list's first item beside an object made in an open arena.
+    if (!s.refs) object->StartRefs(s.refs);
     return s.refs;
 }
 

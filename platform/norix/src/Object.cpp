@@ -22,6 +22,33 @@ namespace norix_api {
 
 using model::kIdAttribute;
 
+namespace {
+// Memory for what a loaded object holds, in its arena while that is the thread's open one;
+// null otherwise (the holder then allocates as it would).
+void* LoadedBlock(const Object* o, std::size_t bytes)
+{
+    internal::Arena* arena = internal::Arena::Current();
+    return bytes && arena && arena->Owns(o) ? arena->TakeText(bytes) : nullptr;
+}
+
+// The same for the small pieces an object made in an open arena is given through the
+// accessors (its first attributes and elements, short texts, a reference's list): they lie
+// beside the object and go back with the arena, not one by one. Larger ones, which may grow
+// on, are allocated as they would be.
+constexpr std::size_t kLargestArenaPiece = 256;
+void* ArenaPiece(const Object* o, std::size_t bytes)
+{
+    return bytes <= kLargestArenaPiece ? LoadedBlock(o, bytes) : nullptr;
+}
+
+// A text an accessor gives an object: beside it while its arena is open.
+void AssignText(const Object* o, CompactText& text, std::string_view value)
+{
+    if (void* block = ArenaPiece(o, CompactText::BlockBytes(value.size()))) text.AssignKept(value, block);
+    else text = value;
+}
+}  // namespace
+
 // ---- weak references
 
 WeakObject::WeakObject(Object* object)
@@ -96,24 +123,19 @@ void RefItem::Unlink()
     link_ = 0;
 }
 
+// An object made in the thread's open arena has its anchor made there too.
 Object::Anchor& Object::TakeAnchor() const
 {
     if (Anchor* anchor = AnchorOf()) return *anchor;
-    auto* anchor = new Anchor(const_cast<Object*>(this), GetSourceLine(), false);
+    internal::Arena* arena = internal::Arena::Current();
+    void* memory = arena && arena->Owns(this) ? arena->TakeObject(sizeof(Anchor)) : nullptr;
+    auto* self = const_cast<Object*>(this);
+    auto* anchor = memory ? new (memory) Anchor(self, GetSourceLine(), true) : new Anchor(self, GetSourceLine(), false);
     word_ = (word_ & (kHasContent | kContentIsMove)) | reinterpret_cast<std::uintptr_t>(anchor);
     return *anchor;
 }
 
-Object::Anchor* Object::GetLoadedAnchor()
-{
-    if (Anchor* anchor = AnchorOf()) return anchor;
-    internal::Arena* arena = internal::Arena::Current();
-    void* memory = arena && arena->Owns(this) ? arena->TakeObject(sizeof(Anchor)) : nullptr;
-    if (!memory) return GetAnchor();
-    auto* anchor = new (memory) Anchor(this, GetSourceLine(), true);
-    word_ = (word_ & (kHasContent | kContentIsMove)) | reinterpret_cast<std::uintptr_t>(anchor);
-    return anchor;
-}
+Object::Anchor* Object::GetLoadedAnchor() { return &TakeAnchor(); }
 
 void Object::Anchor::Free()
 {
@@ -546,6 +568,7 @@ Result Object::InsertElement(std::size_t pos, Object* child)
         delete rare->rootData;
         rare->rootData = nullptr;
     }
+    children_.MakeRoom([this](std::size_t bytes) { return ArenaPiece(this, bytes); });
     if (pos >= children_.size()) {
         children_.push_back(child);
         if (ElementCache* cache = Cache()) internal::CacheAppend(*cache, child);
@@ -678,9 +701,7 @@ AttributeSlot* Object::FindSlot(const AttributeInfo* info)
 AttributeSlot& Object::MakeSlot(const AttributeInfo* info)
 {
     if (AttributeSlot* s = FindSlot(info)) return *s;
-    AttributeSlot& s = slots_.emplace_back();
-    s.info = info;
-    return s;
+    return AppendSlot(info);
 }
 
 void Object::EraseSlot(const AttributeInfo* info)
@@ -691,20 +712,11 @@ void Object::EraseSlot(const AttributeInfo* info)
 
 AttributeSlot& Object::AppendSlot(const AttributeInfo* info)
 {
+    slots_.MakeRoom([this](std::size_t bytes) { return ArenaPiece(this, bytes); });
     AttributeSlot& s = slots_.emplace_back();
     s.info = info;
     return s;
 }
-
-namespace {
-// Memory for what a loaded object holds, in its arena while that is the thread's open one;
-// null otherwise (the holder then allocates as it would).
-void* LoadedBlock(const Object* o, std::size_t bytes)
-{
-    internal::Arena* arena = internal::Arena::Current();
-    return bytes && arena && arena->Owns(o) ? arena->TakeText(bytes) : nullptr;
-}
-}  // namespace
 
 void Object::SetLoadedText(CompactText& text, std::string_view value) const
 {
@@ -722,6 +734,12 @@ void Object::ReserveElements(std::size_t n)
 {
     if (void* block = LoadedBlock(this, children_.BlockBytes(n))) children_.AssignKept(n, block);
     else children_.reserve(n);
+}
+
+void Object::StartRefs(RefList& refs) const
+{
+    if (void* block = ArenaPiece(this, RefList::BlockBytes(1))) refs.AssignKept(1, block);
+    else refs.MakeEmpty();
 }
 
 void Object::StartLoadedRefs(RefList& refs, std::size_t n) const
@@ -858,7 +876,8 @@ Result Object::SetText(const AttributeInfo* info, std::string text, const char* 
 {
     if (model::AccessorFails(this, accessor)) return model::Refused(this, accessor);
     AttributeSlot& s = MakeSlot(info);
-    s.SetText(text);
+    s.refs.Reset();
+    AssignText(this, s.text, text);
     return Result();
 }
 
@@ -1112,8 +1131,8 @@ Result Object::SetContent(const Transf& transf)
     if (model::AccessorFails(this, "SetContent")) return model::Refused(this, "SetContent");
     const bool isMove = model::IsMove(n);
     char packed[kPackedMove];
-    if (isMove) content_ = MoveBytes(n + 12, packed);  // the translation
-    else content_ = model::FormatDoubles(n, 16);
+    if (isMove) AssignText(this, content_, MoveBytes(n + 12, packed));  // the translation
+    else AssignText(this, content_, model::FormatDoubles(n, 16));
     SetContentFlags(true, isMove);
     return Result();
 }

@@ -179,6 +179,9 @@ public:
     void ReserveSlots(std::size_t n);
     void ReserveElements(std::size_t n);
     void StartLoadedRefs(RefList& refs, std::size_t n) const;
+    // Accessors: makes an absent list present, with room for one item beside the object
+    // while its arena is open on the thread.
+    void StartRefs(RefList& refs) const;
     // Weak anchor of this object, made on first need; references hold it. It also holds
     // what few objects need (a top object's data, an element cache), so that every other
     // object stays small.
