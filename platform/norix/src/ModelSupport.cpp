@@ -17,7 +17,10 @@
 
 namespace norix_api {
 
+std::atomic<bool> internal::g_anyFailureRule{false};
+
 namespace {
+std::atomic<bool>& g_anyRule = internal::g_anyFailureRule;
 
 struct FailureRule {
     std::string accessor;   // empty for a creation rule
@@ -29,7 +32,6 @@ struct FailureRule {
 
 std::mutex g_rulesMutex;
 std::vector<FailureRule> g_rules;
-std::atomic<bool> g_anyRule{false};
 // Bytes documents may still write before their saves fail; -1 without a limit.
 std::atomic<long long> g_writeBudget{-1};
 
@@ -114,11 +116,7 @@ namespace model {
 
 const AttributeInfo kIdAttribute{"id", AttributeKind::String, nullptr, nullptr};
 
-bool AccessorFails(const Object* object, const char* accessor)
-{
-    if (!g_anyRule.load(std::memory_order_relaxed)) return false;
-    return Consume(accessor, object, 0);
-}
+bool AccessorRuleFails(const Object* object, const char* accessor) { return Consume(accessor, object, 0); }
 
 bool WriteAllowed(std::size_t bytes)
 {

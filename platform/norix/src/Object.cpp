@@ -872,6 +872,20 @@ const CompactText* Object::FindText(const AttributeInfo* info) const
     return s ? &s->Text() : nullptr;
 }
 
+Result Object::SetStringText(const AttributeInfo* info, const String& text, const char* accessor)
+{
+    // A text of a few words (a name, a label) without a std::string in between.
+    constexpr std::size_t kOnStack = 128;
+    if (text.Length() > kOnStack) return SetText(info, text.ToUtf8(), accessor);
+    if (model::AccessorFails(this, accessor)) return model::Refused(this, accessor);
+    char utf8[3 * kOnStack];
+    const std::size_t length = text.ToUtf8(utf8);
+    AttributeSlot& s = MakeSlot(info);
+    s.refs.Reset();
+    AssignText(this, s.text, std::string_view(utf8, length));
+    return Result();
+}
+
 Result Object::SetText(const AttributeInfo* info, std::string text, const char* accessor)
 {
     if (model::AccessorFails(this, accessor)) return model::Refused(this, accessor);

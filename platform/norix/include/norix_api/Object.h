@@ -156,6 +156,8 @@ public:
     void EraseSlot(const AttributeInfo* info);
     const CompactText* FindText(const AttributeInfo* info) const;
     Result SetText(const AttributeInfo* info, std::string text, const char* accessor);
+    // The same from the SDK's text, converted straight into the slot.
+    Result SetStringText(const AttributeInfo* info, const String& text, const char* accessor);
     // The i-th element that is a cls (or subclass); the count of such elements.
     Object* FindElement(ClassId cls, std::size_t i) const;
     std::size_t CountElements(ClassId cls) const;
