@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace norix_api {
 
 namespace {
@@ -155,9 +159,21 @@ std::string String::ToUtf8() const
 
 size_t String::ToUtf8(char* out) const
 {
+    // ASCII eight units a step, then unit by unit; the encoding takes over at the first other
+    // unit. Read through locals: out might otherwise be taken to alias the units.
+    const char16_t* units = units_.data();
+    const size_t n = units_.size();
     size_t i = 0;
-    for (; i < units_.size() && units_[i] < 0x80; ++i) out[i] = static_cast<char>(units_[i]);
-    if (i == units_.size()) return i;
+#if defined(__SSE2__)
+    const __m128i high = _mm_set1_epi16(static_cast<short>(0xff80));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, high), _mm_setzero_si128())) != 0xffff) break;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(v, v));
+    }
+#endif
+    for (; i < n && units[i] < 0x80; ++i) out[i] = static_cast<char>(units[i]);
+    if (i == n) return i;
     return static_cast<size_t>(EncodeUtf8(units_, i, out + i) - out);
 }
 

@@ -776,7 +776,9 @@ Result WriteXml(const norix60::Document& document, XmlWriter& out)
         }
         for (const AttributeSlot& s : o->Slots()) {
             if (!s.refs) {
-                attribute(s.Name(), s.Value());
+                // A described attribute's name and text as they stand (Name and Value, inline).
+                if (s.info) attribute(s.info->xmlName, s.text.View());
+                else attribute(s.Name(), s.Value());
                 continue;
             }
             if (RefsText(s, text)) attribute(s.Name(), text);
