@@ -671,13 +671,25 @@ Array<Object*> Object::GetElementsByClass(const String& className) const
     Array<Object*> out;
     const ClassInfo* cls = FindClass(className);
     std::string name = className.ToUtf8();
-    std::vector<const Object*> work(children_.rbegin(), children_.rend());
+    // In document order with a step per level (the element and the next of its elements),
+    // asking early for the element after next: a large document's walk waits on memory.
+    struct Step {
+        const Object* object;
+        std::size_t next;
+    };
+    std::vector<Step> work{{this, 0}};
     while (!work.empty()) {
-        const Object* o = work.back();
-        work.pop_back();
+        Step& step = work.back();
+        const CompactVector<Object*>& elements = step.object->children_;
+        if (step.next == elements.size()) {
+            work.pop_back();
+            continue;
+        }
+        if (step.next + 2 < elements.size()) __builtin_prefetch(elements[step.next + 2]);
+        const Object* o = elements[step.next++];
         bool match = cls && cls->id != 0 ? o->Is(cls->id) : o->GetClassName().ToUtf8() == name;
         if (match) out.Append(const_cast<Object*>(o));
-        work.insert(work.end(), o->children_.rbegin(), o->children_.rend());
+        if (!o->children_.empty()) work.push_back({o, 0});
     }
     return out;
 }
