@@ -372,33 +372,48 @@ private:
 Object::~Object()
 {
     if (owner_) Unlink();
-    if (children_.empty()) {
-        children_.Reset();
-    } else {
-        // Iterative, so that a very deep tree cannot exhaust the stack. Every class of the
-        // model gives its memory back through Object's delete, so each element is destroyed
-        // and its memory given back here, the arena's share counted for the whole tree.
-        std::vector<Object*> work(children_.begin(), children_.end());
-        children_.Reset();
+    if (!children_.empty()) {
+        // Iterative, so that a very deep tree cannot exhaust the stack: in document order with
+        // a step per level (the element and the next of its elements), each element destroyed
+        // after its own. Every class of the model gives its memory back through Object's
+        // delete, so each element's memory is given back here, the arena's share counted for
+        // the whole tree.
+        struct Step {
+            Object* object;
+            std::size_t next;
+        };
+        std::vector<Step> work{{this, 0}};
         Releases releases;
-        while (!work.empty()) {
-            Object* c = work.back();
-            work.pop_back();
-            work.insert(work.end(), c->children_.begin(), c->children_.end());
-            c->children_.clear();
-            c->owner_ = nullptr;
-            // Ask early for what the next ones will touch: the one after next, the next
-            // one's anchor and attributes.
-            if (const std::size_t n = work.size()) {
-                if (n > 1) __builtin_prefetch(work[n - 2]);
-                __builtin_prefetch(work[n - 1]->AnchorOf());
-                __builtin_prefetch(work[n - 1]->slots_.begin());
-            }
-            void* memory = dynamic_cast<void*>(c);
-            c->~Object();
+        auto destroy = [&releases](Object* o) {
+            o->children_.clear();
+            o->owner_ = nullptr;
+            void* memory = dynamic_cast<void*>(o);
+            o->~Object();
             releases.Add(memory);
+        };
+        while (!work.empty()) {
+            Step& step = work.back();
+            CompactVector<Object*>& elements = step.object->children_;
+            if (step.next == elements.size()) {
+                Object* done = step.object;
+                work.pop_back();
+                if (done != this) destroy(done);
+                continue;
+            }
+            // Ask early for what the next ones will touch: the one after next, the next one's
+            // anchor and attributes.
+            if (step.next + 2 < elements.size()) __builtin_prefetch(elements[step.next + 2]);
+            if (step.next + 1 < elements.size()) {
+                const Object* next = elements[step.next + 1];
+                __builtin_prefetch(next->AnchorOf());
+                __builtin_prefetch(next->slots_.begin());
+            }
+            Object* c = elements[step.next++];
+            if (c->children_.empty()) destroy(c);
+            else work.push_back({c, 0});
         }
     }
+    children_.Reset();
     if (Anchor* anchor = AnchorOf()) {
         anchor->Die(anchor->inArena ? internal::ArenaOf(this) : nullptr);
         if (anchor->refs == 0) anchor->Free();
@@ -515,7 +530,7 @@ std::string_view GiveNewId(Object& o, Object::RootData& data)
     char candidate[24] = {'i', 'd'};
     do {
         char* end = std::to_chars(candidate + 2, candidate + sizeof candidate, data.nextId++).ptr;
-        slot = std::string_view(candidate, std::size_t(end - candidate));
+        AssignText(&o, slot, std::string_view(candidate, std::size_t(end - candidate)));
     } while (data.ids.Insert(&o, IdIndex::KeyOf(slot.View())) != &o);
     return slot.View();
 }

@@ -553,6 +553,7 @@ Result AssignReferencedIds(const norix60::Document& document)
         if (!data) data = doc.GetRootData(true);  // the owning tree's
         data->ids.Reserve(data->ids.Size() + unnamed.size());
     }
+    internal::RefillScope refill(&doc);
     // A large document's targets and index entries are misses one after the other: each
     // is asked for a few steps ahead (the index entry by the id it will most likely get).
     constexpr std::size_t kAhead = 8;
