@@ -521,13 +521,24 @@ Result AssignReferencedIds(const norix60::Document& document)
     const bool indexHere = !doc.GetOwner() && !data;
     std::vector<std::pair<const Object*, Object*>> unnamed;
     std::vector<Object*> named;  // without an index: the objects with ids, in document order
+    // The targets gathered last, by their address: the many references to one target (a
+    // part's every instance) gather it once, not each time (a target met again is skipped
+    // below anyway, since it has its id by then).
+    constexpr unsigned kRecentBits = 10;
+    std::vector<const Object*> recent(std::size_t(1) << kRecentBits);
+    auto gather = [&](const Object* o, Object* t) {
+        const auto at = static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(t) * 0x9E3779B97F4A7C15u) >> (64 - kRecentBits));
+        if (recent[at] == t) return;
+        recent[at] = t;
+        unnamed.emplace_back(o, t);
+    };
     auto visit = [&](Object* o) {
         for (const AttributeSlot& s : o->Slots()) {
             if (s.info == &model::kIdAttribute && indexHere) named.push_back(o);
             if (s.refs)
                 for (const RefItem& item : *s.refs) {
                     Object* t = item.Target();
-                    if (t && !item.Foreign() && !t->HasId()) unnamed.emplace_back(o, t);
+                    if (t && !item.Foreign() && !t->HasId()) gather(o, t);
                 }
         }
     };
