@@ -475,12 +475,30 @@ Result LoadImpl(LoadBytes& buffer, const String& fileName, norix60::Document** d
 
 // The text of a reference attribute as it is written; false when it holds handles
 // only (they live in memory and are not written).
+// The targets of a long list are misses one after the other: the walks over its items ask
+// early for the anchor of the item sixteen on, the target of the item eight on, and the
+// attributes of the item four on.
+void PrefetchItems(const RefList& items, std::size_t k)
+{
+    const std::size_t n = items.size();
+    if (k + 16 < n) items[k + 16].PrefetchTarget();
+    if (k + 8 < n)
+        if (const Object* t = items[k + 8].Target()) __builtin_prefetch(t);
+    if (k + 4 < n)
+        if (const Object* t = items[k + 4].Target()) __builtin_prefetch(t->Slots().begin());
+}
+constexpr std::size_t kLongList = 32;
+
 bool RefsText(const AttributeSlot& s, std::string& out)
 {
     bool list = s.info && s.info->kind == AttributeKind::URIs;
     out.clear();
     bool any = false;
-    for (const RefItem& item : *s.refs) {
+    const RefList& items = *s.refs;
+    const bool prefetch = items.size() >= kLongList;
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        if (prefetch) PrefetchItems(items, k);
+        const RefItem& item = items[k];
         if (item.Foreign()) continue;
         any = true;
         // Items of no text leave no separator behind.
@@ -535,11 +553,15 @@ Result AssignReferencedIds(const norix60::Document& document)
     auto visit = [&](Object* o) {
         for (const AttributeSlot& s : o->Slots()) {
             if (s.info == &model::kIdAttribute && indexHere) named.push_back(o);
-            if (s.refs)
-                for (const RefItem& item : *s.refs) {
-                    Object* t = item.Target();
-                    if (t && !item.Foreign() && !t->HasId()) gather(o, t);
-                }
+            if (!s.refs) continue;
+            const RefList& items = *s.refs;
+            const bool prefetch = items.size() >= kLongList;
+            for (std::size_t k = 0; k < items.size(); ++k) {
+                if (prefetch) PrefetchItems(items, k);
+                const RefItem& item = items[k];
+                Object* t = item.Target();
+                if (t && !item.Foreign() && !t->HasId()) gather(o, t);
+            }
         }
     };
     visit(&doc);

@@ -270,6 +270,11 @@ struct NORIX_API RefItem {
 
     // The object resolved to, while it lives; null for none or a foreign handle.
     Object* Target() const;
+    // Asks early for what Target reads (a walk over a long list does, some items ahead).
+    void PrefetchTarget() const
+    {
+        if (link_ && !(link_ & kForeign)) __builtin_prefetch(reinterpret_cast<const void*>(link_));
+    }
     // Resolves the item to target (null: to nothing), dropping a foreign handle.
     void SetTarget(Object* target);
     // The foreign handle, or null.
