@@ -238,7 +238,15 @@ void RefList::Reset()
 {
     Header* block = Block();
     if (!block) return;
-    for (RefItem& item : *this) item.~RefItem();
+    // Each item lets go of its target's anchor: a long list's are misses one after the
+    // other, asked for some items ahead.
+    RefItem* items = Items();
+    const std::size_t n = size();
+    constexpr std::size_t kAhead = 16;
+    for (std::size_t k = 0; k < n; ++k) {
+        if (k + kAhead < n) items[k + kAhead].PrefetchTarget();
+        items[k].~RefItem();
+    }
     if (!(block->capacity & kKept)) ::operator delete(block);
     word_ = CompactText::kEmptyWord;
 }
@@ -400,11 +408,11 @@ Object::~Object()
                 if (done != this) destroy(done);
                 continue;
             }
-            // Ask early for what the next ones will touch: the one after next, the next one's
-            // anchor and attributes.
-            if (step.next + 2 < elements.size()) __builtin_prefetch(elements[step.next + 2]);
-            if (step.next + 1 < elements.size()) {
-                const Object* next = elements[step.next + 1];
+            // Ask early for what the next ones will touch: the one four on, the anchor and
+            // attributes of the one two on.
+            if (step.next + 4 < elements.size()) __builtin_prefetch(elements[step.next + 4]);
+            if (step.next + 2 < elements.size()) {
+                const Object* next = elements[step.next + 2];
                 __builtin_prefetch(next->AnchorOf());
                 __builtin_prefetch(next->slots_.begin());
             }
