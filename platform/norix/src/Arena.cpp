@@ -138,12 +138,14 @@ Arena::~Arena()
 
 ArenaScope::ArenaScope() : arena_(new internal::Arena()), previous_(internal::Arena::Current())
 {
+    arena_->StartFilling();
     internal::Arena::SetCurrent(arena_);
 }
 
 ArenaScope::~ArenaScope()
 {
     internal::Arena::SetCurrent(previous_);
+    arena_->StopFilling();
     arena_->Release();
 }
 

@@ -3,6 +3,8 @@
 #include "norix60/Model.h"
 
 #include <cstring>
+#include <iterator>
+#include <type_traits>
 #include <mutex>
 #include <string_view>
 #include <vector>
@@ -34,6 +36,41 @@ using norix_api::String;
     ;                  \
     const norix_api::EnumInfo E##Info{#E, E##Texts, static_cast<int>(sizeof E##Texts / sizeof E##Texts[0])};
 #include "norix60/Model.def"
+
+// ---- class tests: which classes each class is (itself and its bases), worked out by the
+// compiler from the table, so that Object::Is is one look-up and needs no registry.
+template <class B>
+constexpr norix_api::ClassId ClassIdOf()
+{
+    if constexpr (std::is_same_v<B, Object>) return norixClassNone;
+    else return B::kClassId;
+}
+
+constexpr norix_api::ClassId kBaseOf[] = {
+    norixClassNone,
+#include "norix60/ModelReset.h"
+#undef NX_CLASS
+#define NX_CLASS(C, B) ClassIdOf<B>(),
+#include "norix60/Model.def"
+};
+static_assert(std::size(kBaseOf) == norixClassCount);
+
+struct IsATable {
+    bool rows[norixClassCount][norixClassCount] = {};
+};
+
+constexpr IsATable MakeIsA()
+{
+    IsATable table;
+    for (int c = 0; c < norixClassCount; ++c)
+        for (int b = c;; b = kBaseOf[b]) {
+            table.rows[c][b] = true;
+            if (b == norixClassNone) break;
+        }
+    return table;
+}
+
+constexpr IsATable kIsA = MakeIsA();
 
 // ---- class infos (declared), then the attribute descriptions
 #include "norix60/ModelReset.h"
@@ -99,7 +136,7 @@ static constexpr const char* ElementNameOf(const char* className)
 #define NX_DEF_String(C, S)                                                                              \
     String C::Get##S() const { return model::GetString(this, &kA_##C##_##S); }                            \
     Result C::Get##S(String& value) const { return model::GetString(this, &kA_##C##_##S, value); }        \
-    Result C::Set##S(const String& value) { return Object::SetText(&kA_##C##_##S, value.ToUtf8(), "Set" #S); }
+    Result C::Set##S(const String& value) { return Object::SetStringText(&kA_##C##_##S, value, "Set" #S); }
 #define NX_DEF_Int(C, S)                                                                                 \
     int C::Get##S() const { return model::GetInt(this, &kA_##C##_##S); }                                  \
     Result C::Get##S(int& value) const { return model::GetInt(this, &kA_##C##_##S, value); }              \
@@ -221,7 +258,6 @@ struct Registry {
     ByText<const ClassInfo*> byName;
     ByText<const ClassInfo*> byElement;
     std::vector<ByText<const AttributeInfo*>> attributes;  // by class id
-    std::vector<unsigned char> isA;                                                       // [id * n + base]
     std::size_t n = 0;
 
     Registry()
@@ -233,7 +269,6 @@ struct Registry {
 #define NX_CLASS(C, B) byId[norix60::norixClass##C] = &norix60::kClass_##C;
 #include "norix60/Model.def"
         n = byId.size();
-        isA.assign(n * n, 0);
         attributes.resize(n);
         for (const ClassInfo* c : byId) {
             if (c->id != 0) {
@@ -243,7 +278,6 @@ struct Registry {
             auto& attrs = attributes[static_cast<std::size_t>(c->id)];
             attrs.emplace("id", &model::kIdAttribute);
             for (const ClassInfo* b = c; b; b = b->base ? b->base() : nullptr) {
-                isA[static_cast<std::size_t>(c->id) * n + static_cast<std::size_t>(b->id)] = 1;
                 if (b->attributes)
                     for (const AttributeInfo* const* a = b->attributes; *a; ++a) attrs.emplace((*a)->xmlName, *a);
             }
@@ -265,10 +299,8 @@ const ClassInfo& Object::GetClassInfo() const { return kObjectClass; }
 
 bool Object::Is(ClassId id) const
 {
-    const Registry& r = GetRegistry();
-    std::size_t mine = static_cast<std::size_t>(GetClassId());
-    if (id < 0 || static_cast<std::size_t>(id) >= r.n) return false;
-    return r.isA[mine * r.n + static_cast<std::size_t>(id)] != 0;
+    if (id < 0 || id >= norix60::norixClassCount) return false;
+    return norix60::kIsA.rows[GetClassId()][id];
 }
 
 const ClassInfo* FindClass(const String& name) { return FindClass(name.ToUtf8().c_str()); }

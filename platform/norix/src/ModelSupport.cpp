@@ -17,7 +17,10 @@
 
 namespace norix_api {
 
+std::atomic<bool> internal::g_anyFailureRule{false};
+
 namespace {
+std::atomic<bool>& g_anyRule = internal::g_anyFailureRule;
 
 struct FailureRule {
     std::string accessor;   // empty for a creation rule
@@ -29,7 +32,6 @@ struct FailureRule {
 
 std::mutex g_rulesMutex;
 std::vector<FailureRule> g_rules;
-std::atomic<bool> g_anyRule{false};
 // Bytes documents may still write before their saves fail; -1 without a limit.
 std::atomic<long long> g_writeBudget{-1};
 
@@ -114,11 +116,7 @@ namespace model {
 
 const AttributeInfo kIdAttribute{"id", AttributeKind::String, nullptr, nullptr};
 
-bool AccessorFails(const Object* object, const char* accessor)
-{
-    if (!g_anyRule.load(std::memory_order_relaxed)) return false;
-    return Consume(accessor, object, 0);
-}
+bool AccessorRuleFails(const Object* object, const char* accessor) { return Consume(accessor, object, 0); }
 
 bool WriteAllowed(std::size_t bytes)
 {
@@ -397,14 +395,48 @@ bool ReadShortMove(std::string_view text, int* digits, int* places)
     return true;
 }
 
+namespace {
+// The texts of the moves' numbers written last on the thread, by their bits: the moves of a
+// structure repeat their numbers (those of a row, of a column), and the shortest form of a
+// double is costly to find. A number is its text whatever wrote it, so what a save writes
+// does not depend on what was cached.
+class MoveNumberTexts {
+public:
+    char* Put(char* at, double value)
+    {
+        const auto bits = std::bit_cast<std::uint64_t>(value);
+        Entry& e = entries_[static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15u) >> (64 - kBits))];
+        if (e.length && e.bits == bits) return std::copy_n(e.text, e.length, at);
+        char* end = PutDouble(at, value);
+        e.bits = bits;
+        e.length = static_cast<std::uint8_t>(end - at);
+        std::copy(at, end, e.text);
+        return end;
+    }
+
+private:
+    static constexpr unsigned kBits = 10;
+    struct Entry {
+        std::uint64_t bits;
+        std::uint8_t length;  // 0: empty
+        char text[kDoubleChars];
+    };
+    Entry entries_[std::size_t(1) << kBits] = {};
+};
+thread_local MoveNumberTexts t_moveNumbers;
+}  // namespace
+
 void PutMoveText(const double* move, std::string& out)
 {
     // The matrix's other numbers are exactly one and zero: their text is always the same.
     char text[kMoveStart.size() + 3 * (kDoubleChars + 1) + kMoveEnd.size()];
     char* at = std::copy(kMoveStart.begin(), kMoveStart.end(), text);
+    MoveNumberTexts& numbers = t_moveNumbers;
     for (std::size_t k = 0; k < 3; ++k) {
         if (k) *at++ = ' ';
-        at = PutDouble(at, move[k]);
+        // Zero and other short whole numbers are cheaper written than looked up.
+        const double v = move[k];
+        at = v > -1e5 && v < 1e5 && static_cast<double>(static_cast<int>(v)) == v ? PutDouble(at, v) : numbers.Put(at, v);
     }
     at = std::copy(kMoveEnd.begin(), kMoveEnd.end(), at);
     out.assign(text, static_cast<std::size_t>(at - text));
@@ -616,7 +648,8 @@ const RefList* Items(const Object* object, const AttributeInfo* info)
 RefList& MutableItems(Object* object, const AttributeInfo* info)
 {
     AttributeSlot& s = object->MakeSlot(info);
-    if (!s.refs) s.refs.MakeEmpty();
+    // A list's first item beside an object made in an open arena.
+    if (!s.refs) object->StartRefs(s.refs);
     return s.refs;
 }
 

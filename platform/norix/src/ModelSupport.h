@@ -2,6 +2,7 @@
 
 // What the generated accessors of the model share (not a public header).
 
+#include <atomic>
 #include <string>
 #include <string_view>
 
@@ -13,13 +14,23 @@
 #include "norix_api/Object.h"
 #include "norix_api/Result.h"
 
+namespace norix_api::internal {
+// Whether any failure rule of the tests is set.
+extern std::atomic<bool> g_anyFailureRule;
+}  // namespace norix_api::internal
+
 namespace norix_api::model {
 
 // The "id" attribute, which every element may carry.
 extern const AttributeInfo kIdAttribute;
 
-// Failure injection: an error when a test asked this accessor to fail.
-bool AccessorFails(const Object* object, const char* accessor);
+// Failure injection: an error when a test asked this accessor to fail. Inline, since every
+// accessor asks and nearly always no rule is set.
+bool AccessorRuleFails(const Object* object, const char* accessor);
+inline bool AccessorFails(const Object* object, const char* accessor)
+{
+    return internal::g_anyFailureRule.load(std::memory_order_relaxed) && AccessorRuleFails(object, accessor);
+}
 Result Refused(const Object* object, const char* accessor);
 // False when a test made file writes fail (as on a full disk) before these bytes.
 bool WriteAllowed(std::size_t bytes);

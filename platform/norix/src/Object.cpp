@@ -22,6 +22,33 @@ namespace norix_api {
 
 using model::kIdAttribute;
 
+namespace {
+// Memory for what a loaded object holds, in its arena while that is the thread's open one;
+// null otherwise (the holder then allocates as it would).
+void* LoadedBlock(const Object* o, std::size_t bytes)
+{
+    internal::Arena* arena = internal::Arena::Current();
+    return bytes && arena && arena->Owns(o) ? arena->TakeText(bytes) : nullptr;
+}
+
+// The same for the small pieces an object made in an open arena is given through the
+// accessors (its first attributes and elements, short texts, a reference's list): they lie
+// beside the object and go back with the arena, not one by one. Larger ones, which may grow
+// on, are allocated as they would be.
+constexpr std::size_t kLargestArenaPiece = 256;
+void* ArenaPiece(const Object* o, std::size_t bytes)
+{
+    return bytes <= kLargestArenaPiece ? LoadedBlock(o, bytes) : nullptr;
+}
+
+// A text an accessor gives an object: beside it while its arena is open.
+void AssignText(const Object* o, CompactText& text, std::string_view value)
+{
+    if (void* block = ArenaPiece(o, CompactText::BlockBytes(value.size()))) text.AssignKept(value, block);
+    else text = value;
+}
+}  // namespace
+
 // ---- weak references
 
 WeakObject::WeakObject(Object* object)
@@ -96,24 +123,19 @@ void RefItem::Unlink()
     link_ = 0;
 }
 
+// An object made in the thread's open arena has its anchor made there too.
 Object::Anchor& Object::TakeAnchor() const
 {
     if (Anchor* anchor = AnchorOf()) return *anchor;
-    auto* anchor = new Anchor(const_cast<Object*>(this), GetSourceLine(), false);
+    internal::Arena* arena = internal::Arena::Current();
+    void* memory = arena && arena->Owns(this) ? arena->TakeObject(sizeof(Anchor)) : nullptr;
+    auto* self = const_cast<Object*>(this);
+    auto* anchor = memory ? new (memory) Anchor(self, GetSourceLine(), true) : new Anchor(self, GetSourceLine(), false);
     word_ = (word_ & (kHasContent | kContentIsMove)) | reinterpret_cast<std::uintptr_t>(anchor);
     return *anchor;
 }
 
-Object::Anchor* Object::GetLoadedAnchor()
-{
-    if (Anchor* anchor = AnchorOf()) return anchor;
-    internal::Arena* arena = internal::Arena::Current();
-    void* memory = arena && arena->Owns(this) ? arena->TakeObject(sizeof(Anchor)) : nullptr;
-    if (!memory) return GetAnchor();
-    auto* anchor = new (memory) Anchor(this, GetSourceLine(), true);
-    word_ = (word_ & (kHasContent | kContentIsMove)) | reinterpret_cast<std::uintptr_t>(anchor);
-    return anchor;
-}
+Object::Anchor* Object::GetLoadedAnchor() { return &TakeAnchor(); }
 
 void Object::Anchor::Free()
 {
@@ -216,7 +238,15 @@ void RefList::Reset()
 {
     Header* block = Block();
     if (!block) return;
-    for (RefItem& item : *this) item.~RefItem();
+    // Each item lets go of its target's anchor: a long list's are misses one after the
+    // other, asked for some items ahead.
+    RefItem* items = Items();
+    const std::size_t n = size();
+    constexpr std::size_t kAhead = 16;
+    for (std::size_t k = 0; k < n; ++k) {
+        if (k + kAhead < n) items[k + kAhead].PrefetchTarget();
+        items[k].~RefItem();
+    }
     if (!(block->capacity & kKept)) ::operator delete(block);
     word_ = CompactText::kEmptyWord;
 }
@@ -350,33 +380,48 @@ private:
 Object::~Object()
 {
     if (owner_) Unlink();
-    if (children_.empty()) {
-        children_.Reset();
-    } else {
-        // Iterative, so that a very deep tree cannot exhaust the stack. Every class of the
-        // model gives its memory back through Object's delete, so each element is destroyed
-        // and its memory given back here, the arena's share counted for the whole tree.
-        std::vector<Object*> work(children_.begin(), children_.end());
-        children_.Reset();
+    if (!children_.empty()) {
+        // Iterative, so that a very deep tree cannot exhaust the stack: in document order with
+        // a step per level (the element and the next of its elements), each element destroyed
+        // after its own. Every class of the model gives its memory back through Object's
+        // delete, so each element's memory is given back here, the arena's share counted for
+        // the whole tree.
+        struct Step {
+            Object* object;
+            std::size_t next;
+        };
+        std::vector<Step> work{{this, 0}};
         Releases releases;
-        while (!work.empty()) {
-            Object* c = work.back();
-            work.pop_back();
-            work.insert(work.end(), c->children_.begin(), c->children_.end());
-            c->children_.clear();
-            c->owner_ = nullptr;
-            // Ask early for what the next ones will touch: the one after next, the next
-            // one's anchor and attributes.
-            if (const std::size_t n = work.size()) {
-                if (n > 1) __builtin_prefetch(work[n - 2]);
-                __builtin_prefetch(work[n - 1]->AnchorOf());
-                __builtin_prefetch(work[n - 1]->slots_.begin());
-            }
-            void* memory = dynamic_cast<void*>(c);
-            c->~Object();
+        auto destroy = [&releases](Object* o) {
+            o->children_.clear();
+            o->owner_ = nullptr;
+            void* memory = dynamic_cast<void*>(o);
+            o->~Object();
             releases.Add(memory);
+        };
+        while (!work.empty()) {
+            Step& step = work.back();
+            CompactVector<Object*>& elements = step.object->children_;
+            if (step.next == elements.size()) {
+                Object* done = step.object;
+                work.pop_back();
+                if (done != this) destroy(done);
+                continue;
+            }
+            // Ask early for what the next ones will touch: the one four on, the anchor and
+            // attributes of the one two on.
+            if (step.next + 4 < elements.size()) __builtin_prefetch(elements[step.next + 4]);
+            if (step.next + 2 < elements.size()) {
+                const Object* next = elements[step.next + 2];
+                __builtin_prefetch(next->AnchorOf());
+                __builtin_prefetch(next->slots_.begin());
+            }
+            Object* c = elements[step.next++];
+            if (c->children_.empty()) destroy(c);
+            else work.push_back({c, 0});
         }
     }
+    children_.Reset();
     if (Anchor* anchor = AnchorOf()) {
         anchor->Die(anchor->inArena ? internal::ArenaOf(this) : nullptr);
         if (anchor->refs == 0) anchor->Free();
@@ -493,7 +538,7 @@ std::string_view GiveNewId(Object& o, Object::RootData& data)
     char candidate[24] = {'i', 'd'};
     do {
         char* end = std::to_chars(candidate + 2, candidate + sizeof candidate, data.nextId++).ptr;
-        slot = std::string_view(candidate, std::size_t(end - candidate));
+        AssignText(&o, slot, std::string_view(candidate, std::size_t(end - candidate)));
     } while (data.ids.Insert(&o, IdIndex::KeyOf(slot.View())) != &o);
     return slot.View();
 }
@@ -546,6 +591,7 @@ Result Object::InsertElement(std::size_t pos, Object* child)
         delete rare->rootData;
         rare->rootData = nullptr;
     }
+    children_.MakeRoom([this](std::size_t bytes) { return ArenaPiece(this, bytes); });
     if (pos >= children_.size()) {
         children_.push_back(child);
         if (ElementCache* cache = Cache()) internal::CacheAppend(*cache, child);
@@ -648,13 +694,25 @@ Array<Object*> Object::GetElementsByClass(const String& className) const
     Array<Object*> out;
     const ClassInfo* cls = FindClass(className);
     std::string name = className.ToUtf8();
-    std::vector<const Object*> work(children_.rbegin(), children_.rend());
+    // In document order with a step per level (the element and the next of its elements),
+    // asking early for the element after next: a large document's walk waits on memory.
+    struct Step {
+        const Object* object;
+        std::size_t next;
+    };
+    std::vector<Step> work{{this, 0}};
     while (!work.empty()) {
-        const Object* o = work.back();
-        work.pop_back();
+        Step& step = work.back();
+        const CompactVector<Object*>& elements = step.object->children_;
+        if (step.next == elements.size()) {
+            work.pop_back();
+            continue;
+        }
+        if (step.next + 2 < elements.size()) __builtin_prefetch(elements[step.next + 2]);
+        const Object* o = elements[step.next++];
         bool match = cls && cls->id != 0 ? o->Is(cls->id) : o->GetClassName().ToUtf8() == name;
         if (match) out.Append(const_cast<Object*>(o));
-        work.insert(work.end(), o->children_.rbegin(), o->children_.rend());
+        if (!o->children_.empty()) work.push_back({o, 0});
     }
     return out;
 }
@@ -678,9 +736,7 @@ AttributeSlot* Object::FindSlot(const AttributeInfo* info)
 AttributeSlot& Object::MakeSlot(const AttributeInfo* info)
 {
     if (AttributeSlot* s = FindSlot(info)) return *s;
-    AttributeSlot& s = slots_.emplace_back();
-    s.info = info;
-    return s;
+    return AppendSlot(info);
 }
 
 void Object::EraseSlot(const AttributeInfo* info)
@@ -691,20 +747,11 @@ void Object::EraseSlot(const AttributeInfo* info)
 
 AttributeSlot& Object::AppendSlot(const AttributeInfo* info)
 {
+    slots_.MakeRoom([this](std::size_t bytes) { return ArenaPiece(this, bytes); });
     AttributeSlot& s = slots_.emplace_back();
     s.info = info;
     return s;
 }
-
-namespace {
-// Memory for what a loaded object holds, in its arena while that is the thread's open one;
-// null otherwise (the holder then allocates as it would).
-void* LoadedBlock(const Object* o, std::size_t bytes)
-{
-    internal::Arena* arena = internal::Arena::Current();
-    return bytes && arena && arena->Owns(o) ? arena->TakeText(bytes) : nullptr;
-}
-}  // namespace
 
 void Object::SetLoadedText(CompactText& text, std::string_view value) const
 {
@@ -722,6 +769,12 @@ void Object::ReserveElements(std::size_t n)
 {
     if (void* block = LoadedBlock(this, children_.BlockBytes(n))) children_.AssignKept(n, block);
     else children_.reserve(n);
+}
+
+void Object::StartRefs(RefList& refs) const
+{
+    if (void* block = ArenaPiece(this, RefList::BlockBytes(1))) refs.AssignKept(1, block);
+    else refs.MakeEmpty();
 }
 
 void Object::StartLoadedRefs(RefList& refs, std::size_t n) const
@@ -854,11 +907,26 @@ const CompactText* Object::FindText(const AttributeInfo* info) const
     return s ? &s->Text() : nullptr;
 }
 
+Result Object::SetStringText(const AttributeInfo* info, const String& text, const char* accessor)
+{
+    // A text of a few words (a name, a label) without a std::string in between.
+    constexpr std::size_t kOnStack = 128;
+    if (text.Length() > kOnStack) return SetText(info, text.ToUtf8(), accessor);
+    if (model::AccessorFails(this, accessor)) return model::Refused(this, accessor);
+    char utf8[3 * kOnStack];
+    const std::size_t length = text.ToUtf8(utf8);
+    AttributeSlot& s = MakeSlot(info);
+    s.refs.Reset();
+    AssignText(this, s.text, std::string_view(utf8, length));
+    return Result();
+}
+
 Result Object::SetText(const AttributeInfo* info, std::string text, const char* accessor)
 {
     if (model::AccessorFails(this, accessor)) return model::Refused(this, accessor);
     AttributeSlot& s = MakeSlot(info);
-    s.SetText(text);
+    s.refs.Reset();
+    AssignText(this, s.text, text);
     return Result();
 }
 
@@ -1112,8 +1180,8 @@ Result Object::SetContent(const Transf& transf)
     if (model::AccessorFails(this, "SetContent")) return model::Refused(this, "SetContent");
     const bool isMove = model::IsMove(n);
     char packed[kPackedMove];
-    if (isMove) content_ = MoveBytes(n + 12, packed);  // the translation
-    else content_ = model::FormatDoubles(n, 16);
+    if (isMove) AssignText(this, content_, MoveBytes(n + 12, packed));  // the translation
+    else AssignText(this, content_, model::FormatDoubles(n, 16));
     SetContentFlags(true, isMove);
     return Result();
 }

@@ -283,6 +283,14 @@ public:
     }
     // Memory for a text of an object made in this arena (no reference: the object has one).
     void* TakeText(std::size_t size) { return Take(size); }
+    // Whether a thread fills the arena (its scope is open, or a save has it open again): at
+    // most one does.
+    bool StartFilling()
+    {
+        bool filling = false;
+        return filling_.compare_exchange_strong(filling, true, std::memory_order_acq_rel);
+    }
+    void StopFilling() { filling_.store(false, std::memory_order_release); }
     void Retain() { refs_.fetch_add(1, std::memory_order_relaxed); }
     void Release() { Release(1); }
     // Drops n references at once (a teardown's share of the objects it destroyed).
@@ -312,6 +320,7 @@ private:
         Block* previous;
     };
     std::atomic<std::size_t> refs_{1};  // the scope's
+    std::atomic<bool> filling_{false};
     Block* blocks_ = nullptr;  // the newest first
     char* next_ = nullptr;
     char* end_ = nullptr;      // of the newest block
@@ -321,6 +330,32 @@ private:
     mutable std::pair<const char*, const char*> found_{nullptr, nullptr};
     // Every block's first and last byte but one, by address.
     std::vector<std::pair<const char*, const char*>> ranges_;
+};
+
+// While a save gives ids to the elements of a document built in an arena no thread fills
+// any more, that arena is the thread's again (when none is open on it), so that the ids
+// stand beside their elements, as a load's texts do, and go back with them.
+class RefillScope {
+public:
+    explicit RefillScope(const Object* o)
+    {
+        if (Arena::Current()) return;
+        Arena* arena = Arena::Of(o);
+        if (!arena || !arena->StartFilling()) return;
+        arena_ = arena;
+        Arena::SetCurrent(arena);
+    }
+    ~RefillScope()
+    {
+        if (!arena_) return;
+        Arena::SetCurrent(nullptr);
+        arena_->StopFilling();
+    }
+    RefillScope(const RefillScope&) = delete;
+    RefillScope& operator=(const RefillScope&) = delete;
+
+private:
+    Arena* arena_ = nullptr;
 };
 
 // Gives o, which has no id, the next free id of its tree's data; returns it.

@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace norix_api {
 
 namespace {
@@ -107,6 +111,40 @@ String String::Format(const char* format, ...)
 
 String String::FromInt(long long value) { return Format("%lld", value); }
 
+namespace {
+
+// Units from i on into out, which has room for three bytes a unit; the end of what it wrote.
+char* EncodeUtf8(const std::u16string& units, size_t i, char* out)
+{
+    for (; i < units.size(); ++i) {
+        char32_t cp = units[i];
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+            ++i;
+        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+            cp = 0xFFFD;
+        }
+        if (cp < 0x80) {
+            *out++ = static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            *out++ = static_cast<char>(0xC0 | (cp >> 6));
+            *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            *out++ = static_cast<char>(0xE0 | (cp >> 12));
+            *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+        } else {  // from a pair of units
+            *out++ = static_cast<char>(0xF0 | (cp >> 18));
+            *out++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 std::string String::ToUtf8() const
 {
     // ASCII, the common text, byte for unit; the encoding takes over at the first other unit.
@@ -114,32 +152,29 @@ std::string String::ToUtf8() const
     size_t i = 0;
     for (; i < units_.size() && units_[i] < 0x80; ++i) out[i] = static_cast<char>(units_[i]);
     if (i == units_.size()) return out;
-    out.resize(i);
-    for (; i < units_.size(); ++i) {
-        char32_t cp = units_[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < units_.size() && units_[i + 1] >= 0xDC00 && units_[i + 1] <= 0xDFFF) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (units_[i + 1] - 0xDC00);
-            ++i;
-        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-            cp = 0xFFFD;
-        }
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
+    out.resize(3 * units_.size());
+    out.resize(static_cast<size_t>(EncodeUtf8(units_, i, out.data() + i) - out.data()));
     return out;
+}
+
+size_t String::ToUtf8(char* out) const
+{
+    // ASCII eight units a step, then unit by unit; the encoding takes over at the first other
+    // unit. Read through locals: out might otherwise be taken to alias the units.
+    const char16_t* units = units_.data();
+    const size_t n = units_.size();
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i high = _mm_set1_epi16(static_cast<short>(0xff80));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, high), _mm_setzero_si128())) != 0xffff) break;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(v, v));
+    }
+#endif
+    for (; i < n && units[i] < 0x80; ++i) out[i] = static_cast<char>(units[i]);
+    if (i == n) return i;
+    return static_cast<size_t>(EncodeUtf8(units_, i, out + i) - out);
 }
 
 long String::Find(const String& text, size_t from) const

@@ -475,12 +475,30 @@ Result LoadImpl(LoadBytes& buffer, const String& fileName, norix60::Document** d
 
 // The text of a reference attribute as it is written; false when it holds handles
 // only (they live in memory and are not written).
+// The targets of a long list are misses one after the other: the walks over its items ask
+// early for the anchor of the item sixteen on, the target of the item eight on, and the
+// attributes of the item four on.
+void PrefetchItems(const RefList& items, std::size_t k)
+{
+    const std::size_t n = items.size();
+    if (k + 16 < n) items[k + 16].PrefetchTarget();
+    if (k + 8 < n)
+        if (const Object* t = items[k + 8].Target()) __builtin_prefetch(t);
+    if (k + 4 < n)
+        if (const Object* t = items[k + 4].Target()) __builtin_prefetch(t->Slots().begin());
+}
+constexpr std::size_t kLongList = 32;
+
 bool RefsText(const AttributeSlot& s, std::string& out)
 {
     bool list = s.info && s.info->kind == AttributeKind::URIs;
     out.clear();
     bool any = false;
-    for (const RefItem& item : *s.refs) {
+    const RefList& items = *s.refs;
+    const bool prefetch = items.size() >= kLongList;
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        if (prefetch) PrefetchItems(items, k);
+        const RefItem& item = items[k];
         if (item.Foreign()) continue;
         any = true;
         // Items of no text leave no separator behind.
@@ -493,19 +511,19 @@ bool RefsText(const AttributeSlot& s, std::string& out)
     return any;
 }
 
-// The walks of a save wait mostly on memory: each asks early for the object after next and
-// for the next one's attributes.
-template <class Items, class ObjectOf>
-void PrefetchNext(const Items& work, ObjectOf objectOf)
+// The walks of a save go through the tree in document order with a step per level (the
+// element and the next of its elements to visit), so that a long list of elements is never
+// copied onto a stack. They wait mostly on memory: each asks early for the element after
+// next and for the next one's attributes.
+struct WalkStep {
+    const Object* object;
+    std::size_t next;
+};
+void PrefetchAfter(const Object* owner, std::size_t i)
 {
-    const std::size_t n = work.size();
-    if (n == 0) return;
-    if (n > 1) __builtin_prefetch(objectOf(work[n - 2]));
-    __builtin_prefetch(objectOf(work[n - 1])->Slots().begin());
-}
-void PrefetchNext(const std::vector<Object*>& work)
-{
-    PrefetchNext(work, [](const Object* o) { return o; });
+    const std::size_t n = owner->NumberOfElements();
+    if (i + 2 < n) __builtin_prefetch(owner->GetElement(i + 2));
+    if (i + 1 < n) __builtin_prefetch(owner->GetElement(i + 1)->Slots().begin());
 }
 
 // Objects referred to without an id get one, so that the reference can be written:
@@ -521,20 +539,43 @@ Result AssignReferencedIds(const norix60::Document& document)
     const bool indexHere = !doc.GetOwner() && !data;
     std::vector<std::pair<const Object*, Object*>> unnamed;
     std::vector<Object*> named;  // without an index: the objects with ids, in document order
-    std::vector<Object*> work{&doc};
-    while (!work.empty()) {
-        Object* o = work.back();
-        work.pop_back();
+    // The targets gathered last, by their address: the many references to one target (a
+    // part's every instance) gather it once, not each time (a target met again is skipped
+    // below anyway, since it has its id by then).
+    constexpr unsigned kRecentBits = 10;
+    std::vector<const Object*> recent(std::size_t(1) << kRecentBits);
+    auto gather = [&](const Object* o, Object* t) {
+        const auto at = static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(t) * 0x9E3779B97F4A7C15u) >> (64 - kRecentBits));
+        if (recent[at] == t) return;
+        recent[at] = t;
+        unnamed.emplace_back(o, t);
+    };
+    auto visit = [&](Object* o) {
         for (const AttributeSlot& s : o->Slots()) {
             if (s.info == &model::kIdAttribute && indexHere) named.push_back(o);
-            if (s.refs)
-                for (const RefItem& item : *s.refs) {
-                    Object* t = item.Target();
-                    if (t && !item.Foreign() && !t->HasId()) unnamed.emplace_back(o, t);
-                }
+            if (!s.refs) continue;
+            const RefList& items = *s.refs;
+            const bool prefetch = items.size() >= kLongList;
+            for (std::size_t k = 0; k < items.size(); ++k) {
+                if (prefetch) PrefetchItems(items, k);
+                const RefItem& item = items[k];
+                Object* t = item.Target();
+                if (t && !item.Foreign() && !t->HasId()) gather(o, t);
+            }
         }
-        for (std::size_t i = o->NumberOfElements(); i-- > 0;) work.push_back(o->GetElement(i));
-        PrefetchNext(work);
+    };
+    visit(&doc);
+    std::vector<WalkStep> work{{&doc, 0}};
+    while (!work.empty()) {
+        WalkStep& step = work.back();
+        if (step.next == step.object->NumberOfElements()) {
+            work.pop_back();
+            continue;
+        }
+        PrefetchAfter(step.object, step.next);
+        Object* o = step.object->GetElement(step.next++);
+        visit(o);
+        if (o->NumberOfElements()) work.push_back({o, 0});
     }
     if (unnamed.empty()) return r;
     if (indexHere) {
@@ -545,6 +586,7 @@ Result AssignReferencedIds(const norix60::Document& document)
         if (!data) data = doc.GetRootData(true);  // the owning tree's
         data->ids.Reserve(data->ids.Size() + unnamed.size());
     }
+    internal::RefillScope refill(&doc);
     // A large document's targets and index entries are misses one after the other: each
     // is asked for a few steps ahead (the index entry by the id it will most likely get).
     constexpr std::size_t kAhead = 8;
@@ -594,14 +636,15 @@ public:
     {
     }
 
-    void Put(std::string_view text)
+    // Inline in the save's walk: it writes a few short pieces per element.
+    [[gnu::always_inline]] void Put(std::string_view text)
     {
         if (text.size() > Room()) return PutLong(text);
         if (text.empty()) return;  // an empty view may have no data at all
         std::memcpy(next_, text.data(), text.size());
         next_ += text.size();
     }
-    void Put(char c)
+    [[gnu::always_inline]] void Put(char c)
     {
         if (next_ == end_) Flush();
         *next_++ = c;
@@ -722,7 +765,7 @@ private:
     bool ok_ = true;
 };
 
-std::string_view ElementName(const Object* o, std::string& scratch)
+[[gnu::always_inline]] inline std::string_view ElementName(const Object* o, std::string& scratch)
 {
     if (o->GetClassInfo().id != 0) return o->GetClassInfo().elementName;
     // An element the model does not know goes back with the name it was read with, byte for byte.
@@ -740,31 +783,24 @@ Result WriteXml(const norix60::Document& document, XmlWriter& out)
 {
     Result r = AssignReferencedIds(document);
     out.Put("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n");
-    struct Item {
+    // A level of the walk: its element, whose start has been written, and the next of its
+    // elements to write; the element's end is written once they all are.
+    struct Level {
         const Object* object;
+        std::size_t next;
         std::size_t depth;
-        bool close;
         bool raw;  // inside an element with text: no white space may be added
     };
-    std::vector<Item> work{{&document, 0, false, false}};
     static const std::string kSpaces(2 * kMaxIndent, ' ');
     std::string nameScratch, text;
-    while (!work.empty()) {
-        Item item = work.back();
-        work.pop_back();
-        PrefetchNext(work, [](const Item& i) { return i.object; });
-        const Object* o = item.object;
+    auto indentOf = [](std::size_t depth, bool raw) {
+        return raw ? std::string_view() : std::string_view(kSpaces).substr(0, 2 * std::min(depth, kMaxIndent));
+    };
+    // Writes the start of o and, when it holds elements or a content, its content; true when
+    // its end is still to be written.
+    auto start = [&](const Object* o, std::size_t depth, bool inRaw) {
         std::string_view name = ElementName(o, nameScratch);
-        std::string_view indent =
-            item.raw ? std::string_view() : std::string_view(kSpaces).substr(0, 2 * std::min(item.depth, kMaxIndent));
-        if (item.close) {
-            if (o->NumberOfElements() && !item.raw && !o->HasContent()) out.Put(indent);
-            out.Put("</");
-            out.Put(name);
-            out.Put(item.raw ? ">" : ">\n");
-            continue;
-        }
-        out.Put(indent);
+        out.Put(indentOf(depth, inRaw));
         out.Put("<");
         out.Put(name);
         auto attribute = [&](std::string_view n, std::string_view v) { out.Attribute(n, v); };
@@ -774,21 +810,39 @@ Result WriteXml(const norix60::Document& document, XmlWriter& out)
         }
         for (const AttributeSlot& s : o->Slots()) {
             if (!s.refs) {
-                attribute(s.Name(), s.Value());
+                // A described attribute's name and text as they stand (Name and Value, inline).
+                if (s.info) attribute(s.info->xmlName, s.text.View());
+                else attribute(s.Name(), s.Value());
                 continue;
             }
             if (RefsText(s, text)) attribute(s.Name(), text);
         }
         if (!o->HasContent() && o->NumberOfElements() == 0) {
-            out.Put(item.raw ? "/>" : "/>\n");
-            continue;
+            out.Put(inRaw ? "/>" : "/>\n");
+            return false;
         }
         out.Put(">");
-        bool raw = item.raw || o->HasContent();
         if (o->HasContent()) out.Escaped(o->ContentText(text), false);
-        else if (!raw) out.Put("\n");
-        work.push_back(Item{o, item.depth, true, item.raw});
-        for (std::size_t i = o->NumberOfElements(); i-- > 0;) work.push_back(Item{o->GetElement(i), item.depth + 1, false, raw});
+        else if (!inRaw) out.Put("\n");
+        return true;
+    };
+    std::vector<Level> work;
+    if (start(&document, 0, false)) work.push_back({&document, 0, 0, false});
+    while (!work.empty()) {
+        Level& level = work.back();
+        const Object* o = level.object;
+        if (level.next < o->NumberOfElements()) {
+            PrefetchAfter(o, level.next);
+            const Object* child = o->GetElement(level.next++);
+            const Level inner{child, 0, level.depth + 1, level.raw || o->HasContent()};
+            if (start(child, inner.depth, inner.raw)) work.push_back(inner);
+            continue;
+        }
+        if (o->NumberOfElements() && !level.raw && !o->HasContent()) out.Put(indentOf(level.depth, level.raw));
+        out.Put("</");
+        out.Put(ElementName(o, nameScratch));
+        out.Put(level.raw ? ">" : ">\n");
+        work.pop_back();
     }
     return r;
 }

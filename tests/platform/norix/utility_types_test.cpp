@@ -135,6 +135,37 @@ TEST(String, ConvertsBetweenUtf8AndUtf16)
     EXPECT_EQ(String::Format("%s-%d", "x", 42), String("x-42"));
 }
 
+// The form into a caller's buffer, which goes by blocks of units while they are ASCII: a
+// unit that is not, at every place of a block and next to one, is encoded where it stands.
+TEST(String, ConvertsToUtf8IntoABuffer)
+{
+    const struct {
+        char16_t unit;
+        std::string utf8;
+    } units[] = {
+        {u'\x7f', "\x7f"},
+        {u'\x80', "\xC2\x80"},
+        {u'\xe9', "\xC3\xA9"},
+        {u'\x100', "\xC4\x80"},   // no bit of the low byte set
+        {u'\x2264', "\xE2\x89\xA4"},
+        {u'\xd800', "\xEF\xBF\xBD"},  // unpaired surrogates
+        {u'\xdc00', "\xEF\xBF\xBD"},
+    };
+    for (const auto& u : units)
+        for (std::size_t at = 0; at < 18; ++at) {
+            std::u16string text(18, u'a');
+            text[at] = u.unit;
+            const std::string expected = std::string(at, 'a') + u.utf8 + std::string(17 - at, 'a');
+            char out[3 * 18];
+            EXPECT_EQ(std::string(out, String(text).ToUtf8(out)), expected) << at;
+        }
+    // A pair across a block's end, and the text after it.
+    std::u16string pair = std::u16string(7, u'a') + u"\xd83d\xde00" + std::u16string(9, u'b');
+    char out[3 * 18];
+    EXPECT_EQ(std::string(out, String(pair).ToUtf8(out)), std::string(7, 'a') + "\xF0\x9F\x98\x80" + std::string(9, 'b'));
+    EXPECT_EQ(String().ToUtf8(out), 0u);
+}
+
 TEST(String, SearchCaseAndSplit)
 {
     String s("Dir/Model.JT");

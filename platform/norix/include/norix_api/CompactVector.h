@@ -55,6 +55,17 @@ public:
         capacity_ = static_cast<std::uint32_t>(n) | kKept;
     }
     static constexpr std::size_t BlockBytes(std::size_t n) { return n * sizeof(T); }
+    // Room for one more item. A new block of a few items comes from take(bytes) when it
+    // gives one (kept, as AssignKept's: an open arena beside the object that holds the
+    // vector), with room for two at first; otherwise the vector grows as it always does.
+    template <class Take>
+    void MakeRoom(Take take)
+    {
+        if (size_ < Capacity()) return;
+        const std::size_t n = Capacity() ? Grown() : 2;
+        if (void* block = take(n * sizeof(T))) return MoveInto(static_cast<T*>(block), n, kKept);
+        MoveTo(Grown());
+    }
 
     template <class... A>
     T& emplace_back(A&&... args)
@@ -106,16 +117,16 @@ private:
     // added one by one, leave little room unused; a long list still grows in amortised
     // constant time.
     std::size_t Grown() const { return Capacity() + (Capacity() > 1 ? Capacity() / 2 : 1); }
-    void MoveTo(std::size_t n)
+    void MoveTo(std::size_t n) { MoveInto(static_cast<T*>(::operator new(n * sizeof(T))), n, 0); }
+    void MoveInto(T* items, std::size_t n, std::uint32_t kept)
     {
-        T* items = static_cast<T*>(::operator new(n * sizeof(T)));
         for (std::uint32_t k = 0; k < size_; ++k) {
             new (items + k) T(std::move(data_[k]));
             data_[k].~T();
         }
         if (!(capacity_ & kKept)) ::operator delete(data_);
         data_ = items;
-        capacity_ = static_cast<std::uint32_t>(n);
+        capacity_ = static_cast<std::uint32_t>(n) | kept;
     }
 
     T* data_ = nullptr;

@@ -156,6 +156,8 @@ public:
     void EraseSlot(const AttributeInfo* info);
     const CompactText* FindText(const AttributeInfo* info) const;
     Result SetText(const AttributeInfo* info, std::string text, const char* accessor);
+    // The same from the SDK's text, converted straight into the slot.
+    Result SetStringText(const AttributeInfo* info, const String& text, const char* accessor);
     // The i-th element that is a cls (or subclass); the count of such elements.
     Object* FindElement(ClassId cls, std::size_t i) const;
     std::size_t CountElements(ClassId cls) const;
@@ -179,6 +181,9 @@ public:
     void ReserveSlots(std::size_t n);
     void ReserveElements(std::size_t n);
     void StartLoadedRefs(RefList& refs, std::size_t n) const;
+    // Accessors: makes an absent list present, with room for one item beside the object
+    // while its arena is open on the thread.
+    void StartRefs(RefList& refs) const;
     // Weak anchor of this object, made on first need; references hold it. It also holds
     // what few objects need (a top object's data, an element cache), so that every other
     // object stays small.
@@ -265,6 +270,11 @@ struct NORIX_API RefItem {
 
     // The object resolved to, while it lives; null for none or a foreign handle.
     Object* Target() const;
+    // Asks early for what Target reads (a walk over a long list does, some items ahead).
+    void PrefetchTarget() const
+    {
+        if (link_ && !(link_ & kForeign)) __builtin_prefetch(reinterpret_cast<const void*>(link_));
+    }
     // Resolves the item to target (null: to nothing), dropping a foreign handle.
     void SetTarget(Object* target);
     // The foreign handle, or null.

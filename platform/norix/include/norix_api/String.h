@@ -39,6 +39,8 @@ public:
 
     // UTF-8 form (unpaired surrogates become U+FFFD).
     std::string ToUtf8() const;
+    // The same into out, which has room for three bytes a unit; the number of bytes written.
+    size_t ToUtf8(char* out) const;
 
     bool operator==(const String& other) const = default;
     // The SDK's order: code unit by code unit.
