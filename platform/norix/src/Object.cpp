@@ -41,10 +41,13 @@ void* ArenaPiece(const Object* o, std::size_t bytes)
     return bytes <= kLargestArenaPiece ? LoadedBlock(o, bytes) : nullptr;
 }
 
-// A text an accessor gives an object: beside it while its arena is open.
+// A text an accessor gives an object: beside it while its arena is open, when it is the
+// first; a text set again goes to the heap, so that setting one many times costs no more
+// arena than once.
 void AssignText(const Object* o, CompactText& text, std::string_view value)
 {
-    if (void* block = ArenaPiece(o, CompactText::BlockBytes(value.size()))) text.AssignKept(value, block);
+    void* block = text.empty() ? ArenaPiece(o, CompactText::BlockBytes(value.size())) : nullptr;
+    if (block) text.AssignKept(value, block);
     else text = value;
 }
 }  // namespace
@@ -134,8 +137,6 @@ Object::Anchor& Object::TakeAnchor() const
     word_ = (word_ & (kHasContent | kContentIsMove)) | reinterpret_cast<std::uintptr_t>(anchor);
     return *anchor;
 }
-
-Object::Anchor* Object::GetLoadedAnchor() { return &TakeAnchor(); }
 
 void Object::Anchor::Free()
 {
