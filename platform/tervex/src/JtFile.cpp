@@ -1139,7 +1139,7 @@ private:
                 std::memcpy(&stored, at + 12, 4);
             }
             if (tag != kChecksum || length != 4) return damaged(name, "it does not end with its checksum"), nullptr;
-            if (uint32_t(crc32_z(0, data, size - 4)) != stored)
+            if (TvxChecksum(0, data, size - 4) != stored)
                 return damaged(name, "its checksum does not match its contents"), nullptr;
         }
 
