@@ -1272,6 +1272,7 @@ private:
         // vector's block stays where it is when the map moves the vector.
         const TvxClassFields* lastDeclared = nullptr;
         const int32_t* lastSlots = nullptr;
+        int lastCode = -1;  // the type code of lastDeclared's class
         Source source(*this, file);
         struct Record {
             const unsigned char* data;
@@ -1287,7 +1288,9 @@ private:
             uint32_t fields = 0;
             if (!in.getU32(fields) || uint64_t(fields) * 12 > in.remaining())
                 return damaged(file.name, where() + " is cut short");
-            const TvxClassFields& declared = TvxFieldsOf(e);
+            const int code = e->typeID();
+            const TvxClassFields& declared = code == lastCode ? *lastDeclared : TvxFieldsOf(e);
+            lastCode = code;
             if (&declared != lastDeclared) {
                 auto [known, fresh] = slotOfName.try_emplace(&declared);
                 if (fresh) {
