@@ -170,18 +170,6 @@ struct StrongRefs : TvxOut::EntitySink {
                 slot.ops->put(out, f);
         }
     }
-    static void of(TvxEntity* e, std::vector<TvxEntity*>& into)
-    {
-        StrongRefs refs;
-        refs.found = &into;
-        refs.collect(e);
-    }
-    static std::vector<TvxEntity*> of(TvxEntity* e)
-    {
-        std::vector<TvxEntity*> found;
-        of(e, found);
-        return found;
-    }
 };
 
 // Drops everything an entity's fields hold (to free entities that refer to each other).
@@ -1272,7 +1260,7 @@ private:
         // vector's block stays where it is when the map moves the vector.
         const TvxClassFields* lastDeclared = nullptr;
         const int32_t* lastSlots = nullptr;
-        int lastCode = -1;  // the type code of lastDeclared's class
+        LastFields classFields;
         Source source(*this, file);
         struct Record {
             const unsigned char* data;
@@ -1288,9 +1276,7 @@ private:
             uint32_t fields = 0;
             if (!in.getU32(fields) || uint64_t(fields) * 12 > in.remaining())
                 return damaged(file.name, where() + " is cut short");
-            const int code = e->typeID();
-            const TvxClassFields& declared = code == lastCode ? *lastDeclared : TvxFieldsOf(e);
-            lastCode = code;
+            const TvxClassFields& declared = classFields.of(e);
             if (&declared != lastDeclared) {
                 auto [known, fresh] = slotOfName.try_emplace(&declared);
                 if (fresh) {
@@ -1443,10 +1429,14 @@ private:
         };
         std::vector<Walked> stack;
         std::vector<TvxEntity*> refs;
+        // One gatherer for the whole walk, so that it keeps the field table of the class
+        // met last.
+        StrongRefs holding;
+        holding.found = &refs;
         auto walk = [&](TvxEntity* e) {
             TvxImportMarks::set(e, TvxImportMarks::kWalking);
             stack.push_back(Walked{e, refs.size()});
-            StrongRefs::of(e, refs);
+            holding.collect(e);
         };
         walk(start);
         while (!stack.empty()) {
