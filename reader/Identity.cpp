@@ -3,6 +3,7 @@
 // unit and default sort order of a view.
 
 #include <charconv>
+#include <cstring>
 #include <string>
 
 #include "reader/JTReader.h"
@@ -31,23 +32,29 @@ int JTReader::GetCadIdLabel(TvxHierarchy* node, String* label)
     if (!node->getVersionNumber(version)) version = 0;
     if (!node->getInstanceNumber(number)) number = 0;
     // name.part;version;number: made for every node, so built by appending to the
-    // name as it stands (PlainText's), with room for the rest.
+    // name as it stands (PlainText's) the rest, made on the stack.
+    char16_t suffix[48];
+    size_t length = 0;
+    auto put = [&](const char* from, const char* to) {
+        while (from != to) suffix[length++] = char16_t(*from++);
+    };
+    auto putNumber = [&](int value) {
+        char digits[16];
+        put(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+    };
+    auto putChar = [&](char c) { suffix[length++] = char16_t(c); };
+    put(extension, extension + std::strlen(extension));
+    putChar(';');
+    putNumber(version);
+    putChar(';');
+    putNumber(number);
+    putChar(':');
     String text;
     std::u16string& units = text.Units();
-    units.reserve(size_t(rawName.length()) + 32);
+    units.reserve(size_t(rawName.length()) + length);
     units = rawName.units();
     const size_t nameLength = text.Length();
-    for (const char* c = extension; *c; ++c) units += char16_t(*c);
-    auto appendNumber = [&units](int value) {
-        char digits[16];
-        const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-        for (const char* c = digits; c != end; ++c) units += char16_t(*c);
-    };
-    units += u';';
-    appendNumber(version);
-    units += u';';
-    appendNumber(number);
-    units += u':';
+    units.append(suffix, length);
 
     if (ensureUniqueNames) {
         if (!cadIdLabels) cadIdLabels = new FlatMap<String, String>();

@@ -176,9 +176,11 @@ Result& JTReader::ConvertPLMIdentifiers(Result& out, TvxHierarchy* node, norix60
 {
     if (!node) return out;
     const bool onlyOwnKinds = node->isOfSubType(4) && instanceMode != 1;
+    // Asked of every node for every kind: one text serves them all (a kind the node
+    // lacks leaves it as it was, and is passed over).
+    TvxString id;
     for (int kind = 1; kind <= 8; ++kind) {
         if (onlyOwnKinds && kind != 1 && kind != 2 && kind != 5) continue;
-        TvxString id;
         if (!node->getReferenceId(kind, id) || id.isEmpty()) continue;
         norix60::UserData* data = HiddenData(*this, out, hidden);
         if (!data) return out;

@@ -116,9 +116,12 @@ bool JTReader::AccumulatedElements(TvxHierarchy* node, double total[16]) const
     // so a node's own transforms act before its parent's, and the last attribute of a node
     // acts first.
     auto foldIn = [&](TvxHierarchy* owner) {
-        if (const NodeRecords::Record* record = nodeRecords.Find(owner); record && record->transformApplied) return;
+        // A node without transforms (the root, asked again for each of its children) adds
+        // nothing, whether applied or not.
         int count = owner->numAttribs(TvxEntity::kTvxTransform);
-        if (count > 0 && !any) {
+        if (count <= 0) return;
+        if (const NodeRecords::Record* record = nodeRecords.Find(owner); record && record->transformApplied) return;
+        if (!any) {
             std::memcpy(total, kIdentity, sizeof kIdentity);
             any = true;
         }

@@ -52,10 +52,9 @@ namespace {
 // run on every entity a file holds, and on many an entity the writer makes).
 struct ClassIndex {
     std::vector<const TvxClassInfo*> byCode;
-    struct Range {
-        int first = -1;  // the class's own place; -1 for codes of no class
-        int end = -1;    // past the places of the classes derived from it
-    };
+    // The class's own place (-1 for codes of no class), and the end past the places of
+    // the classes derived from it.
+    using Range = tvx_detail::ClassRange;
     std::vector<Range> ranges;
 
     ClassIndex()
@@ -120,6 +119,12 @@ bool TvxCodeIsOf(int code, int type)
     return at >= 0 && at >= of.first && at < of.end;
 }
 
+bool tvx_detail::CodeIsOf(int code, int type) { return TvxCodeIsOf(code, type); }
+
+// The table of the inline type test, made as the library loads.
+const tvx_detail::ClassRange* tvx_detail::classRanges = Index().ranges.data();
+int tvx_detail::classRangeCount = int(Index().ranges.size());
+
 TvxEntity* TvxCreateByCode(int code)
 {
     const TvxClassInfo* info = TvxFindClass(code);
@@ -133,8 +138,6 @@ TvxEntity::~TvxEntity()
     --g_liveEntities;
     if (onLayer_) TvxForgetOnLayers(this);
 }
-
-bool TvxEntity::isOfSubType(int type) const { return TvxCodeIsOf(typeID(), type); }
 
 TvxRefCounted::~TvxRefCounted() = default;
 

@@ -170,18 +170,6 @@ struct StrongRefs : TvxOut::EntitySink {
                 slot.ops->put(out, f);
         }
     }
-    static void of(TvxEntity* e, std::vector<TvxEntity*>& into)
-    {
-        StrongRefs refs;
-        refs.found = &into;
-        refs.collect(e);
-    }
-    static std::vector<TvxEntity*> of(TvxEntity* e)
-    {
-        std::vector<TvxEntity*> found;
-        of(e, found);
-        return found;
-    }
 };
 
 // Drops everything an entity's fields hold (to free entities that refer to each other).
@@ -1139,7 +1127,7 @@ private:
                 std::memcpy(&stored, at + 12, 4);
             }
             if (tag != kChecksum || length != 4) return damaged(name, "it does not end with its checksum"), nullptr;
-            if (uint32_t(crc32_z(0, data, size - 4)) != stored)
+            if (TvxChecksum(0, data, size - 4) != stored)
                 return damaged(name, "its checksum does not match its contents"), nullptr;
         }
 
@@ -1272,6 +1260,7 @@ private:
         // vector's block stays where it is when the map moves the vector.
         const TvxClassFields* lastDeclared = nullptr;
         const int32_t* lastSlots = nullptr;
+        LastFields classFields;
         Source source(*this, file);
         struct Record {
             const unsigned char* data;
@@ -1287,7 +1276,7 @@ private:
             uint32_t fields = 0;
             if (!in.getU32(fields) || uint64_t(fields) * 12 > in.remaining())
                 return damaged(file.name, where() + " is cut short");
-            const TvxClassFields& declared = TvxFieldsOf(e);
+            const TvxClassFields& declared = classFields.of(e);
             if (&declared != lastDeclared) {
                 auto [known, fresh] = slotOfName.try_emplace(&declared);
                 if (fresh) {
@@ -1440,10 +1429,14 @@ private:
         };
         std::vector<Walked> stack;
         std::vector<TvxEntity*> refs;
+        // One gatherer for the whole walk, so that it keeps the field table of the class
+        // met last.
+        StrongRefs holding;
+        holding.found = &refs;
         auto walk = [&](TvxEntity* e) {
             TvxImportMarks::set(e, TvxImportMarks::kWalking);
             stack.push_back(Walked{e, refs.size()});
-            StrongRefs::of(e, refs);
+            holding.collect(e);
         };
         walk(start);
         while (!stack.empty()) {

@@ -109,6 +109,8 @@ int TvxHierarchy::getProp(int index, TvxString& key, TvxProperty*& property) con
 int TvxHierarchy::getProperty(const TvxString& name, TvxProperty*& property) const
 {
     property = nullptr;
+    // Asked of every node, most of which hold no rarely set field at all.
+    if (!rare_.any()) return 0;
     if (TVX_REFUSED("getProperty")) return 0;
     long at = FindProperty(fProps().value(), name);
     if (at < 0) return 0;
@@ -139,6 +141,13 @@ int TvxHierarchy::setReferenceId(int kind, const TvxString& id)
 }
 
 int TvxHierarchy::getReferenceId(int kind, TvxString& id) const
+{
+    // Asked of every node for every kind, and most nodes hold no rarely set field at all:
+    // those answer without the look-up's frame.
+    return rare_.any() ? findReferenceId(kind, id) : 0;
+}
+
+int TvxHierarchy::findReferenceId(int kind, TvxString& id) const
 {
     if (TVX_REFUSED("getReferenceId")) return 0;
     for (const auto& [k, text] : fReferenceIds().value())

@@ -18,6 +18,18 @@ TVX_API extern int refusals;
 // True when tests made "Class::operation" refuse for the entity's class or a base class.
 TVX_API bool Refused(const TvxEntity* entity, const char* operation);
 TVX_API bool RefusedCall(const char* className, const char* operation);
+
+// Each type code's place in a walk of the class tree that visits a class before those
+// derived from it, and the end of their places (first -1: no class has the code), so
+// that a type test, which runs on every entity of a walk, is inline. Codes from
+// classRangeCount on are tested out of line, as is every code before the table is made.
+struct ClassRange {
+    int first = -1;
+    int end = -1;
+};
+TVX_API extern const ClassRange* classRanges;
+TVX_API extern int classRangeCount;
+TVX_API bool CodeIsOf(int code, int type);
 }  // namespace tvx_detail
 
 #define TVX_REFUSED(op) (tvx_detail::refusals != 0 && tvx_detail::Refused(this, op))
@@ -44,7 +56,16 @@ public:
     // Exactly of the class with that type code.
     bool isOfType(int type) const { return typeID() == type; }
     // Of that class or of a class derived from it.
-    bool isOfSubType(int type) const;
+    bool isOfSubType(int type) const
+    {
+        const int code = typeID();
+        if (code == type) return true;
+        const unsigned count = unsigned(tvx_detail::classRangeCount);
+        if (unsigned(code) >= count || unsigned(type) >= count) return tvx_detail::CodeIsOf(code, type);
+        const tvx_detail::ClassRange* ranges = tvx_detail::classRanges;
+        const int at = ranges[code].first;
+        return at >= 0 && at >= ranges[type].first && at < ranges[type].end;
+    }
 
     // Hands every field of the entity, base classes first, to the visitor.
     virtual void visitFields(TvxFieldVisitor&) {}

@@ -165,6 +165,8 @@ public:
         return *block_;
     }
     const Block& get() const { return block_ ? *block_ : empty(); }
+    // False while no rarely set field was written: every one reads as its default.
+    bool any() const { return block_ != nullptr; }
     static const TvxRareGroup& group()
     {
         static const TvxRareGroup g{

@@ -84,6 +84,8 @@
 private:                                                                               \
     friend class TvxAssembly;                                                          \
     friend class TvxNodeAccess;                                                        \
+    /* getReferenceId past its quick answer, apart so that the answer needs no frame. */ \
+    [[gnu::noinline]] int findReferenceId(int kind, TvxString& id) const;             \
     TvxHierarchy* parent_ = nullptr;
 
 #define TVX_FIELDS_TvxUnitHierarchy(F)             \
