@@ -33,16 +33,16 @@ int JTReader::GetCadIdLabel(TvxHierarchy* node, String* label)
     if (!node->getInstanceNumber(number)) number = 0;
     // name.part;version;number: made for every node, so built by appending to the
     // name as it stands (PlainText's) the rest, made on the stack.
-    char16_t suffix[48];
+    char16_t tail[48];
     size_t length = 0;
     auto put = [&](const char* from, const char* to) {
-        while (from != to) suffix[length++] = char16_t(*from++);
+        while (from != to) tail[length++] = char16_t(*from++);
     };
     auto putNumber = [&](int value) {
         char digits[16];
         put(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
     };
-    auto putChar = [&](char c) { suffix[length++] = char16_t(c); };
+    auto putChar = [&](char c) { tail[length++] = char16_t(c); };
     put(extension, extension + std::strlen(extension));
     putChar(';');
     putNumber(version);
@@ -54,7 +54,7 @@ int JTReader::GetCadIdLabel(TvxHierarchy* node, String* label)
     units.reserve(size_t(rawName.length()) + length);
     units = rawName.units();
     const size_t nameLength = text.Length();
-    units.append(suffix, length);
+    units.append(tail, length);
 
     if (ensureUniqueNames) {
         if (!cadIdLabels) cadIdLabels = new FlatMap<String, String>();

@@ -41,9 +41,9 @@ void* ArenaPiece(const Object* o, std::size_t bytes)
     return bytes <= kLargestArenaPiece ? LoadedBlock(o, bytes) : nullptr;
 }
 
-// A text an accessor gives an object: beside it while its arena is open, when it is the
-// first; a text set again goes to the heap, so that setting one many times costs no more
-// arena than once.
+// A text an accessor gives an object: beside it while its arena is open, when the object
+// has no text there yet; one that replaces a text goes to the heap, so that setting a text
+// again and again does not use up the arena.
 void AssignText(const Object* o, CompactText& text, std::string_view value)
 {
     void* block = text.empty() ? ArenaPiece(o, CompactText::BlockBytes(value.size())) : nullptr;
