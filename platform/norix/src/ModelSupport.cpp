@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -423,7 +424,16 @@ private:
     };
     Entry entries_[std::size_t(1) << kBits] = {};
 };
-thread_local MoveNumberTexts t_moveNumbers;
+// Made on a thread's first such number and held by a pointer, so that the library's own
+// thread-local data stay a few words: a table this large among them is every thread's,
+// saving or not, and through the dynamic TLS look-up it confuses the leak checker.
+thread_local std::unique_ptr<MoveNumberTexts> t_moveNumbers __attribute__((tls_model("initial-exec")));
+MoveNumberTexts& MoveNumbers()
+{
+    std::unique_ptr<MoveNumberTexts>& numbers = t_moveNumbers;
+    if (!numbers) numbers = std::make_unique<MoveNumberTexts>();
+    return *numbers;
+}
 }  // namespace
 
 void PutMoveText(const double* move, std::string& out)
@@ -431,12 +441,11 @@ void PutMoveText(const double* move, std::string& out)
     // The matrix's other numbers are exactly one and zero: their text is always the same.
     char text[kMoveStart.size() + 3 * (kDoubleChars + 1) + kMoveEnd.size()];
     char* at = std::copy(kMoveStart.begin(), kMoveStart.end(), text);
-    MoveNumberTexts& numbers = t_moveNumbers;
     for (std::size_t k = 0; k < 3; ++k) {
         if (k) *at++ = ' ';
         // Zero and other short whole numbers are cheaper written than looked up.
         const double v = move[k];
-        at = v > -1e5 && v < 1e5 && static_cast<double>(static_cast<int>(v)) == v ? PutDouble(at, v) : numbers.Put(at, v);
+        at = v > -1e5 && v < 1e5 && static_cast<double>(static_cast<int>(v)) == v ? PutDouble(at, v) : MoveNumbers().Put(at, v);
     }
     at = std::copy(kMoveEnd.begin(), kMoveEnd.end(), at);
     out.assign(text, static_cast<std::size_t>(at - text));

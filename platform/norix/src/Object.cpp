@@ -126,16 +126,23 @@ void RefItem::Unlink()
     link_ = 0;
 }
 
-// An object made in the thread's open arena has its anchor made there too.
 Object::Anchor& Object::TakeAnchor() const
 {
     if (Anchor* anchor = AnchorOf()) return *anchor;
-    internal::Arena* arena = internal::Arena::Current();
-    void* memory = arena && arena->Owns(this) ? arena->TakeObject(sizeof(Anchor)) : nullptr;
-    auto* self = const_cast<Object*>(this);
-    auto* anchor = memory ? new (memory) Anchor(self, GetSourceLine(), true) : new Anchor(self, GetSourceLine(), false);
+    auto* anchor = new Anchor(const_cast<Object*>(this), GetSourceLine(), false);
     word_ = (word_ & (kHasContent | kContentIsMove)) | reinterpret_cast<std::uintptr_t>(anchor);
     return *anchor;
+}
+
+Object::Anchor* Object::GetLoadedAnchor()
+{
+    if (Anchor* anchor = AnchorOf()) return anchor;
+    internal::Arena* arena = internal::Arena::Current();
+    void* memory = arena && arena->Owns(this) ? arena->TakeObject(sizeof(Anchor)) : nullptr;
+    if (!memory) return GetAnchor();
+    auto* anchor = new (memory) Anchor(this, GetSourceLine(), true);
+    word_ = (word_ & (kHasContent | kContentIsMove)) | reinterpret_cast<std::uintptr_t>(anchor);
+    return anchor;
 }
 
 void Object::Anchor::Free()

@@ -446,7 +446,7 @@ Result LoadImpl(LoadBytes& buffer, const String& fileName, norix60::Document** d
     };
     auto find = [&](const Pending& p) {
         if (Object* target = data->ids.Find(p.key)) {
-            target->GetAnchor();
+            target->GetLoadedAnchor();
             p.item->SetTarget(target);
         }
         else if (p.slot->info->kind == AttributeKind::URIs || p.item->text[0] == '#')

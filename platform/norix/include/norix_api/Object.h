@@ -189,6 +189,9 @@ public:
     // object stays small.
     struct Anchor;
     Anchor* GetAnchor();
+    // Loader: the same, in the object's arena while it is open on the thread (the object
+    // must have been made with new).
+    Anchor* GetLoadedAnchor();
     struct RootData;
     struct ElementCache;
     RootData* GetRootData(bool create);
