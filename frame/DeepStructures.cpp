@@ -105,7 +105,11 @@ norix_api::Result CheckStructureLevels(TvxHierarchy* root)
 }
 
 namespace {
-thread_local TvxHierarchy* levelsChecked = nullptr;
+// Initial-exec, as the document model's thread-locals are: a word in the loader's spare
+// static room, so that the module never asks for it through the dynamic look-up. The
+// sanitizers' runtime guesses the bounds of a block that look-up gives, and on some heap
+// layouts its guess is wrong and its leak check breaks down at exit.
+thread_local TvxHierarchy* levelsChecked __attribute__((tls_model("initial-exec"))) = nullptr;
 }  // namespace
 
 LevelsCheckedScope::LevelsCheckedScope(TvxHierarchy* root) : previous_(levelsChecked) { levelsChecked = root; }
