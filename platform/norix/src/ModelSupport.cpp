@@ -425,8 +425,8 @@ private:
     Entry entries_[std::size_t(1) << kBits] = {};
 };
 // Made on a thread's first such number and held by a pointer, so that the library's own
-// thread-local data stay a few words: a table this large among them is every thread's,
-// saving or not, and through the dynamic TLS look-up it confuses the leak checker.
+// thread-local data stay a few words: a table this large among them would be every
+// thread's, saving or not.
 thread_local std::unique_ptr<MoveNumberTexts> t_moveNumbers __attribute__((tls_model("initial-exec")));
 MoveNumberTexts& MoveNumbers()
 {
